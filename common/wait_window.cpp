@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "common/screen_conventions.h"
 #include "common/window_place.h"
@@ -72,6 +75,29 @@ class DropInput : public QObject {
   }
 };
 
+// Notes when a widget is painted while its window is exposed.
+class PaintSeen : public QObject {
+ public:
+  explicit PaintSeen(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+  ~PaintSeen() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == widget_ && e->type() == QEvent::Paint) {
+      const QWindow* w = widget_->window()->windowHandle();
+      if (w && w->isExposed()) seen = true;
+    }
+    return false;
+  }
+  bool seen = false;
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+// The longest the call waits for the window to be painted.
+constexpr int kLongestPaintWaitMs = 2000;
+
 }  // namespace
 
 void WaitWindow::runWhileShown(const QWidget* caller, const std::function<void()>& call) {
@@ -85,11 +111,26 @@ void WaitWindow::runWhileShown(const QWidget* caller, const std::function<void()
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   adjustSize();
   CentreOver(this, caller);
+  // Painted before the call holds the thread: a window manager maps the window a moment
+  // after show(), and a paint before that draws nothing, so the call waits (a little at
+  // most) until the window is exposed and its text painted.  The user's input waits, and
+  // is dropped after the call.
+  PaintSeen painted(Label1);
   show();
   raise();
-  // Painted before the call holds the thread; the user's input waits.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  repaint();
+  {
+    DropInput drop;
+    QCoreApplication::instance()->installEventFilter(&drop);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(painted.seen && windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kLongestPaintWaitMs) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+      if (!painted.seen) QThread::msleep(5);
+    }
+    // The paint's flush, should it be queued behind the paint itself.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::instance()->removeEventFilter(&drop);
+  }
   struct Close {
     WaitWindow* window;
     QPointer<QWidget> active;

@@ -48,6 +48,15 @@ Entry Read(const db::Query& q) {
 
 QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// Whose answer a row waits for, as the operator is told it.
+QString AnswerOf(const QString& service) {
+  if (service == QLatin1String("healthrecord")) return QStringLiteral("سامانه پرونده سلامت");
+  if (service == QLatin1String("hix")) return QStringLiteral("سامانه HIX");
+  if (service == QLatin1String("health_insurer") || service == QLatin1String("social_security"))
+    return QStringLiteral("بيمه");
+  return QStringLiteral("سامانه");
+}
+
 // Moves one row from one state to another; false when it was not in the first.
 bool Move(db::Connection& conn, qint64 id, State from, State to) {
   db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"ID\" = ? "
@@ -215,7 +224,8 @@ void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QS
     // workstation) cannot take it, and the caller keeps the answer on the screen.
     const std::optional<Entry> e = Find(conn, id);
     if (!e || (e->state != State::kAccepted && e->state != State::kApplied) || e->identifier != identifier.left(500))
-      throw db::DbError(QStringLiteral("اين درخواست ديگر در فهرست کارهاي باز نيست و پاسخ بيمه در آن نوشته نشد."));
+      throw db::DbError(QStringLiteral("اين درخواست ديگر در فهرست کارهاي باز نيست و پاسخ %1 در آن نوشته نشد.")
+                            .arg(AnswerOf(e ? e->service : QString())));
   }
   tx.commit();
 }
@@ -254,7 +264,26 @@ void MarkReleased(db::Connection& conn, qint64 id) {
   if (!Move(conn, id, State::kAccepted, State::kReleased)) Move(conn, id, State::kApplied, State::kReleased);
 }
 
-void Drop(db::Connection& conn, qint64 id) { Move(conn, id, State::kSent, State::kDropped); }
+bool StillWaiting(const Entry& e, int waitSeconds) {
+  if (e.state != State::kSent || e.workstation == platform::ComputerName()) return false;
+  const QDateTime sent = QDateTime::fromString(e.sentAt.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!sent.isValid()) return false;
+  return sent.secsTo(QDateTime::currentDateTime()) < qint64(waitSeconds) + 60;
+}
+
+bool Drop(db::Connection& conn, qint64 id, int waitSeconds) {
+  // The test and the change in one statement: a row another workstation sent within the
+  // wait stays "sent" even when its sending time is read at this very moment.
+  const QString since = QDateTime::currentDateTime()
+                            .addSecs(-(qint64(waitSeconds) + 60))
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"DONE_AT\" = ? WHERE \"ID\" = ? "
+                                   "AND \"STATE\" = ? AND (\"WORKSTATION\" = ? OR \"SENT_AT\" IS NULL OR "
+                                   "\"SENT_AT\" <= ?)"));
+  q.add(StateText(State::kDropped)).add(Now()).add(id).add(StateText(State::kSent)).add(platform::ComputerName()).add(since);
+  q.exec();
+  return q.rowsAffected() > 0;
+}
 
 std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint64 owner) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPRUID\" = ? AND "
@@ -307,6 +336,16 @@ std::vector<Entry> Applied(db::Connection& conn, const QString& service, const Q
 std::optional<Entry> Find(db::Connection& conn, qint64 id) {
   db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"ID\" = ?").arg(kColumns));
   q.add(id).exec();
+  if (!q.next()) return std::nullopt;
+  return Read(q);
+}
+
+std::optional<Entry> Newest(db::Connection& conn, const QString& service, const QString& operation,
+                            const QString& requestKey) {
+  db::Query q(conn, QStringLiteral("SELECT %1 FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? "
+                                   "AND \"REQUEST_KEY\" = ? ORDER BY \"ID\" DESC")
+                        .arg(kColumns));
+  q.add(service).add(operation).add(requestKey.left(500)).exec();
   if (!q.next()) return std::nullopt;
   return Read(q);
 }

@@ -96,8 +96,18 @@ void SetApplyHookForTesting(std::function<void(db::Connection&, qint64 id)> hook
 // or an applied row whose write was withdrawn or released at the other side: the request
 // is free again.
 void MarkReleased(db::Connection& conn, qint64 id);
-// A "sent" row whose outcome the operator settled by hand.
-void Drop(db::Connection& conn, qint64 id);
+// The longest a call to any outside service waits for its answer, in seconds (the
+// exchange's transfer time-out is 30 s, the social-security library's 20 s).
+inline constexpr int kCallWaitSeconds = 60;
+// Whether a "sent" row is another workstation's call that may still be waiting for its
+// answer: sent from another workstation less than waitSeconds ago, with a minute's grace
+// for clocks that differ (the journal's times are the sending workstation's clock).  A
+// row of this workstation is not: its call ended with the program that made it.
+bool StillWaiting(const Entry& e, int waitSeconds = kCallWaitSeconds);
+// A "sent" row whose outcome the operator settled by hand.  false, and nothing changed,
+// when the row is no longer "sent" or when another workstation's call may still be
+// waiting on it (StillWaiting): its answer must find the row as it left it.
+bool Drop(db::Connection& conn, qint64 id, int waitSeconds = kCallWaitSeconds);
 
 // The owner's rows of the service still open (sent or accepted), oldest first.
 std::vector<Entry> Unfinished(db::Connection& conn, const QString& service, qint64 owner);
@@ -121,6 +131,9 @@ std::vector<Entry> Applied(db::Connection& conn, const QString& service, const Q
                            const QString& requestKey);
 // Any row by its id.
 std::optional<Entry> Find(db::Connection& conn, qint64 id);
+// The newest row of one operation for one request key, of any workstation and state.
+std::optional<Entry> Newest(db::Connection& conn, const QString& service, const QString& operation,
+                            const QString& requestKey);
 
 // A row's sending time as the screens show times: the Solar Hijri date and the time
 // ("1405/09/23 10:11:12"); a text that is no such time is shown as it stands.

@@ -262,6 +262,8 @@ class TForm143 : public QWidget {
   // The operator's saves still open in the journal, offered once each while the program
   // runs: an accepted one is finished, one of unknown outcome may be set aside.
   void offerOpenSaves();
+  // Sets a save of unknown outcome aside after the operator's "بله"; says why when it cannot be.
+  void setSaveAside(qint64 entry);
   void build();
   void endChoice();  // "Edit51", "Edit203" and "ترکيبي" back to their start
   DrugChoice choice_;  // the drug in hand while "Edit51" is "1"

@@ -88,7 +88,7 @@ void TForm143::saveDispensed(qint64 againOver) {
     auto* w = common::Question(o.message + QLatin1Char('\n') + kSetSaveAside, common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     const qint64 entry = o.journalEntry;
-    w->onFirst([this, entry] { common::Guarded(this, [&] { journal::Drop(*conn_, entry); }); });
+    w->onFirst([this, entry] { setSaveAside(entry); });
     w->showFor(this);
     return;
   }
@@ -116,6 +116,12 @@ void TForm143::Button55Click() {
   common::ShowMessage(this, Succeeded(answer) ? ProviderText(*r) : answer);
 }
 
+void TForm143::setSaveAside(qint64 entry) {
+  QString refusal;
+  if (common::Guarded(this, [&] { refusal = SetSaveAside(*conn_, entry); }) && !refusal.isEmpty())
+    common::ShowMessage(this, refusal);
+}
+
 void TForm143::offerOpenSaves() {
   if (!conn_) return;
   std::vector<journal::Entry> open;
@@ -135,7 +141,7 @@ void TForm143::offerOpenSaves() {
     auto* w = common::Question(OpenSaveQuestion(e), common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
     const qint64 entry = e.id;
-    w->onFirst([this, entry] { common::Guarded(this, [&] { journal::Drop(*conn_, entry); }); });
+    w->onFirst([this, entry] { setSaveAside(entry); });
     w->showFor(this);
   }
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "common/message_window.h"
+#include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/tform148.h"
 #include "eprescription/social_security/tform148_parts.h"
 
@@ -26,6 +27,13 @@ void TForm148::Button26Click() {
 void TForm148::handBack(HandBackFrom from) {
   // Lines without the insurer's shares are not handed on.
   if (refusedWhileSavePending()) return;
+  // A registration withdrawn at the insurer: neither its lines nor its shares go on.
+  bool withdrawn = false;
+  if (!common::Guarded(this, [&] { withdrawn = RegistrationWithdrawn(*conn_, {E_HeadEprscId->text()}); })) return;
+  if (withdrawn) {
+    common::ShowMessage(this, kWithdrawnNotHandedBack);
+    return;
+  }
   if (from == HandBackFrom::kResultWindow) RichEdit1->clear();
   if (!common::Guarded(this, [&] { WriteHandBack(*conn_, context_.owner, from, E_RequestId->text()); })) return;
   dispensing::HandedBackPrescription h;

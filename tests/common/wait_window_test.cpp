@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+#include <QWindow>
 #include <stdexcept>
 
 #include "common/wait_window.h"
@@ -51,6 +53,50 @@ TEST(WaitWindow, ShownDuringTheCallClosedAfterItAndTheKeysGivenMeanwhileDropped)
   withSteps.runWhileShown(&caller, [] {});
   QApplication::processEvents();
   EXPECT_EQ(steps, 0);
+}
+
+// The call starts only once the window is exposed and its text painted.  A window
+// manager maps the window a moment after show(): here the window system's first expose
+// is held back 80 ms, as such a manager does, and a paint asked for before it draws
+// nothing, so a call started then holds a frame with an empty body.  Keys given while it
+// waits for the paint are dropped too.
+TEST(WaitWindow, TheCallStartsOnlyAfterTheWindowHasPaintedItsText) {
+  QLineEdit caller;
+  caller.show();
+  QApplication::processEvents();
+  common::WaitWindow wait(QStringLiteral("PaintedWait"), QStringLiteral("x"), 0, {});
+  struct LateMapping : QObject {
+    common::WaitWindow* window = nullptr;
+    bool heldBack = false, mapped = false, paintedMapped = false, calling = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (calling || !window->windowHandle() || (o != window->windowHandle() && o != window->Label1)) return false;
+      if (e->type() == QEvent::Expose && !heldBack) {
+        heldBack = true;
+        QWindow* w = window->windowHandle();
+        const QRegion region(QRect(QPoint(), w->size()));
+        QTimer::singleShot(80, w, [w, region] { QCoreApplication::postEvent(w, new QExposeEvent(region)); });
+        return true;
+      }
+      if (e->type() == QEvent::Expose) mapped = true;
+      if (e->type() == QEvent::Paint && o == window->Label1 && mapped) paintedMapped = true;
+      return false;
+    }
+  } manager;
+  manager.window = &wait;
+  qApp->installEventFilter(&manager);
+  // The user types just as the call is asked for.
+  QCoreApplication::postEvent(&caller, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+  bool paintedFirst = false;
+  wait.runWhileShown(&caller, [&] {
+    manager.calling = true;
+    paintedFirst = manager.paintedMapped;
+  });
+  qApp->removeEventFilter(&manager);
+  EXPECT_TRUE(manager.heldBack);
+  EXPECT_TRUE(paintedFirst);
+  EXPECT_FALSE(wait.isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(caller.text(), QString());
 }
 
 }  // namespace

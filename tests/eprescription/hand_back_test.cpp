@@ -1,5 +1,8 @@
 // The rows a hand-back writes for the dispensing screen.
+#include "db/transaction.h"
 #include "dispensing/core/service_shares.h"
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/hand_back.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -117,6 +120,43 @@ TEST_P(SocialSecurityHandBackRows, TheServicesSharesOfAnItemAreTheOperatorsOwnRo
   dispensing::PrescribedItem unknown;
   unknown.adres3 = "99999";
   EXPECT_FALSE(lookup.socialSecurity(unknown));
+}
+
+// A registration withdrawn at the insurer (its journal row released by the removal) is
+// not handed back until it is registered again; one still open, saved, refused or never
+// sent is not withdrawn.
+TEST_P(SocialSecurityHandBackRows, OnlyARegistrationWithdrawnAndNotSentSinceCountsAsWithdrawn) {
+  namespace journal = eprescription::journal;
+  enum class Then { kNothing, kAccepted, kApplied, kRefused, kWithdrawn, kWithdrawnThenSent };
+  const struct {
+    const char* what;
+    Then then;
+    bool withdrawn;
+  } cases[] = {{"sent", Then::kNothing, false},         {"accepted", Then::kAccepted, false},
+               {"saved", Then::kApplied, false},        {"refused", Then::kRefused, false},
+               {"withdrawn", Then::kWithdrawn, true},   {"withdrawn, sent again", Then::kWithdrawnThenSent, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString head = QStringLiteral("HEAD-%1").arg(++n);
+    const QString requestId = QStringLiteral("REQ-%1").arg(n);
+    const qint64 row = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kRegistration, head, alice.userId);
+    if (c.then == Then::kRefused) journal::Refuse(conn(), row);
+    if (c.then != Then::kNothing && c.then != Then::kRefused) journal::Accept(conn(), row, requestId, "{}");
+    if (c.then == Then::kApplied || c.then == Then::kWithdrawn || c.then == Then::kWithdrawnThenSent) {
+      db::Transaction tx(conn());
+      journal::MarkApplied(conn(), row);
+      tx.commit();
+    }
+    if (c.then == Then::kWithdrawn || c.then == Then::kWithdrawnThenSent)
+      journal::ReleaseByIdentifier(conn(), ss::kJournalService, ss::journal_op::kRegistration, requestId);
+    if (c.then == Then::kWithdrawnThenSent)
+      journal::Begin(conn(), ss::kJournalService, ss::journal_op::kRegistration, head, bob.userId);
+    EXPECT_EQ(ss::RegistrationWithdrawn(conn(), {head}), c.withdrawn);
+    EXPECT_EQ(ss::RegistrationWithdrawn(conn(), {QString(), QStringLiteral(" ") + head}), c.withdrawn);
+  }
+  EXPECT_FALSE(ss::RegistrationWithdrawn(conn(), {QStringLiteral("NEVER-SENT")}));
+  EXPECT_FALSE(ss::RegistrationWithdrawn(conn(), {QString()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityHandBackRows, testsupport::AllBackends(), testsupport::BackendName);

@@ -3,6 +3,8 @@
 // dispensing screen that takes it over with the insurer's sale type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -625,6 +627,68 @@ TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdent
   fetchAndCheck();
   EXPECT_FALSE(window->Button77Click());
   EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(p.trackingCode)});
+}
+
+// The counter stops after the insurer's confirmation; the window opened anew fetches the
+// prescription again and hands it back without checking its lines (the insurer holds them
+// confirmed).  Each item goes back with the count and share the insurer confirmed, not 0
+// and red: the dispensing screen's count is the one confirmed before the stop.
+TEST_P(InsurerHandBackScreen, AfterARestartTheItemsGoBackWithTheCountsTheInsurerConfirmed) {
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  ins::ProgramSessions() = ins::Sessions{};
+  auto window = std::make_unique<ins::TForm131>(&conn(), &sim);
+  const auto fetch = [&](bool check) {
+    window->context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+    window->onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);
+      Form29->receiveHandBack(h);
+    };
+    window->start();
+    window->Edit27->setText(p.nationalCode);
+    window->Edit70->setText(p.trackingCode);
+    window->Button84Click();
+    for (int row = 0; check && row < p.lines; ++row) {
+      window->DBGrid1->dataset()->moveTo(row);
+      window->checkCurrentLine();
+    }
+    answerMessages();
+    window->Button43Click();
+  };
+  const QString confirmedLines = QStringLiteral(
+      "SELECT \"COD5\", \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = %1 AND \"a7\" IS NOT NULL AND \"a7\" <> 0 "
+      "ORDER BY \"PRIMAR\"").arg(alice.userId);
+  fetch(true);
+  const QStringList confirmed = table(confirmedLines, 2);
+  ASSERT_FALSE(confirmed.isEmpty());
+  window->F1Pressed();
+  answerMessages();
+  ASSERT_TRUE(window->Panel6->isVisibleTo(window.get()));
+  // Handed back before the stop, for comparison, then the dispensing screen's panel cleared.
+  ASSERT_TRUE(window->Button77Click());
+  settle();
+  answerMessages();
+  const QStringList before = table("SELECT \"ADRES3\", \"ADRES4\", \"ADRES7\" FROM \"PADRES\" ORDER BY \"ADRES\"", 3);
+  const QString shareBefore = form->Label294->text();
+  ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const QString& l) { return l.section('|', 1, 1) != "0"; }))
+      << before.join(' ').toStdString();
+
+  window = std::make_unique<ins::TForm131>(&conn(), &sim);
+  fetch(false);
+  ASSERT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL"),
+                          {alice.userId}).toInt(), p.lines);
+  window->F1Pressed();  // held by the confirmation applied: said, nothing sent
+  answerMessages();
+  EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 1);
+  ASSERT_TRUE(window->Button77Click());
+  settle();
+  answerMessages();
+  const QStringList after = table("SELECT \"ADRES3\", \"ADRES4\", \"ADRES7\" FROM \"PADRES\" ORDER BY \"ADRES\"", 3);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(form->Label294->text(), shareBefore);
+  EXPECT_EQ(form->ADOQuery100->recordCount(), p.lines);
+  EXPECT_EQ(form->ADOQuery100->text(QStringLiteral("ADRES4")), before.first().section('|', 1, 1));
 }
 
 // The test fills: a double click on the age field shows and hides the small panel, whose

@@ -101,7 +101,13 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
         break;
       }
       case Leave::kRefused: journal::Refuse(conn(), first); break;
-      case Leave::kDropped: journal::Drop(conn(), first); break;
+      case Leave::kDropped: {
+        // Set aside where it was sent (after a restart): another workstation may not while
+        // the call may still be waiting.
+        Workstation a("COUNTER-A");
+        ASSERT_TRUE(journal::Drop(conn(), first));
+        break;
+      }
       case Leave::kReleased:
         journal::Accept(conn(), first, key, "{}");
         journal::ReleaseByIdentifier(conn(), c.service, c.operation, key);

@@ -763,8 +763,8 @@ TEST_P(SocialSecurityRegistrationScreen, ARequestIdSavedByAnotherCounterIsSaidAn
 }
 
 // Withdrawn from the result window ("حذف نسخه", "بله"): the request id and the shares are
-// cleared, "انتقال به ژولان" is no longer offered, and the top strip's hand-back carries
-// neither.
+// cleared, "انتقال به ژولان" is no longer offered, and the top strip's hand-back refuses
+// it in Persian, handing nothing back (neither lines nor the organisation's share).
 TEST_P(SocialSecurityRegistrationScreen, AWithdrawnRegistrationIsNotHandedBack) {
   fetched();
   otp();
@@ -788,9 +788,12 @@ TEST_P(SocialSecurityRegistrationScreen, AWithdrawnRegistrationIsNotHandedBack) 
   form->onHandBack = [&](const dispensing::HandedBackPrescription& h) { handed = h; };
   form->Button38->click();
   form->Button39->click();
-  ASSERT_TRUE(handed);
-  ASSERT_TRUE(handed->identity);
-  EXPECT_TRUE(handed->identity->requestId.isEmpty());
+  EXPECT_FALSE(handed);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kWithdrawnNotHandedBack);
+  answer(true);
+  EXPECT_EQ(rows("PADRES", alice), 0);
+  EXPECT_TRUE(form->isVisible());
   // A new registration offers the hand-back again.
   open();
   fetchFirstPatient();

@@ -21,6 +21,14 @@ bool RecordAccepted(db::Connection& conn, const AcceptedRow& row) {
   return q.rowsAffected() > 0;
 }
 
+void RecordLatestAcceptance(db::Connection& conn, const AcceptedRow& row) {
+  db::Query q(conn, QStringLiteral("INSERT INTO \"HIXLOG\" (\"NUMFA\", \"SENTAT\", \"WORKST\", \"ANSWER\") "
+                                   "VALUES (?, ?, ?, ?) ON CONFLICT (\"NUMFA\") DO UPDATE SET \"SENTAT\" = "
+                                   "excluded.\"SENTAT\", \"WORKST\" = excluded.\"WORKST\", \"ANSWER\" = "
+                                   "excluded.\"ANSWER\""));
+  q.add(row.number).add(row.sentAt).add(row.workstation.left(50)).add(row.answer).exec();
+}
+
 bool IsRecorded(db::Connection& conn, qint64 number) {
   db::Query q(conn, QStringLiteral("SELECT 1 FROM \"HIXLOG\" WHERE \"NUMFA\" = ?"));
   q.add(number).exec();

@@ -31,6 +31,10 @@ struct AcceptedRow {
 // workstation, also one recording at the same moment) keeps its first row; returns
 // whether this call wrote the row.
 bool RecordAccepted(db::Connection& conn, const AcceptedRow& row);
+// Records the newest acceptance of a prescription: a row already there (an earlier
+// acceptance, before the operator had it posted again) takes this one's time,
+// workstation and answer.
+void RecordLatestAcceptance(db::Connection& conn, const AcceptedRow& row);
 
 // Whether the exchange has accepted the prescription (a row of the log names it).
 bool IsRecorded(db::Connection& conn, qint64 number);

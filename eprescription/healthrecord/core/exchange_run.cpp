@@ -152,7 +152,9 @@ void ExchangeRun::next() {
     try {
       holder = journal::Holder(conn_, kJournalService, kJournalReport, QString::number(p.number));
       if (holder && holder->state == journal::State::kAccepted) {
-        logAccepted(p.number, holder->id, holder->answer);
+        // Another workstation's acceptance is logged under its name and sending time.
+        logAccepted(p.number, holder->id, holder->answer, holder->workstation,
+                    journal::SentAtShown(holder->sentAt));
         ++alreadyAccepted_;
         ++index_;
         emit progress(int(index_), int(list_.size()));
@@ -162,7 +164,7 @@ void ExchangeRun::next() {
         if (stillWaiting(*holder)) {
           heldReasons << journal::ClaimedText(*holder);
         } else if (includeAccepted_ || settleUnknown_) {
-          journal::Drop(conn_, holder->id);
+          journal::Drop(conn_, holder->id, timeoutMs_ / 1000);
         } else {
           heldReasons << kReportUnknown
                       << QStringLiteral("فرستاده شده در %1 از ايستگاه %2")
@@ -274,21 +276,19 @@ void ExchangeRun::answered(QNetworkReply* reply) {
 }
 
 bool ExchangeRun::stillWaiting(const journal::Entry& e) const {
-  if (e.workstation == platform::ComputerName()) return false;  // this window's posts are done
-  const QDateTime sent = QDateTime::fromString(e.sentAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!sent.isValid()) return false;
-  // The journal's times are the sending workstation's clock; a minute's grace for clocks
-  // that differ.
-  return sent.secsTo(QDateTime::currentDateTime()) < timeoutMs_ / 1000 + 60;
+  return journal::StillWaiting(e, timeoutMs_ / 1000);
 }
 
-void ExchangeRun::logAccepted(qint64 number, qint64 entry, const QString& answer) {
-  const QDateTime now = platform::Now();
+void ExchangeRun::logAccepted(qint64 number, qint64 entry, const QString& answer, const QString& workstation,
+                              const QString& at) {
+  QString when = at;
+  if (when.isEmpty()) {
+    const QDateTime now = platform::Now();
+    when = common::MiladiToShamsi(now.date()) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+  }
   db::Transaction tx(conn_);
   if (journal::MarkApplied(conn_, entry))
-    RecordAccepted(conn_, {number, common::MiladiToShamsi(now.date()) + QLatin1Char(' ') +
-                                       now.toString(QStringLiteral("HH:mm:ss")),
-                           workstation_, answer});
+    RecordLatestAcceptance(conn_, {number, when, workstation.isEmpty() ? workstation_ : workstation, answer});
   tx.commit();
 }
 

@@ -124,8 +124,12 @@ class ExchangeRun : public QObject {
   // wait for an answer.
   bool stillWaiting(const journal::Entry& e) const;
   // Writes an accepted report into the log, its journal row marked applied, in one
-  // transaction (nothing written when the row was applied before).
-  void logAccepted(qint64 number, qint64 entry, const QString& answer);
+  // transaction (nothing written when the row was applied before).  The log row names
+  // the latest acceptance: posted again, the new one replaces the earlier.  workstation
+  // and at (Solar Hijri date and time) name another workstation's post; empty, this
+  // run's workstation and the present moment.
+  void logAccepted(qint64 number, qint64 entry, const QString& answer, const QString& workstation = {},
+                   const QString& at = {});
 };
 
 }  // namespace eprescription::healthrecord::exchange

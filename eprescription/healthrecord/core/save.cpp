@@ -91,6 +91,15 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
   for (const journal::Entry& e : journal::OpenForRequest(conn, kJournalService, kJournalSave, key)) {
     // Accepted but not marked: the save went through; finish the row and show its answer.
     if (e.state == journal::State::kAccepted) return FinishAcceptedSave(conn, e);
+    // Another workstation's save still waiting for its answer: theirs, not of unknown
+    // outcome, and not to be set aside.
+    if (journal::StillWaiting(e, kSaveWaitSeconds)) {
+      o.status = SaveOutcome::Status::kClaimed;
+      o.journalEntry = -1;
+      o.sentAt = journal::SentAtShown(e.sentAt);
+      o.message = journal::ClaimedText(e);
+      return o;
+    }
     o.status = SaveOutcome::Status::kUnknown;
     o.journalEntry = e.id;
     o.sentAt = journal::SentAtShown(e.sentAt);
@@ -172,8 +181,15 @@ SaveOutcome WriteKeptSave(db::Connection& conn, const SaveOutcome& kept) {
 std::vector<journal::Entry> OpenSaves(db::Connection& conn, qint64 owner) {
   std::vector<journal::Entry> out;
   for (journal::Entry& e : journal::Unfinished(conn, kJournalService, owner))
-    if (e.operation == kJournalSave) out.push_back(std::move(e));
+    if (e.operation == kJournalSave && !journal::StillWaiting(e, kSaveWaitSeconds)) out.push_back(std::move(e));
   return out;
+}
+
+QString SetSaveAside(db::Connection& conn, qint64 entry) {
+  if (journal::Drop(conn, entry, kSaveWaitSeconds)) return {};
+  const std::optional<journal::Entry> e = journal::Find(conn, entry);
+  if (e && journal::HoldsClaim(*e)) return kNotSetAside + QLatin1Char('\n') + journal::ClaimedText(*e);
+  return {};  // closed meanwhile: nothing holds the prescription any more
 }
 
 QString OpenSaveQuestion(const journal::Entry& e) {

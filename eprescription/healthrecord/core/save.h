@@ -26,6 +26,12 @@ inline const QString kSaveOutcomeUnknown = QStringLiteral(
 // Asked after kSaveOutcomeUnknown (default "خير"): set aside, the next save sends it again.
 inline const QString kSetSaveAside =
     QStringLiteral("ثبت نشده است و آن درخواست کنار گذاشته شود تا نسخه دوباره فرستاده شود؟");
+// How long a save waits for the record's answer, in seconds: another workstation's save
+// sent less than this ago (and a minute's grace) may still be waiting, and is neither of
+// unknown outcome nor set aside.
+inline constexpr int kSaveWaitSeconds = journal::kCallWaitSeconds;
+// Said when a save of unknown outcome could not be set aside (followed by who holds it).
+inline const QString kNotSetAside = QStringLiteral("آن درخواست کنار گذاشته نشد.");
 // Offered when the window opens, for each save of unknown outcome (default "خير"): the
 // prescription's key, when it went out and from which workstation.
 inline const QString kOpenSaveUnknown = QStringLiteral(
@@ -89,9 +95,14 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
 SaveOutcome WriteKeptSave(db::Connection& conn, const SaveOutcome& kept);
 
 // The operator's saves still open in the journal, oldest first (offered when the window
-// opens), and what the window says of them.
+// opens), and what the window says of them.  A save another workstation may still be
+// waiting on is not among them.
 std::vector<journal::Entry> OpenSaves(db::Connection& conn, qint64 owner);
 QString OpenSaveQuestion(const journal::Entry& e);
+// Sets a save of unknown outcome aside after the operator's "بله": empty when done (or
+// closed meanwhile), else why not (another workstation's save still waiting on it, or
+// accepted meanwhile), in Persian.
+QString SetSaveAside(db::Connection& conn, qint64 entry);
 // An open save the service accepted: finished from the journal, its identifiers shown.
 SaveOutcome FinishAcceptedSave(db::Connection& conn, const journal::Entry& e);
 

@@ -1,5 +1,6 @@
 #include "eprescription/insurer/core/hand_back.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -203,6 +204,40 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
                        NumberText(q.value(4)), NumberText(q.value(5)), NumberText(q.value(6)), q.value(7).toString(),
                        q.value(8).toString(), q.value(9).toString(), NumberText(q.value(10)),
                        NumberText(q.value(11)), q.value(12).toLongLong(), q.value(13).toString()});
+  }
+  // What the insurer confirmed is what goes back: each line takes its count, share and
+  // price from the confirmed line (the journal keeps them with the confirmation's
+  // answer), matched by generic code and, where both have one, IRC; each confirmed line
+  // once.  Fetched anew after a restart, the lines are not checked (or checked again
+  // after the confirmation, which the insurer answers with nothing to cover); a line not
+  // among those confirmed goes back with nothing to deliver.  A confirmation from before
+  // its lines were kept with it leaves the lines as they are.
+  {
+    const std::vector<journal::Entry> confirmed =
+        journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, trackingCode.trimmed());
+    const QJsonObject answer = confirmed.empty() ? QJsonObject()
+                                                 : QJsonDocument::fromJson(confirmed.front().answer.toUtf8()).object();
+    const QJsonArray sent = answer.value(QStringLiteral("lines")).toArray();
+    std::vector<bool> used(size_t(sent.size()), false);
+    for (HandBackLine& l : lines) {
+      if (!answer.contains(QStringLiteral("lines"))) break;
+      int found = -1;
+      for (int i = 0; i < sent.size() && found < 0; ++i) {
+        const QJsonObject c = sent[i].toObject();
+        if (used[size_t(i)] || c.value(QStringLiteral("genericCode")).toString() != l.genericCode.trimmed()) continue;
+        const QString irc = c.value(QStringLiteral("irc")).toString();
+        if (irc.isEmpty() || l.irc.trimmed().isEmpty() || irc == l.irc.trimmed()) found = i;
+      }
+      if (found < 0) {
+        l.covered = l.organisationShare = QStringLiteral("0");
+        continue;
+      }
+      used[size_t(found)] = true;
+      const QJsonObject c = sent[found].toObject();
+      l.covered = NumberText(c.value(QStringLiteral("covered")).toString());
+      l.organisationShare = NumberText(c.value(QStringLiteral("organisationShare")).toString());
+      l.unitPrice = NumberText(c.value(QStringLiteral("unitPrice")).toString());
+    }
   }
   // A line whose goods are not chosen names them when they can be known (a database
   // without goods has none to name).

@@ -41,6 +41,8 @@ std::optional<JournaledCall> SendDeliveryList(db::Connection& conn, Client& clie
     r.message = m;
     return std::nullopt;
   }
+  // The lines as sent are kept with the answer: what the insurer confirmed of each.
+  const QJsonArray sent = DeliveredLines(conn, owner);
   const JournaledCall call =
       CallThroughJournal(conn, route.operation, key, owner.userId, [&](QString& identifier, QString& answer) {
         if constexpr (requires { r.linesSent; }) r.linesSent = list.lines.count;
@@ -48,7 +50,7 @@ std::optional<JournaledCall> SendDeliveryList(db::Connection& conn, Client& clie
         const QString m = (client.*route.send)(sessions.header, sessions.user.sessionId, sessions.citizen.sessionId,
                                                key, list, sw, out);
         identifier = route.identifier(out);
-        answer = route.text(out);
+        answer = WithDeliveredLines(route.text(out), sent);
         return m;
       });
   r.message = NotAnswered(call, route.unknownText);

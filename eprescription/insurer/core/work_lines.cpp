@@ -1,5 +1,8 @@
 #include "eprescription/insurer/core/work_lines.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <tuple>
 #include <vector>
 
@@ -46,6 +49,26 @@ QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescript
     list.lines.append(d);
   }
   return {};
+}
+
+QJsonArray DeliveredLines(db::Connection& conn, const Owner& owner) {
+  db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"a2\", \"a7\", \"a9\", \"SALE1\" FROM \"CINTERNET\" "
+                                   "WHERE \"OPRUID\" = ? AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  QJsonArray lines;
+  while (q.next())
+    lines.append(QJsonObject{{QStringLiteral("genericCode"), q.value(0).toString().trimmed()},
+                             {QStringLiteral("irc"), q.value(1).toString().trimmed()},
+                             {QStringLiteral("covered"), q.value(2).toString()},
+                             {QStringLiteral("organisationShare"), q.value(3).toString()},
+                             {QStringLiteral("unitPrice"), q.value(4).toString()}});
+  return lines;
+}
+
+QString WithDeliveredLines(const QString& answer, const QJsonArray& lines) {
+  QJsonObject o = QJsonDocument::fromJson(answer.toUtf8()).object();
+  o.insert(QStringLiteral("lines"), lines);
+  return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 QString WriteLineColumns(db::Connection& conn, const Owner& owner, qint64 line, const LineColumns& columns) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonArray>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -20,6 +21,13 @@ std::optional<bool> ReadFlag(const QString& text);
 // authenticity codes of the lines whose packs need them ("b3" "true" in any case); the
 // message naming the limit when it may not go (empty when it may).
 QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescriptionByPrintCode& list);
+// The lines of that list as the journal keeps them with the answer: each line's generic
+// code ("genericCode"), IRC ("irc"), covered count ("covered"), insurer's share
+// ("organisationShare") and unit price ("unitPrice"), for a hand-back after a restart,
+// when the lines are fetched anew without their checks.
+QJsonArray DeliveredLines(db::Connection& conn, const Owner& owner);
+// An answer's journal text with those lines added ("lines").
+QString WithDeliveredLines(const QString& answer, const QJsonArray& lines);
 
 // A flag as the lines keep it: "true" or "false".
 inline QString FlagText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }

@@ -4,7 +4,9 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
 
@@ -26,6 +28,19 @@ namespace {
 constexpr int kItemNameWidth = kHandBackNameWidth;
 constexpr int kItemGenericCodeWidth = kHandBackGenericCodeWidth;
 }  // namespace
+
+bool RegistrationWithdrawn(db::Connection& conn, const QStringList& registrationKeys) {
+  // A removal at the insurer releases the registration's rows; a registration sent since
+  // (by either route) is a newer row.
+  std::optional<journal::Entry> newest;
+  for (const QString& k : registrationKeys) {
+    const QString key = k.trimmed();
+    if (key.isEmpty()) continue;
+    const std::optional<journal::Entry> e = journal::Newest(conn, kJournalService, journal_op::kRegistration, key);
+    if (e && (!newest || e->id > newest->id)) newest = e;
+  }
+  return newest && newest->state == journal::State::kReleased;
+}
 
 int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& requestId) {
   db::Transaction tx(conn);

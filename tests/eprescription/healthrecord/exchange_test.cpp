@@ -608,6 +608,66 @@ TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) 
   EXPECT_EQ(AcceptedRows(conn()).size(), 3u);
 }
 
+// The log names the latest acceptance and the workstation that sent it: a report posted
+// again on the operator's word replaces the time, workstation and answer of the first;
+// another workstation's acceptance this run finishes is logged under that workstation's
+// name and sending time, not this one's.
+TEST_P(ExchangeRunTest, TheLogNamesTheLatestAcceptanceAndTheWorkstationThatSentIt) {
+  for (qint64 n = 1; n <= 2; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  namespace journal = eprescription::journal;
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  const auto runList = [&](ExchangeRun& run, std::vector<ExchangePrescription> list) {
+    bool ended = false;
+    QObject::connect(&run, &ExchangeRun::finished, &run, [&ended] { ended = true; });
+    EXPECT_TRUE(run.start(std::move(list), settings_, Site()));
+    return WaitFor([&] { return ended; });
+  };
+  std::vector<ExchangePrescription> first = Retrieve(conn(), range).prescriptions;
+  first.resize(1);
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\",\"n\":1}"}};
+  ExchangeRun a(conn(), library_);
+  a.setWorkstation(QStringLiteral("PC1"));
+  ASSERT_TRUE(runList(a, first));
+  ASSERT_TRUE(Recorded(conn(), 1).has_value());
+  EXPECT_EQ(Recorded(conn(), 1)->sentAt, QStringLiteral("1405/09/22 09:05:07"));
+
+  clock_.advanceSeconds(60);
+  auto second = testdb_->connect();
+  standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\",\"n\":2}"}};
+  ExchangeRun b(*second, library_);
+  b.setWorkstation(QStringLiteral("PC2"));
+  b.setIncludeAccepted(true);
+  ASSERT_TRUE(runList(b, first));
+  ASSERT_EQ(standIn_.requests.size(), 2);
+  const std::optional<AcceptedRow> again = Recorded(conn(), 1);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->sentAt, QStringLiteral("1405/09/22 09:06:07"));
+  EXPECT_EQ(again->workstation, QStringLiteral("PC2"));
+  EXPECT_EQ(again->answer, QStringLiteral("{\"TYPE\":\"ORDINARY\",\"n\":2}"));
+  EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
+  // A question asked after this names the second acceptance.
+  EXPECT_TRUE(AcceptedAgainQuestion({*again}).contains(QStringLiteral("09:06:07")));
+
+  // Prescription 2: accepted on another workstation, whose program stopped before logging.
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-X");
+  const qint64 row = journal::Begin(*second, "hix", "report", "2", 0);
+  journal::Accept(*second, row, "2", "{\"TYPE\":\"ORDINARY\",\"n\":3}");
+  qunsetenv("PHARMACY_WORKSTATION");
+  ExchangeRun c(conn(), library_);
+  c.setWorkstation(QStringLiteral("PC3"));
+  ASSERT_TRUE(runAll(c, range, conn()));
+  EXPECT_EQ(standIn_.requests.size(), 2);
+  const std::optional<AcceptedRow> theirs = Recorded(conn(), 2);
+  ASSERT_TRUE(theirs.has_value());
+  EXPECT_EQ(theirs->workstation, QStringLiteral("COUNTER-X"));
+  EXPECT_EQ(theirs->sentAt, journal::SentAtShown(journal::Find(conn(), row)->sentAt));
+  EXPECT_EQ(journal::Find(conn(), row)->state, journal::State::kApplied);
+}
+
 // Each report goes through the journal of outside calls: an acceptance that reached the
 // journal but not the log (the program stopped between the two) is logged without posting
 // again; a report whose answer never arrived is not posted again unless asked for.

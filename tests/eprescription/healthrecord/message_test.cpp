@@ -2,7 +2,9 @@
 // read back, and the save through the journal of outside calls.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <latch>
 #include <optional>
@@ -638,6 +640,107 @@ TEST_P(HealthRecordSave, TwoCountersSavingOnePrescriptionAtOnceSendItOnce) {
   EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 1);
   EXPECT_EQ(applied(*m).size(), 1u);
+}
+
+// A save another workstation sent and may still be waiting on is that workstation's: the
+// next counter is told who sent it and when, is never offered to set it aside, and cannot
+// (the first counter's answer must still find its row).  Only a save whose wait is over,
+// or one this workstation sent before a restart, is of unknown outcome and set aside on
+// the operator's word; the answer that comes after that is refused naming the record,
+// not an insurer.
+TEST_P(HealthRecordSave, AnotherCountersSaveStillWaitingIsClaimedNotOfUnknownOutcome) {
+  namespace journal = eprescription::journal;
+  constexpr qint64 kSameUser = kOwner;  // one user logged in at both counters
+  const struct {
+    const char* name;
+    const char* sentFrom;
+    int secondsAgo;
+    hr::SaveOutcome::Status status;
+    bool setAside;
+  } cases[] = {
+      {"other counter, just sent", "COUNTER-A", 2, hr::SaveOutcome::Status::kClaimed, false},
+      {"other counter, within the wait", "COUNTER-A", hr::kSaveWaitSeconds, hr::SaveOutcome::Status::kClaimed, false},
+      {"other counter, wait over", "COUNTER-A", hr::kSaveWaitSeconds + 120, hr::SaveOutcome::Status::kUnknown, true},
+      {"this counter before a restart", "COUNTER-B", 2, hr::SaveOutcome::Status::kUnknown, true},
+  };
+  const auto counterB = testdb_->connect();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto m = message(QStringLiteral("00100000%1").arg(++n, 2, 10, QLatin1Char('0')));
+    qputenv("PHARMACY_WORKSTATION", c.sentFrom);
+    const qint64 row = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kSameUser);
+    conn().exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"SENT_AT\" = ? WHERE \"ID\" = ?"),
+                {QDateTime::currentDateTime().addSecs(-c.secondsAgo).toString("yyyy-MM-dd HH:mm:ss"), row});
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+
+    const hr::SaveOutcome o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kSameUser);
+    EXPECT_EQ(o.status, c.status) << o.message.toStdString();
+    EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+    EXPECT_TRUE(o.message.contains(o.sentAt)) << o.message.toStdString();
+    const auto open = hr::OpenSaves(*counterB, kSameUser);
+    const bool offered = std::any_of(open.begin(), open.end(), [&](const journal::Entry& e) { return e.id == row; });
+    EXPECT_EQ(offered, c.setAside);
+
+    const QString refusal = hr::SetSaveAside(*counterB, row);
+    EXPECT_EQ(refusal.isEmpty(), c.setAside) << refusal.toStdString();
+    EXPECT_EQ(journal::Find(conn(), row)->state, c.setAside ? journal::State::kDropped : journal::State::kSent);
+    if (c.setAside) {
+      try {
+        journal::Accept(conn(), row, QStringLiteral("C-LATE"), QStringLiteral("{}"));
+        ADD_FAILURE() << "an answer was written into a row set aside";
+      } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("پرونده سلامت"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("بيمه"))) << e.message().toStdString();
+      }
+    } else {
+      EXPECT_TRUE(o.message.contains(QStringLiteral("COUNTER-A"))) << o.message.toStdString();
+      EXPECT_TRUE(refusal.contains(QStringLiteral("COUNTER-A"))) << refusal.toStdString();
+      EXPECT_FALSE(o.message.contains(hr::kSetSaveAside));
+    }
+  }
+  qunsetenv("PHARMACY_WORKSTATION");
+}
+
+// The run the review saw: counter A's save is out at the record when counter B presses
+// save for the same prescription and answers "بله" to setting it aside.  B is told A is
+// saving it, nothing is set aside, A's answer is kept, and the record is called once.
+TEST_P(HealthRecordSave, ASaveOutAtTheRecordCannotBeSetAsideFromAnotherCounter) {
+  namespace journal = eprescription::journal;
+  const auto counterB = testdb_->connect();
+  const auto m = message();
+  hr::SaveOutcome b;
+  QString refusal;
+  class Interleaving : public hr::Simulator {
+   public:
+    std::function<void()> meanwhile;
+    QString SaveDispensedPrescription(const hr::DispensedPrescriptionMessage& msg, hr::SaveResult& out) override {
+      if (meanwhile) meanwhile();
+      return hr::Simulator::SaveDispensedPrescription(msg, out);
+    }
+  } simA;
+  simA.meanwhile = [&] {
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    b = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOwner);
+    const auto open = journal::OpenForRequest(*counterB, hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m));
+    if (!open.empty()) refusal = hr::SetSaveAside(*counterB, open.front().id);
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  };
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  const hr::SaveOutcome a = hr::SaveDispensedPrescription(conn(), simA, *m, false, kOwner);
+  qunsetenv("PHARMACY_WORKSTATION");
+
+  ASSERT_EQ(a.status, hr::SaveOutcome::Status::kSaved) << a.message.toStdString();
+  EXPECT_EQ(b.status, hr::SaveOutcome::Status::kClaimed) << b.message.toStdString();
+  EXPECT_FALSE(b.message.contains(QStringLiteral("معلوم نيست"))) << b.message.toStdString();
+  EXPECT_TRUE(b.message.contains(QStringLiteral("COUNTER-A"))) << b.message.toStdString();
+  EXPECT_TRUE(b.message.contains(b.sentAt));
+  EXPECT_FALSE(refusal.isEmpty());
+  EXPECT_EQ(simA.calls(hr::Operation::kSave), 1);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+  const auto rows = applied(*m);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].identifier, a.compositionUid);
 }
 
 // The simulator answers only where the site chose it.
