@@ -19,6 +19,7 @@
 #include "common/window_owner.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/session_hold.h"
 
 clinic::TForm98* Form98 = nullptr;
 
@@ -162,6 +163,13 @@ TForm98::TForm98(db::Connection* conn, QWidget* parent)
   Panel6->onDoubleClick = [this](const Service&) { serviceTaken(true); };
   Panel6->onEnter = [this](const Service&) { serviceTaken(false); };
 
+  // The connection came back after a loss: the lines and totals are read again as stored
+  // (what the grid held was read before the loss, or not at all while it lasted).
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    relistLines();
+    showTotals();
+  });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });

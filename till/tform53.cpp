@@ -17,6 +17,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
+#include "db/session_hold.h"
 #include "db/settings.h"
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
@@ -83,6 +84,13 @@ TForm53::TForm53(db::Connection* conn, QWidget* parent)
           [this] { Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss"))); });
   Edit4->setText(platform::Now().time().toString(QStringLiteral("hh:mm:ss")));
   Timer1->start();
+  // The connection came back after a loss: the list is read again as stored, on the same
+  // prescription (what it held was read before the loss, or not at all while it lasted).
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
+    refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+  });
   resize(1000, 640);
 }
 
@@ -422,18 +430,26 @@ void TForm53::resizeEvent(QResizeEvent* e) {
 }
 
 void TForm53::holdKeysAfterCardWindow() {
-  // Long enough for a key pressed as the window went away, short beside a cashier's
-  // deliberate next key.
-  constexpr int kHoldMs = 400;
+  // Until the till is the active window again and its list has been read anew, a key
+  // meant for the till was pressed while the card window was still going away: it acts on
+  // no row.  The till already active as the card window closes has the keyboard back.
   if (!keysHeld_) qApp->installEventFilter(this);
   keysHeld_ = true;
-  QTimer::singleShot(kHoldMs, this, [this] {
-    keysHeld_ = false;
-    qApp->removeEventFilter(this);
-  });
+  activeAgain_ = QApplication::activeWindow() == this;
+  listReadAgain_ = false;
+}
+
+void TForm53::releaseKeysWhenBack() {
+  if (!keysHeld_ || !activeAgain_ || !listReadAgain_ || QApplication::activeWindow() != this) return;
+  keysHeld_ = false;
+  qApp->removeEventFilter(this);
 }
 
 bool TForm53::eventFilter(QObject* watched, QEvent* event) {
+  if (keysHeld_ && watched == this && event->type() == QEvent::WindowActivate) {
+    activeAgain_ = true;
+    releaseKeysWhenBack();
+  }
   if (keysHeld_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) return true;
@@ -798,6 +814,10 @@ void TForm53::Button25Click() {
     if (byItself) holdKeysAfterCardWindow();
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+    if (byItself) {
+      listReadAgain_ = true;
+      releaseKeysWhenBack();
+    }
   };
   CheckBox6->setChecked(false);
   if (openCardPayment) openCardPayment(std::move(req));

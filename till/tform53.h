@@ -125,10 +125,11 @@ class TForm53 : public QWidget {
   till::TillSearchTexts texts() const;
   void search(till::TillQuery query);
   void refresh(std::optional<qint64> keepKey = std::nullopt);
-  // The card window closed by itself: keys already on their way (pressed as it closed,
-  // before the till has the keyboard again) are dropped for a moment, so that none acts
-  // on the row the list shows next.
+  // The card window closed by itself: keys meant for the till are dropped until the till
+  // window is active again and its list read anew, so that a key pressed as the card
+  // window went away acts on no row (releaseKeysWhenBack ends the hold then).
   void holdKeysAfterCardWindow();
+  void releaseKeysWhenBack();
   bool statusActionsAllowed() const;
   void book(Action action, bool fromKey);
   void afterAction(bool keepNumber);
@@ -148,6 +149,8 @@ class TForm53 : public QWidget {
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   bool keysHeld_ = false;
+  bool activeAgain_ = false;    // held: the till window was activated since the card window closed
+  bool listReadAgain_ = false;  // held: the list was read again since
   till::Collection collection_;
   bool searching_ = false;
 };

@@ -19,6 +19,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "db/session_hold.h"
 #include "eprescription/healthrecord/core/header_fields.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/simulator_strip.h"
@@ -40,6 +41,15 @@ TForm143::TForm143(db::Connection* conn, Client* client, QWidget* parent)
   setLayoutDirection(Qt::RightToLeft);
   build();
   buildInquiries();
+  // The connection came back after a loss: the items, the lines and their sums are read
+  // again as stored (what the lists held was read before the loss, or not at all while it
+  // lasted).
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    reopenItems();
+    reopenLines();
+    renewSums();
+  });
   common::ApplyFormStyle(this);
   const QSize room = common::ScreenRoom();
   resize(qMin(room.width() - 16, 1340), qMin(room.height() - 40, 700));

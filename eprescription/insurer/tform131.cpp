@@ -15,6 +15,7 @@
 #include "common/message_window.h"
 #include "common/wait_window.h"
 #include "db/dataset.h"
+#include "db/session_hold.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "eprescription/insurer/core/delivery.h"
@@ -64,6 +65,12 @@ TForm131::TForm131(db::Connection* conn, Client* client, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setLayoutDirection(Qt::RightToLeft);
   lines_ = new db::Dataset(conn_, this);
+  // The connection came back after a loss: the lines are read again as stored (what the
+  // list held was read before the loss, or not at all while it lasted).
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    reopenLines();
+  });
   lines_->setKeyTable(QStringLiteral("CINTERNET"), QStringLiteral("PRIMAR"));
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));

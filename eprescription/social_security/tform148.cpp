@@ -18,6 +18,7 @@
 #include "common/wait_window.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
+#include "db/session_hold.h"
 #include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/core/journaled.h"
@@ -86,6 +87,13 @@ TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
   Timer2->setSingleShot(true);
   Timer2->setInterval(20);
   connect(Timer2, &QTimer::timeout, this, &TForm148::Timer2Timer);
+  // The connection came back after a loss: the lines are read again as stored, as the
+  // list last showed them (what it held was read before the loss, or not at all while it
+  // lasted).
+  connect(&db::Reconnections::instance(), &db::Reconnections::resumed, this, [this](db::Connection* c) {
+    if (c != conn_ || !isVisible()) return;
+    reopenLines(linesShown_);
+  });
   build();
   Form147 = new common::WaitWindow(QStringLiteral("Form147"), QStringLiteral("توکن"), 20,
                                    {[this] { Button1Click(); }});
@@ -581,6 +589,7 @@ void TForm148::Timer2Timer() {
 }
 
 void TForm148::reopenLines(LinesShown shown) {
+  linesShown_ = shown;
   common::Guarded(this, [&] {
     const bool withoutVisitLine = shown == LinesShown::kWithoutVisitLine;
     lines_->setSql(LinesSql(withoutVisitLine));

@@ -219,6 +219,7 @@ class TForm148 : public QWidget {
   // until the lines are selected again) all but the visit line.
   enum class LinesShown { kAll, kWithoutVisitLine };
   void reopenLines(LinesShown shown = LinesShown::kAll);
+  LinesShown linesShown_ = LinesShown::kAll;  // as the list was last read
   void showCurrentLine();
   void clearHeader();
   void showHead(const TPrescHead& h);

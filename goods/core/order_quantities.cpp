@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "goods/core/bulk_rows.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock_card.h"
 
 namespace goods {
 
@@ -70,8 +71,10 @@ std::variant<OrderRunPlan, OrderRunRefusal> CheckOrderRun(const OrderRunInput& i
 int RunOrderQuantities(db::Connection& conn, const OrderRunPlan& plan) {
   const bool pg = conn.dialect().isPostgres();
   // The sales' whole part, toward zero, exactly (the sum of two-decimal counts).
-  const QString sales = pg ? QStringLiteral("CAST(TRUNC(SUM(\"NAMBER\")) AS BIGINT)")
-                           : QStringLiteral("CAST(ROUND(SUM(\"NAMBER\"), 4) AS INTEGER)");
+  // A customer return's lines come off the sales.
+  const QString sales = (pg ? QStringLiteral("CAST(TRUNC(SUM(%1)) AS BIGINT)")
+                            : QStringLiteral("CAST(ROUND(SUM(%1), 4) AS INTEGER)"))
+                            .arg(SignedSaleCount());
   // An unusable item, or one without sales in the range, gets 5; so does one whose sales
   // fall below the coefficient.
   auto figure = [](CoefficientMode mode) {
@@ -96,6 +99,7 @@ int RunOrderQuantities(db::Connection& conn, const OrderRunPlan& plan) {
   q.add(kDefaultFigure);
   q.add(kUsableYes).add(plan.minimumCoefficient).add(plan.minimumCoefficient);
   q.add(kUsableYes).add(plan.orderCoefficient).add(plan.orderCoefficient);
+  q.add(CustomerReturnPattern());
   q.add(plan.from).add(plan.to).add(kDefaultFigure);
   q.exec();
   const int usable = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"USABLE\" = ?"), {kUsableYes}).toInt();

@@ -26,12 +26,15 @@ SellerList ListSellers(db::Connection& conn, const QString& limitText, const Per
   }
   const QString order = best ? QStringLiteral("DESC") : QStringLiteral("ASC");
   ReportReading reading(conn);
-  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", SUM(\"NAMBER\") FROM \"C22\" "
+  // A customer return's goods come off the goods sold.
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", SUM(%2) FROM \"C22\" "
                                    "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? AND \"GROHKA\" LIKE ? ESCAPE '\\' "
                                    "GROUP BY \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" "
-                                   "ORDER BY SUM(\"NAMBER\") %1, \"COD1\" LIMIT ?")
-                        .arg(order));
-  q.add(period.from).add(period.to).add(db::Dialect::escapeLike(group.trimmed()) + QLatin1Char('%')).add(limit);
+                                   "ORDER BY SUM(%2) %1, \"COD1\" LIMIT ?")
+                        .arg(order, SignedSaleCount()));
+  q.add(CustomerReturnPattern());
+  q.add(period.from).add(period.to).add(db::Dialect::escapeLike(group.trimmed()) + QLatin1Char('%'));
+  q.add(CustomerReturnPattern()).add(limit);
   q.exec();
   while (q.next()) {
     SellerRow r;

@@ -118,6 +118,13 @@ void GiveReportMemory(db::Connection& conn) {
 
 }  // namespace
 
+QString SignedSaleCount() {
+  return QStringLiteral("CASE WHEN \"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) "
+                        "THEN -\"NAMBER\" ELSE \"NAMBER\" END");
+}
+
+QString CustomerReturnPattern() { return db::Dialect::escapeLike(QStringLiteral("مرجوعي")) + QLatin1Char('%'); }
+
 ReportReading::ReportReading(db::Connection& conn) {
   if (!conn.dialect().isPostgres()) return;
   tx_.emplace(conn, db::Transaction::JoinOuter);
@@ -225,29 +232,35 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   // unitColumn, when given, is a text column the price is read from: PostgreSQL, whose
   // sums are exact, first adds up the counts per goods item and price as stored and
   // reads each distinct price once rather than on every line.
+  // count is the line's count as the report adds it up, with the values it binds.
   auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn,
-                       const QString& index = QString(), const QString& unitColumn = QString()) {
+                       const QString& index = QString(), const QString& unitColumn = QString(),
+                       const QString& count = Q("NAMBER"), const QVariantList& countValues = {}) {
     int rows = 0;
     if (!HasTable(conn, QString::fromLatin1(table))) return rows;
     QVariantList values;
     const QString cond = PeriodCondition(Q("TARIKH"), period, values);
     const QString from = db::Dialect::quote(QString::fromLatin1(table));
     QString sql;
+    QVariantList bound;
     if (conn.dialect().isPostgres() && !unitColumn.isEmpty()) {
       sql = QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM (SELECT \"COD1\", %2, "
-                           "SUM(\"NAMBER\") AS \"NAMBER\" FROM %3 WHERE %4 GROUP BY \"COD1\", %2) g "
+                           "SUM(%5) AS \"NAMBER\" FROM %3 WHERE %4 GROUP BY \"COD1\", %2) g "
                            "GROUP BY \"COD1\" ORDER BY \"COD1\"")
-                .arg(price, unitColumn, from, cond);
+                .arg(price, unitColumn, from, cond, count);
+      bound << countValues;
     } else {
-      sql = QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM %2%3 WHERE %4 "
+      sql = QStringLiteral("SELECT \"COD1\", SUM(%5), SUM(%1 * %5) FROM %2%3 WHERE %4 "
                            "GROUP BY \"COD1\" ORDER BY \"COD1\"")
                 .arg(price, from,
                      conn.dialect().isPostgres() || index.isEmpty() ? QString()
                                                                     : QStringLiteral(" INDEXED BY ") + Q(qPrintable(index)),
-                     cond);
+                     cond, count);
+      bound << countValues << countValues;
     }
+    bound << values;
     db::Query q(conn, sql);
-    for (const QVariant& v : values) q.add(v);
+    for (const QVariant& v : bound) q.add(v);
     q.exec();
     QList<QVariantList> found;
     while (q.next()) {
@@ -266,8 +279,11 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   };
   counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT");
   step(40);
+  // A customer return's lines are goods given back: they come off the goods sold, as
+  // they came back into stock.
   counts.sold = aggregate(kSaleLines, QStringLiteral("CAST(NULLIF(TRIM(\"SALE1\"), '') AS NUMERIC)"),
-                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"), Q("SALE1"));
+                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"), Q("SALE1"),
+                          SignedSaleCount(), {CustomerReturnPattern()});
   step(60);
 
   // Usable goods without sales in the period: count 0, no price.

@@ -41,6 +41,13 @@ inline constexpr const char* kSaleLines = "C22";
 inline constexpr const char* kHospitalLines = "AA22";
 bool HasTable(db::Connection& conn, const QString& table);
 
+// A pharmacy sale line's count as the goods figures add it up: the line of a customer
+// return (a prescription whose sale type begins with "مرجوعي", whose goods registration
+// put back into stock) counts as goods given back, negative.  An SQL term on "C22" with
+// one placeholder, bound to CustomerReturnPattern().
+QString SignedSaleCount();
+QString CustomerReturnPattern();
+
 // The reading of a report that sums or sorts a period's lines per goods item.  On
 // PostgreSQL it runs in a transaction of its own (or the caller's) whose sums and sorts
 // have the working memory to group 50,000 goods without spilling to disk, which the

@@ -20,6 +20,7 @@
 #include "app/core/login.h"
 #include "app/modules.h"
 #include "app/start.h"
+#include "clinic/tform98.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/connection.h"
@@ -34,7 +35,16 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/tform29.h"
 #include "hospital/sheet/core/sheet_edit.h"
+#include "hospital/sheet/tform38.h"
+#include "purchases/core/entry_rules.h"
 #include "purchases/core/invoice_edit.h"
+#include "purchases/core/purchase_lines.h"
+#include "purchases/tform5.h"
+#include "returns/core/return_lines.h"
+#include "returns/tform19.h"
+#include "transfers/core/transfer_lines.h"
+#include "transfers/tform15.h"
+#include "till/tform53.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -256,6 +266,100 @@ TEST_P(LostConnectionTest, TheLinesAndTheTotalsAreReadAgainAfterTheReconnect) {
   EXPECT_EQ(form->ADOQuery24->recordCount(), 1) << "the grid shows the stored line";
   ASSERT_TRUE(form->ShownTotals.has_value());
   EXPECT_EQ(form->ShownTotals->lineCount, 1) << "the totals are those of the lines shown";
+}
+
+// Every open document screen, as the dispensing screen above: a work row stored while its
+// grid did not read it (the connection went down as the grid was read again) is shown
+// once the connection is back, and the totals beside the grid agree with the rows.  The
+// till's list likewise shows a prescription registered meanwhile.
+TEST_P(LostConnectionTest, EveryOpenScreenReadsItsRowsAgainAfterAReconnect) {
+  const QString op = QStringLiteral("رضا کريمي");
+  common::Session().today = QStringLiteral("1403/08/20");
+  struct Screen {
+    const char* name;
+    std::function<QWidget*()> open;   // as its entry in the main window opens it
+    std::function<void()> store;      // a row the screen's grid has not read
+    std::function<int()> rows;        // the rows the grid shows
+    std::function<QString()> total;   // the totals field beside the grid, where it has one
+    QString expectedTotal;
+  };
+  const Screen screens[] = {
+      {"purchase", [] { Form5->openFromMainWindow(); return static_cast<QWidget*>(Form5); },
+       [&] {
+         purchases::LineEntry e;
+         e.cod1 = drug;
+         e.count = *purchases::ParseCount(QStringLiteral("2"));
+         e.unitPrice = 500;
+         e.lineTotal = purchases::LineTotal(e.count, 500);
+         e.destination = purchases::Destination::kPharmacy;
+         ASSERT_TRUE(purchases::AddLine(conn(), {7, op}, e).added());
+       },
+       [] { return Form5->ADOQuery3->recordCount(); }, [] { return Form5->DBEdit9->text(); }, QStringLiteral("1000")},
+      {"supplier return", [] { Form19->openFromMainWindow(); return static_cast<QWidget*>(Form19); },
+       [&] {
+         ASSERT_EQ(returns::AddReturnLine(conn(), {7, op},
+                                          {drug, QStringLiteral("1"), QStringLiteral("500"), QString(),
+                                           QStringLiteral("داروخانه"), QStringLiteral("پخش البرز"), QStringLiteral("R-1")})
+                       .status,
+                   returns::AddLineStatus::kAdded);
+       },
+       [] { return Form19->ADOQuery3->recordCount(); }, [] { return Form19->DBEdit9->text(); }, QStringLiteral("500")},
+      {"transfer", [] { Form15->openFromMainWindow(); return static_cast<QWidget*>(Form15); },
+       [&] {
+         ASSERT_EQ(transfers::AddTransferLine(conn(), {7, op},
+                                              {drug, QStringLiteral("1"), QStringLiteral("داروخانه"), QStringLiteral("انبار1")})
+                       .status,
+                   transfers::AddLineStatus::kAdded);
+       },
+       [] { return Form15->ADOQuery3->recordCount(); }, [] { return Form15->DBEdit10->text(); }, QStringLiteral("1")},
+      {"clinic services",
+       [] {
+         Form98->show();
+         Form98->showBilling();
+         return static_cast<QWidget*>(Form98);
+       },
+       [&] {
+         db::InsertRow(conn(), "P",
+                       {{"OPRUID", 7}, {"a9", QStringLiteral("بيمه")}, {"BAHATOTAL", 90000}, {"SAHMSAZMAN", 63000},
+                        {"SAHMBEMHSHODE", 27000}, {"b1", 0}});
+       },
+       [] { return Form98->ADOQuery2->recordCount(); }, [] { return Form98->Edit1->text(); }, QStringLiteral("90000")},
+      {"hospital sheet", [] { Form38->openFromMainWindow(); return static_cast<QWidget*>(Form38); },
+       [&] {
+         db::InsertRow(conn(), "AA", {{"OPRUID", 7}, {"OPRATO", op}, {"COD1", drug}, {"RADEF", 1}, {"NAMBER", "1"}});
+       },
+       [] { return Form38->ADOQuery28->isOpen() ? Form38->ADOQuery28->recordCount() : 0; }, nullptr, QString()},
+      {"till", [] { Form53->openFromMainWindow(); return static_cast<QWidget*>(Form53); },
+       [&] {
+         db::InsertRow(conn(), "C2",
+                       {{"NUMFA", 5001}, {"SHOMAR", 5001}, {"GHABEL", 14000}, {"NOEFRO", QStringLiteral("آزاد")},
+                        {"DRYFT", "-"}, {"TARIKS", common::Session().today}, {"SAATSA", "10:00:00"},
+                        {"NUMEBB", QStringLiteral("احمدي")}, {"NUMEBK", QStringLiteral("علي")}, {"NUMEOP", op}});
+       },
+       [] { return Form53->ADOQuery1->isOpen() ? Form53->ADOQuery1->recordCount() : 0; },
+       [] { return Form53->ADOQuery1->isOpen() && Form53->ADOQuery1->recordCount() > 0
+                       ? Form53->ADOQuery1->text(QStringLiteral("GHABEL")) : QString(); },
+       QStringLiteral("14000")},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    QWidget* window = s.open();
+    pump(50);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(s.rows(), 0);
+    s.store();
+    ASSERT_EQ(s.rows(), 0) << "the grid has not read the row";
+
+    loseConnection();
+    app::LoginService login(conn());
+    int asked = 0;
+    ASSERT_EQ(app::ReconnectSession(conn(), login, [&](const QString&) { return ++asked < 3; }),
+              app::ReconnectOutcome::Resumed);
+    pump(50);
+    EXPECT_EQ(s.rows(), 1) << "the grid shows the stored row";
+    if (s.total) EXPECT_EQ(s.total(), s.expectedTotal) << "the totals are those of the rows shown";
+    window->hide();
+  }
 }
 
 // The kinds of document hold a screen keeps on the shared connection, each as a table row:

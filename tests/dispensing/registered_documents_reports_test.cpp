@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "app/core/app_schema.h"
 #include "common/core/money.h"
@@ -27,6 +29,8 @@
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_reports_schema.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/order_quantities.h"
+#include "goods/core/sales_figures.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_card.h"
 #include "goods/core/stock_control.h"
@@ -406,6 +410,100 @@ TEST_P(RegisteredDocumentsReports, ArchiveOutputsAndClaimReportReadTheRegistered
     EXPECT_TRUE(totals.contains(common::FormatRials(covered))) << id << ": " << totals.join(u'|').toStdString();
     EXPECT_FALSE(totals.contains(common::FormatRials(4 * 20000 + 616000))) << id;
   }
+}
+
+// The goods turnover, the order quantities and the best sellers read from the documents
+// registered: the purchase at its average price, the sales less the customer return (its
+// goods came back into stock) at their average approved price, an item bought but not
+// sold with nothing, and the technical fees and wages of the prescriptions registered.  The supplier return
+// and the transfer change none of these figures.
+TEST_P(RegisteredDocumentsReports, GoodsTurnoverOrderQuantitiesAndSellersReadTheRegisteredDocuments) {
+  const qint64 amoxi = goodsItem(QStringLiteral("AMOXI"));
+  const qint64 shampoo = goodsItem(QStringLiteral("SHAMPOO"), dispensing::kNonInsured);
+  const qint64 idle = goodsItem(QStringLiteral("IDLE"));
+  purchase({{amoxi, "20"}, {shampoo, "10"}, {idle, "5"}});
+  enter(draft(amoxi, kInsuredSale, "4", 1000, Cover::kInsured));
+  enter(draft(shampoo, kInsuredSale, "1", 3000, Cover::kNonInsured));
+  const qint64 first = dispense(kInsuredSale, QStringLiteral("10:00:00"));
+  enter(draft(amoxi, kInsuredSale, "3", 1200, Cover::kInsured));
+  const qint64 second = dispense(kInsuredSale, QStringLiteral("10:30:00"));
+  enter(draft(amoxi, kReturn100, "1", 1000, Cover::kInsured));
+  const qint64 back = dispense(kReturn100, QStringLiteral("11:00:00"));
+  supplierReturn(amoxi, "2");
+  transfer(amoxi, "3", kPharmacy, kStore1);
+
+  const goods::ReportStamp stamp{kOwner, kOperator, kDay, QStringLiteral("داروخانه شفا")};
+  const goods::TurnoverCounts counts = goods::BuildTurnover(conn(), period().period, stamp);
+  EXPECT_EQ(counts.purchased, 3);
+  EXPECT_EQ(counts.sold, 2);
+  goods::OrderRunPlan plan;  // the sales times 1, at least 1
+  plan.from = period().period.from;
+  plan.to = period().period.to;
+  goods::RunOrderQuantities(conn(), plan);
+
+  // Each report's count and price of an item, as its rows hold them.
+  using Reader = std::function<std::pair<QVariant, QVariant>(qint64 cod1)>;
+  auto staged = [this](const char* table, const char* price) -> Reader {
+    return [this, table, price](qint64 cod1) {
+      db::Query q(conn(), QStringLiteral("SELECT \"NUMBER\", \"%2\" FROM \"%1\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?")
+                              .arg(QLatin1String(table), QLatin1String(price)));
+      q.add(kOwner).add(cod1).exec();
+      if (!q.next()) return std::pair<QVariant, QVariant>();
+      return std::pair<QVariant, QVariant>(q.value(0), q.value(1));
+    };
+  };
+  const Reader bought = staged("DPRIN5", "BUYTOT"), sold = staged("DPRIN6", "SALTOT");
+  const Reader ordered = [this](qint64 cod1) {
+    return std::pair<QVariant, QVariant>(
+        conn().scalar(QStringLiteral("SELECT \"SEFARESH\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}), QVariant());
+  };
+  const Reader bestSellers = [this](qint64 cod1) {
+    const goods::SellerList list = goods::ListSellers(conn(), QStringLiteral("5"), period().period, QString(), true);
+    EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+    for (const goods::SellerRow& r : list.rows)
+      if (r.cod1 == cod1) return std::pair<QVariant, QVariant>(r.count.toString(), QVariant());
+    return std::pair<QVariant, QVariant>();
+  };
+  struct Figure {
+    const char* report;
+    const Reader& read;
+    qint64 cod1;
+    const char* count;
+    std::optional<qint64> price;  // none: no price column, or a row without a price
+  };
+  const Figure figures[] = {
+      {"turnover purchases", bought, amoxi, "20", 500},
+      {"turnover purchases", bought, shampoo, "10", 500},
+      {"turnover purchases", bought, idle, "5", 500},
+      {"turnover sales", sold, amoxi, "6", 1100},  // (4 × 1000 + 3 × 1200 − 1 × 1000) / 6
+      {"turnover sales", sold, shampoo, "1", 3000},
+      {"turnover sales", sold, idle, "0", std::nullopt},
+      {"order quantities", ordered, amoxi, "6", std::nullopt},
+      {"order quantities", ordered, shampoo, "1", std::nullopt},
+      {"order quantities", ordered, idle, "5", std::nullopt},  // nothing sold: the default figure
+      {"best sellers", bestSellers, amoxi, "6", std::nullopt},
+      {"best sellers", bestSellers, shampoo, "1", std::nullopt},
+  };
+  for (const Figure& f : figures) {
+    SCOPED_TRACE(std::string(f.report) + " " + std::to_string(f.cod1));
+    const auto [count, price] = f.read(f.cod1);
+    ASSERT_TRUE(count.isValid()) << "not listed";
+    const auto stored = Quantity::FromVariant(count);
+    ASSERT_TRUE(stored) << count.toString().toStdString();
+    EXPECT_EQ(*stored, Q(f.count));
+    if (f.price) EXPECT_EQ(price.toLongLong(), *f.price);
+    else EXPECT_TRUE(price.isNull());
+  }
+
+  // The header: the fees and wages of the three prescriptions registered.
+  db::Query h(conn(), QStringLiteral("SELECT \"HAGHFA\", \"DASTMO\" FROM \"DPRIN4\" WHERE \"OPRUID\" = ?"));
+  h.add(kOwner).exec();
+  ASSERT_TRUE(h.next());
+  EXPECT_EQ(h.value(0).toLongLong(),
+            headerAmount(first, "HAGHFA") + headerAmount(second, "HAGHFA") + headerAmount(back, "HAGHFA"));
+  EXPECT_EQ(h.value(1).toLongLong(),
+            headerAmount(first, "DASTMO") + headerAmount(second, "DASTMO") + headerAmount(back, "DASTMO"));
+  EXPECT_GT(h.value(0).toLongLong(), 0);
 }
 
 // Lines stored before every line carried its mark: the upgrade marks the null and blank

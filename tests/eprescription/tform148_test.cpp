@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 
 #include "app/core/app_schema.h"
+#include "app/core/login.h"
 #include "common/db_controls.h"
 #include "dispensing/header/core/header_schema.h"
 #include "common/message_window.h"
@@ -130,6 +132,37 @@ TEST_P(SocialSecurityScreen, OpensOnTheSaleAndFetchesATokenBehindTheWaitWindow) 
   EXPECT_EQ(sim.calls(ss::Operation::kToken), 2);
   EXPECT_FALSE(form->Button24->isVisibleTo(form));
   EXPECT_EQ(form->EprescDate->text(), "");
+}
+
+// The connection ends with the screen open and comes back: the lines are read again as
+// stored, so a line stored while the list could not be read is listed once the
+// connection is back.
+TEST_P(SocialSecurityScreen, TheLinesAreReadAgainAfterAReconnect) {
+  const qint64 a = goods("Acetaminophen", "10001", 130000);
+  saleLine(a, "Acetaminophen", "2", "130000", "-", alice);
+  open();
+  ASSERT_EQ(gridRows(), 1);
+  db::InsertRow(conn(), QStringLiteral("taminc2"),
+                {{"OPRUID", alice.userId}, {"COD5", "10038"}, {"RequestedCount", 1}});
+  ASSERT_EQ(gridRows(), 1) << "the list has not read the line";
+
+  if (conn().dialect().isPostgres()) {
+    auto killer = testdb_->connect();
+    const qint64 pid = conn().scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(killer->scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 500 && killer->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0;
+         ++i)
+      QThread::msleep(10);
+  } else {
+    conn().database().close();
+  }
+  app::LoginService login(conn());
+  int asked = 0;
+  ASSERT_EQ(app::ReconnectSession(conn(), login, [&](const QString&) { return ++asked < 3; }),
+            app::ReconnectOutcome::Resumed);
+  QApplication::processEvents();
+  EXPECT_EQ(gridRows(), 2) << "the list shows the lines as stored";
+  EXPECT_EQ(lines(alice), (QStringList{"10001:2", "10038:1"}));
 }
 
 TEST_P(SocialSecurityScreen, ARefusedTokenLeavesNoFreshToken) {

@@ -1,6 +1,7 @@
 #pragma once
 // The goods schema with the maintenance tables and the few tables of other modules that
-// the maintenance runs read: the sale work rows "C", the registered sale lines "C22",
+// the maintenance runs read: the sale work rows "C", the registered sale lines "C22" and
+// their prescriptions' sale types "C2",
 // the hospital sheets' work table "AA" (which also holds the health-services price list)
 // and the access code "ADASTR".
 #include "db/query.h"
@@ -18,6 +19,7 @@ class UpkeepDb : public GoodsDb {
          {"CREATE TABLE \"C\" (\"RID\" {ID}, \"COD1\" BIGINT, \"NAMBER\" NUMERIC(19,2), \"OPRUID\" BIGINT)",
           "CREATE TABLE \"C22\" (\"PRIMAR\" {ID}, \"NUMFA\" BIGINT, \"COD1\" BIGINT, \"NAMBER\" NUMERIC(19,2), "
           "\"TARIKH\" VARCHAR(10))",
+          "CREATE TABLE \"C2\" (\"RID\" {ID}, \"NUMFA\" BIGINT, \"NOEFRO\" VARCHAR(100))",
           "CREATE TABLE \"AA\" (\"primar\" {ID}, \"NAME1\" VARCHAR(500), \"FORM\" VARCHAR(500), \"DOZ\" VARCHAR(500), "
           "\"NAME3\" VARCHAR(500), \"SALE\" BIGINT, \"SALTOT\" BIGINT, \"ARTICL\" VARCHAR(500), "
           "\"OPRATO\" VARCHAR(100), \"OPRUID\" BIGINT)",

@@ -301,32 +301,46 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE \"RESULT\" = 9").toInt(), 1);
 }
 
-// The card window closing by itself after a success: a key pressed as it closes does not
-// act on the row the list shows next, and the list is read again at once (a prescription
-// registered meanwhile is listed).  A moment later the keys act again.
+// The card window closing by itself after a success: a key pressed as it closes, before
+// the till window is active again, does not act on the row the list shows next, and the
+// list is read again at once (a prescription registered meanwhile is listed).  Once the
+// till has the keyboard again the keys act, with no pause to wait out.
 TEST_P(TillScreenTest, AKeyPressedAsTheCardWindowClosesActsOnNoRow) {
   const qint64 paid = prescription(45001, 25000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
   const qint64 next = prescription(45002, 7000, QStringLiteral("آزاد"), "-", kToday, "08:00:00");
+  // F1 and F2 pressed as the card window goes away: they reach the till once the card
+  // window has closed, before the window system has made the till active again.
+  bool tillWasActive = true;
+  Form53->openCardPayment = [&](CardPaymentRequest r) {
+    r.onClosed = [&, closed = r.onClosed](bool byItself) {
+      closed(byItself);
+      tillWasActive = QApplication::activeWindow() == Form53;
+      for (const int k : {Qt::Key_F1, Qt::Key_F2}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(Form53->focusWidget() ? Form53->focusWidget() : Form53, &press);
+      }
+    };
+    frmPosInterface->openFor(std::move(r));
+  };
   openTill();
   select(45001);
   sim_->queue({0, TerminalSimulator::successAnswer(25000), 60000, false});
   key(Form53, Qt::Key_Escape);
   waitForSend();
   ASSERT_TRUE(frmPosInterface->waitingForAnswer());
+  activate(frmPosInterface);
   const qint64 meanwhile = prescription(45003, 3000, QStringLiteral("آزاد"), "-", kToday, "07:00:00");
   sim_->answerNow();
-  QApplication::processEvents();
+  // Until the card window is gone and the till has the keyboard back; no time is waited.
+  for (int i = 0; i < 100 && (frmPosInterface->isVisible() || QApplication::activeWindow() != Form53); ++i)
+    QApplication::processEvents();
   ASSERT_EQ(column(paid, "DRYFT"), "N");
   EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_FALSE(tillWasActive) << "the keys came before the till was active again";
   EXPECT_EQ(Form53->ADOQuery1->recordCount(), 2) << "read again when the card window closed";
-  // F1 as the window goes away: nothing is booked.
-  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Form53, &f1);
-  QApplication::processEvents();
   EXPECT_EQ(column(next, "DRYFT"), "-");
   EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
-  // Once the till has the keyboard again, F1 books the current row.
-  pump(500);
+  // Once the till is the active window again, F1 books the current row.
   const qint64 current = Form53->ADOQuery1->value("NUMFA").toLongLong();
   key(Form53, Qt::Key_F1);
   EXPECT_EQ(column(current, "DRYFT"), "$");

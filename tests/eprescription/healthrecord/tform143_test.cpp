@@ -10,7 +10,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QThread>
 
+#include "app/core/login.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
@@ -281,6 +284,37 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
   hr::TForm143* window = nullptr;
   qint64 amoxicillin = 0, brufen = 0;
 };
+
+// The connection ends with the window open and comes back: the items, the lines and
+// their sums are read again as stored, so a line stored while the list could not be read
+// is listed and summed.
+TEST_P(HealthRecordWindow, TheListsAreReadAgainAfterAReconnect) {
+  form->Edit12->setText("1403/09/21");
+  fetch();
+  ASSERT_EQ(window->DBGrid2->dataset()->recordCount(), 3);
+  db::InsertRow(conn(), "EHRLINES",
+                {{"OPRUID", alice.userId}, {"B", 6000}, {"B1", 14000}, {"SHOMARHDOVOM", 20000}});
+  ASSERT_NE(window->DBEdit6->text(), common::FormatRials(20000));
+
+  if (conn().dialect().isPostgres()) {
+    auto killer = testdb_->connect();
+    const qint64 pid = conn().scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(killer->scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 500 && killer->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0;
+         ++i)
+      QThread::msleep(10);
+  } else {
+    conn().database().close();
+  }
+  app::LoginService login(conn());
+  int asked = 0;
+  ASSERT_EQ(app::ReconnectSession(conn(), login, [&](const QString&) { return ++asked < 3; }),
+            app::ReconnectOutcome::Resumed);
+  QApplication::processEvents();
+  EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 3);
+  EXPECT_EQ(window->DBGrid1->dataset()->recordCount(), 1) << "the list shows the lines as stored";
+  EXPECT_EQ(window->DBEdit6->text(), common::FormatRials(20000)) << "the sums are those of the lines";
+}
 
 TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
   form->Edit12->setText("1403/09/21");

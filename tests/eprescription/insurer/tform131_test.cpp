@@ -12,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
+#include "app/core/login.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/connection.h"
@@ -106,6 +108,33 @@ TEST_P(InsurerWindow, StartOpensBothSessionsAndNamesPharmacyAndUser) {
   EXPECT_TRUE(form->Edit28->text().isEmpty());
   EXPECT_TRUE(form->Edit29->text().isEmpty());
   EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
+}
+
+// The connection ends with the window open and comes back: the lines are read again as
+// stored, so a line stored while the list could not be read is listed.
+TEST_P(InsurerWindow, TheLinesAreReadAgainAfterAReconnect) {
+  form->show();
+  ASSERT_TRUE(started());
+  ASSERT_EQ(form->DBGrid1->model()->rowCount(), 0);
+  db::InsertRow(conn(), "CINTERNET", {{"OPRATO", alice.name}, {"OPRUID", alice.userId}, {"COD5", "10001"}});
+  ASSERT_EQ(form->DBGrid1->model()->rowCount(), 0) << "the list has not read the line";
+
+  if (conn().dialect().isPostgres()) {
+    auto killer = testdb_->connect();
+    const qint64 pid = conn().scalar("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_TRUE(killer->scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+    for (int i = 0; i < 500 && killer->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0;
+         ++i)
+      QThread::msleep(10);
+  } else {
+    conn().database().close();
+  }
+  app::LoginService login(conn());
+  int asked = 0;
+  ASSERT_EQ(app::ReconnectSession(conn(), login, [&](const QString&) { return ++asked < 3; }),
+            app::ReconnectOutcome::Resumed);
+  QApplication::processEvents();
+  EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1) << "the list shows the lines as stored";
 }
 
 TEST_P(InsurerWindow, RefusedTokenLeavesTheProgressAtTwentyAndNoSession) {
