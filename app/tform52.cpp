@@ -163,13 +163,12 @@ void TForm52::settleEdit(const std::function<void()>& then) {
     if (postContact()) then();
     return;
   }
-  common::AskYesNo(this, QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟"),
-                   common::DefaultAnswer::No, [this, then] {
-                     editRow_ = -1;
-                     refused_ = false;
-                     readList();
-                     then();
-                   });
+  common::AskToDropRefusedRow(this, [this, then] {
+    editRow_ = -1;
+    refused_ = false;
+    readList();
+    then();
+  });
 }
 
 void TForm52::readList() {

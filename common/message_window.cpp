@@ -220,6 +220,11 @@ MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer 
   return w;
 }
 
+MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes) {
+  return AskYesNo(caller, QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟"), DefaultAnswer::No,
+                  std::move(onYes));
+}
+
 MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QWidget* parent) {
   auto* w = new MessageWindow(question, QStringLiteral("بله"), QStringLiteral("خير"), parent);
   w->setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? w->BitBtn1 : w->BitBtn2);

@@ -90,6 +90,11 @@ MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer 
                         std::function<void()> onYes, std::function<void()> onNo = {},
                         const QString& objectName = QString());
 
+// A list row whose change was refused (changed or deleted elsewhere) is still on screen as
+// typed: before anything reads the list again, the operator is asked whether to drop it,
+// with "خير" the default; onYes runs after "بله".
+MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes);
+
 // The same question made but not shown, for a caller that names it or adds to its
 // answers before showFor (the caller sets WA_DeleteOnClose where it wants it).
 MessageWindow* Question(const QString& question, DefaultAnswer defaultAnswer, QWidget* parent = nullptr);

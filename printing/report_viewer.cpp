@@ -214,7 +214,8 @@ ReportShowResult ReportViewer::fail(const QString& message) {
   if (messages_)
     messages_(message);
   else
-    common::ShowMessage(nullptr, message);
+    // Over the viewer when it is on show, so that the keyboard comes back to it.
+    common::ShowMessage(isVisible() ? this : nullptr, message);
   ReportShowResult r;
   r.error = message;
   return r;
@@ -332,7 +333,7 @@ void ReportViewer::printWithDialog() {
   if (printer.outputFormat() != QPrinter::NativeFormat && common::RefuseDatabaseFile(this, printer.outputFileName()))
     return;
   QString error;
-  if (!PrintReport(doc_, printer, &error)) common::ShowMessage(nullptr, error);
+  if (!PrintReport(doc_, printer, &error)) common::ShowMessage(this, error);
 }
 
 void ReportViewer::exportWithDialog() {
@@ -348,7 +349,7 @@ void ReportViewer::exportWithDialog() {
   if (path.isEmpty()) return;
   QString error;
   if (!exportPdf(path, &error))
-    common::ShowMessage(nullptr, error);
+    common::ShowMessage(this, error);
   else
     LabelStatus->setText(QStringLiteral("گزارش در «%1» ذخيره شد.").arg(common::PathForDisplay(path)));
 }

@@ -60,7 +60,7 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
                .edit = {[this] { change(); }, QStringLiteral("اصلاح فروشنده (F2)")},
                .post = {[this] { save(); }},
                .cancel = {[this] { dropChange(); }, QStringLiteral("انصراف (Esc)")},
-               .refresh = {[this] { dropChange(); }}});
+               .refresh = {[this] { readAgain(); }}});
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   navigator_ = common::NavigatorBar(screen, "DBNavigator2", buttons);
   navigator_->hide();
@@ -88,6 +88,7 @@ bool SupplierList::hasFocus() const {
 
 void SupplierList::load(qint64 keepKey) {
   changing_ = false;
+  refused_ = false;
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   common::Guarded(screen_, [&] {
     const std::vector<Supplier> list = Suppliers(*conn_);
@@ -161,11 +162,18 @@ void SupplierList::save() {
   }
   if (result == SupplierEdit::kChangedElsewhere) {
     // The row stays as typed, still being changed; Esc drops it and reads the list again.
+    refused_ = true;
     common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("ادامه"), [this] { grid_->setFocus(); });
     return;
   }
   load(key);
   grid_->setFocus();
+}
+
+void SupplierList::readAgain() {
+  if (!changing_) return dropChange();
+  if (!refused_) return save();  // a row being typed is stored before the list is read
+  common::AskToDropRefusedRow(screen_, [this] { dropChange(); });
 }
 
 void SupplierList::dropChange() {

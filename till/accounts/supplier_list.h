@@ -73,6 +73,8 @@ class SupplierList : public QObject {
   QTableWidget* grid_;
   QFrame* navigator_;
   bool changing_ = false;  // the current row is being added or changed
+  bool refused_ = false;   // its storing was refused (changed or deleted elsewhere)
+  void readAgain();        // the navigator's re-read: a refused row is dropped after "بله"
 };
 
 }  // namespace accounts

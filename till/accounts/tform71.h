@@ -210,6 +210,10 @@ class TForm71 : public QWidget {
   enum class SupplierState { kBrowse, kInsert, kEdit };
   SupplierState supplierState_ = SupplierState::kBrowse;
   std::optional<accounts::Supplier> supplierRead_;  // the supplier as read when its change began
+  bool supplierRefused_ = false;  // the supplier typed was refused: re-reading asks first
+  // Before the list is read again or closed: a supplier being typed is stored; one whose
+  // storing was refused is dropped only after the operator's "بله".  then runs once settled.
+  void settleSupplier(const std::function<void()>& then);
   void loadSuppliers(qint64 keepKey);
   bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -496,7 +496,8 @@ void TForm71::buildSupplierPicker() {
                               .edit = {[this] { editSupplier(); }, QStringLiteral("اصلاح فروشنده (F2)")},
                               .post = {[this] { postSupplier(); }, QStringLiteral("ثبت")},
                               .cancel = {[this] { cancelSupplier(); }, QStringLiteral("انصراف (Esc)")},
-                              .refresh = {[this] { cancelSupplier(); }, QStringLiteral("خواندن دوباره")}});
+                              .refresh = {[this] { settleSupplier([this] { cancelSupplier(); }); },
+                                          QStringLiteral("خواندن دوباره")}});
   nav.insert(nav.end(), edits.begin(), edits.end());
   DBNavigator1 = common::NavigatorBar(Panel3, "DBNavigator1", nav);
   for (auto [field, name] : {std::pair{&NavFirst, "NavFirst"}, {&NavPrior, "NavPrior"}, {&NavNext, "NavNext"},
@@ -535,13 +536,13 @@ void TForm71::buildSupplierPicker() {
   common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
   connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
   connect(NavClose, &QPushButton::clicked, this, [this] {
-    // A supplier still being typed is stored as by its post; a refused one keeps the list
-    // open on it.
-    if (supplierState_ != SupplierState::kBrowse) postSupplier();
-    if (supplierState_ != SupplierState::kBrowse) return;
-    Panel3->hide();
-    DBGrid1->show();
-    Edit1->setFocus();
+    // A supplier still being typed is stored as by its post; a refused one is dropped only
+    // after the operator's "بله".
+    settleSupplier([this] {
+      Panel3->hide();
+      DBGrid1->show();
+      Edit1->setFocus();
+    });
   });
 }
 
@@ -624,10 +625,12 @@ void TForm71::postSupplier() {
     return;
   if (r != accounts::SupplierEdit::kDone) {
     // The typed supplier stays to be corrected, or dropped with Esc (which reads the list).
+    supplierRefused_ = r == accounts::SupplierEdit::kChangedElsewhere;
     say(accounts::SupplierEditMessage(r), Edit26);
     return;
   }
   supplierState_ = SupplierState::kBrowse;
+  supplierRefused_ = false;
   supplierRead_.reset();
   searching_ = true;
   SupplierCode->clear();
@@ -637,12 +640,26 @@ void TForm71::postSupplier() {
   DBGrid3->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm71::settleSupplier(const std::function<void()>& then) {
+  if (supplierState_ == SupplierState::kBrowse) return then();
+  if (!supplierRefused_) {
+    postSupplier();
+    if (supplierState_ == SupplierState::kBrowse) then();
+    return;
+  }
+  common::AskToDropRefusedRow(this, [this, then] {
+    cancelSupplier();
+    then();
+  });
+}
+
 void TForm71::cancelSupplier() {
   const qint64 key = supplierRead_ ? supplierRead_->key
                      : ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0 ? ADOQuery3->value(QStringLiteral("RID")).toLongLong()
                                                                       : 0;
   const bool wasTyping = supplierState_ != SupplierState::kBrowse;
   supplierState_ = SupplierState::kBrowse;
+  supplierRefused_ = false;
   supplierRead_.reset();
   if (wasTyping) {
     searching_ = true;

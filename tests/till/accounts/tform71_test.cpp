@@ -414,9 +414,34 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   EXPECT_EQ(answerMessage(), db::Dataset::kRowChangedElsewhere);
   EXPECT_EQ(supplierName("S2"), "elsewhere");
   EXPECT_EQ(form->Edit26->text(), "y") << "the typed name stays to be dropped or corrected";
-  form->Edit26->setFocus();
-  key(Qt::Key_Escape);
+  // Reading the list again, or closing it, asks first whether to drop the refused name,
+  // "خير" the default: the default keeps it, "بله" drops it.
+  auto question = [] {
+    common::MessageWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) shown = m;
+    return shown;
+  };
+  const QString dropRefused = QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟");
+  form->NavRefresh->click();
+  QCoreApplication::processEvents();
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr) << "the refused name was dropped without asking";
+  EXPECT_EQ(asked->Label1->text(), dropRefused);
+  EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("خير"));
+  asked->defaultButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Edit26->text(), "y");
+  EXPECT_EQ(supplierName("S2"), "elsewhere");
+  form->NavClose->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answerMessage(), dropRefused);
   EXPECT_EQ(form->Edit26->text(), "");
+  EXPECT_FALSE(form->Panel3->isVisible()) << "closed once the name was dropped";
+  EXPECT_EQ(supplierName("S2"), "elsewhere");
+  key(Qt::Key_F10);
+  form->DBGrid3->setFocus();
+  form->ADOQuery3->last();
 
   // Ctrl+Delete asks first; "بله" removes the supplier.
   form->DBGrid3->setFocus();
