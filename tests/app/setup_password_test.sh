@@ -7,6 +7,9 @@ set -u
 setup=$1/app/pharmacy-setup
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export HOME=$tmp XDG_DATA_HOME=$tmp  # the program's log
+unset PHARMACY_SERVER PHARMACY_SITE
+cd "$tmp" || exit 1                  # no site.conf of the checkout
 failed=0 passed=0
 
 # Runs the set-up on a terminal of its own, typing each given line after the prompt
