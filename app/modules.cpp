@@ -110,7 +110,7 @@ QString CutToColumn(const QString& text, const char* table, const char* column) 
   const int width = db::ColumnWidth(QLatin1String(table), QLatin1String(column));
   if (width <= 0 || db::TextLength(text) <= width) return text;
   const QList<uint> characters = text.toUcs4();
-  return QString::fromUcs4(characters.constData(), width).trimmed();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), width).trimmed();
 }
 
 }  // namespace
