@@ -10,7 +10,12 @@ set -u
 root=$1 build=$2
 tmp=$(mktemp -d)
 log=$tmp/run.log
-fail() { echo "FAILED: $*"; echo "--- ./run said:"; cat "$log"; exit 1; }
+fail() {
+  echo "FAILED: $*"
+  echo "--- the program's windows on the display:"
+  for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null; done
+  echo "--- ./run said:"; cat "$log"; exit 1
+}
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PHARMACY_BUILD_DIR="$build" PHARMACY_DATABASE="$tmp/pharmacy.db" \
   HOME="$tmp" XDG_DATA_HOME="$tmp" "$root/run" >"$log" 2>&1 &
@@ -47,15 +52,25 @@ wait_for_active() {
   return 1
 }
 
-# The login window (titled with the program's name alone, over the main window), active
-# before anything is typed.
+main="نرم افزار تارنيک دارو"
+# The main window shows first (the start's splash window, titled with the program's name
+# alone like the login, is gone by then), and the login window over it on its first paint:
+# the login, active, takes the keys.
+shown=
+for _ in $(seq 1 1200); do
+  for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do
+    case $(xdotool getwindowname "$w" 2>/dev/null) in "$main"*) shown=1 ;; esac
+  done
+  [ -n "$shown" ] && break
+  kill -0 "$run" 2>/dev/null || fail "./run ended before the main window showed"
+  sleep 0.25
+done
+[ -n "$shown" ] || fail "the main window never showed"
 login= ready=
 for _ in $(seq 1 1200); do
-  if [ -z "$login" ]; then
-    for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "داروخانه" ] && login=$w
-    done
-  fi
+  for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "داروخانه" ] && login=$w
+  done
   if [ -n "$login" ]; then
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$login" ] && { ready=1; break; }
     xdotool windowactivate "$login" >/dev/null 2>&1 || true
@@ -66,7 +81,6 @@ done
 [ -n "$login" ] || fail "no login window of the program showed"
 [ -n "$ready" ] || fail "the login window never became the active window"
 xdotool type --delay 40 1; xdotool key Tab; xdotool type --delay 40 1234; xdotool key Return
-main="نرم افزار تارنيک دارو"
 wait_for_active "$main" 120 || fail "after the login the active window is \"$active\", not the main window"
 xdotool key F10
 wait_for_active "ثبت وويرايش نام کالا" 120 ||

@@ -159,7 +159,7 @@ TEST_P(SiteSetupTest, APharmacyNameUpToItsTablesWidthIsKeptWholeAndTheManagersNa
   for (const Case& c : cases) {
     for (const char* table : {"u", "N", "ADASTR"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
     QString name = QStringLiteral("داروخانه ");
-    while (name.size() < c.length) name += QChar(0x0628 + name.size() % 20);
+    while (name.size() < c.length) name += QChar(char16_t(0x0628 + name.size() % 20));
     name.truncate(c.length);
     app::SiteSetup s = realSite();
     s.realSite->pharmacyName = name;
