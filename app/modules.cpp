@@ -16,6 +16,7 @@
 #include "app/tform54.h"
 #include "common/core/money.h"
 #include "common/message_window.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/settings.h"
@@ -102,6 +103,17 @@
 #include "common/core/shamsi_date.h"
 
 namespace app {
+namespace {
+
+// The text's first characters that the column keeps (the whole text where it fits).
+QString CutToColumn(const QString& text, const char* table, const char* column) {
+  const int width = db::ColumnWidth(QLatin1String(table), QLatin1String(column));
+  if (width <= 0 || db::TextLength(text) <= width) return text;
+  const QList<uint> characters = text.toUcs4();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), width).trimmed();
+}
+
+}  // namespace
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
@@ -173,10 +185,12 @@ SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup) {
     db::InsertRow(conn, QStringLiteral("N"), {{"NAME", site.pharmacyName.trimmed()}});
     db::InsertRow(conn, QStringLiteral("ADASTR"), {{"DASTRE", site.accessCode.trimmed()}});
     SeedFeeTable(conn);
-    dispensing::SeedSaleTypes(conn);
+    dispensing::SeedSaleTypes(conn, QString());
     dispensing::header::SeedSpecialtiesAndFees(conn);
-    UserRow manager{-1, QStringLiteral("مدير"), site.pharmacyName.trimmed(), site.managerCode.trimmed(),
-                    QStringLiteral("1")};
+    // The manager's surname is the pharmacy's name, as far as the users' column keeps it
+    // (the name itself may be longer).
+    UserRow manager{-1, QStringLiteral("مدير"), CutToColumn(site.pharmacyName.trimmed(), "u", "name"),
+                    site.managerCode.trimmed(), QStringLiteral("1")};
     CreateUser(conn, manager, site.managerPassword);
     result.outcome = SiteSetupResult::kSiteCreated;
   } else if (fresh) {

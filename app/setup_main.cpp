@@ -1,7 +1,8 @@
 // Prepares the site's database: creates or upgrades the schema and, on a database with
 // no users yet, fills in the demonstration pharmacy, or a real pharmacy with its manager
 // (--site).  The manager's password is read from standard input, never from the command
-// line, where other users of the machine could see it.
+// line, where other users of the machine could see it; typed at a terminal, it is asked
+// twice, and two different answers write nothing.
 //   pharmacy-setup                                    the demonstration pharmacy
 //   pharmacy-setup --site NAME --manager CODE --access-code CODE   < password
 //   pharmacy-setup --setting services/simulators=true              a settings row
@@ -23,28 +24,33 @@
 
 namespace {
 
-// One line of standard input; typed at a terminal, it is not echoed.
-QString ReadPassword(QTextStream& out) {
+bool StandardInputIsTerminal() {
 #ifdef __unix__
-  const bool terminal = isatty(STDIN_FILENO);
+  return isatty(STDIN_FILENO);
+#else
+  return false;
+#endif
+}
+
+// One line of standard input (one stream for every line: a second stream would miss
+// what the first read ahead); at a terminal, after the prompt and not echoed.
+QString ReadPasswordLine(QTextStream& in, QTextStream& out, const char* prompt) {
+  if (!StandardInputIsTerminal()) return in.readLine();
+#ifdef __unix__
+  // The echo is off before the prompt shows, so nothing typed at it is ever echoed.
   termios saved{};
-  if (terminal) {
-    out << "Manager's password: " << Qt::flush;
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-  }
-#endif
-  QTextStream in(stdin);
+  tcgetattr(STDIN_FILENO, &saved);
+  termios quiet = saved;
+  quiet.c_lflag &= ~tcflag_t(ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  out << prompt << Qt::flush;
   const QString line = in.readLine();
-#ifdef __unix__
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    out << "\n";
-  }
-#endif
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  out << "\n" << Qt::flush;
   return line;
+#else
+  return in.readLine();
+#endif
 }
 
 }  // namespace
@@ -89,7 +95,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     app::SiteSetup::RealSite real{parser.value(site), parser.value(manager), QString(), parser.value(accessCode)};
-    real.managerPassword = ReadPassword(out);
+    QTextStream in(stdin);
+    real.managerPassword = ReadPasswordLine(in, out, "Manager's password: ");
+    // A typing slip at a terminal would leave the site without a manager who can log in
+    // (a second run adds none): the password is typed twice there.
+    if (StandardInputIsTerminal() && !real.managerPassword.isEmpty() &&
+        ReadPasswordLine(in, out, "The same password again: ") != real.managerPassword) {
+      err << "The two passwords differ; nothing was written.\n";
+      return 2;
+    }
     const QString refusal = app::CheckRealSite(real);
     if (!refusal.isEmpty()) {
       err << refusal << "\n";

@@ -174,6 +174,19 @@ LanguageChoice BuildLanguageChoice(QWidget* parent, const QString& panelName, co
   h->addWidget(c.persian);
   h->addWidget(c.back);
   QObject::connect(c.back, &QPushButton::clicked, c.panel, &QWidget::hide);
+  // The arrows change the choice: Left and Right as a row of choices does, and Up and Down
+  // too (the two stand side by side, so Up and Down would otherwise find no other choice).
+  for (QRadioButton* from : {c.english, c.persian}) {
+    QRadioButton* to = from == c.english ? c.persian : c.english;
+    new EventHook(from, [to](QEvent* e) {
+      if (e->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+      to->setChecked(true);
+      to->setFocus();
+      return true;
+    });
+  }
   c.panel->hide();
   return c;
 }

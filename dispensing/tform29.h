@@ -588,6 +588,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button30Click();
   void Button48Click();
   void specialtyChosen();
+  // The specialty list of the physician entry closes with the entry.
+  void closeSpecialtyList();
   void Edit209KeyPress();      // stores the physician
   void confirmPhysician(const QString& councilNumber, bool fromQuickCode);
   // Totals.

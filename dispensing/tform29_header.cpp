@@ -239,6 +239,7 @@ void TForm29::headerReset(bool fromPicker) {
                      static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210), static_cast<QWidget*>(DBEdit45),
                      static_cast<QWidget*>(Panel14)})
     w->hide();
+  closeSpecialtyList();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9, Edit17, Edit19, Edit20, Edit26, Edit43,
                        Edit44, Edit45, Edit47, Edit54, Edit68, Edit69, Edit307, Edit377, MaskEdit1, MaskEdit2,
                        MaskEdit6, MaskEdit7, MaskEdit12, MaskEdit13, MaskEdit18, MaskEdit19, MaskEdit20, MaskEdit21,

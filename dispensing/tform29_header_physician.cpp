@@ -167,6 +167,7 @@ void TForm29::MaskEdit20Change() {
     for (QWidget* w : {static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
                        static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48)})
       w->hide();
+    closeSpecialtyList();
     colour(MaskEdit20, QColor());
     return;
   }
@@ -267,6 +268,7 @@ void TForm29::MaskEdit20Exit() {
     for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit209),
                        static_cast<QWidget*>(Edit210)})
       w->hide();
+    closeSpecialtyList();
     colour(MaskEdit20, QColor());
     return;
   }
@@ -369,6 +371,11 @@ void TForm29::Button48Click() {
   DBGrid8->setFocus();
 }
 
+void TForm29::closeSpecialtyList() {
+  DBGrid8->hide();
+  ADOQuery39->close();
+}
+
 void TForm29::specialtyChosen() {
   if (!ADOQuery39->isOpen() || ADOQuery39->recNo() < 0) return;
   const QString code = ADOQuery39->text(QStringLiteral("Spec_Code"));
@@ -432,6 +439,7 @@ void TForm29::Edit209KeyPress() {
                      static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit209),
                      static_cast<QWidget*>(Edit210)})
     w->hide();
+  closeSpecialtyList();
   PhysicianShown.reset();
   Edit201->clear();
   Edit202->clear();

@@ -140,6 +140,7 @@ void TForm29::afterRegistration(qint64 number, common::Rials payable) {
   for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
                      static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202)})
     w->hide();
+  closeSpecialtyList();
   // The next prescription: the quick code keeps its text, entering it empties the rest.
   headerReset(false);
   Edit214->setFocus();

@@ -237,6 +237,8 @@ void TForm142::openPreloaded() {
   show();
   raise();
   activateWindow();
+  // The access code is what the operator types first: the administration panel opens on it.
+  Edit3->setFocus();
 }
 
 void TForm142::placeOnScreen() {

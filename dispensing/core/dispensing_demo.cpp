@@ -48,7 +48,7 @@ void coverageRow(db::Connection& conn, const DemoDrug& d, const QString& saleTyp
 
 }  // namespace
 
-void SeedSaleTypes(db::Connection& conn) {
+void SeedSaleTypes(db::Connection& conn, const QString& pharmacyCode) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\"")).toInt() > 0) return;
   db::Transaction tx(conn);
   const QString insured = QStringLiteral("بيمه شده");
@@ -68,7 +68,7 @@ void SeedSaleTypes(db::Connection& conn) {
     // The health insurer's type carries the quick code its screen hands back with.
     const int code = t.name == sale_type::kHealthEmployees ? 11 : quick;
     db::InsertRow(conn, QStringLiteral("CNOEFR"),
-                  {{"NOF", t.name}, {"S", t.s}, {"S1", t.s1}, {"PRDAHK", t.payer}, {"CODB", QStringLiteral("1001")},
+                  {{"NOF", t.name}, {"S", t.s}, {"S1", t.s1}, {"PRDAHK", t.payer}, {"CODB", pharmacyCode},
                    {"NUMEB", t.report}, {"CODBET", t.insurerCode}, {"CODAKH", code}, {"CODBAR", kProgramCode}});
   }
   tx.commit();
@@ -77,7 +77,7 @@ void SeedSaleTypes(db::Connection& conn) {
 void SeedDispensingDemo(db::Connection& conn) {
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\"")).toInt() > 0) return;
   db::Transaction tx(conn);
-  SeedSaleTypes(conn);
+  SeedSaleTypes(conn, kDemoPharmacyCode);
 
   // The health insurer's price list and two coverage lists over the first demonstration
   // drugs (none without the goods catalogue).  The list is read by generic code, its first

@@ -10,6 +10,9 @@
 #include "app/modules.h"
 #include "common/core/outside_services.h"
 #include "db/db_error.h"
+#include "db/dataset.h"
+#include "dispensing/claims/core/submission_file.h"
+#include "dispensing/core/dispensing_demo.h"
 #include "db/settings.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
@@ -81,6 +84,9 @@ TEST_P(SiteSetupTest, WithoutDetailsTheDemonstrationIsMadeAndEachWorkstationGets
   EXPECT_GE(count("u"), 3);
   EXPECT_TRUE(common::UsesSimulator(conn(), common::OutsideService::kCardTerminal));
   EXPECT_TRUE(till::ActiveCompany(conn(), QStringLiteral("COUNTER-1")).has_value());
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\" WHERE \"CODB\" = ?"),
+                          {dispensing::kDemoPharmacyCode}).toLongLong(),
+            count("CNOEFR"));
 
   // The second workstation runs the set-up too: its till reaches the simulator as well, and
   // the first keeps its own.
@@ -114,6 +120,61 @@ TEST_P(SiteSetupTest, IncompleteDetailsAreRefusedInPersianAndWriteNothing) {
     EXPECT_THROW(app::SetUpSite(conn(), s), db::DbError) << c.what;
     EXPECT_EQ(count("u"), 0) << c.what;
     EXPECT_EQ(count("N"), 0) << c.what;
+  }
+}
+
+// A real site's sale types do not carry the demonstration's identification code with the
+// insurers: they start without one, and an insurer's claim file is refused, saying where
+// the manager enters it, until he does.
+TEST_P(SiteSetupTest, ARealSitesSaleTypesStartWithoutThePharmacyCodeAndItsClaimWaitsForIt) {
+  app::SetUpSite(conn(), realSite());
+  ASSERT_GE(count("CNOEFR"), 7);
+  EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\" WHERE \"CODB\" <> ''")).toLongLong(), 0);
+
+  db::Dataset row(&conn());
+  row.setSql(QStringLiteral("SELECT * FROM \"CNOEFR\" WHERE \"CODBET\" = '103'"));
+  row.open();
+  ASSERT_GE(row.recNo(), 0);
+  const dispensing::claims::SubmissionContract contract{
+      row.text("NOF"),   row.text("CODB"),   row.text("CODBAR"), row.text("CODBET"),
+      row.text("NUMEB"), row.text("PRDAHK"), row.text("S"),      row.text("S1")};
+  dispensing::claims::ClaimChoice month;
+  month.contract = contract.name;
+  month.from = "14030101";
+  month.to = "14030131";
+  const dispensing::claims::SubmissionOutcome out = dispensing::claims::BuildSubmissionFile(conn(), contract, month, {});
+  EXPECT_FALSE(out.ok());
+  EXPECT_TRUE(out.bytes.isEmpty());
+  EXPECT_TRUE(out.message.contains(QStringLiteral("«#»"))) << out.message.toStdString();
+}
+
+// The pharmacy's name is kept whole up to the width of its table (120); the manager's
+// surname, which the users' table keeps to 60, takes the name's first 60 characters.
+TEST_P(SiteSetupTest, APharmacyNameUpToItsTablesWidthIsKeptWholeAndTheManagersNameFits) {
+  struct Case {
+    int length;
+    bool accepted;
+  };
+  const Case cases[] = {{60, true}, {61, true}, {120, true}, {121, false}};
+  for (const Case& c : cases) {
+    for (const char* table : {"u", "N", "ADASTR"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+    QString name = QStringLiteral("داروخانه ");
+    while (name.size() < c.length) name += QChar(char16_t(0x0628 + name.size() % 20));
+    name.truncate(c.length);
+    app::SiteSetup s = realSite();
+    s.realSite->pharmacyName = name;
+    if (!c.accepted) {
+      EXPECT_THROW(app::SetUpSite(conn(), s), db::DbError) << c.length;
+      EXPECT_EQ(count("u"), 0) << c.length;
+      EXPECT_EQ(count("N"), 0) << c.length;
+      continue;
+    }
+    ASSERT_EQ(app::SetUpSite(conn(), s).outcome, app::SiteSetupResult::kSiteCreated) << c.length;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NAME\" FROM \"N\"")).toString(), name) << c.length;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"name\" FROM \"u\"")).toString(), name.left(60)) << c.length;
+    app::LoginService login(conn());
+    EXPECT_EQ(login.attempt(QStringLiteral("77"), QStringLiteral("s3cret-9")).status, app::LoginService::Ok) << c.length;
+    login.logout();
   }
 }
 

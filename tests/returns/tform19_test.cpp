@@ -1015,6 +1015,27 @@ TEST_P(ReturnScreenTest, TheArchiveColumnsRunLeftToRight) {
        {form->Edit23, form->Button36}});
 }
 
+// The print language: F4 gives the choice the focus; Up and Down change it as Left and
+// Right do, each press to the other language.
+TEST_P(ReturnScreenTest, UpAndDownChangeThePrintLanguage) {
+  key(Qt::Key_F4);
+  QRadioButton* english = form->RadioButton5;
+  QRadioButton* persian = form->RadioButton6;
+  ASSERT_TRUE(english->isVisible());
+  ASSERT_TRUE(focusIn(english));
+  ASSERT_TRUE(english->isChecked()) << "English at start";
+  for (int arrow : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+    key(arrow);
+    EXPECT_TRUE(persian->isChecked()) << arrow;
+    EXPECT_TRUE(focusIn(persian)) << arrow;
+    key(arrow);
+    EXPECT_TRUE(english->isChecked()) << arrow;
+    EXPECT_TRUE(focusIn(english)) << arrow;
+  }
+  key(Qt::Key_F9);
+  EXPECT_FALSE(english->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

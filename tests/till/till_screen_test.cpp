@@ -618,6 +618,27 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 2);
 }
 
+// "set" opens the terminal settings with the keyboard in the access code field: the code
+// typed at once opens the administration panel, from the till, the card dialog and the
+// dispensing screen alike (all open the window the same way).
+TEST_P(TillScreenTest, TheSettingsWindowTakesTheAccessCodeTypedAsItOpens) {
+  Form142->accessCode = [] { return QStringLiteral("4321"); };
+  openTill();
+  Form53->Button24->click();
+  activate(Form142);
+  ASSERT_TRUE(Form142->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), Form142->Edit3);
+  for (QChar c : QStringLiteral("4321")) key(Form142, 0, QString(c));
+  EXPECT_TRUE(Form142->Panel5->isVisibleTo(Form142));
+  Form142->close();
+  // Opened again, the field is empty and has the keyboard again.
+  Form53->Button24->click();
+  activate(Form142);
+  EXPECT_EQ(QApplication::focusWidget(), Form142->Edit3);
+  EXPECT_TRUE(Form142->Edit3->text().isEmpty());
+  EXPECT_FALSE(Form142->Panel5->isVisibleTo(Form142));
+}
+
 // The amount of a payment for named prescriptions is theirs: it cannot be typed over.
 // A payment that names none (from the settings screen) takes a typed amount.
 TEST_P(TillScreenTest, TheAmountOfNamedPrescriptionsIsFixed) {

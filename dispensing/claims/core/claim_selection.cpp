@@ -100,4 +100,11 @@ PeriodCheck CheckPeriod(const QString& fromYear, const QString& fromMonth, const
   return out;
 }
 
+QString MissingPharmacyCodeRefusal(const QString& contract) {
+  const QString where = QStringLiteral("؛ آن را در «كدشناسايي داروخانه» نوع فروش (دکمه «#» صفحه نسخه پيچي) وارد کنيد.");
+  return contract.trimmed().isEmpty()
+             ? QStringLiteral("كدشناسايي داروخانه وارد نشده است") + where
+             : QStringLiteral("كدشناسايي داروخانه براي «%1» وارد نشده است").arg(contract.trimmed()) + where;
+}
+
 }  // namespace dispensing::claims

@@ -59,6 +59,11 @@ PeriodCheck CheckPeriod(const QString& fromYear, const QString& fromMonth, const
 // The years the period and cover-sheet lists offer: first .. next year (of today).
 QStringList ClaimYears(int first, const QString& today);
 
+// The refusal of a claim file or cover form for a contract whose pharmacy identification
+// code ("CODB") is empty: the insurer cannot match a claim without it, so nothing is
+// written, and the sentence says where the manager enters it.  contract may be empty.
+QString MissingPharmacyCodeRefusal(const QString& contract);
+
 // Persian and Arabic digits made Latin, then "1" .. "9" → "01" .. "09"; anything else
 // unchanged.
 QString TwoDigits(const QString& text);

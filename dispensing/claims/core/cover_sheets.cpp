@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/core/sale_types.h"
@@ -45,6 +46,11 @@ SheetRow summedRow(const SheetSums& s, const SheetHeading& h, const QString& fam
   return r;
 }
 
+// Every form carries the pharmacy's identification code: none is printed without it.
+void requirePharmacyCode(const SheetHeading& h, const ClaimChoice& panel) {
+  if (h.pharmacyCode.trimmed().isEmpty()) throw db::RowRefused(MissingPharmacyCodeRefusal(panel.contract));
+}
+
 // The same choice for a fixed sale type: its name, never the combined option.
 ClaimChoice fixedSaleType(const ClaimChoice& panel, const QString& saleType) {
   ClaimChoice c = panel;
@@ -74,6 +80,7 @@ SheetSums SumSaleType(db::Connection& conn, const ClaimChoice& choice) {
 
 std::vector<SheetRow> SocialSecuritySheet(db::Connection& conn, const ClaimChoice& panel, const SheetHeading& h,
                                           const std::array<TypedSheetRow, 2>& extras) {
+  requirePharmacyCode(h, panel);
   std::vector<SheetRow> rows;
   const SheetSums s = SumSaleType(conn, fixedSaleType(panel, sale_type::kSocialSecurityOrdinary));
   rows.push_back(summedRow(s, h, QStringLiteral("NOS1"), QStringLiteral("نسخ عادي و ماما")));
@@ -92,6 +99,7 @@ std::vector<SheetRow> SocialSecuritySheet(db::Connection& conn, const ClaimChoic
 }
 
 std::vector<SheetRow> HealthServicesSheet(db::Connection& conn, const ClaimChoice& panel, const SheetHeading& h) {
+  requirePharmacyCode(h, panel);
   std::vector<SheetRow> rows;
   for (const Scheme& scheme : healthSchemes())
     rows.push_back(summedRow(SumSaleType(conn, fixedSaleType(panel, scheme.saleType)), h, h.reportFamily, scheme.title));
@@ -100,6 +108,7 @@ std::vector<SheetRow> HealthServicesSheet(db::Connection& conn, const ClaimChoic
 
 std::vector<SheetRow> ChosenContractSheet(db::Connection& conn, const ClaimChoice& panel, const SheetHeading& h,
                                           const QString& title) {
+  requirePharmacyCode(h, panel);
   const SheetSums s = panel.contract.isEmpty() && !panel.combinedArmedForces ? SheetSums{} : SumSaleType(conn, panel);
   return {summedRow(s, h, h.reportFamily, title)};
 }

@@ -120,6 +120,10 @@ SubmissionOutcome BuildSubmissionFile(db::Connection& conn, const SubmissionCont
     out.message = QStringLiteral("رمزگذاري عربي ويندوز (1256) در اين سيستم در دسترس نيست.");
     return out;
   }
+  if (contract.pharmacyCode.trimmed().isEmpty()) {
+    out.message = MissingPharmacyCodeRefusal(contract.name);
+    return out;
+  }
   const bool shared = contract.feePayer == header::payer::kShared;
 
   // The prescriptions.

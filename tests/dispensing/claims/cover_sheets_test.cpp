@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "dispensing/claims/core/cover_sheets.h"
 #include "tests/dispensing/claims/claims_fixture.h"
 
@@ -156,6 +158,29 @@ TEST_P(CoverSheetsTest, ThePharmacysDataIsOneRowStoredFieldByField) {
   EXPECT_EQ(row.value("A16").toString(), "");
   EXPECT_EQ(row.value("A28").toString(), QStringLiteral("تهران، خيابان اول"));
   EXPECT_THROW(StorePharmacyField(conn(), "RID", "1"), std::invalid_argument);
+}
+
+// No cover form is printed without the pharmacy's identification code (a real site starts
+// without one): each of the three refuses, saying where the code is entered.
+TEST_P(CoverSheetsTest, NoFormWithoutThePharmacysIdentificationCode) {
+  addRx({1, kArmed, "14030110", QStringLiteral("علي"), 1000, 100, 900});
+  SheetHeading h = heading();
+  h.pharmacyCode = QStringLiteral(" ");
+  const std::array<TypedSheetRow, 2> extras{};
+  const std::pair<const char*, std::function<void()>> sheets[] = {
+      {"social security", [&] { SocialSecuritySheet(conn(), panel(kArmed), h, extras); }},
+      {"health services", [&] { HealthServicesSheet(conn(), panel(kArmed), h); }},
+      {"chosen contract", [&] { ChosenContractSheet(conn(), panel(kArmed), h, QStringLiteral("ارتش")); }},
+  };
+  for (const auto& [name, build] : sheets) {
+    try {
+      build();
+      ADD_FAILURE() << name << ": printed without the code";
+    } catch (const db::RowRefused& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("كدشناسايي داروخانه"))) << name;
+      EXPECT_TRUE(e.message().contains(QStringLiteral("«#»"))) << name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CoverSheetsTest, testsupport::AllBackends(), testsupport::BackendName);

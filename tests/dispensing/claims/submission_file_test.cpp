@@ -163,6 +163,22 @@ TEST_P(SubmissionTest, ASharedPayerNeedsTheLowerFeeSetting) {
   EXPECT_FALSE(out.ok());
 }
 
+// A contract whose pharmacy identification code was never entered (a real site starts
+// so) gets no file the insurer could not match: the refusal says where to enter it.
+TEST_P(SubmissionTest, NoFileWithoutThePharmacysIdentificationCode) {
+  addRx({1, kSelfEmployed, "14030105", QStringLiteral("مريم"), 1000, 300, 700, 100});
+  for (const QString& code : {QString(), QStringLiteral("   ")}) {
+    SubmissionContract c = contract(kSelfEmployed, QStringLiteral("سازمان"));
+    c.pharmacyCode = code;
+    const SubmissionOutcome out = BuildSubmissionFile(conn(), c, month(kSelfEmployed), {});
+    EXPECT_FALSE(out.ok()) << '"' << code.toStdString() << '"';
+    EXPECT_TRUE(out.bytes.isEmpty());
+    EXPECT_TRUE(out.message.contains(QStringLiteral("كدشناسايي داروخانه"))) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains(kSelfEmployed)) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains(QStringLiteral("«#»"))) << out.message.toStdString();
+  }
+}
+
 TEST_P(SubmissionTest, AnEmptyMonthStillHasItsHeader) {
   const SubmissionOutcome out =
       BuildSubmissionFile(conn(), contract(kSelfEmployed, QStringLiteral("سازمان")), month(kSelfEmployed), {});

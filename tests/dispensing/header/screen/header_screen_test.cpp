@@ -560,6 +560,51 @@ TEST_P(HeaderScreen, ThePhysicianWaitsForTheBookletAndTheLinesWaitForThePhysicia
   EXPECT_EQ(form->focusWidget(), form->MaskEdit21);
 }
 
+// A new physician's entry left with F9, its specialty list open: the list goes with the
+// entry, and the next prescription's goods search is not covered by it.
+TEST_P(HeaderScreen, TheSpecialtyListClosesWithTheLeftPhysicianEntry) {
+  db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("طب سنتي")}});
+  auto press = [](QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+    QApplication::processEvents();
+  };
+  auto typeInto = [&](const QString& text) {
+    for (QChar c : text) press(QApplication::focusWidget(), 0, QString(c));
+  };
+  chooseSaleType("3");
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->MaskEdit18->setText(QStringLiteral("0012345679"));
+  form->MaskEdit19->setText(QStringLiteral("3"));
+  ASSERT_EQ(form->firstEmptyBookletField(), nullptr);
+  form->MaskEdit20->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form->MaskEdit20);
+  typeInto(QStringLiteral("55555"));
+  press(form->MaskEdit20, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_EQ(QApplication::focusWidget(), form->DBEdit45) << "an unknown number opens the entry";
+  typeInto(QStringLiteral("دکتر دو"));
+  press(form->DBEdit45, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_EQ(QApplication::focusWidget(), form->Button48);
+  press(form->Button48, Qt::Key_Return, QStringLiteral("\r"));
+  ASSERT_TRUE(form->DBGrid8->isVisible()) << "the specialty list";
+
+  press(QApplication::focusWidget(), Qt::Key_F9);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->DBGrid8->isVisibleTo(form));
+
+  // The next prescription: no list over its goods search.
+  OpenDispensingScreen();
+  QApplication::setActiveWindow(form);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->DBGrid8->isVisible());
+  EXPECT_FALSE(form->DBEdit45->isVisible());
+  EXPECT_FALSE(form->Button48->isVisible());
+}
+
 // Warnings of the test's process (the standard error box writes one under the offscreen
 // platform): collected while alive.
 class Warnings {
