@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -567,6 +568,7 @@ void TForm53::search(till::TillQuery query) {
 
 void TForm53::refresh(std::optional<qint64> keepKey) {
   const std::optional<till::TillStatement> s = till::TillListStatement(till::TillQuery::kRefresh, texts());
+  const QScopedValueRollback<bool> reading(listing_, true);
   common::Guarded(this, [&] {
     till::OpenTillList(*ADOQuery1, *s);
     ADOQuery1->first();
@@ -582,6 +584,7 @@ bool TForm53::statusActionsAllowed() const {
 }
 
 void TForm53::currentChanged() {
+  if (!listing_) rowChosen_ = true;
   const bool edited = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 &&
                       ADOQuery1->text(QStringLiteral("VRAISH")) == kEditedMark;
   DBEdit19->setVisible(edited);
@@ -645,9 +648,16 @@ void TForm53::Button12Click() {
   print(printHeader(), r ? r->key : -1);
 }
 
+bool TForm53::refuseUnchosenRow() {
+  if (rowChosen_ || !till::CurrentTillRow(*ADOQuery1)) return false;
+  say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
+  return true;
+}
+
 void TForm53::book(Action action, bool fromKey) {
   const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
   if (!row) return;
+  if (!Panel12->isVisible() && refuseUnchosenRow()) return;
   const QVariantMap header = printHeader();
   const till::TillStamp stamp = till::CurrentStamp();
   till::BookingResult r;
@@ -763,6 +773,7 @@ void TForm53::Button25Click() {
     req.amount = QString::number(collection_.sum());
     req.rows = collection_.rows();
   } else {
+    if (refuseUnchosenRow()) return;
     const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
     if (row && !till::CardPaymentRefusal(*row).isEmpty()) {
       say(till::CardPaymentRefusal(*row));
@@ -795,6 +806,7 @@ void TForm53::Button25Click() {
     }
     Edit38->setText(QString::number(s.amount));
     refresh();
+    rowChosen_ = false;
     {
       QSignalBlocker block(Edit9);
       Edit9->clear();
@@ -814,6 +826,7 @@ void TForm53::Button25Click() {
     if (byItself) holdKeysAfterCardWindow();
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+    if (byItself) rowChosen_ = false;
     if (byItself) {
       listReadAgain_ = true;
       releaseKeysWhenBack();

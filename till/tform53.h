@@ -149,6 +149,13 @@ class TForm53 : public QWidget {
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   bool keysHeld_ = false;
+  // After a card payment the card window closed by itself, the list is read again on its
+  // first row, which the cashier has not chosen: a booking acts only once a row is chosen
+  // (by its number, a search or a move in the list), so that a second key pressed for the
+  // paid prescription never books the next one.
+  bool rowChosen_ = true;
+  bool listing_ = false;  // the till itself is reading its list again
+  bool refuseUnchosenRow();
   bool activeAgain_ = false;    // held: the till window was activated since the card window closed
   bool listReadAgain_ = false;  // held: the list was read again since
   till::Collection collection_;

@@ -341,10 +341,19 @@ TEST_P(TillScreenTest, AKeyPressedAsTheCardWindowClosesActsOnNoRow) {
   EXPECT_EQ(Form53->ADOQuery1->recordCount(), 2) << "read again when the card window closed";
   EXPECT_EQ(column(next, "DRYFT"), "-");
   EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
-  // Once the till is the active window again, F1 books the current row.
-  const qint64 current = Form53->ADOQuery1->value("NUMFA").toLongLong();
+  // Once the till is the active window again, a second F1 meant for the paid prescription
+  // still books nothing: the list's first row is the next prescription, which the cashier
+  // has not chosen.  Chosen, F1 books it.
   key(Form53, Qt::Key_F1);
-  EXPECT_EQ(column(current, "DRYFT"), "$");
+  EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد")));
+  key(Form53, Qt::Key_Escape);
+  EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "nor is it charged to the card";
+  EXPECT_EQ(column(next, "DRYFT"), "-");
+  EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
+  select(45002);
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(next, "DRYFT"), "$");
+  EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
 }
 
 // A success after the dialog was dismissed still books, once; nothing is sent again
