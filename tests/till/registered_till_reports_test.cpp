@@ -22,6 +22,8 @@
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_schema.h"
+#include "printing/report_data.h"
+#include "printing/report_layout.h"
 #include "tests/support/test_db.h"
 #include "till/core/till_booking.h"
 #include "till/core/till_list.h"
@@ -178,6 +180,24 @@ TEST_P(RegisteredTillReports, TotalsAndReportsReadTheBookedPrescriptions) {
     EXPECT_EQ(listed, c.rows) << TillReportCode(c.kind).toStdString();
     EXPECT_EQ(TillReportReturnsOf(ds), c.returns) << TillReportCode(c.kind).toStdString();
     EXPECT_EQ(TillReportReturnsSum(conn(), q), c.returns) << TillReportCode(c.kind).toStdString();
+    // On paper a return is money paid back: the list's total is what the till took in.
+    for (const char* id : {"S/E-EN1", "S/E-EN2", "S/E1-EN2"}) {
+      const printing::ReportLayout* layout = printing::Reports().find(QString::fromLatin1(id));
+      ASSERT_NE(layout, nullptr) << id;
+      printing::ReportData printed;
+      printed.columns = ds.fieldNames();
+      for (bool ok = ds.first(); ok; ok = ds.next()) {
+        QVector<QVariant> row;
+        for (const QString& column : printed.columns) row.append(ds.value(column));
+        printed.rows.append(row);
+      }
+      printing::NegateRows(*layout, printed);
+      common::Rials total = 0;
+      for (int r = 0; r < printed.rows.size(); ++r) total += printed.value(r, QStringLiteral("GHABEL")).toLongLong();
+      common::Rials expected = 0;
+      for (const auto& [n, v] : c.rows) expected += n == back.number ? -v : v;
+      EXPECT_EQ(total, expected) << id << " over " << TillReportCode(c.kind).toStdString();
+    }
   }
 }
 
