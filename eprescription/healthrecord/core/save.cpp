@@ -89,11 +89,16 @@ SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, cons
   o.requestKey = key;
   // Any workstation's open save of this prescription: another counter may have sent it.
   for (const journal::Entry& e : journal::OpenForRequest(conn, kJournalService, kJournalSave, key)) {
-    // Accepted but not marked: the save went through; finish the row and show its answer.
-    if (e.state == journal::State::kAccepted) return FinishAcceptedSave(conn, e);
-    // Another workstation's save still waiting for its answer: theirs, not of unknown
-    // outcome, and not to be set aside.
-    if (journal::StillWaiting(e, kSaveWaitSeconds)) {
+    // Another workstation's save still in hand (waiting for its answer, or answered and
+    // being stored there): theirs, not of unknown outcome, not to be set aside, and its
+    // answer not shown here as this counter's own.
+    journal::Entry inHand = e;
+    if (inHand.state == journal::State::kAccepted) inHand.state = journal::State::kSent;
+    const bool theirs = journal::StillWaiting(inHand, kSaveWaitSeconds);
+    // Accepted but not marked, and no longer in another counter's hands: the save went
+    // through; finish the row and show its answer.
+    if (e.state == journal::State::kAccepted && !theirs) return FinishAcceptedSave(conn, e);
+    if (theirs) {
       o.status = SaveOutcome::Status::kClaimed;
       o.journalEntry = -1;
       o.sentAt = journal::SentAtShown(e.sentAt);

@@ -702,6 +702,25 @@ TEST_P(HealthRecordSave, AnotherCountersSaveStillWaitingIsClaimedNotOfUnknownOut
   qunsetenv("PHARMACY_WORKSTATION");
 }
 
+// Counter A's save answered a moment ago and still being stored there: counter B is told A
+// has it, and neither finishes A's row nor shows A's answer as its own.
+TEST_P(HealthRecordSave, AnotherCountersAnsweredSaveIsClaimedNotFinishedHere) {
+  namespace journal = eprescription::journal;
+  const auto counterB = testdb_->connect();
+  const auto m = message(QStringLiteral("0010000077"));
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  const qint64 row = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kOwner);
+  journal::Accept(conn(), row, QStringLiteral("C-OF-A"), QStringLiteral("{}"));
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+  const hr::SaveOutcome o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOwner);
+  qunsetenv("PHARMACY_WORKSTATION");
+  EXPECT_EQ(o.status, hr::SaveOutcome::Status::kClaimed) << o.message.toStdString();
+  EXPECT_TRUE(o.message.contains(QStringLiteral("COUNTER-A"))) << o.message.toStdString();
+  EXPECT_FALSE(o.message.contains(QStringLiteral("C-OF-A"))) << o.message.toStdString();
+  EXPECT_EQ(journal::Find(conn(), row)->state, journal::State::kAccepted) << "A finishes its own row";
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+}
+
 // The run the review saw: counter A's save is out at the record when counter B presses
 // save for the same prescription and answers "بله" to setting it aside.  B is told A is
 // saving it, nothing is set aside, A's answer is kept, and the record is called once.
