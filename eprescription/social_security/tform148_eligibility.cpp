@@ -97,6 +97,7 @@ void TForm148::removeRegistration(const QString& requestId, std::optional<qint64
     Button43->hide();
     common::Guarded(this, [&] { ClearRegistrationShares(*conn_, context_.owner); });
     reopenLines();
+    Button15Click();  // the totals shown follow the shares cleared
   }
   if (!r.unrecorded.isEmpty())
     common::ShowMessage(this, kAnswerNotRecorded.arg(key, r.unrecorded));

@@ -779,6 +779,7 @@ TEST_P(SocialSecurityRegistrationScreen, AWithdrawnRegistrationIsNotHandedBack) 
   EXPECT_EQ(saved(), 0);
   EXPECT_TRUE(form->E_RequestId->text().isEmpty());
   EXPECT_FALSE(form->Button43->isVisible());
+  EXPECT_EQ(form->DBEdit12->text(), "0") << "the organisation's share of the withdrawn registration is still shown";
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND (\"DRTOTA\" IS NOT NULL OR "
                   "\"SAHMBE\" IS NOT NULL OR \"ASD\" IS NOT NULL)",
                   {alice.userId})
