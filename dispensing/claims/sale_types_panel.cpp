@@ -392,9 +392,8 @@ void SaleTypesPanel::Button52Click() {
   ContractOutcome o;
   const ContractDraft d = draftFromTwins(*this);
   if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
-  // A field to correct keeps the correction open; so does a field corrected here and
-  // meanwhile elsewhere, the typing kept to be looked at again.  A row that cannot be
-  // corrected as it stands (removed elsewhere) ends it, with the rows read again.
+  // A field to correct keeps the correction open; so does a row corrected or removed
+  // meanwhile elsewhere, the typing kept to be looked at again (Esc ends it).
   if (!o.ok && o.field != ContractField::kNone) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;

@@ -168,16 +168,22 @@ ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& lo
   if (!check.ok) return check;
   const QString changedElsewhere =
       QStringLiteral("اين نوع فروش در ايستگاه ديگري تغيير کرده يا حذف شده است؛ دوباره انتخاب کنيد.");
+  // Removed, or its name corrected, elsewhere meanwhile: refused, the typing kept on screen.
+  const auto refuseChangedElsewhere = [&changedElsewhere] {
+    ContractOutcome o = refuse(changedElsewhere);
+    o.changedElsewhere = true;
+    return o;
+  };
   db::Transaction tx(conn);
   lockSaleTypes(conn);
   db::Query row(conn, QStringLiteral("SELECT \"NOF\", \"CODAKH\" FROM \"CNOEFR\" WHERE \"COD\" = ?"));
   row.add(key).exec();
-  if (!row.next()) return refuse(changedElsewhere);
+  if (!row.next()) return refuseChangedElsewhere();
   if (row.value(1).isNull() || row.value(1).toInt() <= 4)
     return refuse(QStringLiteral("اين نوع فروش قابل ويرايش نيست."));
   const QString old = row.value(0).toString();
   const bool renamed = d.name != loadedName;
-  if (renamed && old != loadedName) return refuse(changedElsewhere);
+  if (renamed && old != loadedName) return refuseChangedElsewhere();
   if (renamed && !AreTwins(old, d.name)) {
     if (IsBaseSaleType(old))
       return refuse(QStringLiteral("نام «%1» را سيستم مي شناسد و تغيير نمي کند.").arg(old), ContractField::kName);
@@ -215,11 +221,7 @@ ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& lo
       .set(QStringLiteral("MRPOMO"), optionalText(d.ceilings[2]))
       .set(QStringLiteral("MRPMTK"), optionalText(d.ceilings[3]));
   const db::RowEdit::Outcome written = edit.write(conn);
-  if (written == db::RowEdit::Outcome::kRefused) {
-    ContractOutcome o = refuse(changedElsewhere);
-    o.changedElsewhere = true;
-    return o;
-  }
+  if (written == db::RowEdit::Outcome::kRefused) return refuseChangedElsewhere();
   // The coverage rows go with the name.
   if (renamed) conn.exec(QStringLiteral("UPDATE \"CKHARG\" SET \"NUMEBE\" = ? WHERE \"NUMEBE\" = ?"), {d.name, old});
   tx.commit();

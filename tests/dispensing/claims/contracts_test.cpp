@@ -162,6 +162,20 @@ TEST_P(ContractsTest, ACorrectionOfAFieldChangedOnAnotherWorkstationIsRefused) {
   reread.pharmacyCode = QStringLiteral("5503");
   EXPECT_TRUE(EditContract(conn(), key, shown.name, again, &reread).ok);
   EXPECT_EQ(stored("CODB"), "5504");
+  // Renamed elsewhere while renamed here, and removed elsewhere: both refused as changed
+  // elsewhere, so the screen keeps the typing.
+  ContractDraft renamedHere = reread;
+  renamedHere.pharmacyCode = QStringLiteral("5504");
+  renamedHere.name = QStringLiteral("بيمه دانا يک");
+  conn().exec("UPDATE \"CNOEFR\" SET \"NOF\" = 'بيمه دانا دو' WHERE \"COD\" = ?", {key});
+  const ContractOutcome renamed = EditContract(conn(), key, shown.name, renamedHere, &renamedHere);
+  EXPECT_FALSE(renamed.ok);
+  EXPECT_TRUE(renamed.changedElsewhere);
+  EXPECT_EQ(stored("NOF"), QStringLiteral("بيمه دانا دو"));
+  conn().exec("DELETE FROM \"CNOEFR\" WHERE \"COD\" = ?", {key});
+  const ContractOutcome removed = EditContract(conn(), key, QStringLiteral("بيمه دانا دو"), renamedHere, &renamedHere);
+  EXPECT_FALSE(removed.ok);
+  EXPECT_TRUE(removed.changedElsewhere);
 }
 
 TEST_P(ContractsTest, ARenameMovesTheCoverageRowsAndPrescriptionsKeepTheirName) {
