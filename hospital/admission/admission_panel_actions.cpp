@@ -24,6 +24,8 @@ const char* const kHasSheetsLine1 = "براي بيمارنسخه ثبت گردي
 const char* const kHasSheetsLine2 = "ابتدا نسخه هاي ثبت شده راحذف کنيد.";
 const char* const kDeleteQuestion = "آيا براي حذف مطمئن هستيد؟";
 const char* const kStayChanged = "اين پرونده در همين حال تغيير کرده است؛ فهرست دوباره خوانده شد.";
+const char* const kStayGoneWhileCorrected =
+    "اين پرونده در ايستگاه ديگري حذف يا ترخيص شده است؛ تغيير ثبت نشد. با F9 از اصلاح بيرون بياييد.";
 
 QString CurrentTime() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -398,8 +400,9 @@ void AdmissionPanel::saveEdit() {
       message(r.message);
       return;
     case StayEditResult::kNotAdmitted:
-      backToEntry();
-      message(r.message.isEmpty() ? QString::fromUtf8(kStayChanged) : r.message);
+      // Removed or discharged elsewhere meanwhile: nothing is written; the typing stays on
+      // screen until F9 leaves the correction.
+      message(r.message.isEmpty() ? QString::fromUtf8(kStayGoneWhileCorrected) : r.message);
       return;
   }
 }

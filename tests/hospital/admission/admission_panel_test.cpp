@@ -505,6 +505,16 @@ TEST_P(Maintenance, AnEditOverAStayChangedElsewhereKeepsBothOrRefusesTheSameFiel
   EXPECT_EQ(panel_->mode(), Mode::kEdit);
   EXPECT_EQ(panel_->Edit9->text(), QStringLiteral("رضايي زاده")) << "the typing stays";
   EXPECT_EQ(text(QStringLiteral("SELECT \"NK\" FROM \"A\" WHERE \"COD\" = ?"), {cod}), QStringLiteral("رضايي پور"));
+
+  // The stay removed elsewhere while corrected here: refused, the typing still there.
+  other->exec(QStringLiteral("DELETE FROM \"A\" WHERE \"COD\" = ?"), {cod});
+  typeInto(panel_->Edit9, QStringLiteral("رضايي فر"));
+  press(panel_->Button38);
+  ASSERT_TRUE(panel_->dialog && panel_->dialog->isVisible());
+  EXPECT_TRUE(panel_->dialog->Label1->text().contains(QStringLiteral("حذف يا ترخيص"))) << panel_->dialog->Label1->text().toStdString();
+  answer();
+  EXPECT_EQ(panel_->mode(), Mode::kEdit);
+  EXPECT_EQ(panel_->Edit9->text(), QStringLiteral("رضايي فر")) << "the typing stays";
 }
 
 // The longest texts the fields take are stored whole in the stay, its sheets and lines
