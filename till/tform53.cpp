@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -185,6 +186,7 @@ void TForm53::buildList() {
     if (CheckBox5->isChecked()) Edit9->setFocus();
   }, [] { return true; });
   DBGrid3->installEventFilter(this);
+  DBGrid3->viewport()->installEventFilter(this);
   connect(DBGrid3, &QAbstractItemView::clicked, this, [this] {
     if (CheckBox6->isChecked()) addToCollection(till::CurrentTillRow(*ADOQuery1));
   });
@@ -455,6 +457,23 @@ bool TForm53::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) return true;
   }
+  // A move in the list, even one that stays on its only row, or a click on it, chooses
+  // the row the cashier is looking at.
+  if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        rowChosen_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (watched == DBGrid3->viewport() && event->type() == QEvent::MouseButtonPress) rowChosen_ = true;
   // The special cashier starts the card payment by moving into the list (Enter in the
   // number field, Tab, a click), as Esc does; not when the till puts the focus there
   // after an action or comes back to the front, nor while prescriptions are collected.
@@ -684,14 +703,16 @@ void TForm53::book(Action action, bool fromKey) {
     Edit38->setText(QString::number(row->payable));
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row->key);
-  refresh();
-  // Emptying a status search shows the day's prescriptions of every status again, the one
-  // just booked among them.
-  if (!Edit10->text().isEmpty()) Edit10->clear();
+  // The number typed is emptied before the list is read again: a number too short to
+  // search by must not leave the waiting prescriptions out of the list.
   if (action == Action::kReceived) {
     QSignalBlocker block(Edit9);
     Edit9->clear();
   }
+  refresh();
+  // Emptying a status search shows the day's prescriptions of every status again, the one
+  // just booked among them.
+  if (!Edit10->text().isEmpty()) Edit10->clear();
   Edit32->setText(QString::number(collection_.sum()));
   focusAfterAction(action == Action::kNonCash && !fromKey);
 }
@@ -805,8 +826,8 @@ void TForm53::Button25Click() {
       Panel12->hide();
     }
     Edit38->setText(QString::number(s.amount));
-    refresh();
-    rowChosen_ = false;
+    const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
+    refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
     {
       QSignalBlocker block(Edit9);
       Edit9->clear();

@@ -350,10 +350,15 @@ TEST_P(TillScreenTest, AKeyPressedAsTheCardWindowClosesActsOnNoRow) {
   EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "nor is it charged to the card";
   EXPECT_EQ(column(next, "DRYFT"), "-");
   EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
-  select(45002);
+  // A move in the list chooses the row it lands on, even when it stays on it.
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Home);
+  key(Form53, Qt::Key_Home);
+  const qint64 chosen = Form53->ADOQuery1->value("NUMFA").toLongLong();
+  ASSERT_TRUE(chosen == next || chosen == meanwhile);
   key(Form53, Qt::Key_F1);
-  EXPECT_EQ(column(next, "DRYFT"), "$");
-  EXPECT_EQ(column(meanwhile, "DRYFT"), "-");
+  EXPECT_EQ(column(chosen, "DRYFT"), "$");
+  EXPECT_EQ(column(chosen == next ? meanwhile : next, "DRYFT"), "-");
 }
 
 // A success after the dialog was dismissed still books, once; nothing is sent again
