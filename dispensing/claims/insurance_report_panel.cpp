@@ -14,6 +14,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "dispensing/claims/core/claim_selection.h"
 #include "dispensing/claims/core/insurance_report.h"
 #include "dispensing/claims/core/monthly_list.h"
 #include "dispensing/claims/core/submission_file.h"
@@ -323,7 +324,7 @@ bool InsuranceReportPanel::eventFilter(QObject* watched, QEvent* event) {
 std::optional<ClaimChoice> InsuranceReportPanel::checkedChoice(QString* fromSlashed, QString* toSlashed) {
   const std::pair<QLineEdit*, QString> required[] = {
       {Edit172, QStringLiteral("بيمه طرف قرارداد را انتخاب کنيد.")},
-      {Edit173, QStringLiteral("كدشناسايي داروخانه اين قرارداد خالي است.")},
+      {Edit173, MissingPharmacyCodeRefusal(Edit172->text())},
       {Edit174, QStringLiteral("نام فايل گزارش بيمه اين قرارداد خالي است.")},
       {Edit175, QStringLiteral("کد برنامه اين قرارداد خالي است.")},
       {Edit176, QStringLiteral("نام داروخانه در تنظيمات خالي است.")}};
