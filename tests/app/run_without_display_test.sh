@@ -53,23 +53,14 @@ wait_for_active() {
 }
 
 main="نرم افزار تارنيک دارو"
-# The main window shows first (the start's splash window, titled with the program's name
-# alone like the login, is gone by then), and the login window over it on its first paint:
-# the login, active, takes the keys.
-shown=
-for _ in $(seq 1 1200); do
-  for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do
-    case $(xdotool getwindowname "$w" 2>/dev/null) in "$main"*) shown=1 ;; esac
-  done
-  [ -n "$shown" ] && break
-  kill -0 "$run" 2>/dev/null || fail "./run ended before the main window showed"
-  sleep 0.25
-done
-[ -n "$shown" ] || fail "the main window never showed"
+# The login window, active, takes the keys.  It carries the program's name alone as its
+# title, as the start's splash window does; the splash is the small one (420 wide).
 login= ready=
 for _ in $(seq 1 1200); do
   for w in $(xdotool search --onlyvisible --class pharmacy 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "داروخانه" ] && login=$w
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "داروخانه" ] || continue
+    width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    [ -n "$width" ] && [ "$width" -gt 500 ] && login=$w
   done
   if [ -n "$login" ]; then
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$login" ] && { ready=1; break; }
@@ -80,6 +71,7 @@ for _ in $(seq 1 1200); do
 done
 [ -n "$login" ] || fail "no login window of the program showed"
 [ -n "$ready" ] || fail "the login window never became the active window"
+sleep 1
 xdotool type --delay 40 1; xdotool key Tab; xdotool type --delay 40 1234; xdotool key Return
 wait_for_active "$main" 120 || fail "after the login the active window is \"$active\", not the main window"
 xdotool key F10
