@@ -112,7 +112,7 @@ void AddAccountLayouts(ReportRegistry& r) {
     l.landscape = true;
     // A customer return is money paid back at the till: its payable prints as taken off,
     // so that the list's total is what the till took in, beside "جمع مرجوعي".
-    l.negatedRow = [](const RowView& r) { return common::IsTillReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); };
+    l.negatedRow = [](const RowView& r) { return common::BeginsAsCustomerReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); };
     r.add(l);
   }
   {

@@ -28,8 +28,8 @@ inline QVariantMap ArchiveReturnValues() {
   return {{QStringLiteral(":return1"), n[0]}, {QStringLiteral(":return2"), n[1]}, {QStringLiteral(":return3"), n[2]}};
 }
 
-// The till's own test, as its returns sum ("جمع مرجوعي") takes them: every sale type whose
-// name begins with "مرجوعي" is money paid back at the till.
-inline bool IsTillReturn(const QString& saleType) { return saleType.startsWith(QStringLiteral("مرجوعي")); }
+// The registration's and the till's test (stock put back, "جمع مرجوعي"): every sale type
+// whose name begins with "مرجوعي" is a customer return, money paid back at the till.
+inline bool BeginsAsCustomerReturn(const QString& saleType) { return saleType.startsWith(QStringLiteral("مرجوعي")); }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/core/customer_returns.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -164,7 +165,7 @@ bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid) {
 
 bool IsFreeSale(const QString& saleType) { return IsFreeSaleType(saleType); }
 
-bool IsCustomerReturn(const QString& saleType) { return saleType.startsWith(sale_type::kReturnPrefix); }
+bool IsCustomerReturn(const QString& saleType) { return common::BeginsAsCustomerReturn(saleType); }
 
 QString PreviousSaleText(const QString& payable) {
   const int n = payable.size();
