@@ -1,0 +1,543 @@
+// A new prescription starts on the screen the main window's F1 opens: whatever the one
+// before it held (a similar-drug mark, an insurer's handed-back prescription, a patient
+// from the health record, a correction opened from the archive), once it is given up (F9),
+// cleared (Ins) or registered (F1), every control of the screen shows what a screen just
+// opened shows, and none of the operator's work rows is left.  Every child widget is
+// compared, so a control added later is held to it without being listed here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "app/core/app_schema.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/archive/archive_panel.h"
+#include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/claims/core/claims_schema.h"
+#include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/physicians.h"
+#include "dispensing/header/core/registration.h"
+#include "dispensing/tform29.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "goods/core/goods_schema.h"
+#include "platform/clock.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/test_db.h"
+
+namespace newprescription {
+
+using namespace dispensing::header;
+namespace st = dispensing::sale_type;
+
+constexpr qint64 kOwner = 7;
+const QString kOwnerName = QStringLiteral("رضا کريمي");
+const QString kCouncilNumber = QStringLiteral("12345");
+
+// What one control shows.
+struct Control {
+  QString text;
+  QString checked;      // "0" or "1" for a control that can be checked
+  int index = -2;       // the current index of a list, a stack or tabs
+  bool visible = false; // isVisibleTo(the screen)
+  bool hidden = false;  // hidden itself, whatever its panel shows
+  bool enabled = false;
+  bool ownEnabled = false;  // not disabled itself, whatever its panel is
+  bool readOnly = false;
+  bool operator==(const Control&) const = default;
+  std::string describe() const {
+    return QStringLiteral("text \"%1\" checked %2 index %3 visible %4 hidden %5 enabled %6/%7 read-only %8")
+        .arg(text, checked.isEmpty() ? QStringLiteral("-") : checked)
+        .arg(index)
+        .arg(visible)
+        .arg(hidden)
+        .arg(enabled)
+        .arg(ownEnabled)
+        .arg(readOnly)
+        .toStdString();
+  }
+};
+
+// A control's name: its own, else its class and place among its parent's children of
+// that class; with the names of its panels before it.
+QString ControlName(const QWidget* w, const QWidget* screen) {
+  QStringList parts;
+  for (const QWidget* p = w; p && p != screen; p = p->parentWidget()) {
+    QString name = p->objectName();
+    if (name.isEmpty()) {
+      int place = 0;
+      if (const QWidget* parent = p->parentWidget())
+        for (const QObject* sibling : parent->children()) {
+          if (sibling == p) break;
+          if (sibling->metaObject() == p->metaObject()) ++place;
+        }
+      name = QStringLiteral("%1#%2").arg(QLatin1String(p->metaObject()->className())).arg(place);
+    }
+    parts.prepend(name);
+  }
+  return parts.join(QLatin1Char('/'));
+}
+
+bool InsideGrid(const QWidget* w, const QWidget* screen) {
+  for (const QWidget* p = w->parentWidget(); p && p != screen; p = p->parentWidget())
+    if (qobject_cast<const QAbstractItemView*>(p)) return true;
+  return false;
+}
+
+bool InsideWindow(const QWidget* w, const QWidget* screen) {
+  for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
+    if (p->isWindow()) return true;
+  return false;
+}
+
+// Every child widget of the screen.  A grid is compared as a control (shown, enabled); the
+// rows it shows are the data it is bound to, and its scroll bars and headers follow them.
+std::map<QString, Control> Controls(QWidget* screen) {
+  std::map<QString, Control> all;
+  for (QWidget* w : screen->findChildren<QWidget*>()) {
+    if (InsideWindow(w, screen) || InsideGrid(w, screen)) continue;
+    Control c;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      c.text = e->text();
+      c.readOnly = e->isReadOnly();
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+      c.text = l->text();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      c.text = b->text();
+      if (b->isCheckable()) c.checked = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+      c.text = box->currentText() + QStringLiteral(" (%1 items)").arg(box->count());
+      c.index = box->currentIndex();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      c.text = p->toPlainText();
+      c.readOnly = p->isReadOnly();
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+      c.text = t->toPlainText();
+      c.readOnly = t->isReadOnly();
+    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+      c.text = s->text();
+    } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+      c.index = stack->currentIndex();
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+      c.index = tabs->currentIndex();
+    } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+      c.index = bar->currentIndex();
+    }
+    c.visible = w->isVisibleTo(screen);
+    c.hidden = w->isHidden();
+    c.enabled = w->isEnabled();
+    c.ownEnabled = !w->testAttribute(Qt::WA_ForceDisabled);
+    all[ControlName(w, screen)] = c;
+  }
+  return all;
+}
+
+// The texts that live on between prescriptions, each with the reason; nothing else is
+// left out of the comparison.
+struct LiveText {
+  const char* control;
+  const char* why;
+};
+// Whatever ended the prescription.
+const LiveText kLiveTexts[] = {
+    {"Panel2/Edit11", "the clock, written every second"},
+};
+// After a registration.
+const LiveText kLiveAfterRegistration[] = {
+    {"Panel2/Edit214", "the quick code keeps its text: Enter starts the next prescription of the same sale type"},
+    {"Panel2/Edit18", "the number of the prescription registered last, until the next registration"},
+    {"Panel4/Edit263", "the payable of the prescription registered last, until the next registration"},
+};
+
+enum class End { kF9, kIns, kRegistration };
+const char* EndName(End e) {
+  switch (e) {
+    case End::kF9: return "F9";
+    case End::kIns: return "Ins";
+    case End::kRegistration: return "F1";
+  }
+  return "";
+}
+
+class NewPrescriptionScreen : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), DispensingHeaderMigrations(),
+                                 dispensing::archive::ArchiveMigrations(), dispensing::claims::ClaimsMigrations(),
+                                 eprescription::social_security::EprescriptionMigrations(),
+                                 eprescription::insurer::InsurerMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    clock_ = std::make_unique<platform::FixedClock>(QDateTime(QDate(2024, 11, 10), QTime(11, 0)));  // 1403/08/20
+    scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
+    common::SessionState& s = common::Session();
+    s.userId = kOwner;
+    s.operatorName = kOwnerName;
+    s.jobCode = QStringLiteral("1");
+    s.today = QStringLiteral("1403/08/20");
+    s.options = {};
+    s.pharmacyKind = kPharmacyRegular;
+    s.nightFlag = false;
+    FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"},
+        {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+    const std::pair<QString, int> saleTypes[] = {
+        {st::kOtc, 1}, {st::kHealthEmployees, 3}, {st::kSocialSecurityOrdinary, 5}};
+    for (const auto& [name, code] : saleTypes)
+      db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", "بيمه شده"},
+                                       {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", code}});
+    conn().exec("UPDATE \"CMOSHA\" SET \"MOSHBH\" = ?", {dispensing::kYes});  // similar drugs are offered
+    db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("عمومي")}});
+    ASSERT_TRUE(AddPhysician(conn(), {kCouncilNumber, "", QStringLiteral("دکتر يک"), "8"}).saved());
+    for (const auto& [name, cod5] : {std::pair{"AMOXICILLIN", "10038"}, std::pair{"ACETAMINOPHEN", "10039"}})
+      drugs[name] = db::InsertRow(conn(), "D",
+                                  {{"NAME1", name}, {"COD5", cod5}, {"GROHKA", "دارو"}, {"USABLE", "دارد"},
+                                   {"ARTICL", "-"}, {"SUPDRU", "50"}, {"SALE1", 9000}, {"SALE", "9000"}},
+                                  QStringLiteral("COD1"))
+                        .toLongLong();
+    // The health insurer's price list names both.
+    for (const char* cod5 : {"10038", "10039"})
+      db::InsertRow(conn(), "AA", {{"NAME3", cod5}, {"SALTOT", 9000}, {"FORM", "-"}});
+    CreateDispensingWindows(conn_.get());
+    form = Form29;
+    form->resize(1200, 760);
+    open();
+    fresh = Controls(form);
+    freshTitle = form->windowTitle();
+    ASSERT_EQ(focusName(), "Edit214");
+  }
+  void TearDown() override {
+    testsupport::DropMessageWindows();
+    DestroyDispensingWindows();
+    scope_.reset();
+    common::Session() = {};
+  }
+
+  // The main window's F1.
+  void open() {
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    settle();
+  }
+  // The queued handlers run (the Enter a hand-back asks for, the typing pause).
+  static void settle(int ms = 0) {
+    QElapsedTimer t;
+    t.start();
+    for (int round = 0; round < 5 || t.elapsed() < ms; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QWidget* focused() const {
+    QWidget* w = QApplication::focusWidget();
+    return w && w->window() == form ? w : form;
+  }
+  std::string focusName() const { return focused()->objectName().toStdString(); }
+  // A key where the focus is, as the keyboard gives it.
+  void press(int key, const QString& text = QString()) {
+    QApplication::setActiveWindow(form);
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(focused(), &e);
+    settle();
+  }
+  void enter() { press(Qt::Key_Return, QStringLiteral("\r")); }
+  void type(const QString& text) {
+    for (QChar c : text) press(0, QString(c));
+  }
+  // A goods item by its trade name, the pause of the typing waited for, and Enter: the
+  // keyboard in the count field.
+  void pick(const char* name) {
+    ASSERT_EQ(focusName(), "Edit2");
+    type(QLatin1String(name));
+    settle(150);
+    ASSERT_EQ(form->DBEdit2->text(), QLatin1String(name));
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit3");
+  }
+  // A line of the item at the count, by Enter.
+  void addLine(const char* name, const char* count) {
+    ASSERT_NO_FATAL_FAILURE(pick(name));
+    type(QLatin1String(count));
+    const int before = lines();
+    enter();
+    ASSERT_EQ(lines(), before + 1) << name;
+  }
+  // The physician of the handed-back prescription, by Enter in the council number: the
+  // search row is next.
+  void confirmPhysician() {
+    ASSERT_EQ(focusName(), "MaskEdit20");
+    ASSERT_EQ(form->MaskEdit20->text(), kCouncilNumber);
+    enter();
+    ASSERT_EQ(focusName(), "Edit2");
+  }
+  int lines() { return db::CountOperatorRows(conn(), "C", kOwner); }
+  int handedBackItems() { return db::CountOperatorRows(conn(), "PADRES", kOwner); }
+  void handedBackItem(const char* name, int count, int price) {
+    db::InsertRow(conn(), "PADRES",
+                  {{"ADRES1", QString::number(drugs.at(name))}, {"ADRES2", name},
+                   {"ADRES3", conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(name)})},
+                   {"ADRES4", count}, {"ADRES9", QString::number(count)}, {"ADRES5", price}, {"ADRES7", "0"},
+                   {"ADRES6", kOwnerName}, {"OPRUID", kOwner}},
+                  QStringLiteral("ADRES"));
+  }
+  // An insurer's screen hands its prescription back, as it does when it closes.
+  void handBack(const QString& origin, const QString& quickCode, bool throughSerial, const QString& serial) {
+    handedBackItem("AMOXICILLIN", 2, 12000);
+    handedBackItem("ACETAMINOPHEN", 1, 8000);
+    dispensing::HandedBackPrescription h;
+    h.identity = dispensing::HandedBackPrescription::Identity{
+        serial, kCouncilNumber, QStringLiteral("SIM-R-2"), QStringLiteral("دکتر يک"), QStringLiteral("70"),
+        QStringLiteral("3"), QStringLiteral("1403/08/19")};
+    h.originLetter = origin;
+    h.firstName = QStringLiteral("سارا");
+    h.lastName = QStringLiteral("کريمي");
+    h.quickCode = quickCode;
+    if (throughSerial) h.continueThroughSerial = true;
+    else h.continueToPhysician = true;
+    form->receiveHandBack(h);
+    settle();
+    ASSERT_EQ(testsupport::AnswerMessages(), QStringList());
+    ASSERT_TRUE(form->Panel73->isVisible());
+    ASSERT_FALSE(form->Button156->isHidden());
+    ASSERT_EQ(form->MaskEdit18->text(), serial);
+  }
+
+  // The prescription on the screen ended as given; the screen then as just opened.
+  void end(End how) {
+    switch (how) {
+      case End::kF9:
+        press(Qt::Key_F9);
+        ASSERT_FALSE(form->isVisible()) << "F9 leaves the screen";
+        open();
+        break;
+      case End::kIns:
+        press(Qt::Key_Insert);
+        break;
+      case End::kRegistration: {
+        const int before = conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt();
+        press(Qt::Key_F1);
+        ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), before + 1)
+            << "registered: " << testsupport::AnswerMessages().join(' ').toStdString();
+        break;
+      }
+    }
+  }
+  // Every control as on the screen just opened, but for the live texts; no work rows.
+  void expectAsOpened(End how) {
+    EXPECT_EQ(testsupport::AnswerMessages(), QStringList());
+    std::map<QString, Control> now = Controls(form);
+    std::map<QString, Control> before = fresh;
+    std::vector<LiveText> live(std::begin(kLiveTexts), std::end(kLiveTexts));
+    if (how == End::kRegistration) live.insert(live.end(), std::begin(kLiveAfterRegistration), std::end(kLiveAfterRegistration));
+    for (const LiveText& l : live) {
+      const QString name = QLatin1String(l.control);
+      ASSERT_TRUE(now.count(name)) << l.control;
+      now[name].text = before[name].text;
+    }
+    QStringList differences;
+    for (const auto& [name, c] : before) {
+      const auto it = now.find(name);
+      if (it == now.end()) differences << name + QStringLiteral(": gone");
+      else if (!(it->second == c))
+        differences << QString::fromStdString(name.toStdString() + ": opened " + c.describe() + "\n   now " +
+                                              it->second.describe());
+    }
+    for (const auto& [name, c] : now)
+      if (!before.count(name)) differences << name + QStringLiteral(": new");
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " controls differ:\n"
+                                       << differences.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->windowTitle(), freshTitle);
+    EXPECT_EQ(focusName(), "Edit214");
+    EXPECT_EQ(lines(), 0) << "the operator's lines are gone";
+    EXPECT_EQ(handedBackItems(), 0) << "the handed-back items are gone";
+  }
+  // The prescription begun, ended each way in turn, compared each time.
+  void eachEnd(const std::function<void(End)>& prescription) {
+    for (End how : {End::kF9, End::kIns, End::kRegistration}) {
+      SCOPED_TRACE(EndName(how));
+      prescription(how);
+      if (HasFatalFailure()) return;
+      end(how);
+      if (HasFatalFailure()) return;
+      expectAsOpened(how);
+    }
+  }
+
+  std::unique_ptr<platform::FixedClock> clock_;
+  std::unique_ptr<platform::ScopedClock> scope_;
+  TForm29* form = nullptr;
+  std::map<std::string, qint64> drugs;
+  std::map<QString, Control> fresh;
+  QString freshTitle;
+};
+
+// An over-the-counter sale with a similar drug's line (F7, then the count), and F7 on the
+// next goods item in hand without a count.
+TEST_P(NewPrescriptionScreen, AfterASimilarDrugsLine) {
+  eachEnd([&](End) {
+    ASSERT_EQ(focusName(), "Edit214");
+    type(QStringLiteral("1"));
+    enter();
+    ASSERT_EQ(form->Edit47->text(), st::kOtc);
+    ASSERT_NO_FATAL_FAILURE(pick("AMOXICILLIN"));
+    press(Qt::Key_F7);
+    ASSERT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+    ASSERT_EQ(focusName(), "MaskEdit3");
+    type(QStringLiteral("1"));
+    enter();
+    ASSERT_EQ(lines(), 1) << "F7 and a count add a line";
+    EXPECT_EQ(conn().scalar("SELECT \"MOSHAB\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toString(),
+              dispensing::kSimilarDrug);
+    EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "the mark went with the line";
+    ASSERT_NO_FATAL_FAILURE(pick("ACETAMINOPHEN"));
+    press(Qt::Key_F7);
+    ASSERT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+  });
+}
+
+// The health insurer's prescription handed back, through the serial number to the
+// physician; a line of it.
+TEST_P(NewPrescriptionScreen, AfterAnInsurersHandBack) {
+  eachEnd([&](End) {
+    ASSERT_NO_FATAL_FAILURE(handBack(QStringLiteral("K"), QStringLiteral("3"), true, QStringLiteral("0012345679")));
+    ASSERT_EQ(form->Edit47->text(), st::kHealthEmployees);
+    ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
+  });
+}
+
+// The social-security prescription handed back; a line of it.
+TEST_P(NewPrescriptionScreen, AfterASocialSecurityHandBack) {
+  eachEnd([&](End) {
+    ASSERT_NO_FATAL_FAILURE(handBack(QStringLiteral("T"), QStringLiteral("5"), false, QStringLiteral("0012345679")));
+    ASSERT_EQ(form->Edit47->text(), st::kSocialSecurityOrdinary);
+    ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    ASSERT_NO_FATAL_FAILURE(addLine("ACETAMINOPHEN", "1"));
+  });
+}
+
+// The health record's patient handed back: the sale type and the insured number; through
+// the page, the dates and the physician by Enter; a drug chosen there, and another chosen
+// and left.
+TEST_P(NewPrescriptionScreen, AfterAHealthRecordHandBack) {
+  int chosen = 0;
+  form->healthRecordLineChosen = [&](TForm29::SaleLineFields&) {
+    ++chosen;
+    return true;
+  };
+  eachEnd([&](End) {
+    form->receiveHealthRecordPatient(QStringLiteral("3"), QStringLiteral("0012345679"));
+    settle();
+    ASSERT_EQ(form->Edit47->text(), st::kHealthEmployees);
+    ASSERT_EQ(focusName(), "MaskEdit18");
+    ASSERT_EQ(form->MaskEdit18->text(), "0012345679");
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit19");
+    type(QStringLiteral("3"));
+    enter();
+    for (const char* part : {"ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7"}) {
+      ASSERT_EQ(focusName(), part);
+      enter();
+    }
+    ASSERT_EQ(focusName(), "MaskEdit20");
+    type(kCouncilNumber);
+    ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    ASSERT_FALSE(form->searchHealthRecordDrugByName(QStringLiteral("AMOXICILLIN")).isEmpty());
+    form->Edit2->setFocus();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit3");
+    type(QStringLiteral("1"));
+    enter();
+    ASSERT_EQ(lines(), 1);
+    ASSERT_FALSE(form->searchHealthRecordDrugByName(QStringLiteral("ACETAMINOPHEN")).isEmpty());
+  });
+  EXPECT_EQ(chosen, 3);
+}
+
+// A registered prescription opened for correction from the archive (F4, F7), its dates
+// other than today's; left by F9 to the archive and F9 again, or registered again (F1)
+// and the archive left by F9.  Ins has no part in a correction: it starts the next
+// prescription once the archive is left.
+TEST_P(NewPrescriptionScreen, AfterACorrectionFromTheArchive) {
+  for (End how : {End::kF9, End::kIns, End::kRegistration}) {
+    SCOPED_TRACE(EndName(how));
+    db::InsertRow(conn(), "C",
+                  {{"OPRUID", 21}, {"OPRATO", "ED"}, {"RADEF", 1}, {"COD1", drugs.at("AMOXICILLIN")},
+                   {"NAME1", "AMOXICILLIN"}, {"NAMBER", "1"}, {"SALE", 9000}, {"SALTOT", 9000}, {"SAHMSA", 6300},
+                   {"SAHMBE", 2700}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", "دارو"},
+                   {"ARTICL", dispensing::kInsured}});
+    RegistrationHeader h;
+    h.operatorId = 21;
+    h.operatorName = QStringLiteral("ED");
+    h.date = QStringLiteral("1403/08/20");
+    h.time = QStringLiteral("10:15:00");
+    h.saleType = st::kHealthEmployees;
+    h.feePayer = QStringLiteral("بيمه شده");
+    h.insuredPercent = QStringLiteral("30");
+    h.firstName = QStringLiteral("علي");
+    h.familyName = QStringLiteral("رضايي");
+    h.serialNumber = QStringLiteral("0012345679");
+    h.pageNumber = QStringLiteral("3");
+    h.visitDate = QStringLiteral("1403/07/02");
+    h.validityDate = QStringLiteral("1403/07/30");
+    h.councilNumber = kCouncilNumber;
+    h.pharmacyKind = kPharmacyRegular;
+    const RegistrationResult r = RegisterPrescription(conn(), h);
+    ASSERT_EQ(r.status, RegistrationStatus::kRegistered) << r.message.toStdString();
+    press(Qt::Key_F4);
+    ASSERT_TRUE(form->Panel8->isVisible());
+    ASSERT_EQ(form->Panel8->currentNumber(), std::optional<qint64>(r.number));
+    press(Qt::Key_F7);
+    ASSERT_TRUE(form->editingRegistered());
+    ASSERT_EQ(form->ComboBox4->currentText(), "02");
+    if (how == End::kRegistration) {
+      press(Qt::Key_F1);
+      ASSERT_EQ(testsupport::AnswerMessages(), QStringList());
+      ASSERT_EQ(conn().scalar("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toInt(), 1)
+          << "registered again";
+    } else {
+      press(Qt::Key_Insert);
+      ASSERT_TRUE(form->editingRegistered()) << "Ins leaves no correction";
+      press(Qt::Key_F9);
+    }
+    ASSERT_TRUE(form->Panel8->isVisible());
+    press(Qt::Key_F9);
+    ASSERT_FALSE(form->Panel8->isVisible());
+    if (how == End::kIns) press(Qt::Key_Insert);
+    expectAsOpened(End::kF9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NewPrescriptionScreen, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace newprescription
