@@ -39,9 +39,12 @@ void OpenDispensingScreen() {
   // Closed with its title-bar button in review, in an edit or over the archive: it
   // opens again on a new prescription.
   f->backToDispensing();
-  f->resetPrescription();
+  f->startPrescription();
   f->show();
   f->raise();
+  // The keyboard's too: the screen opens over the main window, also when that window
+  // has just been given the keyboard back (after a message, a lost connection).
+  f->activateWindow();
   common::Guarded(f, [f] {
     // The earlier names: this workstation's option, and always for the pharmacies that
     // name the patient first.

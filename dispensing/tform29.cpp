@@ -76,6 +76,7 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();
+  for (QLineEdit* e : Panel72->findChildren<QLineEdit*>()) workFieldsAsBuilt_.emplace_back(e, e->text());
   // The screen takes the whole screen: on a larger one the lines grid shows more lines.
   setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -595,18 +596,47 @@ void TForm29::Button35Click() {
   setGridExpanded(false);
 }
 
-void TForm29::resetPrescription() {
-  // The header, the lines and the totals (the operator's work rows deleted).
+void TForm29::startPrescription(QuickCode quickCode) {
+  // The line in hand, with its similar-drug mark, and the header: fields, strips, the
+  // lines and handed-back items deleted (headerReset).
+  dropLine();
   headerReset(false);
-  Panel68->hide();
-  Panel61->hide();
-  Panel59->hide();
-  Panel13->hide();
-  for (QLineEdit* e : {Edit214, Edit194, Edit254, Edit255, Edit256, Edit310})
-    e->clear();
+  ComboBox8->setCurrentIndex(0);
+  for (const auto& [field, text] : workFieldsAsBuilt_)
+    if (field->text() != text) field->setText(text);
+  // Beside the header's: the barcode, the price search, the totals' hidden parts, the
+  // clinic admission's shift, the line numbers of a deletion.
+  for (QLineEdit* e : {Edit194, Edit310, Edit67, Edit222, Edit285, Edit312, DBEdit10}) e->clear();
+  if (quickCode == QuickCode::kCleared) Edit214->clear();
+  Label256->clear();  // the serial number's length
+  Edit18->setText(lastRegisteredNumber_);
   CheckBox19->setChecked(false);
+  clearHandBack();
+  // The overlays and the entries of a prescription.
+  for (QWidget* w : {static_cast<QWidget*>(Panel68), static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59),
+                     static_cast<QWidget*>(Panel13), static_cast<QWidget*>(Panel33), static_cast<QWidget*>(Panel42),
+                     static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit210), static_cast<QWidget*>(Edit22),
+                     static_cast<QWidget*>(Edit16), static_cast<QWidget*>(Edit25), static_cast<QWidget*>(Button12),
+                     static_cast<QWidget*>(Button14), static_cast<QWidget*>(Button31)})
+    w->hide();
+  // The booklet's and the physician's fields open; their strips wait for a sale type.
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdit18), static_cast<QWidget*>(MaskEdit19),
+                     static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(ComboBox3),
+                     static_cast<QWidget*>(ComboBox4), static_cast<QWidget*>(ComboBox5),
+                     static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7),
+                     static_cast<QWidget*>(MaskEdit20), static_cast<QWidget*>(MaskEdit21),
+                     static_cast<QWidget*>(Button49), static_cast<QWidget*>(Edit214), static_cast<QWidget*>(Button3),
+                     static_cast<QWidget*>(Button9), static_cast<QWidget*>(Button26)})
+    w->setEnabled(true);
+  Button9->show();
+  Button30->setEnabled(false);
+  Panel2->setFocusPolicy(Qt::TabFocus);
+  // The visit date today, the validity date the month's last day.
+  setHeaderDates(Edit12->text());
   resetCountColour();
   setGridExpanded(false);
+  placeOverlays();
+  Edit214->setFocus();
 }
 
 void TForm29::Button123Click() {
@@ -622,26 +652,8 @@ void TForm29::Button124Click() {
 }
 
 void TForm29::Button2Click() {
-  // Leaves the screen and discards the prescription being entered: nothing of it (the
-  // correction mode, the booklet, the physician, the totals) reaches the next one.
-  resetPrescription();
-  dropLine();
-  for (QLineEdit* e : {Edit9, Edit17, Edit20, Edit43, Edit44, Edit45, Edit47, Edit54, Edit68, Edit217, Edit218,
-                       Edit241, Edit325, DBEdit10, MaskEdit1, MaskEdit2, MaskEdit6, MaskEdit7, MaskEdit12, MaskEdit13,
-                       MaskEdit18, MaskEdit19, MaskEdit20, MaskEdit21})
-    e->clear();
-  CheckBox19->setChecked(false);
-  for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit210), static_cast<QWidget*>(Edit22),
-                     static_cast<QWidget*>(Edit16), static_cast<QWidget*>(Edit25), static_cast<QWidget*>(Button12),
-                     static_cast<QWidget*>(Button14), static_cast<QWidget*>(Panel33)})
-    w->hide();
-  Button9->show();
-  Button9->setEnabled(true);
-  Button26->setEnabled(true);
-  Button30->setEnabled(false);
-  Panel2->setFocusPolicy(Qt::TabFocus);
-  Edit29->setText(QStringLiteral("0"));
-  Edit30->setText(QStringLiteral("0"));
+  // Leaves the screen and discards the prescription being entered.
+  startPrescription();
   DBGrid9->hide();
   Timer1->stop();
   if (QWidget* main = common::MainWindow()) main->show();

@@ -1030,10 +1030,25 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   std::vector<QWidget*> overlays_;
   QString handedBackFirstName_, handedBackLastName_;
   QObject* fieldHandlers_ = new QObject(this);
-  // One reset for a new prescription: the back key, the F1 entry's preparation, the
-  // registration.
+  // The hidden work fields of the line as the screen was built, for each new prescription.
+  std::vector<std::pair<QLineEdit*, QString>> workFieldsAsBuilt_;
+  // The number of the prescription registered last from this screen ("Edit18" shows it
+  // between prescriptions; a review shows the reviewed one's own there meanwhile).
+  QString lastRegisteredNumber_;
+  // The handed-back prescription's panel, its identity and items gone (a new prescription).
+  void clearHandBack();
+
  public:
-  void resetPrescription();
+  // The one start of a new prescription on the counter: the main window's F1 entry, the
+  // back key F9, Ins, the registration, the archive's F9, and the screen made ready under
+  // the archive.  Every control shows what the screen just opened shows, and the
+  // operator's lines and handed-back items are gone; only what lives on between
+  // prescriptions stays: the operator's options, today's list, the physician offered by
+  // «Save», the previous prescription's number and payable, and (kKept, after a
+  // registration) the quick code, whose Enter starts the next one of the same sale type.
+  enum class QuickCode { kCleared, kKept };
+  void startPrescription(QuickCode quickCode = QuickCode::kCleared);
+
  private:
   void build();
   void buildHeader();

@@ -150,9 +150,9 @@ bool TForm29::archiveKey(int key) {
     common::ClickButton(Button9);
     return true;
   }
-  // A new prescription (Ins) starts on the dispensing screen only: a review or an edit
-  // is left by F9, F4 or F1, never by dropping its lines.
-  if (key == Qt::Key_Insert) return archiveMode_ == ArchiveMode::kReview || archiveMode_ == ArchiveMode::kEdit;
+  // A new prescription (Ins) starts on the dispensing screen only: the archive's list, a
+  // review or an edit is left by F9, F4 or F1, never by dropping its lines.
+  if (key == Qt::Key_Insert) return archiveMode_ != ArchiveMode::kDispensing;
   if (!Panel8->isHidden()) {
     switch (key) {
       case Qt::Key_F9: common::ClickButton(Panel8->Button10); return true;
@@ -239,7 +239,7 @@ void TForm29::openArchive() {
   leaveEdit();
   dropLine();
   common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
-  resetPrescription();
+  startPrescription();
   ADOQuery1->close();
   for (QWidget* p : {static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
     p->setEnabled(false);
@@ -282,21 +282,10 @@ void TForm29::closeEvent(QCloseEvent* e) {
 
 void TForm29::Button10Click() {
   Panel8->hide();
-  Panel8->clearFilter();
-  Panel8->ADOQuery9->close();
+  Panel8->closeList();
   browsing_ = false;
   setArchiveCaption(ArchiveMode::kDispensing);
-  Button9->show();
-  Button9->setEnabled(true);
-  Button12->hide();
-  Button14->hide();
-  Panel2->setEnabled(true);
-  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4)})
-    p->setEnabled(false);
-  setHeaderDates(Edit12->text());
-  reopenLines();
-  Edit214->setEnabled(true);
-  Edit214->setFocus();
+  startPrescription();
 }
 
 void TForm29::loadRegistered(bool edit) {
@@ -437,7 +426,7 @@ void TForm29::Button14Click() {
   Panel33->hide();
   Panel42->hide();
   common::Guarded(this, [this] { DiscardEdit(*conn_, common::Session().userId); });
-  resetPrescription();
+  startPrescription();
   Button12->hide();
   Button14->hide();
   Button6->hide();
@@ -494,7 +483,7 @@ void TForm29::Button12Click() {
   const qint64 number = editNumber_;
   leaveEdit();
   browsing_ = false;
-  resetPrescription();
+  startPrescription();
   Button12->hide();
   Button14->hide();
   Button6->hide();

@@ -300,6 +300,20 @@ void TForm29::queueEnter() {
       Qt::QueuedConnection);
 }
 
+void TForm29::clearHandBack() {
+  // Nothing of it stays for the next prescription: no panel to show again, no identity or
+  // origin for its lines, no Enter still to come through the serial number.
+  Panel73->hide();
+  Button156->hide();
+  ADOQuery100->close();
+  for (QLabel* l : {Label286, Label287, Label288, Label289, Label294, Label295, Label298, DBText7, DBText8}) l->clear();
+  Edit380->clear();
+  Edit381->clear();
+  handedBackFirstName_.clear();
+  handedBackLastName_.clear();
+  handedBackPrice_.reset();
+}
+
 void TForm29::handedBackPrescriptionRegistered() {
   if (Panel73) Panel73->hide();
   if (onHandedBackRegistered) onHandedBackRegistered();

@@ -13,6 +13,7 @@
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/prescription_work.h"
 #include "dispensing/header/core/booklet.h"
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
@@ -252,8 +253,12 @@ void TForm29::headerReset(bool fromPicker) {
   ShownPayable.reset();
   resetAids();
   clearLineMarks();
-  common::Guarded(this, [this] {
-    db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
+  common::Guarded(this, [&] {
+    // The picker keeps what an insurer's screen handed back; a new prescription does not.
+    if (fromPicker)
+      db::ClearOperatorRows(*conn_, QString::fromLatin1(dispensing::kSaleWorkTable), common::Session().userId);
+    else
+      dispensing::ClearPrescriptionWork(*conn_, common::Session().userId);
   });
   reopenLines();
   Edit29->setText(QStringLiteral("0"));
@@ -266,7 +271,7 @@ void TForm29::headerReset(bool fromPicker) {
 void TForm29::Edit214Enter() {
   // Entering the quick code changes nothing of the prescription: a new one starts only
   // after the registration, with the back key, with Ins and when the screen is opened
-  // (resetPrescription).  The focus comes back here after many a message.
+  // (startPrescription).  The focus comes back here after many a message.
   setGridExpanded(false);
   Panel71->hide();
   if (Panel74) Panel74->hide();
@@ -446,12 +451,13 @@ void TForm29::Button72Click() {
 }
 
 void TForm29::Action13Execute() {
-  // Ins: a new prescription at once (in correction mode the lines stay).
-  Edit214->clear();
+  // Ins: a new prescription at once.  In correction mode (the sale type of lines that
+  // stay) only the sale type is chosen again.
   if (!CheckBox19->isChecked()) {
-    headerReset(false);
-    Panel68->hide();
+    startPrescription();
+    return;
   }
+  Edit214->clear();
   Edit214->setFocus();
   Panel33->show();
 }

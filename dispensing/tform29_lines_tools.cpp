@@ -121,6 +121,9 @@ void TForm29::Action8Execute() {
 }
 
 void TForm29::Button97Click() {
+  // The mark belongs to the line in hand: none without a goods item, nothing while the
+  // search row waits for a sale type (the key presses the button greyed or not).
+  if (!Panel1->isEnabled() || !hasCurrentGoods()) return;
   const int similar = ComboBox8->findText(dispensing::kSimilarDrug);
   if (similar >= 0) ComboBox8->setCurrentIndex(similar);
   enterCount();

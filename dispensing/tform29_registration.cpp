@@ -125,26 +125,12 @@ void TForm29::refuseNegativePayable() {
 
 void TForm29::afterRegistration(qint64 number, common::Rials payable) {
   registeredFromScreen_[prescriptionOnScreen_] = number;
-  Edit18->setText(QString::number(number));
+  lastRegisteredNumber_ = QString::number(number);
   Edit263->setText(PreviousSaleText(QString::number(payable)));
-  Edit266->clear();  // the running amount starts again with the next prescription's first line
-  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4),
-                     static_cast<QWidget*>(Panel18), static_cast<QWidget*>(Panel19), static_cast<QWidget*>(Panel20)})
-    p->setEnabled(false);
-  Panel2->setEnabled(true);
-  Button3->hide();
-  Button6->hide();
-  Button4->setEnabled(false);
-  Button31->hide();
-  Edit377->clear();
-  for (QWidget* w : {static_cast<QWidget*>(DBEdit45), static_cast<QWidget*>(Edit209), static_cast<QWidget*>(Edit210),
-                     static_cast<QWidget*>(Button48), static_cast<QWidget*>(Edit201), static_cast<QWidget*>(Edit202)})
-    w->hide();
   closeSpecialtyList();
-  // The next prescription: the quick code keeps its text, entering it empties the rest.
-  headerReset(false);
-  Edit214->setFocus();
-  setHeaderDates(Edit12->text());
+  // The next prescription: the quick code keeps its text, Enter in it starts one of the
+  // same sale type.
+  startPrescription(QuickCode::kKept);
   Timer1Timer();
 }
 

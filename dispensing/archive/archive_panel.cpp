@@ -63,6 +63,7 @@ ArchivePanel::ArchivePanel(db::Connection* conn, QWidget* parent) : QFrame(paren
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   build();
+  applyRights();  // no row yet
   // The panel covers its window whatever the window's size.
   if (parent) parent->installEventFilter(this);
 }
@@ -435,6 +436,16 @@ void ArchivePanel::clearFilter() {
   const QSignalBlocker quiet(ComboBox10);
   ComboBox10->setCurrentIndex(-1);
   ComboBox10->clearEditText();
+}
+
+void ArchivePanel::closeList() {
+  ADOQuery9->close();
+  clearFilter();
+  clearSum();
+  Edit23->clear();
+  Edit28->clear();
+  Panel40->hide();
+  applyRights();
 }
 
 void ArchivePanel::runFilter(ArchiveTrigger trigger) {

@@ -66,6 +66,10 @@ class ArchivePanel : public QFrame {
   void runFilter(dispensing::archive::ArchiveTrigger trigger);
   dispensing::archive::ArchiveFilter filter() const;
   void clearFilter();
+  // The panel left for the dispensing screen: the list closed, the filter, the count, the
+  // sum and the year emptied, and the keys that want a row waiting for one, as the panel
+  // was made.
+  void closeList();
   // The same list again, in ascending order of one of its columns.
   void sortBy(const QString& column);
   // Enables the buttons by the session's job code and option.

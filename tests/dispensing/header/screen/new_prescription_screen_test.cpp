@@ -46,6 +46,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
 #include "platform/clock.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -166,6 +167,7 @@ struct LiveText {
 // Whatever ended the prescription.
 const LiveText kLiveTexts[] = {
     {"Panel2/Edit11", "the clock, written every second"},
+    {"Panel19/Edit244", "the physician confirmed last, taken again after the dates while «Save» is ticked"},
 };
 // After a registration.
 const LiveText kLiveAfterRegistration[] = {
@@ -423,6 +425,32 @@ TEST_P(NewPrescriptionScreen, AfterASimilarDrugsLine) {
     press(Qt::Key_F7);
     ASSERT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
   });
+}
+
+// F7 marks the line in hand and nothing else: with no goods item, or before a sale type,
+// it does nothing; F6 takes the mark with the line; a line entered without F7 is an
+// ordinary one and takes its count out of stock.
+TEST_P(NewPrescriptionScreen, TheSimilarDrugMarkBelongsToTheLineInHand) {
+  press(Qt::Key_F7);  // no sale type yet
+  EXPECT_EQ(form->ComboBox8->currentIndex(), 0);
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  press(Qt::Key_F7);  // nothing chosen
+  EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "no goods item in hand";
+  EXPECT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(pick("AMOXICILLIN"));
+  press(Qt::Key_F7);
+  EXPECT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+  press(Qt::Key_F6);
+  EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "the mark went with the line";
+  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(addLine("ACETAMINOPHEN", "1"));
+  EXPECT_EQ(conn().scalar("SELECT \"MOSHAB\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toString(),
+            dispensing::kOrdinaryLine);
+  EXPECT_EQ(conn().scalar("SELECT \"SATOTM\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toLongLong(), 0);
+  ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+  EXPECT_EQ(goods::ReadStock(conn(), drugs.at("ACETAMINOPHEN")).at(goods::Location::kPharmacy).toString(), "49");
 }
 
 // The health insurer's prescription handed back, through the serial number to the

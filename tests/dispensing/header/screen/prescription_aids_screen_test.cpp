@@ -381,7 +381,7 @@ TEST_P(AidsScreen, ABirthDateTypedInPersianDigitsGivesTheAgeAndIsStoredInLatinDi
   EXPECT_EQ(column("AAA", "DOZ1"), QStringList{"1370/03/15"});
 
   // The club's own birth date, registered with Ctrl+D.
-  form->resetPrescription();
+  form->startPrescription();
   header();
   form->MaskEdit18->setText(QStringLiteral("0098765432"));
   form->Button133->click();
@@ -726,7 +726,7 @@ TEST_P(AidsScreen, EnterInTheCoveredCountSplitsTheLine) {
       {"2", "5", "3", {}},  // "نسخه آزاد"
   };
   for (const auto& c : cases) {
-    form->resetPrescription();
+    form->startPrescription();
     header(c.code);
     pick("AMOXI");
     count(QLatin1String(c.requested));
