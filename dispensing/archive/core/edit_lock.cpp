@@ -1,5 +1,6 @@
 #include "dispensing/archive/core/edit_lock.h"
 
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_texts.h"
@@ -27,31 +28,41 @@ PrescriptionEditLock::~PrescriptionEditLock() {
 QString PrescriptionEditLock::tryAcquire(qint64 number, const QString& holder) {
   if (number_ == number) return QString();
   release();
-  if (!lock(number)) return refusal(number);
+  if (!claim(number, holder)) return refusal(number);
   number_ = number;
   holder_ = holder;
   clearLost();
-  writeHolder();
   return QString();
 }
 
-void PrescriptionEditLock::writeHolder() {
+bool PrescriptionEditLock::claim(qint64 number, const QString& holder) {
+  // The holder's name is written in the transaction that takes the hold, before it: a
+  // workstation that tries at the same moment waits at its own write until this one is
+  // committed (or rolled back), and refused then, it reads the name of the hold's owner,
+  // never an earlier holder's or none.  Refused here, the row goes back to what it was.
   db::Transaction tx(conn_);
-  conn_.exec(QStringLiteral("DELETE FROM \"CEDIT\" WHERE \"NUMFA\" = ?"), {number_});
-  conn_.exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?)"),
-             {number_, holder_ + QStringLiteral("")});
-  tx.commit();
+  const int width = db::ColumnWidth(QStringLiteral("CEDIT"), QStringLiteral("HOLDER"));
+  conn_.exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?) "
+                            "ON CONFLICT (\"NUMFA\") DO UPDATE SET \"HOLDER\" = excluded.\"HOLDER\""),
+             {number, width > 0 ? holder.left(width) : holder});
+  if (!lock(number)) return false;  // rolled back
+  try {
+    tx.commit();
+  } catch (...) {
+    unlock(number);
+    throw;
+  }
+  return true;
 }
 
 QString PrescriptionEditLock::retake() {
   // SQLite's hold is a lock of a file of the program's own, which the connection never had.
   if (number_ < 0 || !conn_.dialect().isPostgres() || AdvisoryLockHeld(conn_, kEditLockClass, number_)) return QString();
   const qint64 number = number_;
-  if (!lock(number)) {
+  if (!claim(number, holder_)) {
     number_ = -1;  // the other workstation's now: nothing here to give back
     return db::HoldLostMessage(refusal(number));
   }
-  writeHolder();  // the holder's name again, should another have written its own meanwhile
   return QString();
 }
 
@@ -70,15 +81,28 @@ QString PrescriptionEditLock::refusal(qint64 number) const {
 
 QString PrescriptionEditLock::HeldElsewhere(db::Connection& conn, qint64 number) {
   PrescriptionEditLock probe(conn);
-  if (!probe.lock(number)) return probe.refusal(number);
-  probe.number_ = number;  // the destructor lets it go again
-  return QString();
+  bool free = false;
+  {
+    // As a claim does, and rolled back whatever comes: a claim under way elsewhere is
+    // waited for, so that its holder is the one named; nothing is kept.
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, '') "
+                             "ON CONFLICT (\"NUMFA\") DO UPDATE SET \"HOLDER\" = \"CEDIT\".\"HOLDER\""),
+              {number});
+    free = probe.lock(number);
+    if (free) probe.number_ = number;  // the destructor lets it go again
+  }
+  return free ? QString() : probe.refusal(number);
 }
 
 void PrescriptionEditLock::release() {
   if (number_ < 0) return;
   const qint64 number = number_;
   number_ = -1;
+  unlock(number);
+}
+
+void PrescriptionEditLock::unlock(qint64 number) {
   if (conn_.dialect().isPostgres()) {
     if (conn_.isOpen() && !conn_.isLost())
       conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kEditLockClass, int(number)});

@@ -37,8 +37,11 @@ class PrescriptionEditLock : public db::SessionHold {
   QString retake() override;
 
  private:
+  // Names the holder and takes the hold in one transaction; false (nothing kept) when
+  // another connection holds it.
+  bool claim(qint64 number, const QString& holder);
   bool lock(qint64 number);
-  void writeHolder();
+  void unlock(qint64 number);
   QString refusal(qint64 number) const;
 
   struct Impl;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <atomic>
+#include <barrier>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -346,6 +347,52 @@ TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
     const QStringList locks = file.dir().entryList({file.fileName() + QStringLiteral(".prescription*")}, QDir::Files);
     EXPECT_EQ(locks.size(), 1) << locks.join(' ').toStdString();
   }
+}
+
+// Two workstations press F7 on one prescription at the same moment: one takes it and the
+// other is told who took it, by name, every time; never the name an earlier correction
+// left on the row, never none.  The deletion's look at the prescription names the holder
+// too.
+TEST_P(PrescriptionEditTest, TwoEditorsAtOnceTheRefusedOneIsToldTheHoldersName) {
+  constexpr int kRounds = 25;
+  const QString names[] = {QStringLiteral("رضا کريمي - PC1"), QStringLiteral("مريم احمدي - PC2")};
+  QString refusals[2][kRounds];
+  std::barrier sync(3);
+  std::vector<std::thread> editors;
+  for (int e = 0; e < 2; ++e)
+    editors.emplace_back([&, e] {
+      auto cn = testdb_->connect();
+      PrescriptionEditLock lock(*cn);
+      for (int round = 0; round < kRounds; ++round) {
+        sync.arrive_and_wait();
+        try {
+          refusals[e][round] = lock.tryAcquire(100 + round, names[e]);
+        } catch (const std::exception& x) {
+          refusals[e][round] = QString::fromUtf8(x.what());
+        }
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();  // the hold looked at
+        lock.release();
+      }
+    });
+  for (int round = 0; round < kRounds; ++round) {
+    // An earlier correction of the prescription, finished, left its editor's name.
+    conn().exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?)"),
+                {100 + round, QStringLiteral("حسن قديمي - PC3")});
+    sync.arrive_and_wait();
+    sync.arrive_and_wait();
+    const QString& a = refusals[0][round];
+    const QString& b = refusals[1][round];
+    EXPECT_NE(a.isEmpty(), b.isEmpty()) << round << ": " << a.toStdString() << " | " << b.toStdString();
+    if (a.isEmpty() != b.isEmpty()) {
+      const QString holder = a.isEmpty() ? names[0] : names[1];
+      EXPECT_EQ((a.isEmpty() ? b : a).toStdString(), kPrescriptionInEditMessage.arg(holder).toStdString()) << round;
+      EXPECT_EQ(PrescriptionEditLock::HeldElsewhere(conn(), 100 + round).toStdString(),
+                kPrescriptionInEditMessage.arg(holder).toStdString());
+    }
+    sync.arrive_and_wait();
+  }
+  for (std::thread& t : editors) t.join();
 }
 
 // The deletion's look at a prescription held elsewhere names the holder and leaves no
