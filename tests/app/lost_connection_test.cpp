@@ -20,6 +20,9 @@
 #include "app/core/login.h"
 #include "app/modules.h"
 #include "app/start.h"
+#include "app/session_globals.h"
+#include "app/tform1.h"
+#include "app/tform8.h"
 #include "clinic/tform98.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -192,6 +195,65 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
   pump(50);
   EXPECT_EQ(rows("C2"), before + 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"COD1\" = ?", {drug}).toInt(), 1);
+}
+
+// The dispensing screen left open behind the main window; the connection lost under the
+// main window and «تلاش دوباره» answered; F1 pressed at once: some 400 ms later, once the
+// keyboard's later tries to go back to the main window have passed, the dispensing screen
+// is the active window with the keyboard in its quick code, and typed keys reach it.
+TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard) {
+  Form1->show();
+  pump(50);
+  Form8->Edit1->setText(QStringLiteral("1"));
+  Form8->Edit2->setText(QStringLiteral("1234"));
+  Form8->Button1Click();
+  ASSERT_FALSE(LoginPending);
+  pump(400);  // the login window's keyboard given back
+  QApplication::setActiveWindow(Form1);
+  pump(100);
+  ASSERT_TRUE(form->isVisible());
+  ASSERT_EQ(QApplication::activeWindow(), Form1)
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  loseConnection();
+
+  QElapsedTimer sinceRetry;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w);
+          m && m->isVisible() && m->objectName() == QLatin1String("ConnectionLost")) {
+        m->BitBtn1->click();
+        sinceRetry.start();
+        // The main window's F1, pressed right after the answer.
+        QTimer::singleShot(30, Form1, [] {
+          QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+          QWidget* at = QApplication::focusWidget();
+          QApplication::sendEvent(at && at->window() == Form1 ? at : static_cast<QWidget*>(Form1), &f1);
+        });
+        return;
+      }
+  });
+  answer.start(20);
+  // Something on the main window runs into the loss.
+  EXPECT_FALSE(common::Guarded(Form1, [&] { conn().scalar("SELECT COUNT(*) FROM \"u\""); }));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 15000 && (!sinceRetry.isValid() || db::MainConnectionLost())) pump(20);
+  answer.stop();
+  ASSERT_TRUE(sinceRetry.isValid()) << "the loss was asked about";
+  ASSERT_FALSE(conn().isLost());
+  while (sinceRetry.elapsed() < 400) pump(10);
+
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), form)
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit214)
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  for (const char* k : {"8", "7"}) {
+    QKeyEvent press(QEvent::KeyPress, k[0] == '8' ? Qt::Key_8 : Qt::Key_7, Qt::NoModifier, QString::fromLatin1(k));
+    if (QWidget* w = QApplication::focusWidget()) QApplication::sendEvent(w, &press);
+  }
+  EXPECT_EQ(form->Edit214->text().toStdString(), "87");
 }
 
 // "خروج" in the window of the loss leaves the program without opening the connection again.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -435,6 +436,46 @@ TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
   key(Form130, Qt::Key_Escape);
   EXPECT_FALSE(Form130->isVisible());
   EXPECT_TRUE(Form1->isEnabled());
+}
+
+// Every entry of the main window opens its screen in front of it, with the keyboard: some
+// 400 ms later (the keyboard's later tries to go back have passed) the active window is
+// another than the main window, also for a screen already open behind it.  The entries are
+// walked as the window lists them, so an entry added later is held to it too.
+TEST_P(MainWindowEntriesTest, EveryEntryOpensItsScreenInFrontWithTheKeyboard) {
+  Form1->show();
+  QApplication::processEvents();
+  Form8->Edit1->setText("1");
+  Form8->Edit2->setText("1234");
+  Form8->Button1Click();
+  ASSERT_FALSE(LoginPending);
+  const auto pump = [](int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  pump(400);
+  int opened = 0;
+  for (int i = 0; i < app::kMainEntryCount; ++i) {
+    if (!Form1->entryCaptions[i]->isEnabled()) continue;
+    SCOPED_TRACE(Form1->entryButtons[i]->text().toStdString());
+    for (const char* round : {"first", "again, behind the main window"}) {
+      SCOPED_TRACE(round);
+      QApplication::setActiveWindow(Form1);
+      pump(50);
+      ASSERT_EQ(QApplication::activeWindow(), Form1);
+      Form1->entryButtons[i]->click();
+      pump(400);
+      QWidget* active = QApplication::activeWindow();
+      EXPECT_TRUE(active && active != Form1 && active->isVisible())
+          << (active ? active->objectName().toStdString() : "none");
+      testsupport::AnswerMessages();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != Form1 && w->isVisible()) w->hide();
+    ++opened;
+  }
+  EXPECT_GE(opened, 8) << "the manager's entries";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MainWindowEntriesTest, testsupport::AllBackends(), testsupport::BackendName);
