@@ -363,6 +363,10 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     if (how == End::kRegistration) live.insert(live.end(), std::begin(kLiveAfterRegistration), std::end(kLiveAfterRegistration));
     for (const LiveText& l : live) {
       const QString name = QLatin1String(l.control);
+      // What a prescription marks or is handed back with, and its dates, never live on.
+      for (const char* held : {"ComboBox8", "Panel73", "Button156", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5",
+                               "ComboBox6", "ComboBox7"})
+        ASSERT_FALSE(name.endsWith(QLatin1String(held))) << l.control << " is compared";
       ASSERT_TRUE(now.count(name)) << l.control;
       now[name].text = before[name].text;
     }
@@ -462,6 +466,29 @@ TEST_P(NewPrescriptionScreen, AfterAnInsurersHandBack) {
     ASSERT_NO_FATAL_FAILURE(confirmPhysician());
     ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
   });
+}
+
+// An insurer's prescription handed back and given up (F9): the next one, a cash sale,
+// stores nothing of it: no patient, physician or tracking id, the goods item's own price.
+TEST_P(NewPrescriptionScreen, ACashSaleAfterAGivenUpHandBackCarriesNothingOfIt) {
+  ASSERT_NO_FATAL_FAILURE(handBack(QStringLiteral("K"), QStringLiteral("3"), true, QStringLiteral("0012345679")));
+  press(Qt::Key_F9);
+  open();
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_EQ(form->Edit47->text(), st::kOtc);
+  ASSERT_NO_FATAL_FAILURE(addLine("ACETAMINOPHEN", "1"));
+  ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+  db::Query header(conn(), QStringLiteral("SELECT \"NUMBEM\", \"NUNZAM\", \"NUMEBK\" FROM \"C2\""));
+  header.exec();
+  ASSERT_TRUE(header.next());
+  for (int column = 0; column < 3; ++column) EXPECT_TRUE(header.value(column).toString().isEmpty()) << column;
+  db::Query line(conn(), QStringLiteral("SELECT \"DOZ1\", \"SALE\", \"SALE1\" FROM \"C22\""));
+  line.exec();
+  ASSERT_TRUE(line.next());
+  EXPECT_EQ(line.value(0).toString(), ".");
+  EXPECT_EQ(line.value(1).toLongLong(), 9000);
+  EXPECT_EQ(line.value(2).toString().toLongLong(), 9000);
 }
 
 // The social-security prescription handed back; a line of it.
