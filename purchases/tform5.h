@@ -197,6 +197,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void expiryEntered();
   void gregorianEntered();
   void destinationEdited(const QString& text);
+  qint64 amountBound(const QLineEdit* field) const;
   void packEntered();
   void directPriceLeft(QLineEdit* field, bool approved);
   // The caption a refusal names a numeric field by.
