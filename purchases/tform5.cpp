@@ -1462,9 +1462,10 @@ void TForm5::percentLeft() {
 // ---------------------------------------------------------------------------------------
 // The invoice
 
-void TForm5::registerInvoice() {
+void TForm5::registerInvoice(bool addSupplier) {
   if (removing_) return;
   PurchaseHeader h;
+  h.addSupplier = addSupplier;
   h.operatorId = common::Session().userId;
   h.operatorName = Edit8->text();
   h.reference = Edit10->text();
@@ -1481,6 +1482,12 @@ void TForm5::registerInvoice() {
   if (!common::Guarded(this, [&] { r = RegisterPurchase(*conn_, h); })) return;
   if (!r.registered()) {
     if (r.status == PurchaseStatus::kLinesChanged) reloadLines();
+    if (r.status == PurchaseStatus::kSupplierNotListed) {
+      // "خير" goes back to the supplier's name, to correct it or choose from the list.
+      common::AskYesNo(this, r.message, common::DefaultAnswer::Yes, [this] { registerInvoice(true); },
+                       [this] { supplierField()->setFocus(); });
+      return;
+    }
     common::ShowMessage(this, r.message);
     return;
   }

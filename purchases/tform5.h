@@ -228,7 +228,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void percentLeft();
 
   // Invoice.
-  void registerInvoice();
+  void registerInvoice(bool addSupplier = false);
   void discardThen(const std::function<void()>& then);
   void clearInvoice(bool keepChoices);
   void cancelInvoice();

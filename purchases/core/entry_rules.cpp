@@ -55,7 +55,7 @@ goods::Location DestinationLocation(Destination d) {
 }
 
 std::optional<Destination> DestinationFromText(const QString& text) {
-  const QString t = text.trimmed();
+  const QString t = common::LatinDigits(text.trimmed());  // a Persian keyboard's digits too
   const Destination all[] = {Destination::kPharmacy, Destination::kStore1, Destination::kStore2, Destination::kStore3};
   for (int i = 0; i < 4; ++i)
     if (t == QString::number(i) || t == DestinationName(all[i])) return all[i];

@@ -18,8 +18,8 @@ using common::Rials;
 enum class Destination { kPharmacy, kStore1, kStore2, kStore3 };
 QString DestinationName(Destination d);  // "داروخانه", "انبار1", ...
 goods::Location DestinationLocation(Destination d);
-// The destination chosen by a text: one of the four names, or the digits "0" to "3"
-// (blanks around them ignored); std::nullopt for anything else.
+// The destination chosen by a text: one of the four names, or the digits "0" to "3" (a
+// Persian keyboard's too; blanks around them ignored); std::nullopt for anything else.
 std::optional<Destination> DestinationFromText(const QString& text);
 
 // A count as typed: positive, at most two decimals.

@@ -24,6 +24,10 @@ inline const QString kSalePriceCaption = QStringLiteral("بهاءفروش واح
 inline const QString kInvoiceSumCaption = QStringLiteral("جمع بهاکالا");
 
 // Messages.
+// A supplier name typed that the supplier list does not hold.
+inline QString SupplierNotListedQuestion(const QString& name) {
+  return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
+}
 inline const QString kLineTotalMismatchMessage =
     QStringLiteral("«بهاءخريدکل» با تعداد و «بهاءخريدواحد» نمي‌خواند؛ آن را دوباره وارد کنيد.");
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");

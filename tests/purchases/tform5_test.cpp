@@ -168,6 +168,46 @@ TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("انبار2")) << "the destination stays";
 }
 
+// A supplier name typed that the supplier list does not hold: F1 asks whether to add it.
+// "خير" goes back to the name and registers nothing; "بله" adds it to the list with the
+// invoice, so the ledger entry belongs to a supplier of the list.
+TEST_P(PurchaseScreenTest, ASupplierNotInTheListIsAddedOnlyWhenAgreed) {
+  const QString name = QStringLiteral("پخش تازه");
+  type("R-60");
+  enter();
+  ASSERT_EQ(focusName(), "Edit58");
+  form->Edit9->setFocus();
+  type(name);
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("AMO", "2", "80", "950");
+  ASSERT_EQ(rows("FA"), 1);
+  const auto listed = [&] {
+    return conn().scalar("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?", {name}).toInt();
+  };
+  ASSERT_EQ(listed(), 0);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  common::MessageWindow* q = message();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Label1->text(), SupplierNotListedQuestion(name));
+  EXPECT_EQ(rows("FA2"), 0);
+  key(Qt::Key_Escape, q);  // "خير"
+  EXPECT_EQ(focusName(), "Edit9");
+  EXPECT_EQ(rows("FA2"), 0);
+  EXPECT_EQ(rows("HESAAB"), 0);
+  EXPECT_EQ(listed(), 0);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  q = message();
+  ASSERT_NE(q, nullptr);
+  key(Qt::Key_Return, q);  // "بله"
+  ASSERT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA2"), 1);
+  EXPECT_EQ(listed(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), name);
+}
+
 // F9 with lines entered asks first; "خير" keeps every line, "بله" discards them.
 TEST_P(PurchaseScreenTest, LeavingWithLinesAsksFirst) {
   bool back = false;
@@ -446,6 +486,64 @@ TEST_P(PurchaseScreenTest, EntryRowMovesFromPriceCoefficientAndDestination) {
     type(QLatin1String(c.typed));
     EXPECT_EQ(form->ComboBox1->currentText(), c.after) << c.before.toStdString() << " " << c.typed;
   }
+}
+
+// The destination typed one letter at a time, as a keyboard sends it: each change keeps
+// only a digit 0 to 3 (shown as its name), so a name typed in full ends as its last digit's
+// destination and text without such a digit leaves the box empty, the line refused with a
+// word.  F1 puts the stock where the box said.
+TEST_P(PurchaseScreenTest, ADestinationTypedLetterByLetterEndsAsItsLastDigit) {
+  const struct {
+    QString typed, shown;
+    const char* column;  // the stock raised; none when the box is left empty
+  } cases[] = {{"5", "", nullptr},
+               {"a", "", nullptr},
+               {QStringLiteral("۲"), kStore2Name, "STO2"},
+               {kStore2Name, kStore2Name, "STO2"},
+               {QStringLiteral("داروخانه فرعي2"), kStore2Name, "STO2"},
+               {"1", kStore1Name, "STO1"}};
+  for (const auto& c : cases) {
+    const std::string what = c.typed.toStdString();
+    const double before = c.column ? stock(b, c.column).toDouble() : 0;
+    const int stored = rows("FA2");
+    ASSERT_EQ(focusName(), "Edit10") << what;
+    type("R-7");
+    enter();
+    type("2");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "Edit2") << what;
+    type("BRU");
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2") << what;
+    type("3");
+    enter();
+    type("10");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "ComboBox1") << what;
+    form->ComboBox1->lineEdit()->clear();
+    type(c.typed);
+    EXPECT_EQ(form->ComboBox1->currentText(), c.shown) << what;
+    enter();
+    if (!c.column) {
+      common::MessageWindow* m = message();
+      ASSERT_NE(m, nullptr) << what;
+      EXPECT_EQ(m->Label1->text(), kNoDestinationMessage) << what;
+      key(Qt::Key_Return, m);
+      EXPECT_EQ(rows("FA"), 0) << what;
+      form->openFromMainWindow();
+      QCoreApplication::processEvents();
+      continue;
+    }
+    ASSERT_EQ(rows("FA"), 1) << what;
+    ASSERT_TRUE(form->pressKey(Qt::Key_F1)) << what;
+    ASSERT_EQ(message(), nullptr) << what << " " << message()->Label1->text().toStdString();
+    EXPECT_EQ(rows("FA2"), stored + 1) << what;
+    EXPECT_EQ(stock(b, c.column).toDouble(), before + 3) << what;
+  }
+  EXPECT_EQ(stock(b, "SUPDRU").toDouble(), 0) << "nothing went to the pharmacy";
 }
 
 // The notices of a line come in their own windows: a purchase price above the goods
