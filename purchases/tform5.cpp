@@ -919,9 +919,15 @@ void TForm5::destinationEdited(const QString& text) {
   if (!d && typedAt >= 0 && typedAt < text.size() && text.at(typedAt).isDigit())
     d = DestinationFromText(text.mid(typedAt, 1));
   ComboBox1->lineEdit()->setText(d ? DestinationName(*d) : QString());
-  // A key other than Enter in the destination closes the goods look-up.
-  if (!Edit65->text().isEmpty()) {
+  // A key other than Enter in the destination closes the goods look-up: the destination is
+  // chosen before the goods item is looked up.  A bonus count waiting in "جايزه خريد" then
+  // becomes the count of a line at price 0.  Once a bought count is typed, the bonus stays
+  // where it is: Enter writes the bought line and its bonus line together, and the count,
+  // price and total typed for the bought line are never mixed with the bonus.
+  if (!Edit65->text().isEmpty() && MaskEdit2->text().trimmed().isEmpty()) {
     MaskEdit2->setText(Edit65->text());
+    MaskEdit3->setText(QStringLiteral("0"));
+    Edit19->setText(QStringLiteral("0"));
     Edit65->clear();
   }
 }
@@ -1108,16 +1114,29 @@ bool TForm5::refusesTypedKey(QLineEdit* field, const QKeyEvent* k) {
     after.remove(at, field->selectedText().size());
   }
   after.insert(at, common::LatinDigits(t.left(1)));
-  if (CheckTypedAmount(after) != TypedAmount::kTooLarge) return false;
-  common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), kMaxLineAmount));
+  if (CheckTypedAmount(after, amountBound(field)) != TypedAmount::kTooLarge) return false;
+  // A goods price refused goes back to what it held on entry: what stays after a refused
+  // digit is not what was typed, and leaving the field would store it.
+  // Set back before the message takes the keyboard, so that the field is never left
+  // holding what was not typed.
+  if (field == DBEdit23 || field == DBEdit24) field->setText(priceOnEntry_);
+  common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), amountBound(field)),
+                      QStringLiteral("ادامه"), [field] {
+                        field->setFocus();
+                        field->selectAll();
+                      });
   return true;
 }
+
+// The bound of the column each amount field goes to: the line total to "BUYTOT", every
+// price to the goods row's integer price columns.
+qint64 TForm5::amountBound(const QLineEdit* field) const { return field == Edit19 ? kMaxLineTotal : kMaxLineAmount; }
 
 void TForm5::directPriceLeft(QLineEdit* field, bool approved) {
   if (!current_ || field->text() == priceOnEntry_) return;
   const std::optional<qint64> price = ParseAmount(field->text());
   if (!price || *price > kMaxLineAmount) {
-    const bool tooLarge = CheckTypedAmount(field->text()) == TypedAmount::kTooLarge;
+    const bool tooLarge = CheckTypedAmount(field->text(), kMaxLineAmount) == TypedAmount::kTooLarge;
     field->setText(priceOnEntry_);
     if (tooLarge) common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), kMaxLineAmount));
     return;
@@ -1189,8 +1208,8 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   // The range of every amount before anything else: a figure too large for its column is
   // refused on the line, naming its field, never at the registration.
   for (QLineEdit* f : {MaskEdit3, Edit19, MaskEdit4}) {
-    if (CheckTypedAmount(f->text()) != TypedAmount::kTooLarge) continue;
-    common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(f), kMaxLineAmount), QStringLiteral("ادامه"),
+    if (CheckTypedAmount(f->text(), amountBound(f)) != TypedAmount::kTooLarge) continue;
+    common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(f), amountBound(f)), QStringLiteral("ادامه"),
                         [f] { f->setFocus(); });
     return;
   }
@@ -1443,9 +1462,10 @@ void TForm5::percentLeft() {
 // ---------------------------------------------------------------------------------------
 // The invoice
 
-void TForm5::registerInvoice() {
+void TForm5::registerInvoice(bool addSupplier) {
   if (removing_) return;
   PurchaseHeader h;
+  h.addSupplier = addSupplier;
   h.operatorId = common::Session().userId;
   h.operatorName = Edit8->text();
   h.reference = Edit10->text();
@@ -1462,6 +1482,12 @@ void TForm5::registerInvoice() {
   if (!common::Guarded(this, [&] { r = RegisterPurchase(*conn_, h); })) return;
   if (!r.registered()) {
     if (r.status == PurchaseStatus::kLinesChanged) reloadLines();
+    if (r.status == PurchaseStatus::kSupplierNotListed) {
+      // "خير" goes back to the supplier's name, to correct it or choose from the list.
+      common::AskYesNo(this, r.message, common::DefaultAnswer::Yes, [this] { registerInvoice(true); },
+                       [this] { supplierField()->setFocus(); });
+      return;
+    }
     common::ShowMessage(this, r.message);
     return;
   }
@@ -1737,7 +1763,9 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
       collapseGoodsList(false);
     } else if (w == ComboBox1) {
       ComboBox1->lineEdit()->selectAll();
-    } else if (w == DBEdit23 || w == DBEdit24) {
+    } else if ((w == DBEdit23 || w == DBEdit24) &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+      // Coming back from a message is no new entry: the value on entry stays.
       priceOnEntry_ = static_cast<QLineEdit*>(w)->text();
     }
   } else if (event->type() == QEvent::FocusOut) {

@@ -197,6 +197,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void expiryEntered();
   void gregorianEntered();
   void destinationEdited(const QString& text);
+  qint64 amountBound(const QLineEdit* field) const;
   void packEntered();
   void directPriceLeft(QLineEdit* field, bool approved);
   // The caption a refusal names a numeric field by.
@@ -227,7 +228,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void percentLeft();
 
   // Invoice.
-  void registerInvoice();
+  void registerInvoice(bool addSupplier = false);
   void discardThen(const std::function<void()>& then);
   void clearInvoice(bool keepChoices);
   void cancelInvoice();

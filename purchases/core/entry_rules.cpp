@@ -55,7 +55,7 @@ goods::Location DestinationLocation(Destination d) {
 }
 
 std::optional<Destination> DestinationFromText(const QString& text) {
-  const QString t = text.trimmed();
+  const QString t = common::LatinDigits(text.trimmed());  // a Persian keyboard's digits too
   const Destination all[] = {Destination::kPharmacy, Destination::kStore1, Destination::kStore2, Destination::kStore3};
   for (int i = 0; i < 4; ++i)
     if (t == QString::number(i) || t == DestinationName(all[i])) return all[i];
@@ -78,19 +78,18 @@ std::optional<Rials> ParseAmount(const QString& text) {
   return *r;
 }
 
-TypedAmount CheckTypedAmount(const QString& text) {
+TypedAmount CheckTypedAmount(const QString& text, Rials most) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return TypedAmount::kEmpty;
   if (common::IsMinusSign(t.at(0))) return TypedAmount::kNegative;
   for (QChar c : t)
     if (!c.isDigit()) return TypedAmount::kNotNumber;
-  // Leading zeros aside, more than ten digits is beyond the bound whatever they are.
-  QString digits = t;
+  // Compared as digit strings (leading zeros aside), so that no figure overflows on the way.
+  QString digits = common::LatinDigits(t);
   while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-  if (digits.size() > 10) return TypedAmount::kTooLarge;
-  const std::optional<Rials> r = ParseAmount(digits);
-  if (!r) return TypedAmount::kNotNumber;
-  return *r > kMaxLineAmount ? TypedAmount::kTooLarge : TypedAmount::kFits;
+  const QString bound = QString::number(most);
+  if (digits.size() != bound.size()) return digits.size() > bound.size() ? TypedAmount::kTooLarge : TypedAmount::kFits;
+  return digits > bound ? TypedAmount::kTooLarge : TypedAmount::kFits;
 }
 
 std::optional<qint64> ParseRate(const QString& text) {

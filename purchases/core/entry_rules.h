@@ -18,8 +18,8 @@ using common::Rials;
 enum class Destination { kPharmacy, kStore1, kStore2, kStore3 };
 QString DestinationName(Destination d);  // "داروخانه", "انبار1", ...
 goods::Location DestinationLocation(Destination d);
-// The destination chosen by a text: one of the four names, or the digits "0" to "3"
-// (blanks around them ignored); std::nullopt for anything else.
+// The destination chosen by a text: one of the four names, or the digits "0" to "3" (a
+// Persian keyboard's too; blanks around them ignored); std::nullopt for anything else.
 std::optional<Destination> DestinationFromText(const QString& text);
 
 // A count as typed: positive, at most two decimals.
@@ -27,13 +27,18 @@ std::optional<Quantity> ParseCount(const QString& text);
 // A whole amount of rials as typed (digits only, blanks around them ignored); an empty
 // text is std::nullopt, as is anything else that is not a whole number.
 std::optional<Rials> ParseAmount(const QString& text);
-// The largest amount a line's unit prices, its line total and the goods row's two prices
-// on the purchase screen take: the approved price "SALE1" (an integer column) receives
-// the unit sale price at the registration, and one bound serves every price of the line.
+// The largest amount a line's unit prices and the goods row's two prices on the purchase
+// screen take: the approved price "SALE1" (an integer column) receives the unit sale
+// price at the registration, and one bound serves every price of the line.
 inline constexpr Rials kMaxLineAmount = 2147483647;
-// A line amount as the field holds it while it is typed.
+// The largest line total ("BUYTOT", a 64-bit column): eighteen digits, so that the
+// invoice's sum of lines (held to the same bound) with its levies and services added
+// still fits the invoice's and the ledger's 64-bit columns.
+inline constexpr Rials kMaxLineTotal = 999999999999999999;
+// A line amount as the field holds it while it is typed, against the bound of the column
+// it goes to.
 enum class TypedAmount { kEmpty, kFits, kNegative, kTooLarge, kNotNumber };
-TypedAmount CheckTypedAmount(const QString& text);
+TypedAmount CheckTypedAmount(const QString& text, Rials most);
 
 // A non-negative rate typed with up to four decimals ("12.5"), in ten-thousandths of a
 // percent.

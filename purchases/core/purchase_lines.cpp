@@ -126,9 +126,14 @@ std::optional<LineRefusal> CheckLineEntry(const LineEntry& e) {
                             : field == LineField::kLineTotal ? kLineTotalCaption
                                                              : kSalePriceCaption;
     if (*amount < 0) return LineRefusal{field, common::MinusRefusal(caption)};
-    if (*amount > kMaxLineAmount) return LineRefusal{field, common::AmountTooLargeRefusal(caption, kMaxLineAmount)};
+    const Rials most = field == LineField::kLineTotal ? kMaxLineTotal : kMaxLineAmount;
+    if (*amount > most) return LineRefusal{field, common::AmountTooLargeRefusal(caption, most)};
   }
   if (e.bonus && e.bonus->units() <= 0) return LineRefusal{LineField::kCount, kBadBonusMessage};
+  // The total is the count times the unit price, or the total typed from which the unit
+  // price follows: a line never stores a total of another count or price.
+  if (e.lineTotal != LineTotal(e.count, e.unitPrice) && UnitPriceFromTotal(e.lineTotal, e.count) != e.unitPrice)
+    return LineRefusal{LineField::kLineTotal, kLineTotalMismatchMessage};
   return std::nullopt;
 }
 
@@ -141,9 +146,26 @@ LineResult Refused(const LineRefusal& refusal) {
 }
 }  // namespace
 
+// The invoice's sum of lines stays within the bound of a line total, so that its grand
+// total fits the invoice's and the ledger's columns; `replaced` is a line the new one takes
+// the place of.
+static std::optional<LineResult> SumTooLarge(db::Connection& conn, const LineOwner& owner, const LineEntry& entry,
+                                      qint64 replaced) {
+  db::Query q(conn, QStringLiteral("SELECT \"BUYTOT\" FROM \"FA\" WHERE \"OPRUID\" = ? AND \"RID\" <> ?"));
+  q.add(owner.id).add(replaced).exec();
+  __int128 sum = entry.lineTotal;
+  while (q.next()) sum += q.value(0).toLongLong();
+  if (sum <= kMaxLineTotal) return std::nullopt;
+  LineResult r;
+  r.status = LineStatus::kBadEntry;
+  r.message = common::AmountTooLargeRefusal(kInvoiceSumCaption, kMaxLineTotal);
+  return r;
+}
+
 LineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineEntry& entry) {
   if (const std::optional<LineRefusal> refusal = CheckLineEntry(entry)) return Refused(*refusal);
   db::Transaction tx(conn);
+  if (std::optional<LineResult> r = SumTooLarge(conn, owner, entry, 0)) return *r;
   const int radef = db::CountOperatorRows(conn, kWork, owner.id) + 1;
   LineResult r = InsertWithBonus(conn, owner, entry, radef, radef + 1, 0);
   if (!r.added()) return r;
@@ -166,6 +188,7 @@ LineResult ReplaceLine(db::Connection& conn, const LineOwner& owner, qint64 rid,
   }
   const int radef = old.value(0).toInt();
   old.raw().finish();
+  if (std::optional<LineResult> r = SumTooLarge(conn, owner, entry, rid)) return *r;
   LineResult r = InsertWithBonus(conn, owner, entry, radef, radef, rid);
   if (!r.added()) return r;  // the transaction rolls back: the old line stays
   conn.exec(QStringLiteral("DELETE FROM \"FA\" WHERE \"RID\" = ?"), {rid});

@@ -21,8 +21,15 @@ inline const QString kCountCaption = QStringLiteral("تعداد");
 inline const QString kUnitPriceCaption = QStringLiteral("بهاءخريدواحد");
 inline const QString kLineTotalCaption = QStringLiteral("بهاءخريدکل");
 inline const QString kSalePriceCaption = QStringLiteral("بهاءفروش واحد");
+inline const QString kInvoiceSumCaption = QStringLiteral("جمع بهاکالا");
 
 // Messages.
+// A supplier name typed that the supplier list does not hold.
+inline QString SupplierNotListedQuestion(const QString& name) {
+  return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
+}
+inline const QString kLineTotalMismatchMessage =
+    QStringLiteral("«بهاءخريدکل» با تعداد و «بهاءخريدواحد» نمي‌خواند؛ آن را دوباره وارد کنيد.");
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");
 inline const QString kPriceRoseMessage = QStringLiteral("قيمت كالا نسبت به آخرين خريد افزايش دارد.");
 inline const QString kNoLinesMessage = QStringLiteral("اين فاکتور هيچ رديفي ندارد؛ چيزي ثبت نشد.");

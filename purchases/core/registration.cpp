@@ -191,6 +191,18 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& h, c
     r.message = kDiscountTooLargeMessage;
     return r;
   }
+  if (!accounts::SupplierListed(conn, h.supplier)) {
+    if (!h.addSupplier) {
+      r.status = PurchaseStatus::kSupplierNotListed;
+      r.message = SupplierNotListedQuestion(h.supplier);
+      return r;
+    }
+    if (accounts::AddSupplier(conn, QStringLiteral(""), h.supplier) != accounts::SupplierEdit::kDone) {
+      r.status = PurchaseStatus::kTooLong;
+      r.message = kTooLongMessage;
+      return r;
+    }
+  }
   r.grandTotal = GrandTotal(r.goodsSum, h.discount, h.levies, h.services);
 
   // Header, lines and ledger entry are written under a provisional number, the negative

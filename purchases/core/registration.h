@@ -38,6 +38,10 @@ struct PurchaseHeader {
   // registration is refused (another workstation of the operator changed them).
   std::optional<common::Rials> shownGoodsSum;
   std::optional<int> shownLineCount;
+  // A supplier name the supplier list does not hold is added to it with the invoice, so
+  // that every ledger entry belongs to a supplier of the list.  A screen that asks first
+  // sets this false: the registration is then refused with the question to ask.
+  bool addSupplier = true;
 };
 
 enum class PurchaseStatus {
@@ -49,6 +53,7 @@ enum class PurchaseStatus {
   kDiscountTooLarge,  // the discount is above the goods sum
   kBadLine,           // a stored line without a positive count or a known destination
   kTooLong,           // a header text longer than its column (or the ledger's) holds
+  kSupplierNotListed, // the supplier is not in the supplier list, and adding it was not agreed
 };
 
 struct PurchaseResult {

@@ -211,8 +211,11 @@ TEST_P(PurchaseLinesTest, CountsAndAmountsOutOfRangeAreRefused) {
       {"count 0", "0", 100, 0, std::nullopt, false, kCountNotPositiveMessage},
       {"count -1", "-1", 100, -100, std::nullopt, false, kCountNotPositiveMessage},
       {"price -1", "1", -1, 1, std::nullopt, false, QStringLiteral("«بهاءخريدواحد» عدد منفي نمي پذيرد.")},
-      {"total beyond", "1", 1, most + 1, std::nullopt, false,
-       QStringLiteral("«بهاءخريدکل» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
+      {"total beyond its column", "1", 1, kMaxLineTotal + 1, std::nullopt, false,
+       QStringLiteral("«بهاءخريدکل» حداکثر 999,999,999,999,999,999 ريال مي‌پذيرد.")},
+      // The bonus count taken for the count bought: the total of another count is refused.
+      {"total of another count", "2", 363400, 7268000, std::nullopt, false, kLineTotalMismatchMessage},
+      {"total of another price", "20", 0, 7268000, std::nullopt, false, kLineTotalMismatchMessage},
       {"sale beyond", "1", 1, 1, most + 1, false, QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
       {"sale far beyond", "1", 1, 1, 9876543210LL, false,
        QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")},
@@ -236,7 +239,7 @@ TEST_P(PurchaseLinesTest, CountsAndAmountsOutOfRangeAreRefused) {
   EXPECT_EQ(lines[0].unitPrice, kMaxLineAmount);
   EXPECT_EQ(lines[0].lineTotal, kMaxLineAmount);
   LineEntry beyond = entry(a, "2", 1);
-  beyond.lineTotal = kMaxLineAmount + 1;
+  beyond.lineTotal = kMaxLineTotal + 1;
   EXPECT_EQ(ReplaceLine(conn(), owner(), lines[0].rid, beyond).status, LineStatus::kBadEntry);
   EXPECT_EQ(OperatorLines(conn(), 7).at(0).count, lines[0].count) << "the old line stays";
 }

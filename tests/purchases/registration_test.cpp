@@ -373,6 +373,37 @@ TEST_P(PurchaseRaceTest, TwoPurchaseWorkstationsAndOneCounter) {
   }
 }
 
+// A line total beyond the 32-bit range is a line like any other: 500 × 5,000,000 goes in
+// whole, and the invoice's sums and the supplier's ledger entry carry it to the rial.  An
+// invoice whose sum of lines would pass the bound of a line total is refused on the line.
+TEST_P(PurchaseRegistrationTest, ALineOfTwoAndAHalfBillionIsStoredWhole) {
+  const qint64 a = addGoods({.name = "AMOXI"});
+  const qint64 b = addGoods({.name = "BRUFEN", .articl = purchasetest::kNonInsured});
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(a, "500", 5000000)).added());
+  ASSERT_TRUE(AddLine(conn(), owner(), entry(b, "1", 7)).added());
+  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"FA\" WHERE \"COD1\" = ?", {a}).toLongLong(), 2500000000LL);
+
+  // 500,000,000 × 1,999,999,999 fits a line, not the invoice beside the lines above.
+  const qint64 c = addGoods({.name = "CETIRIZINE"});
+  const LineEntry over = entry(c, "500000000", 1999999999);
+  ASSERT_LE(over.lineTotal, kMaxLineTotal);
+  const LineResult refused = AddLine(conn(), owner(), over);
+  EXPECT_EQ(refused.status, LineStatus::kBadEntry);
+  EXPECT_EQ(refused.message, QStringLiteral("«جمع بهاکالا» حداکثر 999,999,999,999,999,999 ريال مي‌پذيرد."));
+  EXPECT_EQ(rows("FA"), 2);
+
+  PurchaseHeader h = header();
+  h.levies = 3;
+  h.shownGoodsSum = 2500000007LL;
+  h.shownLineCount = 2;
+  const PurchaseResult r = RegisterPurchase(conn(), h, kStamp);
+  ASSERT_TRUE(r.registered()) << r.message.toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"JAMBAH\" FROM \"FA2\"").toLongLong(), 2500000007LL);
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FA2\"").toLongLong(), 2500000010LL);
+  EXPECT_EQ(conn().scalar("SELECT \"BESTAN\" FROM \"HESAAB\"").toLongLong(), 2500000010LL);
+  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"FA2-2\" WHERE \"COD1\" = ?", {a}).toLongLong(), 2500000000LL);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseRaceTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

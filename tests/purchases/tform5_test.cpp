@@ -168,6 +168,46 @@ TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("انبار2")) << "the destination stays";
 }
 
+// A supplier name typed that the supplier list does not hold: F1 asks whether to add it.
+// "خير" goes back to the name and registers nothing; "بله" adds it to the list with the
+// invoice, so the ledger entry belongs to a supplier of the list.
+TEST_P(PurchaseScreenTest, ASupplierNotInTheListIsAddedOnlyWhenAgreed) {
+  const QString name = QStringLiteral("پخش تازه");
+  type("R-60");
+  enter();
+  ASSERT_EQ(focusName(), "Edit58");
+  form->Edit9->setFocus();
+  type(name);
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("AMO", "2", "80", "950");
+  ASSERT_EQ(rows("FA"), 1);
+  const auto listed = [&] {
+    return conn().scalar("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?", {name}).toInt();
+  };
+  ASSERT_EQ(listed(), 0);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  common::MessageWindow* q = message();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->Label1->text(), SupplierNotListedQuestion(name));
+  EXPECT_EQ(rows("FA2"), 0);
+  key(Qt::Key_Escape, q);  // "خير"
+  EXPECT_EQ(focusName(), "Edit9");
+  EXPECT_EQ(rows("FA2"), 0);
+  EXPECT_EQ(rows("HESAAB"), 0);
+  EXPECT_EQ(listed(), 0);
+
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  q = message();
+  ASSERT_NE(q, nullptr);
+  key(Qt::Key_Return, q);  // "بله"
+  ASSERT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA2"), 1);
+  EXPECT_EQ(listed(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), name);
+}
+
 // F9 with lines entered asks first; "خير" keeps every line, "بله" discards them.
 TEST_P(PurchaseScreenTest, LeavingWithLinesAsksFirst) {
   bool back = false;
@@ -275,6 +315,90 @@ TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
   EXPECT_EQ(rows("FA"), 2) << "the line and its bonus";
 }
 
+// The bonus count and the destination: whichever way the destination is reached, every
+// line stored is its count times its unit price.  Once a count is typed, a digit in the
+// destination leaves the bonus for Enter, which writes the bought line and its bonus line;
+// typed before the goods look-up, it makes the entry row a line at price 0.
+TEST_P(PurchaseScreenTest, ABonusAndTheDestinationStoreWhatWasTyped) {
+  enum class Way { kEnterOnly, kDigitThenEnter, kDigitBeforeLookUp };
+  struct Case {
+    Way way;
+    const char* bonus;  // empty: none
+    QStringList rows;   // NAMBER,BUYUNI,BUYTOT by line number
+  };
+  const Case cases[] = {
+      {Way::kEnterOnly, "2", {"20,363400,7268000", "2,0,0"}},
+      {Way::kEnterOnly, "", {"20,363400,7268000"}},
+      {Way::kDigitThenEnter, "2", {"20,363400,7268000", "2,0,0"}},
+      {Way::kDigitThenEnter, "", {"20,363400,7268000"}},
+      {Way::kDigitBeforeLookUp, "2", {"2,0,0"}},
+      {Way::kDigitBeforeLookUp, "", {"20,363400,7268000"}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(int(c.way)) + " bonus " + c.bonus;
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows("FA"), 0) << what;
+    type("D601");
+    enter();
+    type("2");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "Edit2") << what;
+    if (*c.bonus) {
+      form->Edit65->setFocus();
+      type(QLatin1String(c.bonus));
+      form->Edit2->setFocus();
+      ASSERT_EQ(focusName(), "MaskEdit2") << what << ": leaving the bonus goes to the count";
+      form->Edit2->setFocus();
+    }
+    if (c.way == Way::kDigitBeforeLookUp) {
+      form->ComboBox1->setFocus();
+      type("2");
+      EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("انبار2")) << what;
+      form->Edit2->setFocus();
+    }
+    type("BRU");
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2") << what;
+    if (c.way == Way::kDigitBeforeLookUp && *c.bonus) {
+      // The bonus is the count of a line at price 0.
+      EXPECT_EQ(form->MaskEdit2->text(), QLatin1String(c.bonus)) << what;
+      EXPECT_EQ(form->MaskEdit3->text(), "0") << what;
+      EXPECT_TRUE(form->Edit65->text().isEmpty()) << what;
+      form->ComboBox1->setFocus();
+      enter();
+    } else {
+      form->MaskEdit2->selectAll();
+      type("20");
+      enter();
+      ASSERT_EQ(focusName(), "MaskEdit3") << what;
+      form->MaskEdit3->selectAll();
+      type("363400");
+      enter();
+      ASSERT_EQ(focusName(), "MaskEdit4") << what;
+      enter();
+      ASSERT_EQ(focusName(), "ComboBox1") << what;
+      if (c.way == Way::kDigitThenEnter) {
+        type("0");
+        EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("داروخانه")) << what;
+        EXPECT_EQ(form->MaskEdit2->text(), "20") << what << ": the count bought stays";
+        EXPECT_EQ(form->Edit65->text(), QLatin1String(c.bonus)) << what << ": the bonus waits for Enter";
+      }
+      enter();
+    }
+    ASSERT_EQ(message(), nullptr) << what << " " << message()->Label1->text().toStdString();
+    db::Query q(conn(), QStringLiteral("SELECT \"NAMBER\", \"BUYUNI\", \"BUYTOT\" FROM \"FA\" ORDER BY \"RADEF\""));
+    q.exec();
+    QStringList got;
+    while (q.next())
+      got << QStringLiteral("%1,%2,%3")
+                 .arg(Quantity::FromVariant(q.value(0))->toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(got, c.rows) << what;
+  }
+}
+
 // A line whose bonus cannot be written is not added either: the refusal is told in
 // Persian, the entry row stays as typed, and Enter again adds the two together.
 TEST_P(PurchaseScreenTest, ALineWhoseBonusFailsIsNotAddedEither) {
@@ -362,6 +486,64 @@ TEST_P(PurchaseScreenTest, EntryRowMovesFromPriceCoefficientAndDestination) {
     type(QLatin1String(c.typed));
     EXPECT_EQ(form->ComboBox1->currentText(), c.after) << c.before.toStdString() << " " << c.typed;
   }
+}
+
+// The destination typed one letter at a time, as a keyboard sends it: each change keeps
+// only a digit 0 to 3 (shown as its name), so a name typed in full ends as its last digit's
+// destination and text without such a digit leaves the box empty, the line refused with a
+// word.  F1 puts the stock where the box said.
+TEST_P(PurchaseScreenTest, ADestinationTypedLetterByLetterEndsAsItsLastDigit) {
+  const struct {
+    QString typed, shown;
+    const char* column;  // the stock raised; none when the box is left empty
+  } cases[] = {{"5", "", nullptr},
+               {"a", "", nullptr},
+               {QStringLiteral("۲"), kStore2Name, "STO2"},
+               {kStore2Name, kStore2Name, "STO2"},
+               {QStringLiteral("داروخانه فرعي2"), kStore2Name, "STO2"},
+               {"1", kStore1Name, "STO1"}};
+  for (const auto& c : cases) {
+    const std::string what = c.typed.toStdString();
+    const double before = c.column ? stock(b, c.column).toDouble() : 0;
+    const int stored = rows("FA2");
+    ASSERT_EQ(focusName(), "Edit10") << what;
+    type("R-7");
+    enter();
+    type("2");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "Edit2") << what;
+    type("BRU");
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2") << what;
+    type("3");
+    enter();
+    type("10");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "ComboBox1") << what;
+    form->ComboBox1->lineEdit()->clear();
+    type(c.typed);
+    EXPECT_EQ(form->ComboBox1->currentText(), c.shown) << what;
+    enter();
+    if (!c.column) {
+      common::MessageWindow* m = message();
+      ASSERT_NE(m, nullptr) << what;
+      EXPECT_EQ(m->Label1->text(), kNoDestinationMessage) << what;
+      key(Qt::Key_Return, m);
+      EXPECT_EQ(rows("FA"), 0) << what;
+      form->openFromMainWindow();
+      QCoreApplication::processEvents();
+      continue;
+    }
+    ASSERT_EQ(rows("FA"), 1) << what;
+    ASSERT_TRUE(form->pressKey(Qt::Key_F1)) << what;
+    ASSERT_EQ(message(), nullptr) << what << " " << message()->Label1->text().toStdString();
+    EXPECT_EQ(rows("FA2"), stored + 1) << what;
+    EXPECT_EQ(stock(b, c.column).toDouble(), before + 3) << what;
+  }
+  EXPECT_EQ(stock(b, "SUPDRU").toDouble(), 0) << "nothing went to the pharmacy";
 }
 
 // The notices of a line come in their own windows: a purchase price above the goods
@@ -724,73 +906,81 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
   settle();
   enter();
   ASSERT_EQ(focusName(), "MaskEdit2");
+  // Each field against the column it goes to: the prices to the goods row's integer prices,
+  // the line total to its 64-bit column.  A goods price refused goes back to the value it
+  // held on entry, so that leaving it stores nothing.
+  const QString price = QStringLiteral("حداکثر 2,147,483,647 ريال مي‌پذيرد.");
+  const QString total = QStringLiteral("حداکثر 999,999,999,999,999,999 ريال مي‌پذيرد.");
   struct Case {
     QLineEdit* field;
     const char* typed;
-    bool accepted;
+    QString refusal;  // empty: accepted
+    bool goodsPrice;
   };
-  const QString why[] = {QStringLiteral("«بهاءفروش واحد» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
-                         QStringLiteral("«بهاءخريدکل» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
-                         QStringLiteral("«قيمت» حداکثر 2,147,483,647 ريال مي‌پذيرد."),
-                         QStringLiteral("«قيمت آزاد» حداکثر 2,147,483,647 ريال مي‌پذيرد.")};
-  QLineEdit* fields[] = {form->MaskEdit4, form->Edit19, form->DBEdit24, form->DBEdit23};
-  for (int f = 0; f < 4; ++f) {
-    for (const auto& [typed, accepted] : {std::pair{"2147483647", true}, std::pair{"2147483648", false},
-                                          std::pair{"9876543210", false}}) {
-      QLineEdit* field = fields[f];
-      field->setFocus();
-      field->selectAll();
-      type(QLatin1String(typed));
-      const QString what = field->objectName() + " " + QLatin1String(typed);
-      if (accepted) {
-        EXPECT_EQ(message(), nullptr) << what.toStdString();
-        EXPECT_EQ(field->text(), QLatin1String(typed)) << what.toStdString();
-        continue;
-      }
-      common::MessageWindow* m = message();
-      ASSERT_NE(m, nullptr) << what.toStdString();
-      EXPECT_EQ(m->Label1->text(), why[f]) << what.toStdString();
-      EXPECT_EQ(field->text(), QLatin1String(typed).left(9)) << what.toStdString();
-      key(Qt::Key_Return, m);
-      EXPECT_EQ(QApplication::focusWidget(), field) << what.toStdString();
+  const Case cases[] = {
+      {form->MaskEdit4, "2147483647", {}, false},
+      {form->MaskEdit4, "2147483648", QStringLiteral("«بهاءفروش واحد» ") + price, false},
+      {form->MaskEdit4, "9876543210", QStringLiteral("«بهاءفروش واحد» ") + price, false},
+      {form->Edit19, "2500000000", {}, false},
+      {form->Edit19, "999999999999999999", {}, false},
+      {form->Edit19, "1000000000000000000", QStringLiteral("«بهاءخريدکل» ") + total, false},
+      {form->DBEdit24, "2147483647", {}, true},
+      {form->DBEdit24, "2147483648", QStringLiteral("«قيمت» ") + price, true},
+      {form->DBEdit24, "9876543210", QStringLiteral("«قيمت» ") + price, true},
+      {form->DBEdit23, "2147483648", QStringLiteral("«قيمت آزاد» ") + price, true},
+  };
+  for (const Case& c : cases) {
+    const QString what = c.field->objectName() + " " + QLatin1String(c.typed);
+    form->MaskEdit2->setFocus();
+    c.field->setFocus();
+    const QString onEntry = c.field->text();
+    c.field->selectAll();
+    type(QLatin1String(c.typed));
+    if (c.refusal.isEmpty()) {
+      EXPECT_EQ(message(), nullptr) << what.toStdString();
+      EXPECT_EQ(c.field->text(), QLatin1String(c.typed)) << what.toStdString();
+      c.field->setText(onEntry);
+      continue;
     }
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr) << what.toStdString();
+    EXPECT_EQ(m->Label1->text(), c.refusal) << what.toStdString();
+    key(Qt::Key_Return, m);
+    EXPECT_EQ(QApplication::focusWidget(), c.field) << what.toStdString();
+    const QString kept = QLatin1String(c.typed).left(int(qstrlen(c.typed)) - 1);
+    EXPECT_EQ(c.field->text(), c.goodsPrice ? onEntry : kept) << what.toStdString();
   }
-  // The goods panel's approved price at the bound is stored when it is left.
+  // Leaving the approved price after its refusal stores nothing.
+  form->MaskEdit2->setFocus();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {b}).toLongLong(), 900);
+  // At the bound the approved price is stored when it is left.
   form->DBEdit24->setFocus();
   form->DBEdit24->setText("2147483647");
   form->MaskEdit2->setFocus();
   EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {b}).toLongLong(), 2147483647);
 
-  // A count times a price beyond the bound: the line total is refused when the line is added.
+  // 500 × 5,000,000: the line total passes the 32-bit range and the line goes in whole.
   form->MaskEdit2->clear();
-  type("1000");
+  type("500");
   enter();
   ASSERT_EQ(focusName(), "MaskEdit3");
-  type("999999999");
+  type("5000000");
   key(Qt::Key_Tab);
-  EXPECT_EQ(form->Edit19->text(), "999999999000");
-  form->MaskEdit4->clear();
-  form->ComboBox1->setFocus();
-  enter();
-  common::MessageWindow* m = message();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->Label1->text(), why[1]);
-  EXPECT_EQ(rows("FA"), 0);
-  key(Qt::Key_Return, m);
-  EXPECT_EQ(focusName(), "Edit19");
-
-  // At the bound the line goes in with its sale price.
-  form->ComboBox1->setFocus();
-  form->MaskEdit2->setText("1");
-  form->MaskEdit3->setText("5");
-  form->Edit19->setText("2147483647");
+  EXPECT_EQ(form->Edit19->text(), "2500000000");
   form->MaskEdit4->setText("2147483647");
+  form->ComboBox1->setFocus();
   enter();
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
   ASSERT_EQ(rows("FA"), 1);
   EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\"").toLongLong(), 2147483647);
-  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"FA\"").toLongLong(), 2147483647);
+  EXPECT_EQ(conn().scalar("SELECT \"BUYTOT\" FROM \"FA\"").toLongLong(), 2500000000LL);
+  EXPECT_EQ(form->DBEdit9->text(), "2500000000");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"FA2\"").toLongLong(), 2500000000LL);
+  EXPECT_EQ(conn().scalar("SELECT \"BESTAN\" FROM \"HESAAB\"").toLongLong(), 2500000000LL);
 }
 
 // A count of 0 is refused with a message and adds nothing; a minus typed into a count or

@@ -316,56 +316,45 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
   EXPECT_EQ(form->Edit17->text(), "4999999950");
 }
 
-// The location is typed into its box: a digit 0 to 3 becomes its name; any other text
-// leaves the box empty, and Enter then adds no line, so F1 moves no stock.  Each case
-// arrives as one key event carrying the whole text (as a paste or an input method gives
-// it), so that a name is not let in by its last digit.
-TEST_P(ReturnScreenTest, ATypedLocationThatMatchesNoneIsRefusedNotReplaced) {
-  type("77");
-  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
-  ASSERT_TRUE(focusIn(form->MaskEdit2));
-  type("1");
-  key(Qt::Key_Return);
-  ASSERT_TRUE(focusIn(form->ComboBox1));
+// The location is typed into its box one letter at a time, as a keyboard sends it: each
+// change keeps the text only when it is one digit 0 to 3 (shown as its name) and empties it
+// otherwise, so a name typed in full ends as its last digit's location, and text without a
+// digit leaves the box empty, Enter then adding no line.  F1 moves the stock of the location
+// shown, or none.
+TEST_P(ReturnScreenTest, ALocationTypedLetterByLetterEndsAsItsLastDigit) {
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO2\" = 10 WHERE \"COD1\" = ?"), {a});
   const struct {
     QString typed, shown;
-  } cases[] = {{"5", ""},
-               {"7", ""},
-               {"a", ""},
-               {"xyz", ""},
-               {returntest::kStore2, ""},
-               {QStringLiteral("انبار"), ""},
-               {"0", returntest::kPharmacy},
-               {"1", returntest::kStore1},
-               {"2", returntest::kStore2},
-               {"3", QStringLiteral("انبار3")},
-               {QStringLiteral("۲"), returntest::kStore2}};
+    const char* column;  // the stock the return takes from; none when nothing is shown
+  } cases[] = {{"5", "", nullptr},
+               {"a", "", nullptr},
+               {QStringLiteral("۲"), returntest::kStore2, "STO2"},
+               {returntest::kStore2, returntest::kStore2, "STO2"},
+               {QStringLiteral("داروخانه فرعي2"), returntest::kStore2, "STO2"},
+               {"1", returntest::kStore1, "STO1"}};
   for (const auto& c : cases) {
-    form->ComboBox1->setFocus();
+    const std::string what = c.typed.toStdString();
+    const QString before = c.column ? stock(a, c.column) : QString();
+    const int stored = rows("BA2");
+    form->Edit10->setFocus();
+    type("77");
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->MaskEdit2)) << what;
+    type("1");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(focusIn(form->ComboBox1)) << what;
     form->ComboBox1->setEditText(QString());
-    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, c.typed);
-    QApplication::sendEvent(focused(), &typed);
-    QApplication::processEvents();
-    EXPECT_EQ(form->ComboBox1->currentText(), c.shown) << c.typed.toStdString();
-    if (!c.shown.isEmpty()) continue;
+    type(c.typed);
+    EXPECT_EQ(form->ComboBox1->currentText(), c.shown) << what;
     key(Qt::Key_Return, form->ComboBox1);
-    EXPECT_EQ(form->ComboBox1->currentText(), "") << c.typed.toStdString();
-    EXPECT_EQ(rows("BA"), 0) << c.typed.toStdString();
-    EXPECT_EQ(shownMessage(), nullptr) << c.typed.toStdString();
+    EXPECT_EQ(shownMessage(), nullptr) << what;
+    EXPECT_EQ(rows("BA"), c.column ? 1 : 0) << what;
+    key(Qt::Key_F1);
+    EXPECT_EQ(rows("BA2"), stored + (c.column ? 1 : 0)) << what;
+    if (c.column) EXPECT_EQ(stock(a, c.column).toDouble(), before.toDouble() - 1) << what;
+    EXPECT_EQ(stock(a, "SUPDRU"), "5") << what << ": the pharmacy's stock stays";
+    if (QWidget* m = shownMessage()) key(Qt::Key_Return, m);
   }
-  key(Qt::Key_F1);
-  EXPECT_EQ(rows("BA2"), 0);
-  EXPECT_EQ(stock(a, "SUPDRU"), "5");
-  EXPECT_EQ(stock(a, "STO1"), "10");
-
-  // A digit still gives its location: the line leaves the pharmacy.
-  form->ComboBox1->setFocus();
-  form->ComboBox1->setEditText(QString());
-  type("0");
-  key(Qt::Key_Return);
-  const auto lines = returns::OperatorLines(conn(), 7);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].location, returntest::kPharmacy);
 }
 
 // After a review or a correction the archive is left for an empty return: no reference

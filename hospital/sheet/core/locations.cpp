@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 
 namespace hospital {
@@ -18,9 +19,10 @@ QString StockColumnOf(const QString& location) {
   return i == 0 ? QStringLiteral("SUPDRU") : QStringLiteral("DR%1").arg(i);
 }
 
-QString LocationBoxText(const QString& typed) {
+QString LocationBoxText(const QString& text) {
   const QStringList all = DispensingLocations();
-  if (all.contains(typed)) return typed;
+  if (all.contains(text)) return text;
+  const QString typed = common::LatinDigits(text);  // a Persian keyboard's digits too
   if (typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('7'))
     return all.at(typed[0].unicode() - '0');
   return {};

@@ -186,6 +186,59 @@ TEST_P(SheetRoad, AWardSheetFromItsKindKeyToItsRegistration) {
   EXPECT_EQ(focused(), form->Edit29);
 }
 
+// The location box typed one letter at a time, as a keyboard sends it: each change keeps
+// only a digit 0 to 7 (shown as its location) or a whole name from the list, so a name
+// typed letter by letter ends as its last digit's location and text without a digit
+// leaves the box empty, with no line entered.  F1 takes the stock from the location shown.
+TEST_P(SheetRoad, ALocationTypedLetterByLetterEndsAsItsLastDigit) {
+  const struct {
+    QString typed, shown;
+    const char* column;  // the stock the sheet takes from; none when the box is left empty
+  } cases[] = {{"5", QStringLiteral("داروخانه فرعي5"), "DR5"},
+               {QStringLiteral("۲"), QStringLiteral("داروخانه فرعي2"), "DR2"},
+               {QStringLiteral("انبار2"), QStringLiteral("داروخانه فرعي2"), "DR2"},
+               {QStringLiteral("داروخانه فرعي2"), QStringLiteral("داروخانه فرعي2"), "DR2"},
+               {"a", "", nullptr}};  // last: the sheet it begins is left open
+  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR5\" = 40 WHERE \"COD1\" = 101"));
+  const double pharmacy = conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = 101").toDouble();
+  for (const auto& c : cases) {
+    const std::string what = c.typed.toStdString();
+    const double before = c.column ? conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = 101")
+                                                       .arg(QLatin1String(c.column)))
+                                         .toDouble()
+                                   : 0;
+    const qint64 sheets = count("SELECT COUNT(*) FROM \"AA2\"");
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), form->DBGrid6) << what;
+    key(Qt::Key_Return);
+    ASSERT_EQ(focused(), form->Panel17->Edit181) << what;
+    type("12");
+    key(Qt::Key_Return);
+    ASSERT_EQ(form->mode(), hospital::SheetMode::kEntering) << what;
+    form->ComboBox8->setFocus(Qt::TabFocusReason);
+    form->ComboBox8->lineEdit()->clear();
+    type(c.typed);
+    EXPECT_EQ(form->ComboBox8->currentText(), c.shown) << what;
+    key(Qt::Key_Return);
+    if (!c.column) {
+      EXPECT_EQ(focused(), form->ComboBox8) << what << ": an empty box keeps the focus";
+      EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?", {kOperatorId}), 0) << what;
+      continue;
+    }
+    enterLine("AMO", "1");
+    EXPECT_EQ(line(101, "NAMBER").toString(), QStringLiteral("1")) << what;
+    key(Qt::Key_F1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\""), sheets + 1) << what;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"D\" WHERE \"COD1\" = 101").arg(QLatin1String(c.column)))
+                  .toDouble(),
+              before - 1)
+        << what;
+    EXPECT_EQ(form->mode(), hospital::SheetMode::kIdle) << what;
+  }
+  EXPECT_EQ(conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = 101").toDouble(), pharmacy)
+      << "nothing left the main pharmacy";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SheetRoad, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

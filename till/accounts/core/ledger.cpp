@@ -81,6 +81,10 @@ SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QStrin
   return SupplierEdit::kDone;
 }
 
+bool SupplierListed(db::Connection& conn, const QString& name) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?"), {name.trimmed()}).toLongLong() > 0;
+}
+
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name) {
   const QString c = code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n, &read); bad != SupplierEdit::kDone) return bad;

@@ -96,6 +96,8 @@ QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
 // read is not measured again, so a longer one stored earlier can still have its code
 // changed.
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key = nullptr);
+// Whether the supplier list holds a supplier of this name (blanks around it ignored).
+bool SupplierListed(db::Connection& conn, const QString& name);
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name);
 SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read);
 
