@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "printing/report_layout.h"
+#include "printing/report_request.h"
 
 namespace printing::layouts {
 
@@ -38,30 +39,17 @@ inline LayoutField FRials(const char* column, const char* fa, const char* en, co
   return F(column, fa, en, ValueKind::Money, table);
 }
 
-// The layouts named with "-EN" that print in Persian all the same.  Each is the only
-// layout of its print, with no Persian twin and no choice of language, so the cashier,
-// the pharmacist and the accountant read it in Persian: the claim reports, the till's
-// lists and cash book, the accounts' balance, cheques and bank account, the invoice
-// list with its lines, the archive's summary reports, the sales report by barcode, and
-// the hospital sheet's two previews.  The stock card's "-EN1" pair is the one choice
-// made by name: "D1/B-EN1" is what its "فارسي" button opens.
-inline bool PrintsPersianDespiteName(const QString& id) {
-  static const QStringList ids = {
-      "C/Z-EN1",  "C/Z-EN2",  "C/Z-EN3",  "C/Z-EN4", "C/Z-EN5", "C/Z-EN1NAFT", "C/Z-EN2NAFT", "S/E-EN1",
-      "S/E-EN2",  "S/E1-EN2", "S/E1-EN1", "H/A-EN1", "H/B-EN1", "H/C-EN1",     "FA/A1-EN1",   "C/K1-EN",
-      "C/K2-EN",  "C/K3-EN",  "C/D-EN2BARCOD", "A/B-EN2", "A/B-EN3", "D1/B-EN1"};
-  return ids.contains(id);
-}
-
-// A layout whose language follows its name: "-EN" marks the English layouts, but for
-// the few above.
+// A layout prints in English only where its screen gives the operator that choice: a
+// request row opens it as the choice of English.  Every other
+// layout prints in Persian whatever its name says: the claim reports, the till's lists,
+// the accounts' prints, the goods request and purchase orders (whose choice is a goods
+// group), and the stock card's "فارسي" choice, which opens "D1/B-EN1".
 inline ReportLayout Layout(const char* id, const char* titleFa, const char* titleEn) {
   ReportLayout l;
   l.id = QString::fromUtf8(id);
   l.titleFa = QString::fromUtf8(titleFa);
   l.titleEn = QString::fromUtf8(titleEn);
-  l.language = l.id.contains(QLatin1String("-EN")) && !PrintsPersianDespiteName(l.id) ? Language::English
-                                                                                       : Language::Persian;
+  l.language = OffersEnglish(l.id) ? Language::English : Language::Persian;
   return l;
 }
 

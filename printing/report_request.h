@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+#include <vector>
 
 #include "db/dataset.h"
 
@@ -95,6 +96,10 @@ struct RequestRule {
   QString dataset;  // "Form5.ADOQuery3"; empty: no dataset
   QStringList clears;
   QStringList hides;
+  // The row is the operator's choice of English on the calling screen ("انگليسي" beside
+  // "فارسي").  A layout prints in English only when a row of this kind opens it; a row
+  // whose choice is anything else (a goods group, a kind of report) opens it in Persian.
+  bool english = false;
 
   bool matches(const ReportRequest& request) const;
 };
@@ -113,5 +118,10 @@ struct RequestTable {
 // The general viewer's table (TForm70) and the sale-side viewer's (TForm69).
 const RequestTable& GeneralViewerRequests();
 const RequestTable& SaleViewerRequests();
+
+// Every viewer's table.
+const std::vector<const RequestTable*>& AllRequestTables();
+// Whether a row of some table opens the layout as the operator's choice of English.
+bool OffersEnglish(const QString& layoutId);
 
 }  // namespace printing

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "printing/report_layout.h"
+#include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "printing/hospital_requests.h"
 #include "printing/triage_requests.h"
@@ -260,6 +262,36 @@ TEST(RequestTables, LayoutsAreCompleteAndReadTheirDirection) {
   // The stock card's Persian choice opens "B-EN1": Persian, whatever its name says.
   EXPECT_TRUE(printing::Reports().find("D1/B-EN1")->isRightToLeft());
   EXPECT_TRUE(printing::Reports().find("C/HOZOR")->isRightToLeft());
+}
+
+// A layout prints in English only where its screen offers the choice of English.  Every
+// other layout, printed with one row of empty values, has no Latin letter in its own
+// words: title, captions, column headings, totals and page footer (the values, such as
+// goods names, may be Latin; here they are empty).
+TEST(RequestTables, OnlyAChoiceOfEnglishPrintsInEnglish) {
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  int persian = 0;
+  for (const QString& id : printing::Reports().ids()) {
+    const printing::ReportLayout* l = printing::Reports().find(id);
+    SCOPED_TRACE(id.toStdString());
+    EXPECT_EQ(l->language == printing::Language::English, printing::OffersEnglish(id));
+    if (l->language == printing::Language::English) continue;
+    ++persian;
+    printing::ReportData data;
+    for (const printing::LayoutColumn& c : l->columns) data.columns << c.column;
+    data.rows.push_back(QVector<QVariant>(data.columns.size()));
+    const printing::ReportDocument doc = printing::RenderReport(*l, data);
+    for (const printing::ReportPage& page : doc.pages)
+      for (const printing::ReportText& t : page.texts) {
+        if (t.role == printing::ReportText::Cell || t.role == printing::ReportText::FieldValue) continue;
+        EXPECT_FALSE(t.text.contains(latin)) << int(t.role) << " " << t.text.toStdString();
+      }
+  }
+  EXPECT_GT(persian, 100);
+  // The goods request and the two purchase orders: their choice is a goods group.
+  for (const char* id : {"C/I-EN1", "C/J-EN1", "C/K-EN1"})
+    EXPECT_EQ(printing::Reports().find(QLatin1String(id))->language, printing::Language::Persian) << id;
+  EXPECT_EQ(printing::Reports().find("C/A-EN1")->language, printing::Language::English);
 }
 
 }  // namespace
