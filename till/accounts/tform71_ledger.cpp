@@ -437,8 +437,12 @@ void TForm71::showBalance() {
 void TForm71::printBalance() {
   if (mode_ != Mode::kBalance) return;
   if (MaskEdit2->text().trimmed().isEmpty() || MaskEdit1->text().trimmed().isEmpty()) {
+    // Without its range there is nothing to print: the balance closes, and the operator is
+    // told why instead of seeing it close in silence.
     backToBrowse();
     dateBoxes[0]->setFocus(Qt::OtherFocusReason);
+    common::ShowMessage(this, QStringLiteral("گزارش مانده بازه تاريخ مي‌خواهد: «از تاريخ» و «تا تاريخ» را وارد کنيد؛ چيزي چاپ نشد."),
+                        QStringLiteral("ادامه"), [this] { dateBoxes[0]->setFocus(Qt::OtherFocusReason); });
     return;
   }
   if (!viewer_) return;

@@ -303,6 +303,28 @@ TEST_P(AccountsWindowTest, TheBalanceAndItsReportComeFromOneRead) {
   EXPECT_EQ(form->ADOQuery1->recordCount(), 3);
 }
 
+// F2 on the balance without a date range prints nothing and says so; the keyboard comes
+// back to the range's first box.
+TEST_P(AccountsWindowTest, TheBalanceReportWithoutARangeSaysWhatIsMissing) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "F-10", "10", "1403/05/02", "900", "09:00:00"}).ok());
+  form->openFromMainWindow();
+  form->MaskEdit2->setFocus();
+  key(Qt::Key_F5);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  key(Qt::Key_F2);
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr) << "the balance closed without a word";
+  EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("از تاريخ"))) << m->Label1->text().toStdString();
+  EXPECT_TRUE(viewerMessage.isEmpty());
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(m, &enter);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Panel2->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), form->dateBoxes[0]);
+}
+
 // The banks report prints the account as it stands when asked for, and the window shows
 // the same rows and balance.
 TEST_P(AccountsWindowTest, TheBanksReportReadsTheAccountWhenAskedFor) {
