@@ -465,8 +465,10 @@ void ArchivePanel::sortBy(const QString& column) {
 
 void ArchivePanel::clearSum() {
   Edit189->clear();
-  Label263->clear();
-  Label264->clear();
+  for (QLabel* l : {Label263, Label264}) {
+    l->clear();
+    l->setMinimumWidth(0);
+  }
 }
 
 int ArchivePanel::list(const ArchiveConditions& c, bool toLast) {
@@ -526,6 +528,7 @@ bool ArchivePanel::onLastRow() const {
 
 void ArchivePanel::showRow() {
   if (currentNumber()) {
+    for (QLabel* l : {Label263, Label264}) l->setMinimumWidth(0);  // a name is cut inside its label
     Label263->setText(ADOQuery9->text(QStringLiteral("NUMEBB")));
     Label264->setText(ADOQuery9->text(QStringLiteral("NUMEBK")));
     Label263->show();
@@ -553,10 +556,14 @@ void ArchivePanel::Button32Click() {
   if (!common::Guarded(this, [&] { sums = SumArchive(*conn_, shown_); })) return;
   Edit189->setText(QString::number(sums.payable));
   Edit23->setText(QString::number(sums.count));
-  Label263->setText(QString::number(sums.total) + QStringLiteral("  کل"));
-  Label264->setText(QString::number(sums.difference) + QStringLiteral("  غيربيمه اي"));
-  Label263->show();
-  Label264->show();
+  // The two sums are read whole: each label keeps the room its figure needs, which a
+  // patient's name (cut inside its label) never takes.
+  Label263->setText(common::FormatRials(sums.total) + QStringLiteral("  کل"));
+  Label264->setText(common::FormatRials(sums.difference) + QStringLiteral("  غيربيمه اي"));
+  for (QLabel* l : {Label263, Label264}) {
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 4);
+    l->show();
+  }
 }
 
 void ArchivePanel::Button44Click() {

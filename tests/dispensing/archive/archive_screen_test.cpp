@@ -176,6 +176,24 @@ TEST_P(ArchiveScreen, ALongPatientNameIsCutInsideItsOwnLabel) {
   EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join(", ").toStdString();
 }
 
+// F11's two sums are read whole, with their thousands separated: each label holds its
+// text and lies inside the window.
+TEST_P(ArchiveScreen, TheSumsOfF11AreShownWhole) {
+  key(Qt::Key_F4);
+  key(Qt::Key_F11);
+  QApplication::processEvents();
+  archive()->Panel31->layout()->activate();
+  QWidget* window = archive()->window();
+  for (QLabel* l : {archive()->Label263, archive()->Label264}) {
+    SCOPED_TRACE(l->objectName().toStdString() + " " + l->text().toStdString());
+    ASSERT_FALSE(l->text().isEmpty());
+    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()));
+    const QRect at(l->mapTo(window, QPoint()), l->size());
+    EXPECT_TRUE(window->rect().contains(at)) << at.x() << "," << at.width() << " in " << window->width();
+  }
+  EXPECT_TRUE(archive()->Label263->text().contains(QLatin1Char(','))) << "the thousands separated";
+}
+
 // The payable sum describes the list it was taken of: reading the list again (F4, a
 // filter, a deletion) empties it and its two labels, and leaving the sum empties it
 // and the count beside it.
