@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/core/former_workstation_name.h"
 #include "app/core/rights.h"
 #include "app/session_globals.h"
 #include "app/tform1.h"
@@ -11,6 +12,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "platform/computer_name.h"
 
 TForm8* Form8 = nullptr;
 
@@ -108,6 +110,18 @@ void TForm8::Button1Click() {
     Form1->showMaximized();
   }
   hide();
+  listRowsUnderFormerName();
+}
+
+void TForm8::listRowsUnderFormerName() {
+  // Once, the first time the workstation starts under the name its site file gives.
+  if (!conn_ || !Form1) return;
+  std::optional<app::FormerNameRows> rows;
+  common::Guarded(Form1, [&] {
+    rows = app::RowsUnderFormerName(*conn_, platform::ComputerName(), platform::HostComputerName());
+    if (rows) app::MarkFormerNameListed(*conn_, *rows);
+  });
+  if (rows) common::ShowMessage(Form1, app::FormerNameMessage(*rows));
 }
 
 void TForm8::failureAcknowledged() {

@@ -39,6 +39,8 @@ class TForm8 : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // After the login: what the workstation kept under its former name, listed once.
+  void listRowsUnderFormerName();
   db::Connection* conn_;
   std::unique_ptr<app::LoginService> login_;
 };

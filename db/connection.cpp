@@ -3,47 +3,24 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 
 #include "db/db_error.h"
 #include "db/query.h"
+#include "platform/site_file.h"
 
 namespace db {
 namespace {
 QAtomicInt g_connectionSeq;
-
-QMap<QString, QString> readSiteFile() {
-  QMap<QString, QString> values;
-  QString path = qEnvironmentVariable("PHARMACY_SITE");
-  if (path.isEmpty()) {
-    const QString beside = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath() + QStringLiteral("/site.conf")
-                               : QString();
-    path = QFile::exists(QStringLiteral("site.conf")) ? QStringLiteral("site.conf") : beside;
-  }
-  QFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine().trimmed();
-    if (line.isEmpty() || line.startsWith('#')) continue;
-    const int eq = line.indexOf('=');
-    if (eq <= 0) continue;
-    values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-  }
-  return values;
-}
 }  // namespace
 
-QString SiteSetting(const QString& name) {
-  const QString env = qEnvironmentVariable(name.toLatin1().constData());
-  return env.isEmpty() ? readSiteFile().value(name) : env;
-}
+// The site file's reader is the platform's, which the workstation's name reads too.
+QString SiteSetting(const QString& name) { return platform::SiteSetting(name); }
 
 ConnectionSettings ConnectionSettings::sqlite(const QString& path) {
   ConnectionSettings s;
@@ -67,7 +44,7 @@ ConnectionSettings ConnectionSettings::postgres(const QString& keyValues) {
 }
 
 ConnectionSettings ConnectionSettings::fromSite() {
-  const QMap<QString, QString> file = readSiteFile();
+  const QMap<QString, QString> file = platform::ReadSiteFile();
   auto value = [&](const char* key) {
     const QString env = qEnvironmentVariable(key);
     return env.isEmpty() ? file.value(QString::fromLatin1(key)) : env;

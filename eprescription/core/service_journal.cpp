@@ -1,8 +1,10 @@
 #include "eprescription/core/service_journal.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QPair>
 #include <QSet>
+#include <algorithm>
 
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -13,9 +15,29 @@
 #include "db/transaction.h"
 #include "platform/computer_name.h"
 
+Q_LOGGING_CATEGORY(lcServiceJournal, "pharmacy.eprescription.journal")
+
 namespace eprescription::journal {
 
 namespace {
+
+// The passes Begin granted on this thread and no call has taken yet (TakePass).
+struct Pass {
+  qint64 id = -1;
+  QString service, operation;
+};
+std::vector<Pass>& Passes() {
+  thread_local std::vector<Pass> passes;
+  return passes;
+}
+void Grant(qint64 id, const QString& service, const QString& operation) {
+  Passes().push_back({id, service, operation});
+}
+// The row is answered or closed: its pass, if no call took it, goes.
+void Withdraw(qint64 id) {
+  std::vector<Pass>& p = Passes();
+  p.erase(std::remove_if(p.begin(), p.end(), [id](const Pass& x) { return x.id == id; }), p.end());
+}
 
 const char* const kStates[] = {"sent", "accepted", "applied", "refused", "released", "dropped"};
 
@@ -201,6 +223,7 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
   }
   if (BeginHook()) BeginHook()(conn, id);
   tx.commit();
+  Grant(id, service, operation);
   return id;
 }
 
@@ -212,6 +235,7 @@ std::function<void(db::Connection&, qint64)>& AcceptHook() {
 void SetAcceptHookForTesting(std::function<void(db::Connection&, qint64 id)> hook) { AcceptHook() = std::move(hook); }
 
 void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QString& answer) {
+  Withdraw(id);
   db::Transaction tx(conn);
   if (AcceptHook()) AcceptHook()(conn, id);
   db::Query q(conn, QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"STATE\" = ?, \"IDENTIFIER\" = ?, \"ANSWER\" = ?, "
@@ -230,7 +254,10 @@ void Accept(db::Connection& conn, qint64 id, const QString& identifier, const QS
   tx.commit();
 }
 
-void Refuse(db::Connection& conn, qint64 id) { Move(conn, id, State::kSent, State::kRefused); }
+void Refuse(db::Connection& conn, qint64 id) {
+  Withdraw(id);
+  Move(conn, id, State::kSent, State::kRefused);
+}
 
 std::function<void(db::Connection&, qint64)>& ApplyHook() {
   static std::function<void(db::Connection&, qint64)> hook;
@@ -238,6 +265,7 @@ std::function<void(db::Connection&, qint64)>& ApplyHook() {
 }
 
 bool MarkApplied(db::Connection& conn, qint64 id) {
+  Withdraw(id);
   if (!Move(conn, id, State::kAccepted, State::kApplied)) return false;
   if (ApplyHook()) ApplyHook()(conn, id);
   return true;
@@ -261,6 +289,7 @@ void ReleaseRequest(db::Connection& conn, const QString& service, const QString&
 }
 
 void MarkReleased(db::Connection& conn, qint64 id) {
+  Withdraw(id);
   if (!Move(conn, id, State::kAccepted, State::kReleased)) Move(conn, id, State::kApplied, State::kReleased);
 }
 
@@ -272,6 +301,7 @@ bool StillWaiting(const Entry& e, int waitSeconds) {
 }
 
 bool Drop(db::Connection& conn, qint64 id, int waitSeconds) {
+  Withdraw(id);
   // The test and the change in one statement: a row another workstation sent within the
   // wait stays "sent" even when its sending time is read at this very moment.
   const QString since = QDateTime::currentDateTime()
@@ -349,6 +379,23 @@ std::optional<Entry> Newest(db::Connection& conn, const QString& service, const 
   if (!q.next()) return std::nullopt;
   return Read(q);
 }
+
+bool TakePass(const QString& service, std::initializer_list<QString> operations, const char* call) {
+  std::vector<Pass>& p = Passes();
+  for (auto it = p.rbegin(); it != p.rend(); ++it) {
+    if (it->service != service || std::find(operations.begin(), operations.end(), it->operation) == operations.end())
+      continue;
+    p.erase(std::next(it).base());
+    return true;
+  }
+  qCCritical(lcServiceJournal).noquote() << "refused: a call that changes something at" << service << "(" << call
+                                         << ") was made without its journal row";
+  return false;
+}
+
+void GrantPassForTesting(const QString& service, const QString& operation) { Grant(-1, service, operation); }
+
+int OpenPassesForTesting() { return int(Passes().size()); }
 
 QString SentAtShown(const QString& sentAt) {
   const QDateTime t = QDateTime::fromString(sentAt.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,21 @@ std::optional<Entry> Find(db::Connection& conn, qint64 id);
 // The newest row of one operation for one request key, of any workstation and state.
 std::optional<Entry> Newest(db::Connection& conn, const QString& service, const QString& operation,
                             const QString& requestKey);
+
+// The pass of a call that changes something at the other side.  Such a call goes out
+// only between Begin and the answer written for its row: Begin grants the thread that
+// made it one pass for the row's service and operation, the client's changing operation
+// takes it (TakePass) just before it sends, and the row's answer (Accept, Refuse), Drop
+// and the marks withdraw a pass not taken.  A changing call made outside Begin …
+// MarkApplied, or a second call on one row, finds no pass: its client refuses it with
+// kCallWithoutJournal before anything is sent, and the log names the call.
+bool TakePass(const QString& service, std::initializer_list<QString> operations, const char* call);
+inline const QString kCallWithoutJournal =
+    QStringLiteral("اين درخواست بدون نوشتن آن در فهرست کارهاي باز فرستاده نمي شود؛ چيزي فرستاده نشد.");
+// Tests: a pass without a journal row, for calling a client's changing operation itself.
+void GrantPassForTesting(const QString& service, const QString& operation);
+// Passes granted on this thread and not taken (tests).
+int OpenPassesForTesting();
 
 // A row's sending time as the screens show times: the Solar Hijri date and the time
 // ("1405/09/23 10:11:12"); a text that is no such time is shown as it stands.

@@ -223,7 +223,9 @@ void TForm136::buildResultPanel() {
   Panel2->setFrameShape(QFrame::Box);
   Panel2->setAutoFillBackground(true);
   auto* g = new QGridLayout(Panel2);
-  g->addWidget(Caption(Panel2, QStringLiteral("نسخه به سايت انتقال يافت")), 0, 0, 1, 2);
+  Label3 = Named(Caption(Panel2, QStringLiteral("نسخه به سايت انتقال يافت")), "Label3");
+  Label3->setWordWrap(true);
+  g->addWidget(Label3, 0, 0, 1, 2);
   Edit2 = Field(Panel2, "Edit2");
   Edit2->setReadOnly(true);
   g->addWidget(Caption(Panel2, QStringLiteral("تعداد")), 1, 1);
@@ -417,31 +419,30 @@ void TForm136::Button3Click() {
   }
   // Prescriptions the exchange accepted go again only on the operator's word, given with
   // when and where each was accepted.
-  std::vector<exchange::AcceptedRow> accepted;
-  if (includeAccepted_ &&
-      !common::Guarded(this, [&] {
-        for (const exchange::ExchangePrescription& p : found_)
-          if (auto row = exchange::Recorded(*conn_, p.number)) accepted.push_back(*row);
-      }))
+  // "بله" posts again exactly the acceptances the question names.
+  std::vector<exchange::AcceptedAgain> accepted;
+  if (includeAccepted_ && !common::Guarded(this, [&] { accepted = exchange::AcceptedToAskAbout(*conn_, found_); }))
     return;
   if (accepted.empty()) {
-    startRun(settings, false);
+    startRun(settings, {});
     return;
   }
+  std::vector<exchange::AcceptedRow> rows;
+  for (const exchange::AcceptedAgain& a : accepted) rows.push_back(a.row);
   common::AskYesNo(
-      this, exchange::AcceptedAgainQuestion(accepted), common::DefaultAnswer::No,
-      [this, settings] { startRun(settings, true); }, [this, settings] { startRun(settings, false); },
+      this, exchange::AcceptedAgainQuestion(rows), common::DefaultAnswer::No,
+      [this, settings, accepted] { startRun(settings, accepted); }, [this, settings] { startRun(settings, {}); },
       QStringLiteral("AcceptedAgainQuestion"));
 }
 
-void TForm136::startRun(const exchange::ExchangeSettings& settings, bool postAcceptedAgain) {
+void TForm136::startRun(const exchange::ExchangeSettings& settings, std::vector<exchange::AcceptedAgain> postAgain) {
   if (run_ && run_->running()) return;
   run_ = std::make_unique<exchange::ExchangeRun>(*conn_, *library_);
   run_->setTransferTimeout(transferTimeoutMs);
   // "نسخه هايي هم که پيش از اين پذيرفته شده اند" also settles reports of unknown outcome;
   // the accepted ones go again only when the operator said so.
   run_->setSettleUnknown(includeAccepted_);
-  run_->setIncludeAccepted(postAcceptedAgain);
+  run_->setPostAgain(std::move(postAgain));
   run_->setUnrecorded(unrecorded_);
   connect(run_.get(), &exchange::ExchangeRun::progress, this, [this](int done, int total) {
     ProgressBar1->setMaximum(total);
@@ -476,6 +477,9 @@ void TForm136::runEnded(bool stopped) {
                                        : QStringLiteral("%1 نسخه فرستاده نشد:\n").arg(unsent.size()) +
                                              unsent.join(QLatin1Char('\n')));
   Memo3->setVisible(!unsent.isEmpty());
+  // What happened: the count accepted, or when none why nothing reached the exchange.
+  Label3->setText(
+      exchange::RunOutcomeText(run_->posted(), run_->accepted(), run_->alreadyAccepted(), int(run_->unsent().size())));
   Edit2->setText(QString::number(run_->accepted()));
   if (run_->alreadyAccepted())
     Label2->setText(QStringLiteral("%1 نسخه را سامانه پيش از اين پذيرفته بود و دوباره فرستاده نشد.")

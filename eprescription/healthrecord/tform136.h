@@ -65,6 +65,7 @@ class TForm136 : public QWidget {
 
   // Result panel.
   QFrame* Panel2;
+  QLabel* Label3;            // what the run came to: "نسخه به سايت انتقال يافت", or why nothing did
   QLineEdit* Edit2;          // accepted count
   QLineEdit* Edit105;        // access code: enlarges the panel to the last answer
   QPlainTextEdit* Memo2;     // the last answer
@@ -106,7 +107,8 @@ class TForm136 : public QWidget {
   void enlargeResult();
   void runEnded(bool stopped);
   // Starts the send run over the retrieved prescriptions.
-  void startRun(const exchange::ExchangeSettings& settings, bool postAcceptedAgain);
+  // postAgain: the acceptances the operator agreed to have posted again.
+  void startRun(const exchange::ExchangeSettings& settings, std::vector<exchange::AcceptedAgain> postAgain);
   void leave();
 
   db::Connection* conn_;

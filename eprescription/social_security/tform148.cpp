@@ -1,8 +1,5 @@
 #include "eprescription/social_security/tform148.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,8 +7,12 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -19,13 +20,14 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/session_hold.h"
+#include "db/transaction.h"
+#include "eprescription/simulator_strip.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
-#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148_parts.h"
-#include "eprescription/simulator_strip.h"
 
 eprescription::social_security::TForm148* Form148 = nullptr;
 
@@ -65,6 +67,42 @@ QString LinesSql(bool withoutVisitLine) {
 }
 
 QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+// The area under the window's scroll bar: the window's own strips fill it, and the panel
+// beyond lies past its right edge, in sight only once the scroll bar is moved.
+class WindowArea : public QWidget {
+ public:
+  WindowArea(QWidget* parent, QWidget* main, QWidget* beyond, QScrollBar* bar)
+      : QWidget(parent), main_(main), beyond_(beyond), bar_(bar) {
+    setObjectName(QStringLiteral("WindowArea"));
+    main_->setParent(this);
+    beyond_->setParent(this);
+    connect(bar_, &QScrollBar::valueChanged, this, [this] { place(); });
+  }
+  QSize sizeHint() const override { return main_->sizeHint(); }
+  QSize minimumSizeHint() const override { return main_->minimumSizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    place();
+  }
+
+ private:
+  void place() {
+    const QSize hint = beyond_->sizeHint();
+    const int side = std::min(hint.width(), width());
+    bar_->setRange(0, side);
+    bar_->setPageStep(std::max(1, width()));
+    bar_->setSingleStep(std::max(1, side / 10));
+    const int x = bar_->value();
+    main_->setGeometry(-x, 0, width(), height());
+    beyond_->setGeometry(width() - x, 0, side, std::min(hint.height(), height()));
+  }
+  QWidget* main_;
+  QWidget* beyond_;
+  QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -111,7 +149,9 @@ TForm148::~TForm148() {
 }
 
 void TForm148::build() {
-  auto* g = new QGridLayout(this);
+  main_ = new QWidget(this);
+  main_->setObjectName(QStringLiteral("MainArea"));
+  auto* g = new QGridLayout(main_);
   g->setContentsMargins(2, 2, 2, 2);
   g->setSpacing(2);
 
@@ -152,8 +192,27 @@ void TForm148::build() {
   buildTools();
   g->addWidget(Panel6, 4, 0);
 
+  // The developer panel lies beyond the window's right edge; the window's scroll bar
+  // reaches it.  Made before the overlays, which lie over the whole area.
   buildDeveloperPanel();
-  g->addWidget(Panel2, 5, 0);
+  WindowScroll = new QScrollBar(Qt::Horizontal, this);
+  WindowScroll->setObjectName(QStringLiteral("WindowScroll"));
+  WindowScroll->setLayoutDirection(Qt::LeftToRight);  // moved to the right, it shows what lies to the right
+  windowArea_ = new WindowArea(this, main_, Panel2, WindowScroll);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(windowArea_, 1);
+  outer->addWidget(WindowScroll);
+  // The keyboard in the developer panel brings it into sight, and back in the window's
+  // own area brings that back.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    if (Panel2->isAncestorOf(now))
+      WindowScroll->setValue(WindowScroll->maximum());
+    else if (main_->isAncestorOf(now))
+      WindowScroll->setValue(0);
+  });
 
   buildOverlays();
   buildBarcodePanel();
@@ -433,6 +492,7 @@ QString Described(const journal::Entry& e) {
   if (e.operation == journal_op::kInquiry) return QStringLiteral("استعلام کد اصالت (شناسه %1)").arg(id);
   if (e.operation == journal_op::kRelease || e.operation == journal_op::kReleaseSaved)
     return QStringLiteral("آزاد کردن کد اصالت (شناسه %1)").arg(id);
+  if (e.operation == journal_op::kReferral) return QStringLiteral("ارجاع نسخه به پزشک (شماره %1)").arg(id);
   return QStringLiteral("حذف نسخه (شماره %1)").arg(id);
 }
 
@@ -507,6 +567,11 @@ void TForm148::finishEntry(const journal::Entry& e) {
     } else if (e.operation == journal_op::kRemoval) {
       const RemovalResult r = ApplyRemoval(*conn_, e);
       if (!r.savedCopyError.isEmpty()) throw db::DbError(r.savedCopyError);
+    } else if (e.operation == journal_op::kReferral) {
+      // A referral writes nothing here: its row is only marked.
+      db::Transaction tx(*conn_);
+      journal::MarkApplied(*conn_, e.id);
+      tx.commit();
     }
   });
 }
@@ -517,15 +582,29 @@ QString TForm148::openingPaperKey() const {
 }
 
 void TForm148::releaseInquiry(const journal::Entry& e) {
-  QString answer;
-  CallStatus s;
-  whileCalling([&] { s = client_->ReactivationBarcode(e.identifier, ProgramToken().token(), switches(), answer); });
-  log({answer}, s);
-  if (!s.ok()) {
-    refusal(s);
+  // Through the journal's release of the code, which gives the inquiry up with it.
+  ReactivationResult r;
+  if (!common::Guarded(this, [&] {
+        whileCalling([&] {
+          r = ReleaseIdentifier(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, e.identifier);
+        });
+      }))
+    return;
+  showRelease(r);
+}
+
+void TForm148::showRelease(const ReactivationResult& r) {
+  if (r.asked) log({r.answer}, r.status);
+  if (!r.refusal.isEmpty() && !r.status.ok()) {
+    common::ShowMessage(this, r.refusal);
     return;
   }
-  common::Guarded(this, [&] { journal::MarkReleased(*conn_, e.id); });
+  if (!r.status.ok()) {
+    refusal(r.status);
+    return;
+  }
+  if (releaseNotFinished(r)) return;
+  reopenBarcodes();
 }
 
 void TForm148::clearHeader() {
@@ -538,6 +617,7 @@ void TForm148::clearHeader() {
 void TForm148::prepare() {
   Timer1->stop();
   clearHeader();
+  forgetHeldBack();
   EprescDate->setText(context_.saleType == QLatin1String("OTC") ? QString() : context_.visitDate);
   E_HeadEprscId->clear();
   Edit3->setText(QStringLiteral("0"));

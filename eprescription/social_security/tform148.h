@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollBar;
 class QTableView;
 class QTimer;
 namespace common {
@@ -123,8 +124,10 @@ class TForm148 : public QWidget {
   QLabel* Label38;
   QPushButton *Button20, *Button21, *Button22, *DBNavigator2;
   QTableView* DBGrid3;
-  // Developer panel.
+  // Developer panel, beyond the window's right edge: reached only by scrolling the window
+  // with WindowScroll, the scroll bar under it.
   QFrame* Panel2;
+  QScrollBar* WindowScroll;
   QCheckBox *CheckBoxShowInput, *CheckBoxShowOutput, *CheckBoxTestMode;
   QLineEdit* E_HeadEprscId;
   QLineEdit *E_PatientMobile, *E_HeadId;
@@ -133,13 +136,15 @@ class TForm148 : public QWidget {
   QPushButton *Btn_GetHeadPrescs, *Btn_GetDetailsOfPresc, *Button33, *Button34, *Btn_GetDrugList, *Button49,
       *Button18, *Button19;
   // Removal of "E_RequestId", the patient of "Edit2" (its log also goes to the dispensing
-  // screen) and the referral of "E_HeadEprscId" back to the physician.
+  // screen) and the referral of "E_HeadEprscId" back to the physician (hidden: never
+  // offered to the dispenser).  Each key that changes something at the insurer asks first,
+  // naming the prescription, and goes through the journal as the screen's own keys do.
   QPushButton *Btn_RemovePresc, *Button35, *Btn_PostReferedPresc;
 
   // Registration with the insurer.
   QLineEdit* Edit4;    // the patient's one-time code
   QLineEdit* Edit18;   // registration date of the last registration
-  QLineEdit* E_TemporarySubmittingCode;  // of the last answer: what F4 sends
+  QLineEdit* E_TemporarySubmittingCode;  // the code held back for the head on the screen: what F4 sends
   QPushButton *Button9, *Button23, *Button51, *Button17;  // F1, F4, send the one-time code; developer F4
   // The result window.
   QFrame* Panel10;
@@ -236,7 +241,13 @@ class TForm148 : public QWidget {
   // F1's registration once asked what needed asking: the journal's row, the call, the answer.
   // replacing: the applied registration of the head the dispenser agreed to send over.
   void postRegistration(const PostRequest& request, qint64 replacing = -1);
-  void registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId);
+  // headId: the head the registration's journal row claimed.
+  void registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId, const QString& headId);
+  // The registration the insurer held back by its warnings (F4 sends it): kept with its
+  // head, shown in E_TemporarySubmittingCode, and forgotten whenever another prescription
+  // is fetched or prepared, and once it is sent.
+  void holdBack(const QString& head, const QString& temporaryCode);
+  void forgetHeldBack();
   void saveRegistration(const AcceptedRegistration& p);
   // The operator's registration the insurer accepted that waits for its save (the journal's,
   // or the one the journal could not take).
@@ -249,6 +260,8 @@ class TForm148 : public QWidget {
   // typed, the sale's date and booklet serial).
   QString openingPaperKey() const;
   void releaseInquiry(const journal::Entry& e);
+  // A release by identifier (the opening's offer, the developer key) told as it ended.
+  void showRelease(const ReactivationResult& r);
   bool releaseNotFinished(const ReactivationResult& r);
   bool repeatPendingSave();  // F1, F4: true when a registration waited for its lines and saved copy
   // While a registration waits for its save: says so and returns true.
@@ -266,6 +279,10 @@ class TForm148 : public QWidget {
   void removeRegistration(const QString& requestId, std::optional<qint64> savedRow,
                           RemovalReport report = RemovalReport::kResultWindow);
 
+  // The window's own area (every strip but the developer panel) and the area under it
+  // that holds it and, beyond its right edge, the developer panel.
+  QWidget* main_ = nullptr;
+  QWidget* windowArea_ = nullptr;
   db::Connection* conn_;
   Client* client_;
   DispensingContext context_;
@@ -275,6 +292,7 @@ class TForm148 : public QWidget {
   bool loadingLine_ = false;
   qint64 shownLine_ = -1;  // the line the fields under the grid show
   std::vector<qint64> sentBarcodes_;  // the pack-code rows sent with the last registration
+  std::optional<HeldBackRegistration> heldBack_;
   // A registration the insurer accepted whose answer the journal could not take (the
   // connection was gone): kept here, with its request id shown, until F1 writes it.
   std::optional<AcceptedRegistration> unrecorded_;
@@ -309,6 +327,14 @@ class TForm146 : public QWidget {
   QString nationalCode_;
 };
 
+}  // namespace eprescription::social_security
+
+namespace eprescription::social_security {
+// The developer panel's questions (tests read them).
+extern const QString kDeveloperInquiryQuestion;   // %1 the code, %2 the head
+extern const QString kDeveloperReleaseQuestion;   // %1 the identifier, %2 the head
+extern const QString kDeveloperRemovalQuestion;   // %1 the request id, %2 the head
+extern const QString kDeveloperReferralQuestion;  // %1 the head
 }  // namespace eprescription::social_security
 
 extern eprescription::social_security::TForm148* Form148;

@@ -9,6 +9,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
+#include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/core/service_log.h"
 #include "eprescription/social_security/core/token.h"
@@ -23,6 +24,12 @@ namespace {
 // What the developer key sends with a referral.
 const QString kReferralTestComment = QStringLiteral("test referral from the pharmacy's developer panel");
 }  // namespace
+
+// The questions of the developer panel's keys that change something at the insurer.
+const QString kDeveloperInquiryQuestion = QStringLiteral("کد اصالت %1 براي نسخه %2 نزد بيمه استعلام شود؟");
+const QString kDeveloperReleaseQuestion = QStringLiteral("کد اصالت با شناسه %1 (نسخه %2) نزد بيمه آزاد شود؟");
+const QString kDeveloperRemovalQuestion = QStringLiteral("ثبت شماره %1 (نسخه %2) نزد بيمه حذف شود؟");
+const QString kDeveloperReferralQuestion = QStringLiteral("نسخه %1 به پزشک ارجاع داده شود؟");
 
 void TForm148::buildDeveloperPanel() {
   Panel2 = Panel(this, "Panel2");
@@ -78,6 +85,7 @@ void TForm148::buildDeveloperPanel() {
   connect(Btn_GetHeadPrescs, &QPushButton::clicked, this, [this, &token] {
     TGetHeadPrescsOut out;
     const CallStatus s = client_->GetHeadPrescs(Edit2->text(), token, switches(), out);
+    if (out.Heads.readable() > 0) forgetHeldBack();
     for (int i = 0; i < out.Heads.readable(); ++i) E_HeadEprscId->setText(out.Heads[i].HeadEprscId);
     log(LogHeads(out), s);
   });
@@ -108,31 +116,43 @@ void TForm148::buildDeveloperPanel() {
         client_->PostDrugOtp(common::LatinDigits(E_PatientMobile->text()), E_HeadId->text(), token, switches(), answer);
     log({answer}, s);
   });
-  // The two pack-code keys send the fields as they stand (no extraction) and touch no row.
-  connect(Button18, &QPushButton::clicked, this, [this, &token] {
-    TInquiryBarcodeIN in;
-    in.DrugCode = lines_->isOpen() ? lines_->text(QStringLiteral("COD5")) : QString();
-    in.BarcodeCount = Edit7->text();
-    in.Identifier = Edit6->text();
-    in.HeadEprscId = E_HeadEprscId->text();
-    QString answer;
-    const CallStatus s = client_->InquiryBarcode(in, token, switches(), answer);
-    log({answer}, s);
-    if (!s.ok()) refusal(s);
+  // The two pack-code keys change what the insurer holds: each asks first, naming the
+  // code and the prescription, and goes as the screen's own keys go, through the journal:
+  // the inquiry of the code typed in the pack-code fields for the current line (recorded
+  // when the insurer accepts it), the release of the identifier in E_PrescriptionId.
+  connect(Button18, &QPushButton::clicked, this, [this] {
+    auto* w = common::Question(kDeveloperInquiryQuestion.arg(Edit6->text().trimmed(), E_HeadEprscId->text().trimmed()),
+                               common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this] { Button20Click(); });
+    w->showFor(this);
   });
-  connect(Button19, &QPushButton::clicked, this, [this, &token] {
-    QString answer;
-    const CallStatus s = client_->ReactivationBarcode(E_PrescriptionId->text(), token, switches(), answer);
-    log({answer}, s);
-    if (!s.ok()) refusal(s);
+  connect(Button19, &QPushButton::clicked, this, [this] {
+    const QString identifier = E_PrescriptionId->text().trimmed();
+    auto* w = common::Question(kDeveloperReleaseQuestion.arg(identifier, E_HeadEprscId->text().trimmed()),
+                               common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this, identifier] {
+      ReactivationResult r;
+      if (!common::Guarded(this, [&] {
+            whileCalling([&] {
+              r = ReleaseIdentifier(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, identifier);
+            });
+          }))
+        return;
+      showRelease(r);
+    });
+    w->showFor(this);
   });
 
   // The removal of the request id on the screen is the removal of the top strip: asked
   // first, and the saved copy goes with the registration; the answer only in the log.
   connect(Btn_RemovePresc, &QPushButton::clicked, this, [this] {
-    auto* w = common::Question(kRemovalQuestion, common::DefaultAnswer::No);
+    const QString requestId = E_RequestId->text();
+    auto* w = common::Question(kDeveloperRemovalQuestion.arg(requestId.trimmed(), E_HeadEprscId->text().trimmed()),
+                               common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->onFirst([this] { removeRegistration(E_RequestId->text(), std::nullopt, RemovalReport::kDeveloperLog); });
+    w->onFirst([this, requestId] { removeRegistration(requestId, std::nullopt, RemovalReport::kDeveloperLog); });
     w->showFor(this);
   });
   // The patient and the referral are asked with the fields as they stand; the national
@@ -148,12 +168,30 @@ void TForm148::buildDeveloperPanel() {
       onEligibility(a);
     }
   });
-  connect(Btn_PostReferedPresc, &QPushButton::clicked, this, [this, &token] {
-    QString answer;
-    const CallStatus s =
-        client_->PostReferedPresc(E_HeadEprscId->text(), kReferralTestComment, token, switches(), answer);
-    log({answer}, s);
-    if (!s.ok()) refusal(s);
+  // The referral is not offered to the dispenser: its key stays hidden and nothing shows
+  // it.  Pressed all the same, it asks first and goes through the journal.
+  Btn_PostReferedPresc->hide();
+  connect(Btn_PostReferedPresc, &QPushButton::clicked, this, [this] {
+    const QString head = E_HeadEprscId->text().trimmed();
+    auto* w = common::Question(kDeveloperReferralQuestion.arg(head), common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this, head] {
+      ReferralResult r;
+      if (!common::Guarded(this, [&] {
+            whileCalling([&] {
+              r = ReferBack(*conn_, *client_, ProgramToken().token(), switches(), context_.owner, head,
+                            kReferralTestComment);
+            });
+          }))
+        return;
+      if (!r.refusal.isEmpty()) {
+        common::ShowMessage(this, r.refusal);
+        return;
+      }
+      log({r.answer}, r.status);
+      if (!r.status.ok()) refusal(r.status);
+    });
+    w->showFor(this);
   });
 }
 

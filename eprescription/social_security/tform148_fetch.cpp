@@ -249,6 +249,7 @@ void TForm148::Button50Click() {
     refusal(r.status);  // the prescription on the screen stays as it was
     return;
   }
+  forgetHeldBack();  // another prescription's lines: nothing held back is theirs
   if (r.hasHead)
     showHead(r.head);
   else {
@@ -273,6 +274,7 @@ void TForm148::Button6Click() {
     refusal(r.status);
     return;
   }
+  forgetHeldBack();
   reopenLines();
   reopenBarcodes();
   Button15Click();
@@ -297,6 +299,7 @@ void TForm148::Button24Click() {
     return;
   unrecordedPaper_ = r.kept;
   if (r.nothingToSend) return;
+  forgetHeldBack();  // the paper prescription's head, not the one held back
   if (!r.refusal.isEmpty()) {
     common::ShowMessage(this, r.refusal);
   } else if (r.alreadyRegistered) {

@@ -45,7 +45,7 @@ void TForm148::buildRegistration() {
   auto* v0 = new QVBoxLayout(rows);
   v0->setContentsMargins(0, 0, 0, 0);
   v0->setSpacing(2);
-  delete layout()->replaceWidget(Panel6, rows);
+  delete main_->layout()->replaceWidget(Panel6, rows);
   v0->addWidget(Panel6);
   v0->addWidget(registrationStrip_);
   v0->addWidget(savedStrip_);
@@ -79,13 +79,19 @@ void TForm148::buildRegistration() {
   dev->addWidget(Button17, 1, 8);
   dev->addWidget(new QLabel(QStringLiteral("E_TemporarySubmittingCode"), Panel2), 2, 0, 1, 2);
   dev->addWidget(E_TemporarySubmittingCode, 2, 2, 1, 3);
+  // The developer's F4: the same registration as F4, asked first with the prescription
+  // named ("خير" the default).
+  E_TemporarySubmittingCode->setReadOnly(true);  // shows the code held back, never typed over
   connect(Button17, &QPushButton::clicked, this, [this] {
-    TPostPrescOut out;
-    const CallStatus s =
-        client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
-    QStringList lines = AnswerHeadLog(out);
-    for (int i = 0; i < out.Items.readable(); ++i) lines << LogPostItem(out.Items[i], i);
-    log(lines, s);
+    const QString head = E_HeadEprscId->text().trimmed();
+    if (const QString refusal = WithoutWarningsRefusal(heldBack_, head); !refusal.isEmpty()) {
+      common::ShowMessage(this, refusal);
+      return;
+    }
+    auto* w = common::Question(kRegisterInSpiteOfWarnings.arg(head), common::DefaultAnswer::No);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->onFirst([this] { Button23Click(); });
+    w->showFor(this);
   });
 
   // The result window over the lines.
@@ -182,10 +188,15 @@ WriteBack TForm148::answerOntoLines(const TPostPrescOut& out, bool accepted) {
   return wb;
 }
 
+void TForm148::forgetHeldBack() {
+  heldBack_.reset();
+  E_TemporarySubmittingCode->clear();
+}
+
 void TForm148::Button9Click() {
   // The insurer has this registration already; only its lines and saved copy are missing.
   if (repeatPendingSave()) return;
-  E_TemporarySubmittingCode->clear();
+  forgetHeldBack();
   PostRequest request;
   if (!common::Guarded(this, [&] {
         request = BuildPostRequest(*conn_, context_.owner, E_HeadEprscId->text(), Edit4->text());
@@ -221,13 +232,14 @@ void TForm148::Button9Click() {
 
 void TForm148::postRegistration(const PostRequest& request, qint64 replacing) {
   sentBarcodes_ = request.barcodeRows;
+  const QString head = E_HeadEprscId->text().trimmed();
   // The journal's row before the call: without it nothing is sent.
   qint64 entry = -1;
   QString claimed;  // another workstation is sending it: said, and nothing sent from here
   if (!common::Guarded(this, [&] {
         try {
-          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, E_HeadEprscId->text().trimmed(),
-                                 context_.owner.userId, replacing);
+          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, head, context_.owner.userId,
+                                 replacing);
         } catch (const journal::Claimed& c) {
           claimed = c.message();
         }
@@ -251,40 +263,53 @@ void TForm148::postRegistration(const PostRequest& request, qint64 replacing) {
       log << QString::number(i) + wb.lines[size_t(i)].instruction << kStars29;
   }
   RichEdit1->setPlainText(log.join(QLatin1Char('\n')));
-  E_TemporarySubmittingCode->setText(out.TemporarySubmittingCode);
+  // Held back by the warnings: F4 may send it, for this head only.
+  if (!s.ok() && !out.TemporarySubmittingCode.trimmed().isEmpty()) holdBack(head, out.TemporarySubmittingCode);
   reopenLines();
   if (!wb.refusedCodes.isEmpty()) common::ShowMessage(this, NotNumbersMessage(wb.refusedCodes));
   if (!s.ok())
     refusal(s);
   else
-    registered(out, Edit24->text(), entry);
+    registered(out, Edit24->text(), entry, head);
   Edit3->clear();
   Edit4->clear();
+}
+
+void TForm148::holdBack(const QString& head, const QString& temporaryCode) {
+  heldBack_ = HeldBackRegistration{head, temporaryCode.trimmed()};
+  E_TemporarySubmittingCode->setText(heldBack_->temporaryCode);
 }
 
 void TForm148::Button23Click() {
   // As F1: a registration the insurer accepted is not sent again.
   if (repeatPendingSave()) return;
+  // Only the registration held back for the prescription on the screen, claimed by its head
+  // as F1 claims it: a registration of the head made meanwhile (by F1 here or at another
+  // workstation) refuses it.
+  const QString head = E_HeadEprscId->text().trimmed();
+  if (const QString refusal = WithoutWarningsRefusal(heldBack_, head); !refusal.isEmpty()) {
+    common::ShowMessage(this, refusal);
+    return;
+  }
+  const QString temporaryCode = heldBack_->temporaryCode;
   qint64 entry = -1;
   QString claimed;  // another workstation is sending it: said, and nothing sent from here
   if (!common::Guarded(this, [&] {
         try {
-          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration,
-                                 E_TemporarySubmittingCode->text().trimmed(), context_.owner.userId);
+          entry = journal::Begin(*conn_, kJournalService, journal_op::kRegistration, head, context_.owner.userId);
         } catch (const journal::Claimed& c) {
           claimed = c.message();
         }
       }))
     return;
   if (!claimed.isEmpty()) {
+    forgetHeldBack();
     common::ShowMessage(this, claimed);
     return;
   }
   TPostPrescOut out;
   CallStatus s;
-  whileCalling([&] {
-    s = client_->PostPrescWithWarnings(E_TemporarySubmittingCode->text(), ProgramToken().token(), switches(), out);
-  });
+  whileCalling([&] { s = client_->PostPrescWithWarnings(temporaryCode, ProgramToken().token(), switches(), out); });
   if (!s.ok()) RefuseEntry(*conn_, entry);
   const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList devLog;
@@ -297,20 +322,25 @@ void TForm148::Button23Click() {
   }
   RE_Log->setPlainText(devLog.join(QLatin1Char('\n')));
   reopenLines();
-  E_TemporarySubmittingCode->setText(out.TemporarySubmittingCode);
+  // Sent: the code is used up, unless the insurer held the request back again.
+  if (!s.ok() && !out.TemporarySubmittingCode.trimmed().isEmpty())
+    holdBack(head, out.TemporarySubmittingCode);
+  else
+    forgetHeldBack();
   E_RequestId->setText(out.RequestId);
   if (!wb.refusedCodes.isEmpty()) common::ShowMessage(this, NotNumbersMessage(wb.refusedCodes));
   if (!s.ok())
     refusal(s);
   else
-    registered(out, QString(), entry);
+    registered(out, QString(), entry, head);
   Edit3->clear();
   Edit4->clear();
 }
 
-void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId) {
+void TForm148::registered(const TPostPrescOut& out, const QString& trackingCode, qint64 journalId,
+                          const QString& headId) {
   SavedRegistration saved;
-  saved.headId = EHeadEprscId->text();
+  saved.headId = headId;  // the head the journal claimed
   saved.councilNumber = dEocId->text();
   saved.requestId = E_RequestId->text();
   saved.nationalCode = common::LatinDigits(Edit2->text());  // as the insurer was asked
@@ -353,6 +383,13 @@ void TForm148::saveRegistration(const AcceptedRegistration& p) {
   }
   if (outcome != SaveOutcome::kSaved) {
     // Nothing was written: never shown as a success.  The journal no longer offers the save.
+    if (outcome == SaveOutcome::kRequestIdOfAnotherHead) {
+      std::optional<QString> other;
+      common::Guarded(this, [&] { other = SavedHeadOf(*conn_, p.saved.requestId); });
+      common::ShowMessage(this,
+                          kRequestIdOfAnotherHead.arg(p.saved.requestId, p.saved.headId, other.value_or(QString())));
+      return;
+    }
     common::ShowMessage(this, (outcome == SaveOutcome::kRequestIdSaved ? kRequestIdAlreadySaved
                                                                         : kRegistrationNoLongerWaiting)
                                   .arg(p.saved.requestId));

@@ -142,10 +142,10 @@ TEST_P(SocialSecurityBarcodes, ASavedCodeIsReleasedAndOnlyItsRowGoes) {
 class ReleasedElsewhereMeanwhile : public ss::Simulator {
  public:
   std::function<void()> meanwhile;
-  ss::CallStatus ReactivationBarcode(const QString& id, const QString& token, const ss::CallSwitches& sw,
-                                     QString& answer) override {
+  ss::CallStatus sendReactivationBarcode(const QString& id, const QString& token, const ss::CallSwitches& sw,
+                                         QString& answer) override {
     if (meanwhile) meanwhile();
-    return ss::Simulator::ReactivationBarcode(id, token, sw, answer);
+    return ss::Simulator::sendReactivationBarcode(id, token, sw, answer);
   }
 };
 

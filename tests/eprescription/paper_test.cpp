@@ -72,9 +72,9 @@ TEST_P(SocialSecurityPaper, RoundTripWithVisitLineAndTwoLinesOfOneCode) {
 class LongTextService : public ss::Simulator {
  public:
   QString headId, form;
-  ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
-                                        const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
-    const ss::CallStatus s = ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+  ss::CallStatus sendPostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                            const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+    const ss::CallStatus s = ss::Simulator::sendPostNonElectronicPresc(in, token, sw, out);
     for (int i = 0; i < out.Items.readable(); ++i) {
       out.Items.Items[i].HeadId = headId;
       out.Items.Items[i].DrugInfo.DrugForm = form;
@@ -111,11 +111,11 @@ class JournalLostService : public ss::Simulator {
  public:
   db::Connection* conn = nullptr;
   int papers = 0;
-  ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
-                                        const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+  ss::CallStatus sendPostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                            const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
     ++papers;
     conn->exec("ALTER TABLE \"SERVICE_JOURNAL\" RENAME TO \"SERVICE_JOURNAL_AWAY\"");
-    return ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+    return ss::Simulator::sendPostNonElectronicPresc(in, token, sw, out);
   }
 };
 
@@ -165,10 +165,11 @@ TEST_P(SocialSecurityPaper, TwoCountersSendingOnePaperPrescriptionAtOnceSendItOn
   // while this one's call is still out.
   class Slow : public ss::Simulator {
    public:
-    ss::CallStatus PostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
-                                          const ss::CallSwitches& sw, ss::TPostNonElectronicPrescOut& out) override {
+    ss::CallStatus sendPostNonElectronicPresc(const ss::TPostNonElectronicPrescIN& in, const QString& token,
+                                              const ss::CallSwitches& sw,
+                                              ss::TPostNonElectronicPrescOut& out) override {
       QThread::msleep(300);
-      return ss::Simulator::PostNonElectronicPresc(in, token, sw, out);
+      return ss::Simulator::sendPostNonElectronicPresc(in, token, sw, out);
     }
   } slow;
   ss::AccessToken t;

@@ -1,12 +1,14 @@
 // Registration with the insurer: the request, the answer written back onto the lines and
 // the saved copy.
+#include "eprescription/social_security/core/registration.h"
+
+#include <QSet>
 #include <atomic>
 #include <latch>
 #include <thread>
 
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/journaled.h"
-#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -171,6 +173,7 @@ TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   barcode(alice, QStringLiteral("AAAAAAAAAA0000000001"));
   const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
   ss::TPostPrescOut out;
+  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
   ASSERT_TRUE(sim.PostPresc(r.in, token(), {}, out).ok());
   const std::string before = shares(alice);
   ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("injected"); });
@@ -292,6 +295,7 @@ TEST_P(SocialSecurityRegistration, TwoCountersSavingOneRequestIdAtOnceSaveItOnce
 // and then the key stands.  Saves without a request id are not keyed.
 TEST_P(SocialSecurityRegistration, ARequestIdSavedTwiceBeforeIsKeptUntilAWithdrawalSettlesIt) {
   ss::TPostPrescOut out;
+  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
   ASSERT_TRUE(sim.PostPresc(ss::BuildPostRequest(conn(), alice, kHead, "1234").in, token(), {}, out).ok());
   conn().exec("DROP INDEX \"taminc2save_one_request\"");
   for (const ss::Owner& o : {bob, alice})
@@ -312,6 +316,62 @@ TEST_P(SocialSecurityRegistration, ARequestIdSavedTwiceBeforeIsKeptUntilAWithdra
   EXPECT_THROW(db::InsertRow(conn(), "taminc2save", {{"E_RequestId", out.RequestId}}), db::DbError);
   for (int i = 0; i < 2; ++i) db::InsertRow(conn(), "taminc2save", {{"E_RequestId", QString()}, {"OPRUID", alice.userId}});
   EXPECT_EQ(count(ofId, {out.RequestId}), 1);
+}
+
+// Two workstations' simulators on one database never give one request id twice (nor one
+// temporary code, pack-code identifier or paper head): their numbers come from the
+// database's counter.
+TEST_P(SocialSecurityRegistration, TwoWorkstationsSimulatorsGiveEveryNumberOnce) {
+  auto other = testdb_->connect();
+  ss::Simulator a(&conn()), b(other.get());
+  QStringList given;
+  for (ss::Simulator* sim : {&a, &b, &a, &b}) {
+    ss::AccessToken t;
+    ASSERT_TRUE(t.fetch(*sim, ss::ReadCredentials(conn()), {}).isEmpty());
+    ss::TPostPrescIN in;
+    in.HeadEprscId = kHead;
+    ss::TPostPrescOut out;
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+    ASSERT_TRUE(sim->PostPresc(in, t.token(), {}, out).ok());
+    ASSERT_TRUE(out.RequestId.startsWith(QLatin1String("SIM-R-")));
+    given << out.RequestId.section(QLatin1Char('-'), -1);
+    sim->warnNextPost(QStringLiteral("w"));
+    ss::TPostPrescOut held;
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+    EXPECT_FALSE(sim->PostPresc(in, t.token(), {}, held).ok());
+    given << held.TemporarySubmittingCode.section(QLatin1Char('-'), -1);
+  }
+  EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), given.size()) << given.join(' ').toStdString();
+}
+
+// A request id the insurer gave for one head that is saved for another is never taken as
+// this head's registration: nothing is written, the journal keeps the registration
+// waiting, and the screen says which head holds the number.
+TEST_P(SocialSecurityRegistration, ARequestIdSavedForAnotherHeadIsRefusedNotTaken) {
+  namespace journal = eprescription::journal;
+  ss::TPostPrescOut out;
+  ss::TPostPrescItem item;
+  item.DrugCode = "10001";
+  item.SumIsnotePatient = "100";
+  out.Items.append(item);
+  out.RequestId = QStringLiteral("SIM-R-2");
+  ss::SavedRegistration other = saved(out.RequestId);
+  other.headId = QStringLiteral("SIM-2002");
+  ASSERT_EQ(ss::SaveRegistration(conn(), bob, out, other, {}), ss::SaveOutcome::kSaved);
+  const std::string before = shares(alice);
+  const qint64 entry = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kRegistration, kHead, alice.userId);
+  const ss::AcceptedRegistration a{out, saved(out.RequestId), {}, entry};
+  journal::Accept(conn(), entry, out.RequestId, ss::RegistrationJournalText(a));
+  EXPECT_EQ(ss::SaveRegistration(conn(), alice, out, saved(out.RequestId), {}, entry),
+            ss::SaveOutcome::kRequestIdOfAnotherHead);
+  EXPECT_EQ(shares(alice), before);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"EHeadEprscId\" = ?", {kHead}), 0);
+  EXPECT_EQ(journal::Find(conn(), entry)->state, journal::State::kAccepted);
+  EXPECT_EQ(ss::SavedHeadOf(conn(), out.RequestId), QStringLiteral("SIM-2002"));
+  // The same head saved under it is the same registration, as before.
+  ss::SavedRegistration same = saved(out.RequestId);
+  same.headId = QStringLiteral("SIM-2002");
+  EXPECT_EQ(ss::SaveRegistration(conn(), alice, out, same, {}), ss::SaveOutcome::kRequestIdSaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityRegistration, testsupport::AllBackends(), testsupport::BackendName);

@@ -1,6 +1,8 @@
 // Withdrawing a registration with its saved copy, and the patient's eligibility.
-#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
+
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/service_log.h"
 #include "tests/eprescription/social_security_fixture.h"
 
@@ -78,6 +80,7 @@ class SocialSecurityRemoval : public SocialSecurityDb {
     ss::TPostPrescIN in;
     in.HeadEprscId = "SIM-1001";
     ss::TPostPrescOut out;
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
     EXPECT_TRUE(sim.PostPresc(in, token(), {}, out).ok());
     ss::SavedRegistration s;
     s.requestId = out.RequestId;

@@ -1,8 +1,13 @@
+#include "eprescription/social_security/tform148.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -10,17 +15,16 @@
 #include "app/core/app_schema.h"
 #include "app/core/login.h"
 #include "common/db_controls.h"
-#include "dispensing/header/core/header_schema.h"
 #include "common/message_window.h"
 #include "common/wait_window.h"
-#include <QLabel>
+#include "db/transaction.h"
+#include "dispensing/header/core/header_schema.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
-#include "eprescription/social_security/tform148.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -89,9 +93,10 @@ class SocialSecurityScreen : public SocialSecurityDb {
     QApplication::processEvents();
   }
   int gridRows() { return form->DBGrid1->model()->rowCount(); }
-  void fetchFirstPatient() {
-    const ss::DemoPatient& p = ss::DemoPatients()[0];
+  void fetchFirstPatient() { fetchPatient(ss::DemoPatients()[0]); }
+  void fetchPatient(const ss::DemoPatient& p) {
     form->Edit2->setFocus();
+    form->Edit2->clear();
     type(p.nationalCode, form->Edit2);
     key(Qt::Key_Return, form->Edit2);
     ASSERT_EQ(focused(), form->Edit24);
@@ -366,12 +371,13 @@ TEST_P(SocialSecurityScreen, DeveloperKeysWriteTheAnswerIntoTheLogOnly) {
   form->Btn_GetDetailsOfPresc->click();
   EXPECT_TRUE(form->RE_Log->toPlainText().contains(QStringLiteral("0 : DrugCode.DrugInfo:10149")));
   EXPECT_EQ(gridRows(), 0);  // no work row is written
-  // The pack-code key sends the field as typed: a refusal shows the service's texts.
+  // The pack-code key changes what the insurer holds: it asks first, and "خير" sends nothing.
   form->Edit6->setText("short");
   form->Button18->click();
-  EXPECT_EQ(sim.lastInquiry.Identifier, "short");
   ASSERT_NE(shownMessage(), nullptr);
-  answer(true);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kDeveloperInquiryQuestion.arg("short", ss::DemoPatients()[1].headId));
+  answer(false);
+  EXPECT_EQ(sim.calls(ss::Operation::kInquiry), 0);
   EXPECT_EQ(rows("taminbarcod", alice), 0);
 }
 
@@ -488,6 +494,45 @@ TEST_P(SocialSecurityScreen, PaperPrescriptionWithUseCodesTypedAndPicked) {
             3);
 }
 
+// A pack code the insurer accepted whose row this database never wrote: at the opening the
+// dispenser may release it at the insurer instead of recording it.  The release goes
+// through the journal (its own row, applied) and gives the inquiry up.
+TEST_P(SocialSecurityScreen, AnUnrecordedInquiryReleasedAtTheOpeningGoesThroughTheJournal) {
+  namespace journal = eprescription::journal;
+  const QString code = QStringLiteral("AAAAAAAAAA0000000009");
+  const qint64 inquiry = journal::Begin(conn(), ss::kJournalService, ss::journal_op::kInquiry,
+                                        QStringLiteral("SIM-1001|") + code, alice.userId);
+  ss::TInquiryBarcodeIN in;
+  in.DrugCode = "10038";
+  in.Identifier = code;
+  in.BarcodeCount = "1";
+  in.HeadEprscId = "SIM-1001";
+  QString said;
+  ASSERT_TRUE(sim.InquiryBarcode(in, token(), {}, said).ok());
+  const QString identifier = said.section(QLatin1Char('\n'), 0, 0).trimmed();
+  journal::Accept(
+      conn(), inquiry, identifier,
+      ss::JournalText(
+          {{"head", "SIM-1001"}, {"drug", "10038"}, {"code", code}, {"packs", "1"}, {"line", ""}, {"answer", said}}));
+  ASSERT_EQ(sim.heldBarcodes().size(), 1);
+  ASSERT_TRUE(ss::ProgramToken().fetch(sim, ss::ReadCredentials(conn()), {}).isEmpty());
+  open();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(identifier));
+  answer(false);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kReleaseInstead.arg(identifier));
+  answer(true);
+  EXPECT_TRUE(sim.heldBarcodes().isEmpty());
+  EXPECT_EQ(journal::Find(conn(), inquiry)->state, journal::State::kReleased);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? AND "
+                  "\"STATE\" = 'applied'",
+                  {ss::journal_op::kRelease, identifier})
+                .toInt(),
+            1);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SocialSecurityScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 // ---- Registration with the insurer.
@@ -593,10 +638,10 @@ class WatchingSimulator : public ss::Simulator {
     ran("details");
     return Simulator::GetDetailsOfPresc(h, token, sw, out);
   }
-  ss::CallStatus PostPresc(const ss::TPostPrescIN& in, const QString& token, const ss::CallSwitches& sw,
-                           ss::TPostPrescOut& out) override {
+  ss::CallStatus sendPostPresc(const ss::TPostPrescIN& in, const QString& token, const ss::CallSwitches& sw,
+                               ss::TPostPrescOut& out) override {
     ran("post");
-    return Simulator::PostPresc(in, token, sw, out);
+    return Simulator::sendPostPresc(in, token, sw, out);
   }
   ss::CallStatus PatientInfo(const QString& n, const QString& token, const ss::CallSwitches& sw,
                              ss::TPatientInfoOut& out) override {
@@ -686,6 +731,88 @@ TEST_P(SocialSecurityRegistrationScreen, WarningsThenF4RegistersWithTheRefusedAt
   EXPECT_TRUE(log.contains(QStringLiteral("\n***************************")));
   EXPECT_TRUE(form->RE_Log->toPlainText().startsWith("0 : DrugCode:10001"));
   EXPECT_TRUE(form->Panel10->isVisible());
+}
+
+// F4 sends only the registration held back for the prescription on the screen, claimed
+// by its head id as F1 is: the three ways a held-back code went to the wrong place.
+// 1. Another prescription fetched after the warning: its code is gone, F4 sends nothing.
+TEST_P(SocialSecurityRegistrationScreen, F4AfterAnotherPrescriptionIsFetchedSendsNothing) {
+  fetched();
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  otp();
+  key(Qt::Key_F1);
+  answer(true);
+  ASSERT_FALSE(form->E_TemporarySubmittingCode->text().isEmpty());
+  fetchPatient(ss::DemoPatients()[1]);
+  ASSERT_EQ(form->E_HeadEprscId->text(), ss::DemoPatients()[1].headId);
+  EXPECT_EQ(form->E_TemporarySubmittingCode->text(), "");
+  key(Qt::Key_F4);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNothingHeldBack);
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 0);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" <> 'refused'").toInt(), 0);
+}
+
+// 2. Registered by F4, fetched again: F1 does not send it again, nor does F4 with no code.
+TEST_P(SocialSecurityRegistrationScreen, ARegistrationMadeByF4HoldsItsHeadAgainstF1AndF4) {
+  fetched();
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  otp();
+  key(Qt::Key_F1);
+  answer(true);
+  key(Qt::Key_F4);
+  ASSERT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 1);
+  ASSERT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT \"EHeadEprscId\" FROM \"taminc2save\"").toString(), ss::DemoPatients()[0].headId);
+  EXPECT_EQ(form->E_TemporarySubmittingCode->text(), "");
+  form->Button38->click();
+  key(Qt::Key_F4);  // the code is used up: nothing to send, nothing asked of the insurer
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNothingHeldBack);
+  answer(true);
+
+  fetchFirstPatient();
+  otp();
+  key(Qt::Key_F1);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(QStringLiteral("پذيرفته شده است")))
+      << shownMessage()->Label1->text().toStdString();
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPost), 1);  // the first one, held back
+  EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 1);
+  EXPECT_EQ(saved(), 1);
+}
+
+// 3. Held back here, registered meanwhile at another counter by F1: F4 is refused before it
+// goes, naming that counter, and no second registration is saved.
+TEST_P(SocialSecurityRegistrationScreen, F4IsRefusedOnceAnotherCounterRegisteredTheHead) {
+  fetched();
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  otp();
+  key(Qt::Key_F1);
+  answer(true);
+  ASSERT_FALSE(form->E_TemporarySubmittingCode->text().isEmpty());
+  {
+    // The other counter's F1: claimed, accepted and saved there.
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    auto other = testdb_->connect();
+    const qint64 id = eprescription::journal::Begin(*other, ss::kJournalService, ss::journal_op::kRegistration,
+                                                    ss::DemoPatients()[0].headId, bob.userId);
+    eprescription::journal::Accept(*other, id, "SIM-R-OTHER", "{}");
+    db::Transaction tx(*other);
+    eprescription::journal::MarkApplied(*other, id);
+    tx.commit();
+    qunsetenv("PHARMACY_WORKSTATION");
+  }
+  key(Qt::Key_F4);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_TRUE(shownMessage()->Label1->text().contains("COUNTER-B")) << shownMessage()->Label1->text().toStdString();
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 0);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_EQ(form->E_TemporarySubmittingCode->text(), "");
 }
 
 TEST_P(SocialSecurityRegistrationScreen, AFailedSaveKeepsTheRequestIdAndF1SavesWithoutSendingAgain) {
@@ -1031,7 +1158,8 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
   const auto remove = [&](bool yes) {
     form->Btn_RemovePresc->click();
     ASSERT_NE(shownMessage(), nullptr);
-    EXPECT_EQ(shownMessage()->Label1->text(), ss::kRemovalQuestion);
+    EXPECT_EQ(shownMessage()->Label1->text(),
+              ss::kDeveloperRemovalQuestion.arg(form->E_RequestId->text(), ss::DemoPatients()[0].headId));
     answer(yes);
   };
   remove(false);
@@ -1065,20 +1193,120 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
             (QStringList{"Status:0", "Warning:", QStringLiteral("Error:بيمه شده اي با اين کد ملي يافت نشد.")}));
   EXPECT_EQ(handedOn.last(), form->RE_Log->toPlainText());
 
-  // Referral: the head id with the test comment; a refusal shows its texts.
+  // Referral: never offered (its key hidden); pressed all the same it asks first, then
+  // sends the head id with the test comment through the journal; a refusal shows its texts.
+  EXPECT_FALSE(form->Btn_PostReferedPresc->isVisibleTo(form));
   form->E_HeadEprscId->setText("SIM-1001");
-  form->Btn_PostReferedPresc->click();
+  const auto refer = [&] {
+    form->Btn_PostReferedPresc->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), ss::kDeveloperReferralQuestion.arg("SIM-1001"));
+    answer(true);
+  };
+  refer();
   EXPECT_EQ(sim.lastReferralHead, "SIM-1001");
   EXPECT_FALSE(sim.lastReferralComment.isEmpty());
   EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("ارجاع ثبت شد\nStatus:1\nWarning:\nError:"));
   EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(field("SELECT \"STATE\" FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ? AND \"REQUEST_KEY\" = ?",
+                  {ss::journal_op::kReferral, "SIM-1001"})
+                .toString(),
+            "applied");
   sim.refuseNext(ss::Operation::kRefer, QStringLiteral("ارجاع مجاز نيست"), QStringLiteral("w"));
-  form->Btn_PostReferedPresc->click();
+  refer();
   ASSERT_NE(shownMessage(), nullptr);
   EXPECT_EQ(shownMessage()->Label1->text(), QStringLiteral("ارور: ارجاع مجاز نيست\n\nهشدار: w"));
   answer(true);
   EXPECT_EQ(saved(), 0);
   EXPECT_FALSE(form->Panel10->isVisible());
+}
+
+// The developer panel lies beyond the window's right edge, reached by scrolling the window
+// (or by the keyboard, which brings it into sight); its referral key is never shown.  Each
+// of its keys that changes something at the insurer asks first, naming the prescription,
+// with "خير" the answer Enter gives; "بله" goes through the journal as the screen's own
+// keys do.
+TEST_P(SocialSecurityRegistrationScreen, TheDeveloperPanelLiesBeyondTheRightEdgeAndItsKeysAskFirst) {
+  fetched();
+  QApplication::processEvents();
+  const auto panelRect = [&] { return QRect(form->Panel2->mapTo(form, QPoint(0, 0)), form->Panel2->size()); };
+  EXPECT_GE(panelRect().left(), form->width());
+  ASSERT_GT(form->WindowScroll->maximum(), 0);
+  EXPECT_TRUE(form->rect().contains(QRect(form->DBGrid1->mapTo(form, QPoint(0, 0)), form->DBGrid1->size())));
+  form->WindowScroll->setValue(form->WindowScroll->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(form->rect().contains(panelRect()));
+  EXPECT_FALSE(form->Btn_PostReferedPresc->isVisibleTo(form));
+  form->WindowScroll->setValue(0);
+  form->CheckBoxTestMode->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form->WindowScroll->value(), form->WindowScroll->maximum());
+  form->Edit2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(form->WindowScroll->value(), 0);
+
+  // A registration held back, a code typed: each key asks, and Enter answers "خير".
+  const QString head = ss::DemoPatients()[0].headId;
+  sim.warnNextPost(QStringLiteral("داروي تکراري"));
+  otp();
+  key(Qt::Key_F1);
+  answer(true);
+  const QString code = QStringLiteral("AAAAAAAAAA0000000001");
+  form->Edit6->setText(code);
+  form->Edit7->setText("1");
+  form->E_PrescriptionId->setText("SIM-B-77");
+  const struct {
+    QPushButton* key;
+    QString question;
+  } keys[] = {
+      {form->Button17, ss::kRegisterInSpiteOfWarnings.arg(head)},
+      {form->Button18, ss::kDeveloperInquiryQuestion.arg(code, head)},
+      {form->Button19, ss::kDeveloperReleaseQuestion.arg("SIM-B-77", head)},
+      {form->Btn_RemovePresc, ss::kDeveloperRemovalQuestion.arg(QString(), head)},
+      {form->Btn_PostReferedPresc, ss::kDeveloperReferralQuestion.arg(head)},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key->objectName().toStdString());
+    k.key->click();
+    ASSERT_NE(shownMessage(), nullptr);
+    EXPECT_EQ(shownMessage()->Label1->text(), k.question);
+    ASSERT_EQ(shownMessage()->defaultButton(), shownMessage()->BitBtn2);
+    key(Qt::Key_Return, shownMessage()->defaultButton());
+    EXPECT_EQ(shownMessage(), nullptr);
+  }
+  for (const ss::Operation op : {ss::Operation::kPostWithWarnings, ss::Operation::kInquiry,
+                                 ss::Operation::kReactivation, ss::Operation::kRemove, ss::Operation::kRefer})
+    EXPECT_EQ(sim.calls(op), 0);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" <> 'refused'").toInt(), 0);
+
+  // "بله": the inquiry is recorded and the release frees it, each through its journal row.
+  form->Button18->click();
+  answer(true);
+  ASSERT_NE(shownMessage(), nullptr);  // "بارکد با موفقيت استعلام گرديد"
+  answer(true);
+  ASSERT_EQ(rows("taminbarcod", alice), 1);
+  const QString identifier = form->E_PrescriptionId->text();
+  ASSERT_FALSE(identifier.isEmpty());
+  form->Button19->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kDeveloperReleaseQuestion.arg(identifier, head));
+  answer(true);
+  EXPECT_EQ(rows("taminbarcod", alice), 0);
+  EXPECT_EQ(sim.calls(ss::Operation::kReactivation), 1);
+  EXPECT_TRUE(sim.heldBarcodes().isEmpty());
+  for (const QString& op : {ss::journal_op::kInquiry, ss::journal_op::kRelease})
+    EXPECT_EQ(field("SELECT \"STATE\" FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ?", {op}).toString(), "applied")
+        << op.toStdString();
+  // The developer's F4 is F4: registered, claimed by the head.
+  form->Button17->click();
+  answer(true);
+  EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 1);
+  EXPECT_EQ(saved(), 1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? AND "
+                  "\"STATE\" = 'applied'",
+                  {ss::journal_op::kRegistration, head})
+                .toInt(),
+            1);
 }
 
 TEST_P(SocialSecurityRegistrationScreen, TheDeveloperOneTimeCodeKeySendsTheMobileInLatinDigits) {

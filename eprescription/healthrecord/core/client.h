@@ -36,7 +36,10 @@ class Client {
   // A national code, and the system's identifier.
   virtual QString CallupInsurance2(const SdkText& nationalCode, const DoIdentifier& system, CallupResult& out) = 0;
   virtual QString SepasValidator(const DispensedPrescriptionMessage& message, ValidationResult& out) = 0;
-  virtual QString SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) = 0;
+  // The one operation that changes something at the record: it goes out only on a pass of
+  // the journal's save of the prescription (save.h, service_journal.h TakePass), else it
+  // is refused with kCallWithoutJournal and nothing is sent.
+  QString SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out);
 
   // The three builders return no message; they store the fields as passed.
   virtual void Make_DO_IDENTIFIER(const QString& assigner, const QString& issuer, const QString& id,
@@ -50,6 +53,9 @@ class Client {
   virtual void Make_DO_QUANTITY(const QString& unit, double magnitude, DoQuantity& out) {
     MakeQuantity(magnitude, unit, out);
   }
+
+ protected:
+  virtual QString sendSaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) = 0;
 };
 
 }  // namespace eprescription::healthrecord

@@ -69,8 +69,46 @@ const QString kRefusedByAnswer =
 const QString kNoAnswer =
     QStringLiteral("پاسخي از سامانه نرسيد؛ نتيجه ارسال اين نسخه معلوم نيست و دوباره فرستاده نمي شود.");
 
+const QString kAcceptedSinceTheQuestion = QStringLiteral("پس از پرسش شما دوباره فرستاده و پذيرفته شده است: %1");
+
+std::vector<AcceptedAgain> AcceptedToAskAbout(db::Connection& conn, const std::vector<ExchangePrescription>& list) {
+  std::vector<AcceptedAgain> out;
+  for (const ExchangePrescription& p : list) {
+    // The journal's row first: an acceptance that replaces it after this read is newer
+    // than the question, whatever the log row then shows.
+    const std::optional<journal::Entry> held =
+        journal::Holder(conn, kJournalService, kJournalReport, QString::number(p.number));
+    std::optional<AcceptedRow> row = Recorded(conn, p.number);
+    if (!row) continue;
+    out.push_back({*row, held && held->state == journal::State::kApplied ? held->id : -1});
+  }
+  return out;
+}
+
+QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent) {
+  if (accepted > 0) return QStringLiteral("نسخه به سايت انتقال يافت");
+  if (posted == 0) {
+    if (alreadyAccepted > 0 && unsent == 0)
+      return QStringLiteral("نسخه اي فرستاده نشد: سامانه همه آنها را پيش از اين پذيرفته بود.");
+    return QStringLiteral("نسخه اي فرستاده نشد.");
+  }
+  return QStringLiteral("هيچ نسخه اي به سايت انتقال نيافت: سامانه هيچ يک از %1 نسخه فرستاده شده را نپذيرفت.")
+      .arg(posted);
+}
+
 ExchangeRun::ExchangeRun(db::Connection& conn, SecurityLibrary& library, QObject* parent)
     : QObject(parent), conn_(conn), library_(library), workstation_(platform::ComputerName()) {}
+
+void ExchangeRun::setPostAgain(std::vector<AcceptedAgain> agreed) {
+  agreed_ = std::move(agreed);
+  includeAccepted_ = !agreed_.empty();
+}
+
+const AcceptedAgain* ExchangeRun::agreedFor(qint64 number) const {
+  for (const AcceptedAgain& a : agreed_)
+    if (a.row.number == number) return &a;
+  return nullptr;
+}
 
 bool ExchangeRun::start(std::vector<ExchangePrescription> prescriptions, const ExchangeSettings& settings,
                         const SiteIdentifiers& site) {
@@ -105,10 +143,12 @@ void ExchangeRun::next() {
     }
     ExchangePrescription& p = list_[index_];
     // Accepted since the retrieval (an earlier run of this list, another workstation):
-    // posting it again would report it twice.
+    // posting it again would report it twice.  Only an acceptance the operator agreed to
+    // is posted again.
+    const AcceptedAgain* agreed = agreedFor(p.number);
     bool accepted = false;
     try {
-      accepted = !includeAccepted_ && IsRecorded(conn_, p.number);
+      accepted = !agreed && IsRecorded(conn_, p.number);
       if (!accepted) LoadLines(conn_, p);
     } catch (const db::DbError& e) {
       fail(e.message());
@@ -172,8 +212,16 @@ void ExchangeRun::next() {
         }
       }
       if (holder && holder->state == journal::State::kApplied) {
-        if (!includeAccepted_) {
+        if (!agreed) {
           ++alreadyAccepted_;
+          ++index_;
+          emit progress(int(index_), int(list_.size()));
+          continue;
+        }
+        // Posted again only over the acceptance the question named: one made since (the
+        // other window's "بله" a moment earlier) is theirs, and not posted from here.
+        if (holder->id != agreed->entry) {
+          unsent_.push_back({p.number, p.date, {kAcceptedSinceTheQuestion.arg(journal::ClaimedText(*holder))}});
           ++index_;
           emit progress(int(index_), int(list_.size()));
           continue;
@@ -216,6 +264,11 @@ void ExchangeRun::next() {
     return;
   } catch (const db::DbError& e) {
     fail(e.message());  // not written down: not posted
+    return;
+  }
+  // The post changes what the exchange holds: it goes on the pass of the row just begun.
+  if (!journal::TakePass(kJournalService, {kJournalReport}, "post")) {
+    fail(journal::kCallWithoutJournal);
     return;
   }
   request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/exchange_log.h"
 #include "eprescription/healthrecord/core/exchange_message.h"
 #include "eprescription/healthrecord/core/exchange_settings.h"
 
@@ -38,6 +39,24 @@ struct AcceptedReport {
   QString answer;
 };
 
+// An acceptance the operator was asked to have posted again: the prescription, its row in
+// the exchange's log as the question showed it, and the journal row that held its report
+// then (-1: none).  "بله" posts again only these, each over that row.
+struct AcceptedAgain {
+  AcceptedRow row;
+  qint64 entry = -1;
+};
+// The acceptances of the given prescriptions, as the question names them.
+std::vector<AcceptedAgain> AcceptedToAskAbout(db::Connection& conn, const std::vector<ExchangePrescription>& list);
+// Another acceptance of a prescription made since the question was asked (by another
+// workstation, or another window): told as theirs and not posted (%1 the journal's text
+// naming its workstation and time).
+extern const QString kAcceptedSinceTheQuestion;
+
+// What the result panel says of a run: how many the exchange accepted, or, when none,
+// what happened instead (nothing sent, or every post unanswered or refused).
+QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent);
+
 // A prescription not sent, and why.
 struct Unsent {
   qint64 number = 0;
@@ -58,10 +77,12 @@ class ExchangeRun : public QObject {
 
   // Longest wait for one message's answer (30 s).
   void setTransferTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
-  // Whether prescriptions the exchange accepted (on this or another workstation) are
-  // posted again, once the operator has agreed; by default they are passed over.  Posting
-  // them again also settles reports of unknown outcome, as setSettleUnknown does.
-  void setIncludeAccepted(bool include) { includeAccepted_ = include; }
+  // The acceptances the operator agreed to have posted again (AcceptedToAskAbout, as the
+  // question named them); every other accepted prescription is passed over, and one
+  // accepted again since the question (another workstation's post) is listed as theirs and
+  // not posted.  Posting again also settles reports of unknown outcome, as
+  // setSettleUnknown does.
+  void setPostAgain(std::vector<AcceptedAgain> agreed);
   // Whether reports of unknown outcome (no answer came, and no workstation can still be
   // waiting for it) are set aside and posted again.  Accepted ones stay passed over.
   void setSettleUnknown(bool settle) { settleUnknown_ = settle; }
@@ -109,7 +130,10 @@ class ExchangeRun : public QObject {
   size_t index_ = 0;
   bool running_ = false;
   bool stopping_ = false;
-  bool includeAccepted_ = false;
+  bool includeAccepted_ = false;  // some acceptances are to be posted again
+  std::vector<AcceptedAgain> agreed_;
+  // The agreed acceptance of a prescription, if the question named it.
+  const AcceptedAgain* agreedFor(qint64 number) const;
   bool settleUnknown_ = false;
   int accepted_ = 0;
   int posted_ = 0;

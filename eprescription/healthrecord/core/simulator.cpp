@@ -334,7 +334,7 @@ QString Simulator::SepasValidator(const DispensedPrescriptionMessage& message, V
   return kOk;
 }
 
-QString Simulator::SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) {
+QString Simulator::sendSaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) {
   Clear(out);
   if (QString r = begin(Operation::kSave); !r.isEmpty()) return r;
   if (TextOf(message.Patient.NationalCode) == kDemoRefusedSaveNationalCode) return kRefusedSave;

@@ -69,7 +69,9 @@ class Simulator : public Client {
   QString CallupInsurance1(const DoIdentifier& person, const DoIdentifier& system, CallupResult& out) override;
   QString CallupInsurance2(const SdkText& nationalCode, const DoIdentifier& system, CallupResult& out) override;
   QString SepasValidator(const DispensedPrescriptionMessage& message, ValidationResult& out) override;
-  QString SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) override;
+
+ protected:
+  QString sendSaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) override;
 
  private:
   // Counts the call; the scripted refusal of op, if any (then taken).

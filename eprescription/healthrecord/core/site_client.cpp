@@ -51,7 +51,7 @@ QString MissingClient::CallupInsurance2(const SdkText&, const DoIdentifier&, Cal
 QString MissingClient::SepasValidator(const DispensedPrescriptionMessage&, ValidationResult& out) {
   return refused(out);
 }
-QString MissingClient::SaveDispensedPrescription(const DispensedPrescriptionMessage&, SaveResult& out) {
+QString MissingClient::sendSaveDispensedPrescription(const DispensedPrescriptionMessage&, SaveResult& out) {
   return refused(out);
 }
 

@@ -31,7 +31,9 @@ class MissingClient : public Client {
   QString CallupInsurance1(const DoIdentifier&, const DoIdentifier&, CallupResult& out) override;
   QString CallupInsurance2(const SdkText&, const DoIdentifier&, CallupResult& out) override;
   QString SepasValidator(const DispensedPrescriptionMessage&, ValidationResult& out) override;
-  QString SaveDispensedPrescription(const DispensedPrescriptionMessage&, SaveResult& out) override;
+
+ protected:
+  QString sendSaveDispensedPrescription(const DispensedPrescriptionMessage&, SaveResult& out) override;
 };
 
 }  // namespace eprescription::healthrecord

@@ -22,6 +22,14 @@ struct CallSwitches {
 // refused before any call with a message naming the limit (empty when the request fits).
 QString RequestLimitMessage(int lines, int codesOfOneLine = 0);
 
+// The operations that change something at the insurer (the confirmations and deliveries,
+// either route, the withdrawal, a pack code inquired or released) go out only on a pass of
+// the journal of outside calls (service_journal.h): each is a call of this class that
+// takes the pass of its journal operation and refuses the call, with its message and
+// nothing sent, when there is none; an implementation serves them in the protected send…
+// operations.  The others read, open sessions, or issue a paper prescription's SAMAD code
+// (GeneratePaperSamadCode), which is not claimed: it registers nothing that is confirmed
+// or billed, and a code asked again only replaces one never used.
 class Client {
  public:
   virtual ~Client() = default;
@@ -58,9 +66,9 @@ class Client {
                                               const QString& citizenSession, const QString& samadCode,
                                               const QString& checkCode, int price, const CallSwitches& sw,
                                               TCheckSubscriptionPaperResult& out) = 0;
-  virtual QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                          const QString& samadCode, const TDeliveredPrescriptions& lines,
-                                          const CallSwitches& sw, TDeliveredPrescriptionResult& out) = 0;
+  QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                  const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                  const CallSwitches& sw, TDeliveredPrescriptionResult& out);
   virtual QString FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
                                                    const QString& citizenSession, const QString& printCode,
                                                    const CallSwitches& sw,
@@ -73,9 +81,9 @@ class Client {
                                                    const QString& citizenSession, const QString& samadCode,
                                                    const CallSwitches& sw,
                                                    TFetchPrescriptionInfoByPrintCodeResult& out) = 0;
-  virtual QString DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
-                                                         const QString& citizenSession, const QString& checkCode,
-                                                         const CallSwitches& sw, QString& answer) = 0;
+  QString DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                 const QString& citizenSession, const QString& checkCode,
+                                                 const CallSwitches& sw, QString& answer);
   virtual QString PrintPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                         const QString& citizenSession, const QString& checkCode,
                                                         const CallSwitches& sw, QString& pdfPath) = 0;
@@ -86,14 +94,12 @@ class Client {
                                                 const QString& citizenSession, const QString& printCode,
                                                 const QString& checkCode, int price, const CallSwitches& sw,
                                                 TCheckSubscriptionDeliverPriceResult& out) = 0;
-  virtual QString DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
-                                                 const QString& citizenSession, const QString& printCode,
-                                                 const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
-                                                 TDeliverPrescriptionByPrintCodeResult& out) = 0;
-  virtual QString ConfirmDeliverPrescription(const THeader& h, const QString& userSession,
-                                             const QString& citizenSession, const QString& printCode,
-                                             const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
-                                             TDeliverPrescriptionByPrintCodeResult& out) = 0;
+  QString DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                         const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
+                                         const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out);
+  QString ConfirmDeliverPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                     const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
+                                     const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out);
   virtual QString FetchIrcCofamilyByGeneric(const THeader& h, const QString& userSession,
                                             const QString& citizenSession, const QString& genericCode,
                                             const CallSwitches& sw, TProducts& out) = 0;
@@ -104,17 +110,44 @@ class Client {
                                                         const QString& citizenSession, const QString& checkCode,
                                                         const CallSwitches& sw,
                                                         TFetchPrescriptionDeliveredByCheckCodeResult& out) = 0;
-  virtual QString InquerySubscriptionByUid(const THeader& h, const QString& userSession,
-                                           const QString& citizenSession, const QString& checkCode, int count,
-                                           const QString& packCode, const CallSwitches& sw, TInquerySubscriptionByUidResult& out) = 0;
-  virtual QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession,
-                                            const QString& citizenSession, const QString& checkCode, int count,
-                                            const QString& packCode, const CallSwitches& sw,
-                                            TInquerySubscriptionByUidResult& out) = 0;
-  virtual QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
-                                                  const QString& citizenSession, const QString& samadCode,
-                                                  const TDeliveredPrescriptions& lines, const CallSwitches& sw,
-                                                  TDeliveredPrescriptionResult& out) = 0;
+  QString InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                   const QString& checkCode, int count, const QString& packCode, const CallSwitches& sw,
+                                   TInquerySubscriptionByUidResult& out);
+  QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                    const QString& checkCode, int count, const QString& packCode,
+                                    const CallSwitches& sw, TInquerySubscriptionByUidResult& out);
+  QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                          const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                          const CallSwitches& sw, TDeliveredPrescriptionResult& out);
+
+ protected:
+  virtual QString sendDoDeliveredPrescription(const THeader& h, const QString& userSession,
+                                              const QString& citizenSession, const QString& samadCode,
+                                              const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                              TDeliveredPrescriptionResult& out) = 0;
+  virtual QString sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                             const QString& citizenSession, const QString& checkCode,
+                                                             const CallSwitches& sw, QString& answer) = 0;
+  virtual QString sendDeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
+                                                     const QString& citizenSession, const QString& printCode,
+                                                     const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                                     TDeliverPrescriptionByPrintCodeResult& out) = 0;
+  virtual QString sendConfirmDeliverPrescription(const THeader& h, const QString& userSession,
+                                                 const QString& citizenSession, const QString& printCode,
+                                                 const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                                 TDeliverPrescriptionByPrintCodeResult& out) = 0;
+  virtual QString sendInquerySubscriptionByUid(const THeader& h, const QString& userSession,
+                                               const QString& citizenSession, const QString& checkCode, int count,
+                                               const QString& packCode, const CallSwitches& sw,
+                                               TInquerySubscriptionByUidResult& out) = 0;
+  virtual QString sendReactiveSubscriptionByUid(const THeader& h, const QString& userSession,
+                                                const QString& citizenSession, const QString& checkCode, int count,
+                                                const QString& packCode, const CallSwitches& sw,
+                                                TInquerySubscriptionByUidResult& out) = 0;
+  virtual QString sendConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
+                                                      const QString& citizenSession, const QString& samadCode,
+                                                      const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                                      TDeliveredPrescriptionResult& out) = 0;
 };
 
 }  // namespace eprescription::insurer

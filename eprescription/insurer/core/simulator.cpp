@@ -494,10 +494,10 @@ QString Simulator::confirm(const QString& printCode, const TDeliverPrescriptionB
   return {};
 }
 
-QString Simulator::DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
-                                                  const QString& citizenSession, const QString& printCode,
-                                                  const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
-                                                  TDeliverPrescriptionByPrintCodeResult& out) {
+QString Simulator::sendDeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
+                                                      const QString& citizenSession, const QString& printCode,
+                                                      const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                                      TDeliverPrescriptionByPrintCodeResult& out) {
   Log(sw.showInput, "DeliverPrescriptionByPrintCode", "input", QStringLiteral("%1 lines %2").arg(printCode).arg(in.lines.count));
   out = {};
   if (QString m = refused(Operation::kDeliver, h, userSession); !m.isEmpty()) return m;
@@ -505,10 +505,10 @@ QString Simulator::DeliverPrescriptionByPrintCode(const THeader& h, const QStrin
   return confirm(printCode, in, false, out);
 }
 
-QString Simulator::ConfirmDeliverPrescription(const THeader& h, const QString& userSession,
-                                              const QString& citizenSession, const QString& printCode,
-                                              const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
-                                              TDeliverPrescriptionByPrintCodeResult& out) {
+QString Simulator::sendConfirmDeliverPrescription(const THeader& h, const QString& userSession,
+                                                  const QString& citizenSession, const QString& printCode,
+                                                  const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                                  TDeliverPrescriptionByPrintCodeResult& out) {
   Log(sw.showInput, "ConfirmDeliverPrescription", "input", QStringLiteral("%1 lines %2").arg(printCode).arg(in.lines.count));
   out = {};
   if (QString m = refused(Operation::kConfirm, h, userSession); !m.isEmpty()) return m;
@@ -670,9 +670,9 @@ QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, 
   return {};
 }
 
-QString Simulator::DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
-                                                          const QString&, const QString& checkCode,
-                                                          const CallSwitches& sw, QString& answer) {
+QString Simulator::sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                              const QString&, const QString& checkCode,
+                                                              const CallSwitches& sw, QString& answer) {
   Log(sw.showInput, "DeletePrescriptionDeliveredByCheckCode", "input", checkCode);
   answer.clear();
   if (QString m = refused(Operation::kDelete, h, userSession); !m.isEmpty()) return m;
@@ -791,18 +791,18 @@ QString Simulator::paperConfirm(const QString& samadCode, const TDeliveredPrescr
   return {};
 }
 
-QString Simulator::DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString&,
-                                           const QString& samadCode, const TDeliveredPrescriptions& lines,
-                                           const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
+QString Simulator::sendDoDeliveredPrescription(const THeader& h, const QString& userSession, const QString&,
+                                               const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                               const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
   Log(sw.showInput, "DoDeliveredPrescription", "input", samadCode);
   out = {};
   if (QString m = refused(Operation::kDoDelivered, h, userSession); !m.isEmpty()) return m;
   return paperConfirm(samadCode, lines, false, out);
 }
 
-QString Simulator::ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString&,
-                                                   const QString& samadCode, const TDeliveredPrescriptions& lines,
-                                                   const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
+QString Simulator::sendConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString&,
+                                                       const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                                       const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
   Log(sw.showInput, "ConfirmDeliverPrescriptionPaper", "input", samadCode);
   out = {};
   lastPaperConfirmation = lines;
@@ -812,9 +812,9 @@ QString Simulator::ConfirmDeliverPrescriptionPaper(const THeader& h, const QStri
   return m;
 }
 
-QString Simulator::InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
-                                            const QString& checkCode, int count, const QString& packCode,
-                                            const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
+QString Simulator::sendInquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
+                                                const QString& checkCode, int count, const QString& packCode,
+                                                const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
   Log(sw.showInput, "InquerySubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
   out = {};
   if (QString m = refused(Operation::kInquiry, h, userSession); !m.isEmpty()) return m;
@@ -822,9 +822,9 @@ QString Simulator::InquerySubscriptionByUid(const THeader& h, const QString& use
   return {};
 }
 
-QString Simulator::ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
-                                             const QString& checkCode, int count, const QString& packCode,
-                                             const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
+QString Simulator::sendReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString&,
+                                                 const QString& checkCode, int count, const QString& packCode,
+                                                 const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
   Log(sw.showInput, "ReactiveSubscriptionByUid", "input", QStringLiteral("%1 %2 %3").arg(checkCode).arg(count).arg(packCode));
   out = {};
   if (QString m = refused(Operation::kReactivation, h, userSession); !m.isEmpty()) return m;

@@ -117,9 +117,6 @@ class Simulator : public Client {
   QString CheckSubscriptionPaperPrice(const THeader& h, const QString& userSession, const QString& citizenSession,
                                       const QString& samadCode, const QString& checkCode, int price,
                                       const CallSwitches& sw, TCheckSubscriptionPaperResult& out) override;
-  QString DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                  const QString& samadCode, const TDeliveredPrescriptions& lines, const CallSwitches& sw,
-                                  TDeliveredPrescriptionResult& out) override;
   QString FetchPrescriptionInfoByPrintCode(const THeader& h, const QString& userSession,
                                            const QString& citizenSession, const QString& printCode,
                                            const CallSwitches& sw,
@@ -128,13 +125,9 @@ class Simulator : public Client {
                                                      const QString& nationalCode, const QString& fromDate, const QString& toDate,
                                                      int firstRow, int count, const CallSwitches& sw,
                                                      TFetchSamadCodeListForDeliveredPrescriptionResult& out) override;
-  QString FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession,
-                                           const QString& citizenSession, const QString& samadCode,
-                                           const CallSwitches& sw,
+  QString FetchPrescriptionInfoBySamadCode(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                           const QString& samadCode, const CallSwitches& sw,
                                            TFetchPrescriptionInfoByPrintCodeResult& out) override;
-  QString DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
-                                                 const QString& citizenSession, const QString& checkCode,
-                                                 const CallSwitches& sw, QString& answer) override;
   QString PrintPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                 const QString& citizenSession, const QString& checkCode,
                                                 const CallSwitches& sw, QString& pdfPath) override;
@@ -144,12 +137,6 @@ class Simulator : public Client {
   QString CheckSubscriptionDeliverPrice(const THeader& h, const QString& userSession, const QString& citizenSession,
                                         const QString& printCode, const QString& checkCode, int price,
                                         const CallSwitches& sw, TCheckSubscriptionDeliverPriceResult& out) override;
-  QString DeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                         const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
-                                         const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) override;
-  QString ConfirmDeliverPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                     const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
-                                     const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) override;
   QString FetchIrcCofamilyByGeneric(const THeader& h, const QString& userSession, const QString& citizenSession,
                                     const QString& genericCode, const CallSwitches& sw, TProducts& out) override;
   QString QuickSearchCombination(const THeader& h, const QString& userSession, const QString& citizenSession,
@@ -159,16 +146,31 @@ class Simulator : public Client {
                                                 const QString& citizenSession, const QString& checkCode,
                                                 const CallSwitches& sw,
                                                 TFetchPrescriptionDeliveredByCheckCodeResult& out) override;
-  QString InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                   const QString& checkCode, int count, const QString& packCode,
-                                   const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
-  QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                    const QString& checkCode, int count, const QString& packCode,
-                                    const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
-  QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
-                                          const QString& citizenSession, const QString& samadCode,
-                                          const TDeliveredPrescriptions& lines, const CallSwitches& sw,
-                                          TDeliveredPrescriptionResult& out) override;
+
+ protected:
+  QString sendDoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                      const QString& samadCode, const TDeliveredPrescriptions& lines,
+                                      const CallSwitches& sw, TDeliveredPrescriptionResult& out) override;
+  QString sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
+                                                     const QString& citizenSession, const QString& checkCode,
+                                                     const CallSwitches& sw, QString& answer) override;
+  QString sendDeliverPrescriptionByPrintCode(const THeader& h, const QString& userSession,
+                                             const QString& citizenSession, const QString& printCode,
+                                             const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
+                                             TDeliverPrescriptionByPrintCodeResult& out) override;
+  QString sendConfirmDeliverPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                         const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
+                                         const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) override;
+  QString sendInquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                       const QString& checkCode, int count, const QString& packCode,
+                                       const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
+  QString sendReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
+                                        const QString& checkCode, int count, const QString& packCode,
+                                        const CallSwitches& sw, TInquerySubscriptionByUidResult& out) override;
+  QString sendConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession,
+                                              const QString& citizenSession, const QString& samadCode,
+                                              const TDeliveredPrescriptions& lines, const CallSwitches& sw,
+                                              TDeliveredPrescriptionResult& out) override;
 
  private:
   // Counts the call; a scripted refusal, or a header or user session not issued here,

@@ -57,7 +57,9 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString DoDeliveredPrescription(const THeader&, const QString&, const QString&, const QString&, const TDeliveredPrescriptions&, const CallSwitches&, TDeliveredPrescriptionResult& out) override {
+  QString sendDoDeliveredPrescription(const THeader&, const QString&, const QString&, const QString&,
+                                      const TDeliveredPrescriptions&, const CallSwitches&,
+                                      TDeliveredPrescriptionResult& out) override {
     out = {};
     return Missing();
   }
@@ -73,7 +75,8 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString DeletePrescriptionDeliveredByCheckCode(const THeader&, const QString&, const QString&, const QString&, const CallSwitches&, QString& out) override {
+  QString sendDeletePrescriptionDeliveredByCheckCode(const THeader&, const QString&, const QString&, const QString&,
+                                                     const CallSwitches&, QString& out) override {
     out = {};
     return Missing();
   }
@@ -89,11 +92,15 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString DeliverPrescriptionByPrintCode(const THeader&, const QString&, const QString&, const QString&, const TDeliverPrescriptionByPrintCode&, const CallSwitches&, TDeliverPrescriptionByPrintCodeResult& out) override {
+  QString sendDeliverPrescriptionByPrintCode(const THeader&, const QString&, const QString&, const QString&,
+                                             const TDeliverPrescriptionByPrintCode&, const CallSwitches&,
+                                             TDeliverPrescriptionByPrintCodeResult& out) override {
     out = {};
     return Missing();
   }
-  QString ConfirmDeliverPrescription(const THeader&, const QString&, const QString&, const QString&, const TDeliverPrescriptionByPrintCode&, const CallSwitches&, TDeliverPrescriptionByPrintCodeResult& out) override {
+  QString sendConfirmDeliverPrescription(const THeader&, const QString&, const QString&, const QString&,
+                                         const TDeliverPrescriptionByPrintCode&, const CallSwitches&,
+                                         TDeliverPrescriptionByPrintCodeResult& out) override {
     out = {};
     return Missing();
   }
@@ -109,15 +116,21 @@ class MissingClient : public Client {
     out = {};
     return Missing();
   }
-  QString InquerySubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TInquerySubscriptionByUidResult& out) override {
+  QString sendInquerySubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int,
+                                       const QString&, const CallSwitches&,
+                                       TInquerySubscriptionByUidResult& out) override {
     out = {};
     return Missing();
   }
-  QString ReactiveSubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int, const QString&, const CallSwitches&, TInquerySubscriptionByUidResult& out) override {
+  QString sendReactiveSubscriptionByUid(const THeader&, const QString&, const QString&, const QString&, int,
+                                        const QString&, const CallSwitches&,
+                                        TInquerySubscriptionByUidResult& out) override {
     out = {};
     return Missing();
   }
-  QString ConfirmDeliverPrescriptionPaper(const THeader&, const QString&, const QString&, const QString&, const TDeliveredPrescriptions&, const CallSwitches&, TDeliveredPrescriptionResult& out) override {
+  QString sendConfirmDeliverPrescriptionPaper(const THeader&, const QString&, const QString&, const QString&,
+                                              const TDeliveredPrescriptions&, const CallSwitches&,
+                                              TDeliveredPrescriptionResult& out) override {
     out = {};
     return Missing();
   }

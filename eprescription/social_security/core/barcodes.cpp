@@ -236,6 +236,57 @@ ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, 
   return Release(conn, client, token, sw, kSavedCodes, {*row}, journal_op::kReleaseSaved, owner);
 }
 
+ReactivationResult ReleaseIdentifier(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                     const Owner& owner, const QString& identifier) {
+  ReactivationResult r;
+  const QString s7 = identifier.trimmed();
+  r.identifier = s7;
+  if (s7.isEmpty()) {
+    r.refusal = kNoIdentifierToRelease;
+    return r;
+  }
+  const QVariant recorded = conn.scalar(
+      QStringLiteral("SELECT \"primar\" FROM \"taminbarcod\" WHERE \"OPRUID\" = ? AND \"s7\" = ? ORDER BY \"primar\""),
+      {owner.userId, s7});
+  if (!recorded.isNull()) return ReactivateBarcode(conn, client, token, sw, owner, recorded.toLongLong());
+  journal::Entry entry;
+  if (const std::optional<journal::Entry> waiting =
+          journal::Waiting(conn, kJournalService, journal_op::kRelease, owner.userId, s7)) {
+    entry = *waiting;
+    r.status = {1, QString(), QString()};
+  } else {
+    try {
+      entry.id = journal::Begin(conn, kJournalService, journal_op::kRelease, s7, owner.userId);
+    } catch (const journal::Claimed& c) {
+      r.refusal = c.message();
+      return r;
+    }
+    r.asked = true;
+    r.status = client.ReactivationBarcode(s7, token, sw, r.answer);
+    if (!r.status.ok()) {
+      RefuseEntry(conn, entry.id);
+      return r;
+    }
+    try {
+      journal::Accept(conn, entry.id, s7, JournalText({{"row", QJsonValue()}}));
+    } catch (const db::DbError& e) {
+      r.unrecorded = e.message();
+      return r;
+    }
+  }
+  // No row to delete: the release is applied, and an inquiry of the code still waiting to
+  // be recorded has nothing left to record.
+  try {
+    db::Transaction tx(conn);
+    journal::MarkApplied(conn, entry.id);
+    journal::ReleaseByIdentifier(conn, kJournalService, journal_op::kInquiry, s7);
+    tx.commit();
+  } catch (const db::DbError& e) {
+    r.rowError = e.message();
+  }
+  return r;
+}
+
 void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)> hook) {
   SavedCodeHook() = std::move(hook);
 }

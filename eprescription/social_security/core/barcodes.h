@@ -90,6 +90,14 @@ ReactivationResult ReactivateBarcode(db::Connection& conn, Client& client, const
 // the service again (the journal holds the release).
 ReactivationResult ReactivateSavedBarcode(db::Connection& conn, Client& client, const QString& token,
                                           const CallSwitches& sw, std::optional<qint64> row, const Owner& owner = {});
+// Releases a code at the service by the insurer's identifier of it, as the developer panel
+// and the opening's offer send it: a code the owner has recorded goes as ReactivateBarcode
+// sends it (its row deleted); any other through the journal's release of that identifier,
+// and an inquiry of it the journal holds accepted but never recorded is released with it.
+ReactivationResult ReleaseIdentifier(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                                     const Owner& owner, const QString& identifier);
+inline const QString kNoIdentifierToRelease = QStringLiteral("شناسه کد اصالت خالي است؛ چيزي فرستاده نشد.");
+
 // Deletes the row of a release the journal holds as accepted (the row named in the
 // answer, or the given key); false when the row was gone or the release applied before.
 bool ApplyRelease(db::Connection& conn, const journal::Entry& entry, bool savedCode,

@@ -1,5 +1,8 @@
 #include "eprescription/social_security/core/client.h"
 
+#include "eprescription/core/service_journal.h"
+#include "eprescription/social_security/core/journaled.h"
+
 namespace eprescription::social_security {
 
 QString RefusalMessage(const CallStatus& s) {
@@ -21,6 +24,56 @@ QString RequestLimitMessage(int lines, int barcodes) {
         .arg(barcodes)
         .arg(kMaxBarcodes);
   return {};
+}
+
+namespace {
+
+// A changing call without its journal row's pass: refused before it goes out.
+CallStatus WithoutJournal() { return {0, journal::kCallWithoutJournal, QString()}; }
+
+}  // namespace
+
+CallStatus Client::PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw, TPostPrescOut& out) {
+  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, "PostPresc")) return WithoutJournal();
+  return sendPostPresc(in, token, sw, out);
+}
+
+CallStatus Client::PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
+                                         TPostPrescOut& out) {
+  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, "PostPrescWithWarnings"))
+    return WithoutJournal();
+  return sendPostPrescWithWarnings(temporaryCode, token, sw, out);
+}
+
+CallStatus Client::PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
+                                    const CallSwitches& sw, QString& answer) {
+  if (!journal::TakePass(kJournalService, {journal_op::kReferral}, "PostReferedPresc")) return WithoutJournal();
+  return sendPostReferedPresc(headId, comment, token, sw, answer);
+}
+
+CallStatus Client::InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
+                                  QString& answer) {
+  if (!journal::TakePass(kJournalService, {journal_op::kInquiry}, "InquiryBarcode")) return WithoutJournal();
+  return sendInquiryBarcode(in, token, sw, answer);
+}
+
+CallStatus Client::ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
+                                       QString& answer) {
+  if (!journal::TakePass(kJournalService, {journal_op::kRelease, journal_op::kReleaseSaved}, "ReactivationBarcode"))
+    return WithoutJournal();
+  return sendReactivationBarcode(barcodeId, token, sw, answer);
+}
+
+CallStatus Client::PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
+                                          const CallSwitches& sw, TPostNonElectronicPrescOut& out) {
+  if (!journal::TakePass(kJournalService, {journal_op::kPaper}, "PostNonElectronicPresc")) return WithoutJournal();
+  return sendPostNonElectronicPresc(in, token, sw, out);
+}
+
+CallStatus Client::RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
+                               QString& answer) {
+  if (!journal::TakePass(kJournalService, {journal_op::kRemoval}, "RemovePresc")) return WithoutJournal();
+  return sendRemovePresc(requestId, token, sw, answer);
 }
 
 }  // namespace eprescription::social_security

@@ -33,6 +33,13 @@ QString TokenErrorMessage(const QString& error);
 // message naming the limit (empty when the request fits).
 QString RequestLimitMessage(int lines, int barcodes = 0);
 
+// The operations that change something at the insurer go out only on a pass of the
+// journal of outside calls (service_journal.h): each is a call of this class that takes
+// the pass of its journal operation and refuses the call, with nothing sent, when there is
+// none; an implementation serves them in the protected send… operations.  The others only
+// read, and the one-time code's text message (PostDrugOtp) is not claimed: it registers
+// nothing the insurer holds for the prescription, and sending it again is how the patient
+// gets a code that did not arrive, which a claim left open by a lost answer would block.
 class Client {
  public:
   virtual ~Client() = default;
@@ -49,27 +56,47 @@ class Client {
                                                   TGetHeadPrescsOut& out) = 0;
   virtual CallStatus GetDetailsOfPresc(const QString& headId, const QString& token, const CallSwitches& sw,
                                        TGetDetailsOfPrescOut& out) = 0;
-  virtual CallStatus PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
-                               TPostPrescOut& out) = 0;
-  virtual CallStatus PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
-                                           TPostPrescOut& out) = 0;
-  virtual CallStatus PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
-                                      const CallSwitches& sw, QString& answer) = 0;
-  virtual CallStatus InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
-                                    QString& answer) = 0;
-  virtual CallStatus ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
-                                         QString& answer) = 0;
-  virtual CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
-                                            const CallSwitches& sw, TPostNonElectronicPrescOut& out) = 0;
   virtual CallStatus GetDrugInstruction(const QString& token, const CallSwitches& sw, TGetDrugInstructionOut& out) = 0;
   virtual CallStatus GetDrugAmount(const QString& token, const CallSwitches& sw, TGetDrugAmountOut& out) = 0;
   virtual CallStatus GetDrugList(const QString& token, const CallSwitches& sw, TGetDrugListOut& out) = 0;
-  virtual CallStatus RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
-                                 QString& answer) = 0;
   virtual CallStatus PatientInfo(const QString& nationalCode, const QString& token, const CallSwitches& sw,
                                  TPatientInfoOut& out) = 0;
   virtual CallStatus PostDrugOtp(const QString& mobile, const QString& headId, const QString& token,
                                  const CallSwitches& sw, QString& answer) = 0;
+
+  // Changing: registration (F1, and F4 in spite of the warnings), by the head id.
+  CallStatus PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw, TPostPrescOut& out);
+  CallStatus PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
+                                   TPostPrescOut& out);
+  // Changing: the referral back to the physician, by the head id.
+  CallStatus PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
+                              const CallSwitches& sw, QString& answer);
+  // Changing: a pack code inquired (held by the insurer), by head and code; released, by
+  // the insurer's identifier of the code.
+  CallStatus InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw, QString& answer);
+  CallStatus ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
+                                 QString& answer);
+  // Changing: a paper prescription registered, by its patient, date and booklet serial.
+  CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token, const CallSwitches& sw,
+                                    TPostNonElectronicPrescOut& out);
+  // Changing: a registration withdrawn, by its request id.
+  CallStatus RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw, QString& answer);
+
+ protected:
+  virtual CallStatus sendPostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
+                                   TPostPrescOut& out) = 0;
+  virtual CallStatus sendPostPrescWithWarnings(const QString& temporaryCode, const QString& token,
+                                               const CallSwitches& sw, TPostPrescOut& out) = 0;
+  virtual CallStatus sendPostReferedPresc(const QString& headId, const QString& comment, const QString& token,
+                                          const CallSwitches& sw, QString& answer) = 0;
+  virtual CallStatus sendInquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
+                                        QString& answer) = 0;
+  virtual CallStatus sendReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
+                                             QString& answer) = 0;
+  virtual CallStatus sendPostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
+                                                const CallSwitches& sw, TPostNonElectronicPrescOut& out) = 0;
+  virtual CallStatus sendRemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
+                                     QString& answer) = 0;
 };
 
 }  // namespace eprescription::social_security

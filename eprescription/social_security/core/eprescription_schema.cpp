@@ -146,8 +146,14 @@ std::vector<db::Migration> EprescriptionMigrations() {
           // Each saved copy names the operator who saved it, so that a withdrawal acts on
           // its own copy; one copy per request id, once none is saved twice (a request id
           // saved twice before is kept and logged, never dropped).
-          {kModule, 5, {QStringLiteral("ALTER TABLE \"taminc2save\" ADD COLUMN \"OPRUID\" BIGINT")},
-           [](db::Connection& conn) { KeepOneSavedRowPerRequestId(conn); }}};
+          {kModule,
+           5,
+           {QStringLiteral("ALTER TABLE \"taminc2save\" ADD COLUMN \"OPRUID\" BIGINT")},
+           [](db::Connection& conn) { KeepOneSavedRowPerRequestId(conn); }},
+          // The simulator's numbers (request ids, temporary codes, pack-code identifiers,
+          // paper heads) come from the site's database, so that two workstations' simulators
+          // never give one number twice.
+          {kModule, 6, db::CounterTableSql(QString::fromLatin1(kSimulatorCounter)), {}}};
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

@@ -19,6 +19,9 @@ inline constexpr const char* kModule = "eprescription";
 
 std::vector<db::Migration> EprescriptionMigrations();
 
+// The counter the simulator draws its numbers from, shared by every workstation.
+inline constexpr const char* kSimulatorCounter = "tamin_simulator_serial";
+
 // The widths of the handed-back items' texts ("PADRES", written by both insurers'
 // hand-backs): a longer name or generic code is cut to them.
 inline constexpr int kHandBackNameWidth = 200;         // "ADRES2"

@@ -15,6 +15,7 @@ inline const QString kInquiry = QStringLiteral("inquiry");
 inline const QString kRelease = QStringLiteral("release");            // a recorded code
 inline const QString kReleaseSaved = QStringLiteral("release_saved");  // a saved code
 inline const QString kRemoval = QStringLiteral("removal");
+inline const QString kReferral = QStringLiteral("referral");  // back to the physician
 }  // namespace journal_op
 
 // A call the service refused: its journal row closed.  A database that refuses this too

@@ -53,6 +53,13 @@ std::optional<qint64> ServiceWholeEven(const QString& text) {
   return negative ? -whole : whole;
 }
 
+QString WithoutWarningsRefusal(const std::optional<HeldBackRegistration>& held, const QString& headId) {
+  if (!held || held->temporaryCode.trimmed().isEmpty() || held->headId.trimmed().isEmpty() ||
+      held->headId.trimmed() != headId.trimmed())
+    return kNothingHeldBack;
+  return {};
+}
+
 QString WithSlashDecimal(const QString& text) { return text.trimmed().replace(QLatin1Char('.'), QLatin1Char('/')); }
 
 std::optional<LineShares> SharesFromAnswer(const TPostPrescItem& answer, const QString& requestedCount,
@@ -192,11 +199,24 @@ WriteBack WriteBackAnswer(db::Connection& conn, const Owner& owner, const TPostP
 
 namespace {
 
-// The saved copy's request id as its column keeps it; an empty one names no registration.
-bool RequestIdSaved(db::Connection& conn, const QString& requestId) {
-  return !requestId.isEmpty() &&
-         conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?"), {requestId})
-                 .toInt() > 0;
+// The heads saved under a request id as its column keeps it, trimmed; an empty request id
+// names no registration.
+QStringList HeadsSavedUnder(db::Connection& conn, const QString& requestId) {
+  QStringList heads;
+  if (requestId.isEmpty()) return heads;
+  db::Query q(conn, QStringLiteral("SELECT \"EHeadEprscId\" FROM \"taminc2save\" WHERE \"E_RequestId\" = ? "
+                                   "ORDER BY \"PRIMAR\""));
+  q.add(requestId).exec();
+  while (q.next()) heads << q.value(0).toString().trimmed();
+  return heads;
+}
+
+// A request id the insurer gave for one head that the saved copies hold for another: the
+// two are never taken for one registration.  Nothing is written; the log keeps both.
+SaveOutcome OfAnotherHead(const QString& requestId, const QString& head, const QStringList& savedHeads) {
+  qWarning().noquote() << "social security: request id" << requestId << "answered for head" << head
+                       << "is saved for head" << savedHeads.join(QStringLiteral(", ")) << "- not saved";
+  return SaveOutcome::kRequestIdOfAnotherHead;
 }
 
 bool StillAccepted(db::Connection& conn, qint64 journalId) {
@@ -212,10 +232,12 @@ SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPo
   // Each text as wide as its column: once the service has registered the prescription a
   // long answer must not make the saved copy fail.
   const QString requestId = saved.requestId.left(kRequestIdWidth);
+  const QString head = saved.headId.left(kHeadIdWidth).trimmed();
   try {
     db::Transaction tx(conn);
     if (journalId >= 0 && !StillAccepted(conn, journalId)) return SaveOutcome::kNotWaiting;
-    if (RequestIdSaved(conn, requestId)) {
+    if (const QStringList heads = HeadsSavedUnder(conn, requestId); !heads.isEmpty()) {
+      if (!heads.contains(head)) return OfAnotherHead(requestId, head, heads);
       // The registration is saved already; this answer has nothing left to write.
       if (journalId >= 0) journal::MarkReleased(conn, journalId);
       tx.commit();
@@ -263,7 +285,9 @@ SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPo
   } catch (const db::DbError&) {
     // Another counter's copy of the same request id committed first and the key refused
     // this one (the transaction is rolled back by now): the same outcome as found above.
-    if (!RequestIdSaved(conn, requestId)) throw;
+    const QStringList heads = HeadsSavedUnder(conn, requestId);
+    if (heads.isEmpty()) throw;
+    if (!heads.contains(head)) return OfAnotherHead(requestId, head, heads);
     if (journalId >= 0) {
       db::Transaction tx(conn);
       journal::MarkReleased(conn, journalId);
@@ -271,6 +295,12 @@ SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPo
     }
     return SaveOutcome::kRequestIdSaved;
   }
+}
+
+std::optional<QString> SavedHeadOf(db::Connection& conn, const QString& requestId) {
+  const QStringList heads = HeadsSavedUnder(conn, requestId.left(kRequestIdWidth));
+  if (heads.isEmpty()) return std::nullopt;
+  return heads.first();
 }
 
 namespace {

@@ -47,6 +47,21 @@ inline const QString kOtpNeeded =
     QStringLiteral("دارد امکان ثبت نسخه نمي باشد otp اين نسخه نياز به ارسال کد  ");
 PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QString& headId, const QString& otpCode);
 
+// A registration the insurer held back by its warnings: the temporary code of its answer,
+// with the head it was sent for.  F4 sends it in spite of the warnings, claimed in the
+// journal by that head as F1 is, and only while that head is the one on the screen.
+struct HeldBackRegistration {
+  QString headId;
+  QString temporaryCode;
+};
+// Why F4 may not send (empty when it may): nothing held back, or held back for another
+// prescription than the head on the screen (fetched since).
+QString WithoutWarningsRefusal(const std::optional<HeldBackRegistration>& held, const QString& headId);
+// Asked before the developer panel's F4 (%1 the head).
+inline const QString kRegisterInSpiteOfWarnings = QStringLiteral("نسخه %1 با وجود هشدارها نزد بيمه ثبت شود؟");
+inline const QString kNothingHeldBack =
+    QStringLiteral("کد ثبت موقتي براي اين نسخه نيست؛ ابتدا با F1 آن را بفرستيد و اگر بيمه هشدار داد، با F4 ثبت کنيد.");
+
 // The answer's head as the log shows it: seven lines, label and value.
 QStringList AnswerHeadLog(const TPostPrescOut& out);
 // The answer's lines matched to the owner's lines with a count.  Each answer line takes
@@ -94,6 +109,8 @@ enum class SaveOutcome {
   kNotWaiting,      // the journal row no longer waits (saved by an earlier attempt, or withdrawn): nothing written
   kRequestIdSaved,  // the request id has a saved copy already (another counter's save of the same registration):
                     // nothing written, and the journal row is released so that nothing offers it again
+  kRequestIdOfAnotherHead,  // the request id is saved for another head: never taken as this one's; nothing
+                            // written, the journal row left waiting, and the log says so
 };
 SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPostPrescOut& answer,
                              const SavedRegistration& saved, const std::vector<qint64>& barcodeRows,
@@ -101,6 +118,12 @@ SaveOutcome SaveRegistration(db::Connection& conn, const Owner& owner, const TPo
 inline const QString kRequestIdAlreadySaved = QStringLiteral(
     "نسخه با شماره %1 پيش از اين (در پيشخوان ديگري) ذخيره شده است؛ سهم ها و نسخه ذخيره شده دوباره نوشته نشد.\n"
     "براي ديدن آن، نسخ ذخيره شده را با شماره درخواست جستجو کنيد.");
+inline const QString kRequestIdOfAnotherHead = QStringLiteral(
+    "بيمه شماره %1 را براي اين نسخه (%2) داد، ولي نسخه ذخيره شده با همين شماره نسخه ديگري (%3) است؛ "
+    "ثبت اين نسخه ذخيره نشد و جاي آن را نگرفت.\n"
+    "اين نسخه نزد بيمه ثبت شده است: پيش از فروش، شماره آن را از بيمه بپرسيد و با پشتيباني تماس بگيريد.");
+// The head of the saved copy of a request id (the first, when saved twice before the key).
+std::optional<QString> SavedHeadOf(db::Connection& conn, const QString& requestId);
 inline const QString kRegistrationNoLongerWaiting = QStringLiteral(
     "ثبت با شماره %1 ديگر در انتظار ذخيره نيست (پيش از اين ذخيره يا نزد بيمه حذف شده است)؛ چيزي نوشته نشد.");
 

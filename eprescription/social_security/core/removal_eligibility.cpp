@@ -155,6 +155,35 @@ void SetBeforeSavedCopyDeletedHookForTesting(std::function<void(db::Connection&)
   DeletionHook() = std::move(hook);
 }
 
+ReferralResult ReferBack(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                         const Owner& owner, const QString& headId, const QString& comment) {
+  ReferralResult r;
+  const QString head = headId.trimmed();
+  if (head.isEmpty()) {
+    r.refusal = kNoHeadToRefer;
+    return r;
+  }
+  qint64 entry = -1;
+  try {
+    entry = journal::Begin(conn, kJournalService, journal_op::kReferral, head, owner.userId);
+  } catch (const journal::Claimed& c) {
+    r.refusal = c.message();
+    return r;
+  }
+  r.status = client.PostReferedPresc(head, comment, token, sw, r.answer);
+  if (!r.status.ok()) {
+    RefuseEntry(conn, entry);
+    return r;
+  }
+  // The referral writes nothing here: its row, accepted and applied, is its record.  A
+  // database refusal is thrown; the journal offers the row at the next opening.
+  journal::Accept(conn, entry, head, JournalText({{"answer", r.answer}}));
+  db::Transaction tx(conn);
+  journal::MarkApplied(conn, entry);
+  tx.commit();
+  return r;
+}
+
 std::optional<QString> BirthDateFromService(const QString& text) {
   if (text.size() < 8) return std::nullopt;
   return text.left(4) + QLatin1Char('/') + text.mid(4, 2) + QLatin1Char('/') + text.mid(6, 2);

@@ -52,6 +52,18 @@ inline const QString kSavedCopyDeleted = QStringLiteral("نسخه ذخيره ش�
 // Tests: runs inside the deletion's transaction, before the saved row is deleted.
 void SetBeforeSavedCopyDeletedHookForTesting(std::function<void(db::Connection&)> hook);
 
+// The referral of a prescription back to its physician (the developer panel's, never
+// offered to the dispenser): claimed in the journal by the head id, so that no two
+// workstations send it at once; nothing is written here besides the journal's row.
+struct ReferralResult {
+  CallStatus status;
+  QString answer;
+  QString refusal;  // said instead: no head, or another row holds the referral (nothing sent)
+};
+ReferralResult ReferBack(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
+                         const Owner& owner, const QString& headId, const QString& comment);
+inline const QString kNoHeadToRefer = QStringLiteral("شماره نسخه اي براي ارجاع نيست؛ چيزي فرستاده نشد.");
+
 struct EligibilityResult {
   CallStatus status;
   QStringList text;                  // what the result window and the dispensing screen show

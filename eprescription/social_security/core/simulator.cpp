@@ -2,7 +2,11 @@
 
 #include <QLoggingCategory>
 #include <QThread>
+#include <atomic>
 
+#include "db/counters.h"
+#include "db/db_error.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/rules.h"
 
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
@@ -69,7 +73,25 @@ bool WithoutEntitlement(const QString& nationalCode) {
 }
 }  // namespace
 
-Simulator::Simulator(std::chrono::milliseconds clientTimeout) : clientTimeout_(clientTimeout) {}
+Simulator::Simulator(std::chrono::milliseconds clientTimeout, db::Connection* shared)
+    : clientTimeout_(clientTimeout), shared_(shared) {}
+
+std::optional<qint64> Simulator::nextNumber() {
+  if (!shared_) {
+    static std::atomic<qint64> number{0};
+    return ++number;
+  }
+  try {
+    return db::NextDocumentNumber(*shared_, QString::fromLatin1(kSimulatorCounter));
+  } catch (const db::DbError& e) {
+    qCWarning(lcSocialSecuritySimulator).noquote() << "simulator number not taken:" << e.message();
+    return std::nullopt;
+  }
+}
+
+namespace {
+const QString kNoNumber = QStringLiteral("شماره اي از بانک اطلاعاتي گرفته نشد؛ درخواست پذيرفته نشد.");
+}  // namespace
 
 void Simulator::refuseNext(Operation op, const QString& error, const QString& warning) {
   refusals_.insert(int(op), {error, warning});
@@ -212,6 +234,8 @@ CallStatus Simulator::GetDetailsOfPresc(const QString& headId, const QString& to
 }
 
 CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
+  const std::optional<qint64> number = nextNumber();
+  if (!number) return {0, kNoNumber, QString()};
   qint64 total = 0, organisation = 0;
   for (int i = 0; i < in.Items.readable(); ++i) {
     const TDrugInfo& d = in.Items[i];
@@ -231,7 +255,7 @@ CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
     organisation += unit * count * 70 / 100;
     out.Items.append(item);
   }
-  out.RequestId = QStringLiteral("SIM-R-%1").arg(++serial_);
+  out.RequestId = QStringLiteral("SIM-R-%1").arg(*number);
   out.RequestPrice = Money(total);
   out.PhaRequestPrice = Money(total);
   // The head's "IsNotePatient" is the patient's amount (what the organisation does not pay).
@@ -243,14 +267,16 @@ CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
   return {1, QString(), QString()};
 }
 
-CallStatus Simulator::PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
-                                TPostPrescOut& out) {
+CallStatus Simulator::sendPostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
+                                    TPostPrescOut& out) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostPresc input:" << in.HeadEprscId << in.Items.Count << "lines";
   lastPost = in;
   if (refused(Operation::kPost, token, st)) return st;
   if (!warnNext_.isEmpty()) {
-    out.TemporarySubmittingCode = QStringLiteral("SIM-T-%1").arg(++serial_);
+    const std::optional<qint64> number = nextNumber();
+    if (!number) return {0, kNoNumber, QString()};
+    out.TemporarySubmittingCode = QStringLiteral("SIM-T-%1").arg(*number);
     waiting_.insert(out.TemporarySubmittingCode, in);
     const QString warning = warnNext_;
     warnNext_.clear();
@@ -259,8 +285,8 @@ CallStatus Simulator::PostPresc(const TPostPrescIN& in, const QString& token, co
   return register_(in, out);
 }
 
-CallStatus Simulator::PostPrescWithWarnings(const QString& temporaryCode, const QString& token,
-                                            const CallSwitches& sw, TPostPrescOut& out) {
+CallStatus Simulator::sendPostPrescWithWarnings(const QString& temporaryCode, const QString& token,
+                                                const CallSwitches& sw, TPostPrescOut& out) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostPrescWithWarnings input:" << temporaryCode;
   if (refused(Operation::kPostWithWarnings, token, st)) return st;
@@ -268,8 +294,8 @@ CallStatus Simulator::PostPrescWithWarnings(const QString& temporaryCode, const 
   return register_(waiting_.take(temporaryCode), out);
 }
 
-CallStatus Simulator::PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
-                                       const CallSwitches& sw, QString& answer) {
+CallStatus Simulator::sendPostReferedPresc(const QString& headId, const QString& comment, const QString& token,
+                                           const CallSwitches& sw, QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostReferedPresc input:" << headId;
   lastReferralHead = headId;
@@ -279,8 +305,8 @@ CallStatus Simulator::PostReferedPresc(const QString& headId, const QString& com
   return st;
 }
 
-CallStatus Simulator::InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
-                                     QString& answer) {
+CallStatus Simulator::sendInquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
+                                         QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "InquiryBarcode input:" << in.DrugCode << in.Identifier;
   lastInquiry = in;
@@ -289,15 +315,17 @@ CallStatus Simulator::InquiryBarcode(const TInquiryBarcodeIN& in, const QString&
   if (in.DrugCode.isEmpty()) return {0, QStringLiteral("کد دارو خالي است."), QString()};
   for (const QString& code : held_)
     if (code == in.Identifier) return {0, QStringLiteral("اين کد اصالت قبلا استعلام شده است."), QString()};
-  const QString id = QStringLiteral("SIM-B-%1").arg(++serial_);
+  const std::optional<qint64> number = nextNumber();
+  if (!number) return {0, kNoNumber, QString()};
+  const QString id = QStringLiteral("SIM-B-%1").arg(*number);
   held_.insert(id, in.Identifier);
   answer = id + QStringLiteral("\nکد اصالت معتبر است");
   if (sw.showOutput) qCInfo(lcSocialSecuritySimulator) << "InquiryBarcode output:" << id;
   return st;
 }
 
-CallStatus Simulator::ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
-                                          QString& answer) {
+CallStatus Simulator::sendReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
+                                              QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "ReactivationBarcode input:" << barcodeId;
   if (refused(Operation::kReactivation, token, st)) return st;
@@ -306,15 +334,17 @@ CallStatus Simulator::ReactivationBarcode(const QString& barcodeId, const QStrin
   return st;
 }
 
-CallStatus Simulator::PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
-                                             const CallSwitches& sw, TPostNonElectronicPrescOut& out) {
+CallStatus Simulator::sendPostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
+                                                 const CallSwitches& sw, TPostNonElectronicPrescOut& out) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "PostNonElectronicPresc input:" << in.Items.Count << "lines";
   lastPaperRequest = in;
   if (refused(Operation::kPaper, token, st)) return st;
   if (in.NationalCode.trimmed().isEmpty()) return {0, QStringLiteral("کد ملي بيمار خالي است."), QString()};
   if (WithoutEntitlement(in.NationalCode.trimmed())) return {0, kNoEntitlement, QString()};
-  const QString head = QStringLiteral("SIM-P-%1").arg(++serial_);
+  const std::optional<qint64> number = nextNumber();
+  if (!number) return {0, kNoNumber, QString()};
+  const QString head = QStringLiteral("SIM-P-%1").arg(*number);
   for (int i = 0; i < in.Items.readable(); ++i) {
     const TNonElectronicItem& item = in.Items[i];
     TNonElectronicAnswer a;
@@ -381,8 +411,8 @@ CallStatus Simulator::GetDrugList(const QString& token, const CallSwitches&, TGe
   return st;
 }
 
-CallStatus Simulator::RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
-                                  QString& answer) {
+CallStatus Simulator::sendRemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
+                                      QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "RemovePresc input:" << requestId;
   if (refused(Operation::kRemove, token, st)) return st;

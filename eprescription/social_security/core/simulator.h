@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "eprescription/social_security/core/client.h"
@@ -15,6 +16,10 @@
 // demonstration inputs below).  Nothing leaves the machine.  Tests script refusals with
 // refuseNext().  With "show input" or "show output" on, what
 // it received or returned goes to the program's diagnostic log.
+namespace db {
+class Connection;
+}
+
 namespace eprescription::social_security {
 
 // The demonstration credentials the simulator accepts (also seeded into "tamintoken").
@@ -58,8 +63,12 @@ enum class Operation {
 
 class Simulator : public Client {
  public:
-  // clientTimeout: how long a call waits for a slow answer (tests make it short).
-  explicit Simulator(std::chrono::milliseconds clientTimeout = kClientTimeout);
+  // clientTimeout: how long a call waits for a slow answer (tests make it short).  shared:
+  // the site's database, whose counter numbers the registrations, temporary codes, pack
+  // codes and paper heads, so that no two workstations' simulators give one number; without
+  // it (tests) the numbers are unique within the program only.
+  explicit Simulator(std::chrono::milliseconds clientTimeout = kClientTimeout, db::Connection* shared = nullptr);
+  explicit Simulator(db::Connection* shared) : Simulator(kClientTimeout, shared) {}
   bool simulated() const override { return true; }
   void setClientTimeout(std::chrono::milliseconds t) { clientTimeout_ = t; }
   // The token issued last expires: calls with it are refused until a new one is fetched.
@@ -86,27 +95,29 @@ class Simulator : public Client {
                                           TGetHeadPrescsOut& out) override;
   CallStatus GetDetailsOfPresc(const QString& headId, const QString& token, const CallSwitches& sw,
                                TGetDetailsOfPrescOut& out) override;
-  CallStatus PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
-                       TPostPrescOut& out) override;
-  CallStatus PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
-                                   TPostPrescOut& out) override;
-  CallStatus PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
-                              const CallSwitches& sw, QString& answer) override;
-  CallStatus InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
-                            QString& answer) override;
-  CallStatus ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
-                                 QString& answer) override;
-  CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
-                                    const CallSwitches& sw, TPostNonElectronicPrescOut& out) override;
   CallStatus GetDrugInstruction(const QString& token, const CallSwitches& sw, TGetDrugInstructionOut& out) override;
   CallStatus GetDrugAmount(const QString& token, const CallSwitches& sw, TGetDrugAmountOut& out) override;
   CallStatus GetDrugList(const QString& token, const CallSwitches& sw, TGetDrugListOut& out) override;
-  CallStatus RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
-                         QString& answer) override;
   CallStatus PatientInfo(const QString& nationalCode, const QString& token, const CallSwitches& sw,
                          TPatientInfoOut& out) override;
   CallStatus PostDrugOtp(const QString& mobile, const QString& headId, const QString& token, const CallSwitches& sw,
                          QString& answer) override;
+
+ protected:
+  CallStatus sendPostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw,
+                           TPostPrescOut& out) override;
+  CallStatus sendPostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
+                                       TPostPrescOut& out) override;
+  CallStatus sendPostReferedPresc(const QString& headId, const QString& comment, const QString& token,
+                                  const CallSwitches& sw, QString& answer) override;
+  CallStatus sendInquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
+                                QString& answer) override;
+  CallStatus sendReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
+                                     QString& answer) override;
+  CallStatus sendPostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
+                                        const CallSwitches& sw, TPostNonElectronicPrescOut& out) override;
+  CallStatus sendRemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
+                             QString& answer) override;
 
  private:
   struct Refusal {
@@ -115,6 +126,8 @@ class Simulator : public Client {
   // Counts the call; a scripted refusal or a token not issued here refuses it.
   bool refused(Operation op, const QString& token, CallStatus& st);
   CallStatus register_(const TPostPrescIN& in, TPostPrescOut& out);
+  // The next number of the simulator's counter; nothing when the database refused it.
+  std::optional<qint64> nextNumber();
 
   QHash<int, int> calls_;
   QHash<int, Refusal> refusals_;
@@ -122,6 +135,7 @@ class Simulator : public Client {
   bool tokenExpired_ = false;
   QString expireAfterLinesOf_;  // head id whose lines, once answered, expire the token
   std::chrono::milliseconds clientTimeout_;
+  db::Connection* shared_ = nullptr;
   int serial_ = 0;
   QMap<QString, QString> held_;          // identifier of an inquired code → the code
   QSet<QString> registered_;             // request ids

@@ -27,24 +27,24 @@ class MissingClient : public Client {
   CallStatus GetDetailsOfPresc(const QString&, const QString&, const CallSwitches&, TGetDetailsOfPrescOut&) override {
     return Refused();
   }
-  CallStatus PostPresc(const TPostPrescIN&, const QString&, const CallSwitches&, TPostPrescOut&) override {
+  CallStatus sendPostPresc(const TPostPrescIN&, const QString&, const CallSwitches&, TPostPrescOut&) override {
     return Refused();
   }
-  CallStatus PostPrescWithWarnings(const QString&, const QString&, const CallSwitches&, TPostPrescOut&) override {
+  CallStatus sendPostPrescWithWarnings(const QString&, const QString&, const CallSwitches&, TPostPrescOut&) override {
     return Refused();
   }
-  CallStatus PostReferedPresc(const QString&, const QString&, const QString&, const CallSwitches&,
-                              QString&) override {
+  CallStatus sendPostReferedPresc(const QString&, const QString&, const QString&, const CallSwitches&,
+                                  QString&) override {
     return Refused();
   }
-  CallStatus InquiryBarcode(const TInquiryBarcodeIN&, const QString&, const CallSwitches&, QString&) override {
+  CallStatus sendInquiryBarcode(const TInquiryBarcodeIN&, const QString&, const CallSwitches&, QString&) override {
     return Refused();
   }
-  CallStatus ReactivationBarcode(const QString&, const QString&, const CallSwitches&, QString&) override {
+  CallStatus sendReactivationBarcode(const QString&, const QString&, const CallSwitches&, QString&) override {
     return Refused();
   }
-  CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN&, const QString&, const CallSwitches&,
-                                    TPostNonElectronicPrescOut&) override {
+  CallStatus sendPostNonElectronicPresc(const TPostNonElectronicPrescIN&, const QString&, const CallSwitches&,
+                                        TPostNonElectronicPrescOut&) override {
     return Refused();
   }
   CallStatus GetDrugInstruction(const QString&, const CallSwitches&, TGetDrugInstructionOut&) override {
@@ -52,7 +52,9 @@ class MissingClient : public Client {
   }
   CallStatus GetDrugAmount(const QString&, const CallSwitches&, TGetDrugAmountOut&) override { return Refused(); }
   CallStatus GetDrugList(const QString&, const CallSwitches&, TGetDrugListOut&) override { return Refused(); }
-  CallStatus RemovePresc(const QString&, const QString&, const CallSwitches&, QString&) override { return Refused(); }
+  CallStatus sendRemovePresc(const QString&, const QString&, const CallSwitches&, QString&) override {
+    return Refused();
+  }
   CallStatus PatientInfo(const QString&, const QString&, const CallSwitches&, TPatientInfoOut&) override {
     return Refused();
   }
@@ -65,7 +67,7 @@ class MissingClient : public Client {
 
 std::unique_ptr<Client> SiteClient(db::Connection* conn) {
   if (conn && common::UsesSimulator(*conn, common::OutsideService::kSocialSecurity))
-    return std::make_unique<Simulator>();
+    return std::make_unique<Simulator>(conn);
   return std::make_unique<MissingClient>();
 }
 

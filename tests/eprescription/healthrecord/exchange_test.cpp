@@ -439,6 +439,12 @@ class ExchangeRunTest : public ExchangeTest {
     EXPECT_TRUE(run.start(Retrieve(cn, range).prescriptions, settings_, Site()));
     return WaitFor([&] { return ended; });
   }
+  // The operator's "بله" to the question over these prescriptions: the acceptances it names
+  // go again, and reports of unknown outcome are settled, as the window sets the run.
+  static void agreeToPostAgain(ExchangeRun& run, const std::vector<ExchangePrescription>& list, db::Connection& cn) {
+    run.setSettleUnknown(true);
+    run.setPostAgain(AcceptedToAskAbout(cn, list));
+  }
   StandIn standIn_;
   ExchangeSettings settings_;
   SimulatedSecurityLibrary library_;
@@ -601,7 +607,7 @@ TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) 
   EXPECT_EQ(rows[1].workstation, QStringLiteral("PC2"));
   // Asked for, the accepted ones go again; the log keeps one row each.
   ExchangeRun again(*second, library_);
-  again.setIncludeAccepted(true);
+  agreeToPostAgain(again, listB, *second);
   ASSERT_TRUE(runList(again, listB));
   EXPECT_EQ(standIn_.requests.size(), 7);
   EXPECT_EQ(again.alreadyAccepted(), 0);
@@ -640,7 +646,7 @@ TEST_P(ExchangeRunTest, TheLogNamesTheLatestAcceptanceAndTheWorkstationThatSentI
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\",\"n\":2}"}};
   ExchangeRun b(*second, library_);
   b.setWorkstation(QStringLiteral("PC2"));
-  b.setIncludeAccepted(true);
+  agreeToPostAgain(b, first, *second);
   ASSERT_TRUE(runList(b, first));
   ASSERT_EQ(standIn_.requests.size(), 2);
   const std::optional<AcceptedRow> again = Recorded(conn(), 1);
@@ -701,7 +707,7 @@ TEST_P(ExchangeRunTest, AReportOpenInTheJournalIsFinishedFromItOrWaits) {
   // Asked for again: the report of unknown outcome goes (the retrieval leaves out the two
   // accepted ones); the log keeps one row each.
   ExchangeRun again(conn(), library_);
-  again.setIncludeAccepted(true);
+  agreeToPostAgain(again, Retrieve(conn(), range).prescriptions, conn());
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
   ASSERT_TRUE(runAll(again, range, conn()));
   EXPECT_EQ(standIn_.requests.size(), 2);
@@ -740,7 +746,7 @@ TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
   // Asked to send it again: accepted, but the database refuses the acceptance's write.
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
   ExchangeRun third(conn(), library_);
-  third.setIncludeAccepted(true);
+  agreeToPostAgain(third, Retrieve(conn(), range).prescriptions, conn());
   journal::SetAcceptHookForTesting([](db::Connection&, qint64) { throw db::DbError(QStringLiteral("ديسک پر است")); });
   QString failure;
   QObject::connect(&third, &ExchangeRun::failed, &third, [&failure](const QString& m) { failure = m; });
@@ -903,7 +909,7 @@ TEST_P(ExchangeRunTest, SentElsewhereIsListedAsSuchAndSettlingNeverRepostsAccept
   EXPECT_EQ(settling.alreadyAccepted(), 1);
   // With the operator's word, the accepted one goes again over its earlier report.
   ExchangeRun again(conn(), library_);
-  again.setIncludeAccepted(true);
+  agreeToPostAgain(again, Retrieve(conn(), all).prescriptions, conn());
   ASSERT_TRUE(runAll(again, all, conn()));
   EXPECT_EQ(standIn_.requests.size(), 2);
   qunsetenv("PHARMACY_WORKSTATION");
@@ -912,6 +918,104 @@ TEST_P(ExchangeRunTest, SentElsewhereIsListedAsSuchAndSettlingNeverRepostsAccept
   ASSERT_TRUE(row);
   EXPECT_TRUE(AcceptedAgainQuestion({*row}).contains(row->sentAt));
   EXPECT_TRUE(AcceptedAgainQuestion({*row}).contains(row->workstation));
+}
+
+// Two windows ask to post the accepted ones again at the same moment and both answer
+// "بله": window B's round runs while A's is half way.  Each prescription is posted once:
+// each window posts again only the acceptances its question named, and lists an
+// acceptance made since (the other window's) as that workstation's, without posting it or
+// beginning a journal row for it.
+TEST_P(ExchangeRunTest, AnAgreedRoundFromTwoWindowsAtOncePostsEachPrescriptionOnce) {
+  for (qint64 n = 1; n <= 4; ++n) {
+    Header h;
+    h.number = n;
+    prescription(h);
+  }
+  const RetrievalRange range = Range("1402/01/20", "1402/01/20");
+  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  {
+    ExchangeRun first(conn(), library_);
+    ASSERT_TRUE(runAll(first, range, conn()));
+    ASSERT_EQ(first.accepted(), 4);
+  }
+  RetrievalRange all = range;
+  all.includeAccepted = true;
+  auto cnA = testdb_->connect();
+  auto cnB = testdb_->connect();
+  const auto listA = Retrieve(*cnA, all).prescriptions;
+  const auto listB = Retrieve(*cnB, all).prescriptions;
+  // Both questions, asked at the same moment, name the same four acceptances.
+  const std::vector<AcceptedAgain> askedA = AcceptedToAskAbout(*cnA, listA);
+  const std::vector<AcceptedAgain> askedB = AcceptedToAskAbout(*cnB, listB);
+  ASSERT_EQ(askedA.size(), 4u);
+  ASSERT_EQ(askedB.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(askedA[i].entry, askedB[i].entry);
+  const int before = int(standIn_.requests.size());
+  ExchangeRun a(*cnA, library_), b(*cnB, library_);
+  for (ExchangeRun* run : {&a, &b}) run->setSettleUnknown(true);
+  a.setPostAgain(askedA);
+  b.setPostAgain(askedB);
+  bool bRan = false;
+  QObject::connect(&a, &ExchangeRun::progress, &a, [&](int done, int) {
+    if (done != 2 || bRan) return;
+    bRan = true;
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    bool ended = false;
+    QObject::connect(&b, &ExchangeRun::finished, &b, [&ended] { ended = true; });
+    EXPECT_TRUE(b.start(listB, settings_, Site()));
+    EXPECT_TRUE(WaitFor([&] { return ended; }));
+    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  });
+  bool ended = false;
+  QObject::connect(&a, &ExchangeRun::finished, &a, [&ended] { ended = true; });
+  ASSERT_TRUE(a.start(listA, settings_, Site()));
+  ASSERT_TRUE(WaitFor([&] { return ended; }));
+  qunsetenv("PHARMACY_WORKSTATION");
+  ASSERT_TRUE(bRan);
+  EXPECT_EQ(int(standIn_.requests.size()), before + 4);
+  EXPECT_EQ(a.posted(), 2);
+  EXPECT_EQ(b.posted(), 2);
+  const auto listed = [](const ExchangeRun& run) {
+    QStringList out;
+    for (const Unsent& u : run.unsent()) out << QStringLiteral("%1 %2").arg(u.number).arg(u.reasons.join(' '));
+    return out;
+  };
+  const QStringList byB = listed(b), byA = listed(a);
+  ASSERT_EQ(byB.size(), 2) << byB.join('\n').toStdString();
+  ASSERT_EQ(byA.size(), 2) << byA.join('\n').toStdString();
+  for (const QString& l : byB) EXPECT_TRUE(l.contains("COUNTER-A")) << l.toStdString();
+  for (const QString& l : byA) EXPECT_TRUE(l.contains("COUNTER-B")) << l.toStdString();
+  EXPECT_TRUE(byB[0].startsWith("1 ") && byB[1].startsWith("2 "));
+  EXPECT_TRUE(byA[0].startsWith("3 ") && byA[1].startsWith("4 "));
+  // Two rows a prescription: the first post and the one post again; none begun for the
+  // newer acceptance.
+  for (qint64 n = 1; n <= 4; ++n)
+    EXPECT_EQ(conn()
+                  .scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = 'hix' AND \"REQUEST_KEY\" = ?",
+                          {QString::number(n)})
+                  .toInt(),
+              2)
+        << n;
+  EXPECT_EQ(AcceptedRows(conn()).size(), 4u);
+}
+
+// What the result panel says of a run: the count the exchange accepted, or, when it
+// accepted none, that nothing was sent, or that every post went unanswered or refused.
+TEST(ExchangeRunOutcome, ThePanelSaysWhatHappened) {
+  const struct {
+    int posted, accepted, already, unsent;
+    const char* says;
+  } cases[] = {
+      {3, 3, 0, 0, "نسخه به سايت انتقال يافت"},
+      {3, 1, 0, 2, "نسخه به سايت انتقال يافت"},
+      {0, 0, 4, 0, "نسخه اي فرستاده نشد: سامانه همه آنها را پيش از اين پذيرفته بود."},
+      {0, 0, 2, 1, "نسخه اي فرستاده نشد."},
+      {0, 0, 0, 0, "نسخه اي فرستاده نشد."},
+      {3, 0, 0, 3, "هيچ نسخه اي به سايت انتقال نيافت: سامانه هيچ يک از 3 نسخه فرستاده شده را نپذيرفت."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RunOutcomeText(c.posted, c.accepted, c.already, c.unsent), QString::fromUtf8(c.says))
+        << c.posted << " " << c.accepted << " " << c.already << " " << c.unsent;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -448,10 +448,10 @@ TEST_P(HealthRecordSave, AnAnswerTheJournalCannotKeepStillShowsTheIdentifiers) {
   class DroppingClient : public hr::Simulator {
    public:
     db::Connection* conn = nullptr;
-    QString SaveDispensedPrescription(const hr::DispensedPrescriptionMessage& m, hr::SaveResult& out) override {
+    QString sendSaveDispensedPrescription(const hr::DispensedPrescriptionMessage& m, hr::SaveResult& out) override {
       for (const auto& e : eprescription::journal::Unfinished(*conn, hr::kJournalService, kOwner))
         eprescription::journal::Drop(*conn, e.id);
-      return hr::Simulator::SaveDispensedPrescription(m, out);
+      return hr::Simulator::sendSaveDispensedPrescription(m, out);
     }
   } client;
   client.conn = &conn();
@@ -478,9 +478,9 @@ TEST_P(HealthRecordSave, TwoCountersSavingAtOnceEachSendOnceAndKeepTheirOwnAnswe
   class Interleaving : public hr::Simulator {
    public:
     std::function<void()> meanwhile;
-    QString SaveDispensedPrescription(const hr::DispensedPrescriptionMessage& m, hr::SaveResult& out) override {
+    QString sendSaveDispensedPrescription(const hr::DispensedPrescriptionMessage& m, hr::SaveResult& out) override {
       if (meanwhile) meanwhile();
-      return hr::Simulator::SaveDispensedPrescription(m, out);
+      return hr::Simulator::sendSaveDispensedPrescription(m, out);
     }
   } simA;
   simA.meanwhile = [&] { b = hr::SaveDispensedPrescription(*counterB, simB, *mB, true, kOther); };
@@ -733,9 +733,9 @@ TEST_P(HealthRecordSave, ASaveOutAtTheRecordCannotBeSetAsideFromAnotherCounter) 
   class Interleaving : public hr::Simulator {
    public:
     std::function<void()> meanwhile;
-    QString SaveDispensedPrescription(const hr::DispensedPrescriptionMessage& msg, hr::SaveResult& out) override {
+    QString sendSaveDispensedPrescription(const hr::DispensedPrescriptionMessage& msg, hr::SaveResult& out) override {
       if (meanwhile) meanwhile();
-      return hr::Simulator::SaveDispensedPrescription(msg, out);
+      return hr::Simulator::sendSaveDispensedPrescription(msg, out);
     }
   } simA;
   simA.meanwhile = [&] {

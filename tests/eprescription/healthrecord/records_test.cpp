@@ -7,6 +7,7 @@
 #include "common/core/outside_services.h"
 #include "eprescription/healthrecord/core/conversions.h"
 #include "eprescription/healthrecord/core/message.h"
+#include "eprescription/healthrecord/core/save.h"
 #include "eprescription/healthrecord/core/simulator.h"
 #include "eprescription/healthrecord/core/site_client.h"
 
@@ -238,6 +239,7 @@ TEST(HealthRecordClient, WithoutTheLibraryEveryCallIsRefusedNamingIt) {
   EXPECT_FALSE(hr::Succeeded(missing));
   auto saved = std::make_unique<hr::SaveResult>();
   auto dispensed = std::make_unique<hr::DispensedPrescriptionMessage>();
+  eprescription::journal::GrantPassForTesting(hr::kJournalService, hr::kJournalSave);
   EXPECT_EQ(client->SaveDispensedPrescription(*dispensed, *saved), missing);
 }
 

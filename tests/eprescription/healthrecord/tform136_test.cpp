@@ -95,6 +95,7 @@ TEST_P(ExchangeWindowTest, RetrievesSendsAndShowsTheCount) {
   form->Button3->click();
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("2"));
+  EXPECT_EQ(form->Label3->text(), QStringLiteral("نسخه به سايت انتقال يافت"));
   EXPECT_EQ(standIn.requests.size(), 2);
   // The prescription without a page number is listed, not sent.
   EXPECT_TRUE(form->Memo3->isVisible());
@@ -209,6 +210,7 @@ TEST_P(ExchangeWindowTest, SendingTheSameRetrievalTwiceReportsNothingTwice) {
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(standIn.requests.size(), 2);
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(0, 0, 2, 1));  // not "انتقال يافت"
   EXPECT_TRUE(form->Label2->text().contains(QStringLiteral("2 "))) << form->Label2->text().toStdString();
   EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
 }
@@ -245,6 +247,8 @@ TEST_P(ExchangeWindowTest, AcceptedOnesGoAgainOnlyOnTheOperatorsWord) {
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(standIn.requests.size(), 2);
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  EXPECT_TRUE(form->Label3->text().startsWith(QStringLiteral("نسخه اي فرستاده نشد")))
+      << form->Label3->text().toStdString();
   form->Button16->click();
 
   form->Button3->click();
@@ -254,6 +258,19 @@ TEST_P(ExchangeWindowTest, AcceptedOnesGoAgainOnlyOnTheOperatorsWord) {
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(standIn.requests.size(), 4);
   EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
+}
+
+// Every post refused: the panel says none reached the exchange, never that they went.
+TEST_P(ExchangeWindowTest, EveryPostRefusedIsSaidSo) {
+  openAndType(QStringLiteral("14020120"), QStringLiteral("14020122"));
+  form->Button2->click();
+  standIn.always = {500, QByteArrayLiteral("busy")};
+  form->Button3->click();
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  EXPECT_EQ(standIn.requests.size(), 2);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(2, 0, 0, 3));
+  EXPECT_TRUE(form->Label3->text().contains(QStringLiteral("نپذيرفت")));
 }
 
 TEST_P(ExchangeWindowTest, MessageFileButtonsWriteAndRead) {

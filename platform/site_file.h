@@ -1,0 +1,15 @@
+#pragma once
+#include <QMap>
+#include <QString>
+
+// The site file: the workstation's own settings, one "NAME=value" a line ("#" begins a
+// comment), in site.conf of the working folder, else beside the program, or in the file
+// PHARMACY_SITE names.  An environment variable of the same name wins over its line.
+namespace platform {
+
+// The file's settings as read now (empty when there is no file).
+QMap<QString, QString> ReadSiteFile();
+// One setting: the environment variable, else the file's line; empty when neither is set.
+QString SiteSetting(const QString& name);
+
+}  // namespace platform

@@ -1,0 +1,339 @@
+// Every call that changes something at an outside service goes out between the journal's
+// Begin and the answer written for its row.  Each client interface takes the journal's
+// pass before such a call and refuses it, with nothing sent, without one: a changing call
+// made anywhere outside the journal fails here, whichever screen or rule makes it.  The
+// interfaces' headers are read too, so that an operation added later is either such a
+// guarded call or listed below as one that changes nothing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+#include "db/schema.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/save.h"
+#include "eprescription/healthrecord/core/simulator.h"
+#include "eprescription/insurer/core/delivered.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/pack_codes.h"
+#include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/simulator.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+namespace journal = eprescription::journal;
+namespace ss = eprescription::social_security;
+namespace hi = eprescription::insurer;
+namespace hr = eprescription::healthrecord;
+
+// The three simulators, each reached only through its interface.
+struct Services {
+  ss::Simulator socialSecurity;
+  hi::Simulator insurer;
+  hr::Simulator record;
+};
+
+// One changing operation of an interface: its journal service and operation, a call of it
+// with empty arguments, and how many times the simulator behind it was reached.
+struct ChangingCall {
+  const char* interface;  // the client header's folder
+  const char* name;       // the public operation; its implementation is "send" + name
+  QString service, operation;
+  std::function<QString(Services&)> call;  // the refusal text, or empty when it went out
+  std::function<int(Services&)> reached;
+};
+
+std::vector<ChangingCall> ChangingCalls() {
+  const ss::CallSwitches sw;
+  const hi::CallSwitches hsw;
+  const hi::THeader h;
+  auto ssCount = [](ss::Operation op) { return [op](Services& s) { return s.socialSecurity.calls(op); }; };
+  auto hiCount = [](hi::Operation op) { return [op](Services& s) { return s.insurer.calls(op); }; };
+  return {
+      {"social_security", "PostPresc", ss::kJournalService, ss::journal_op::kRegistration,
+       [sw](Services& s) {
+         ss::TPostPrescOut out;
+         return s.socialSecurity.PostPresc({}, {}, sw, out).error;
+       },
+       ssCount(ss::Operation::kPost)},
+      {"social_security", "PostPrescWithWarnings", ss::kJournalService, ss::journal_op::kRegistration,
+       [sw](Services& s) {
+         ss::TPostPrescOut out;
+         return s.socialSecurity.PostPrescWithWarnings({}, {}, sw, out).error;
+       },
+       ssCount(ss::Operation::kPostWithWarnings)},
+      {"social_security", "PostReferedPresc", ss::kJournalService, ss::journal_op::kReferral,
+       [sw](Services& s) {
+         QString answer;
+         return s.socialSecurity.PostReferedPresc({}, {}, {}, sw, answer).error;
+       },
+       ssCount(ss::Operation::kRefer)},
+      {"social_security", "InquiryBarcode", ss::kJournalService, ss::journal_op::kInquiry,
+       [sw](Services& s) {
+         QString answer;
+         return s.socialSecurity.InquiryBarcode({}, {}, sw, answer).error;
+       },
+       ssCount(ss::Operation::kInquiry)},
+      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kRelease,
+       [sw](Services& s) {
+         QString answer;
+         return s.socialSecurity.ReactivationBarcode({}, {}, sw, answer).error;
+       },
+       ssCount(ss::Operation::kReactivation)},
+      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kReleaseSaved,
+       [sw](Services& s) {
+         QString answer;
+         return s.socialSecurity.ReactivationBarcode({}, {}, sw, answer).error;
+       },
+       ssCount(ss::Operation::kReactivation)},
+      {"social_security", "PostNonElectronicPresc", ss::kJournalService, ss::journal_op::kPaper,
+       [sw](Services& s) {
+         ss::TPostNonElectronicPrescOut out;
+         return s.socialSecurity.PostNonElectronicPresc({}, {}, sw, out).error;
+       },
+       ssCount(ss::Operation::kPaper)},
+      {"social_security", "RemovePresc", ss::kJournalService, ss::journal_op::kRemoval,
+       [sw](Services& s) {
+         QString answer;
+         return s.socialSecurity.RemovePresc({}, {}, sw, answer).error;
+       },
+       ssCount(ss::Operation::kRemove)},
+      {"insurer", "DoDeliveredPrescription", hi::kJournalService, hi::kJournalPaperDelivery,
+       [hsw, h](Services& s) {
+         auto lines = std::make_unique<hi::TDeliveredPrescriptions>();
+         hi::TDeliveredPrescriptionResult out;
+         return s.insurer.DoDeliveredPrescription(h, {}, {}, {}, *lines, hsw, out);
+       },
+       hiCount(hi::Operation::kDoDelivered)},
+      {"insurer", "DeletePrescriptionDeliveredByCheckCode", hi::kJournalService, hi::kJournalWithdrawal,
+       [hsw, h](Services& s) {
+         QString answer;
+         return s.insurer.DeletePrescriptionDeliveredByCheckCode(h, {}, {}, {}, hsw, answer);
+       },
+       hiCount(hi::Operation::kDelete)},
+      {"insurer", "DeliverPrescriptionByPrintCode", hi::kJournalService, hi::kJournalDelivery,
+       [hsw, h](Services& s) {
+         auto lines = std::make_unique<hi::TDeliverPrescriptionByPrintCode>();
+         hi::TDeliverPrescriptionByPrintCodeResult out;
+         return s.insurer.DeliverPrescriptionByPrintCode(h, {}, {}, {}, *lines, hsw, out);
+       },
+       hiCount(hi::Operation::kDeliver)},
+      {"insurer", "ConfirmDeliverPrescription", hi::kJournalService, hi::kJournalConfirmation,
+       [hsw, h](Services& s) {
+         auto lines = std::make_unique<hi::TDeliverPrescriptionByPrintCode>();
+         hi::TDeliverPrescriptionByPrintCodeResult out;
+         return s.insurer.ConfirmDeliverPrescription(h, {}, {}, {}, *lines, hsw, out);
+       },
+       hiCount(hi::Operation::kConfirm)},
+      {"insurer", "InquerySubscriptionByUid", hi::kJournalService, hi::kJournalPackCode,
+       [hsw, h](Services& s) {
+         hi::TInquerySubscriptionByUidResult out;
+         return s.insurer.InquerySubscriptionByUid(h, {}, {}, {}, 1, {}, hsw, out);
+       },
+       hiCount(hi::Operation::kInquiry)},
+      {"insurer", "ReactiveSubscriptionByUid", hi::kJournalService, hi::kJournalPackCodeRelease,
+       [hsw, h](Services& s) {
+         hi::TInquerySubscriptionByUidResult out;
+         return s.insurer.ReactiveSubscriptionByUid(h, {}, {}, {}, 1, {}, hsw, out);
+       },
+       hiCount(hi::Operation::kReactivation)},
+      {"insurer", "ConfirmDeliverPrescriptionPaper", hi::kJournalService, hi::kJournalPaperConfirmation,
+       [hsw, h](Services& s) {
+         auto lines = std::make_unique<hi::TDeliveredPrescriptions>();
+         hi::TDeliveredPrescriptionResult out;
+         return s.insurer.ConfirmDeliverPrescriptionPaper(h, {}, {}, {}, *lines, hsw, out);
+       },
+       hiCount(hi::Operation::kConfirmPaper)},
+      {"healthrecord", "SaveDispensedPrescription", hr::kJournalService, hr::kJournalSave,
+       [](Services& s) {
+         auto message = std::make_unique<hr::DispensedPrescriptionMessage>();
+         auto out = std::make_unique<hr::SaveResult>();
+         const QString answer = s.record.SaveDispensedPrescription(*message, *out);
+         return answer == journal::kCallWithoutJournal ? answer : QString();
+       },
+       [](Services& s) { return s.record.calls(hr::Operation::kSave); }},
+  };
+}
+
+// Outside the journal each changing call is refused with the journal's message and the
+// service never reached; with a pass of its own service and operation it goes out once,
+// and a second call on the same pass, or a pass of another operation, is refused again.
+TEST(ServiceCalls, EveryChangingCallGoesOutOnlyOnAPassOfItsJournalOperation) {
+  for (const ChangingCall& c : ChangingCalls()) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 (%3)").arg(QLatin1String(c.name), c.service, c.operation).toStdString());
+    Services s;
+    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 0);
+    journal::GrantPassForTesting(c.service, QStringLiteral("another operation"));
+    journal::GrantPassForTesting(QStringLiteral("another service"), c.operation);
+    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 0);
+    journal::GrantPassForTesting(c.service, c.operation);
+    EXPECT_NE(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 1);
+    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 1);
+    // The two strays are still there, for no call of this operation.
+    EXPECT_EQ(journal::OpenPassesForTesting(), 2);
+    EXPECT_TRUE(journal::TakePass(c.service, {QStringLiteral("another operation")}, "test"));
+    EXPECT_TRUE(journal::TakePass(QStringLiteral("another service"), {c.operation}, "test"));
+  }
+}
+
+class ServiceCallsThroughTheJournal : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), journal::JournalMigrations()});
+  }
+};
+
+// Begin grants one call of its row, on the thread that began it; the row's answer, its
+// refusal or its drop takes back a pass no call used, so a call made after the row was
+// answered goes nowhere.
+TEST_P(ServiceCallsThroughTheJournal, BeginLetsOneCallOutUntilItsRowIsAnswered) {
+  const ChangingCall post = ChangingCalls().front();
+  ASSERT_EQ(QLatin1String(post.name), QLatin1String("PostPresc"));
+  const struct {
+    const char* name;
+    std::function<void(db::Connection&, qint64)> close;
+  } closings[] = {
+      {"accepted", [](db::Connection& c, qint64 id) { journal::Accept(c, id, "R-1", "{}"); }},
+      {"refused", [](db::Connection& c, qint64 id) { journal::Refuse(c, id); }},
+      {"dropped", [](db::Connection& c, qint64 id) { journal::Drop(c, id); }},
+  };
+  int n = 0;
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.name);
+    Services s;
+    const QString key = QStringLiteral("HEAD-%1").arg(++n);
+    const qint64 used = journal::Begin(conn(), post.service, post.operation, key, 1);
+    EXPECT_NE(post.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(post.call(s), journal::kCallWithoutJournal);  // one call per row
+    closing.close(conn(), used);
+    EXPECT_EQ(s.socialSecurity.calls(ss::Operation::kPost), 1);
+    // A row closed before its call: the pass goes with it.
+    const qint64 unused = journal::Begin(conn(), post.service, post.operation, key + QStringLiteral("-b"), 1);
+    closing.close(conn(), unused);
+    EXPECT_EQ(post.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(s.socialSecurity.calls(ss::Operation::kPost), 1);
+    EXPECT_EQ(journal::OpenPassesForTesting(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServiceCallsThroughTheJournal, testsupport::AllBackends(), testsupport::BackendName);
+
+// The operations of the interfaces that change nothing at the other side, each with why;
+// every other operation of an interface is a guarded call ("send" + its name) and in the
+// table above.  An operation added to an interface fails here until it is one or the other.
+struct Read {
+  const char* interface;
+  const char* name;
+  const char* reason;
+};
+const Read kReads[] = {
+    {"social_security", "simulated", "says whether the simulator answers"},
+    {"social_security", "TokenFetch", "a token for the calls, nothing of a prescription"},
+    {"social_security", "GetHeadPrescs", "reads the patient's prescriptions"},
+    {"social_security", "GetHeadPrescsAddTrackingCode", "reads one prescription"},
+    {"social_security", "GetDetailsOfPresc", "reads a prescription's lines"},
+    {"social_security", "GetDrugInstruction", "reads a code list"},
+    {"social_security", "GetDrugAmount", "reads a code list"},
+    {"social_security", "GetDrugList", "reads the drug list"},
+    {"social_security", "PatientInfo", "reads the patient's entitlement"},
+    {"social_security", "PostDrugOtp",
+     "texts the patient a one-time code: registers nothing the insurer holds for the prescription, and sent again "
+     "is how a code that did not arrive is replaced, which a claim left by a lost answer would block"},
+    {"insurer", "simulated", "says whether the simulator answers"},
+    {"insurer", "TokenFetch", "a token for the calls"},
+    {"insurer", "OpenUserSession", "a session for the calls"},
+    {"insurer", "OpenCitizenSession", "a session for the patient's calls"},
+    {"insurer", "PartnerInfo", "reads the physician"},
+    {"insurer", "FetchGenericCodeByIRCCode", "reads a code"},
+    {"insurer", "GeneratePaperSamadCode",
+     "issues a paper prescription's code: nothing confirmed or billed, a code asked again replaces one never used"},
+    {"insurer", "QuickSearchIRCProduct", "a search"},
+    {"insurer", "QuickSearchGenericProduct", "a search"},
+    {"insurer", "SearchIrcProductByGenericCode", "a search"},
+    {"insurer", "CheckSubscriptionPaper", "the rule check of a paper line, nothing kept"},
+    {"insurer", "CheckSubscriptionPaperPrice", "the price check of a paper line, nothing kept"},
+    {"insurer", "FetchPrescriptionInfoByPrintCode", "reads a prescription"},
+    {"insurer", "FetchSamadCodeListForDeliveredPrescription", "reads the delivered list"},
+    {"insurer", "FetchPrescriptionInfoBySamadCode", "reads a paper prescription"},
+    {"insurer", "PrintPrescriptionDeliveredByCheckCode", "reads a delivery's print"},
+    {"insurer", "CheckSubscriptionDeliver", "the rule check of a line, nothing kept"},
+    {"insurer", "CheckSubscriptionDeliverPrice", "the price check of a line, nothing kept"},
+    {"insurer", "FetchIrcCofamilyByGeneric", "a search"},
+    {"insurer", "QuickSearchCombination", "a search"},
+    {"insurer", "FetchPrescriptionDeliveredByCheckCode", "reads a delivery"},
+    {"healthrecord", "simulated", "says whether the simulator answers"},
+    {"healthrecord", "VersionInfo", "reads the library's version"},
+    {"healthrecord", "GetPersonByBirth", "an inquiry"},
+    {"healthrecord", "GetActivePrescriptionIDByNationalCode", "an inquiry"},
+    {"healthrecord", "GetActivePrescriptionIDByPersonIdentifier", "an inquiry"},
+    {"healthrecord", "GetDrugInfoByIRC", "an inquiry"},
+    {"healthrecord", "GetEquipmentInfoByIRC", "an inquiry"},
+    {"healthrecord", "GetHealthCareProviderInfo", "an inquiry"},
+    {"healthrecord", "GetPrescriptionMessageByHID", "reads a prescription"},
+    {"healthrecord", "CallupInsurance1", "an inquiry"},
+    {"healthrecord", "CallupInsurance2", "an inquiry"},
+    {"healthrecord", "SepasValidator", "validates a message, nothing kept"},
+    {"healthrecord", "Make_DO_IDENTIFIER", "builds a record here"},
+    {"healthrecord", "Make_DO_CODED_TEXT", "builds a record here"},
+    {"healthrecord", "Make_DO_QUANTITY", "builds a record here"},
+};
+
+TEST(ServiceCalls, EveryOperationOfEachInterfaceIsAGuardedCallOrListedAsChangingNothing) {
+  const QDir root(QStringLiteral(PHARMACY_SOURCE_DIR));
+  QSet<QString> guardedInTable, readsListed;
+  for (const ChangingCall& c : ChangingCalls())
+    guardedInTable << QStringLiteral("%1/%2").arg(QLatin1String(c.interface), QLatin1String(c.name));
+  for (const Read& r : kReads)
+    readsListed << QStringLiteral("%1/%2").arg(QLatin1String(r.interface), QLatin1String(r.name));
+  QSet<QString> guardedFound, readsFound;
+  for (const char* interface : {"social_security", "insurer", "healthrecord"}) {
+    const QString header =
+        root.filePath(QStringLiteral("eprescription/%1/core/client.h").arg(QLatin1String(interface)));
+    QFile f(header);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << header.toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    const int start = text.indexOf(QStringLiteral("class Client {"));
+    ASSERT_GE(start, 0) << header.toStdString();
+    const QString body = text.mid(start, text.indexOf(QStringLiteral("\n};"), start) - start);
+    QFile impl(root.filePath(QStringLiteral("eprescription/%1/core/client.cpp").arg(QLatin1String(interface))));
+    ASSERT_TRUE(impl.open(QIODevice::ReadOnly));
+    const QString implText = QString::fromUtf8(impl.readAll());
+    static const QRegularExpression virtualOp(QStringLiteral(R"(virtual\s+[\w:<>]+\s+(\w+)\s*\()"));
+    for (auto it = virtualOp.globalMatch(body); it.hasNext();) {
+      const QString name = it.next().captured(1);
+      if (name.startsWith(QLatin1String("send")) && name.size() > 4 && name.at(4).isUpper()) {
+        const QString op = name.mid(4);
+        guardedFound << QStringLiteral("%1/%2").arg(QLatin1String(interface), op);
+        // Its public call takes the pass before it reaches the implementation.
+        const int def = implText.indexOf(QStringLiteral("Client::%1(").arg(op));
+        EXPECT_GE(def, 0) << interface << " " << op.toStdString() << ": no guarded call";
+        const int sends = implText.indexOf(QStringLiteral("send%1(").arg(op), def);
+        EXPECT_TRUE(def >= 0 && sends > def && implText.mid(def, sends - def).contains(QStringLiteral("TakePass")))
+            << interface << " " << op.toStdString() << ": reaches the implementation without the journal's pass";
+      } else {
+        readsFound << QStringLiteral("%1/%2").arg(QLatin1String(interface), name);
+      }
+    }
+  }
+  for (const QString& g : guardedFound)
+    EXPECT_TRUE(guardedInTable.contains(g)) << g.toStdString() << " not called above";
+  for (const QString& g : guardedInTable) EXPECT_TRUE(guardedFound.contains(g)) << g.toStdString() << " not guarded";
+  for (const QString& r : readsFound)
+    EXPECT_TRUE(readsListed.contains(r)) << r.toStdString()
+                                         << ": an operation that neither takes the journal's pass nor "
+                                            "is listed as changing nothing";
+  for (const QString& r : readsListed) EXPECT_TRUE(readsFound.contains(r)) << r.toStdString() << ": listed, not there";
+}
+
+}  // namespace
