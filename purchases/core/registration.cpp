@@ -147,7 +147,11 @@ using namespace detail;
 
 void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
 
-PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& h, const goods::PriceLogStamp& stamp) {
+PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& typed, const goods::PriceLogStamp& stamp) {
+  // The supplier as the list knows it: blanks typed around the name are no part of it, so
+  // the invoice, the ledger entry and the list all hold the same name.
+  PurchaseHeader h = typed;
+  h.supplier = h.supplier.trimmed();
   PurchaseResult r;
   if (!common::IsValidShamsiDate(h.date)) {
     r.status = PurchaseStatus::kBadDate;

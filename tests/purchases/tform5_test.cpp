@@ -206,6 +206,23 @@ TEST_P(PurchaseScreenTest, ASupplierNotInTheListIsAddedOnlyWhenAgreed) {
   EXPECT_EQ(rows("FA2"), 1);
   EXPECT_EQ(listed(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), name);
+
+  // A listed name typed with blanks around it is the listed supplier: no question, and the
+  // invoice and its ledger entry hold the name as listed.
+  ASSERT_EQ(focusName(), "Edit10");
+  type("R-61");
+  enter();
+  form->Edit9->setFocus();
+  type(QStringLiteral(" ") + name + QStringLiteral(" "));
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  typeLine("BRU", "1", "5", "");
+  ASSERT_EQ(rows("FA"), 1);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(rows("FA2"), 2);
+  EXPECT_EQ(listed(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = ?", {name}).toInt(), 2);
 }
 
 // F9 with lines entered asks first; "خير" keeps every line, "بله" discards them.
