@@ -409,8 +409,26 @@ void TakeLatinDigits(QWidget* field) {
   }
 }
 
+namespace {
+constexpr char kFieldKindProperty[] = "fieldKind";
+}  // namespace
+
+bool IsPersianTextField(const QWidget* field) {
+  const QVariant kind = field->property(kFieldKindProperty);
+  return kind.isValid() && kind.toInt() == int(FieldKind::Persian);
+}
+
+void TakeLatinDigitsInWindow(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (IsPersianTextField(w)) continue;
+    if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;  // through its list
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) TakeLatinDigits(w);
+  }
+}
+
 void InstallField(QWidget* field, FieldKind kind, QColor designColour) {
   InstallAppConventions();
+  field->setProperty(kFieldKindProperty, int(kind));
   if (kind == FieldKind::Latin) TakeLatinDigits(field);
   if (kind == FieldKind::Persian) field->setLayoutDirection(Qt::RightToLeft);
   if (kind == FieldKind::Latin) field->setLayoutDirection(Qt::LeftToRight);

@@ -83,6 +83,13 @@ void InstallField(QWidget* field, FieldKind kind = FieldKind::Latin, QColor desi
 // field already has still decides on the text so changed.  Line edits and editable combo
 // boxes; InstallField does it for every Latin field.
 void TakeLatinDigits(QWidget* field);
+// Every line edit and editable list of a window takes digits in Latin as TakeLatinDigits
+// says, but its Persian text fields (InstallField with FieldKind::Persian), which keep the
+// digits as typed.  For a window whose fields hold numbers, codes and amounts: a field
+// added to it later follows without being named.
+void TakeLatinDigitsInWindow(QWidget* window);
+// Whether InstallField made the field a Persian text field.
+bool IsPersianTextField(const QWidget* field);
 
 // Enter in a field: when condition holds (by default: the field is not empty) run action.
 void OnEnter(QWidget* field, std::function<void()> action, std::function<bool()> condition = {});

@@ -73,6 +73,9 @@ TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildCardHandOff();  // on the print panel (tform29_card.cpp)
   buildClinicPanel();  // the clinic's admissions (tform29_clinic.cpp)
   buildPersonnelPanel();  // the employer's personnel (tform29_personnel.cpp)
+  // The screen's fields hold numbers, codes and amounts: the digits of a Persian or an
+  // Arabic keyboard go in as Latin ones, in every field but the Persian texts.
+  common::TakeLatinDigitsInWindow(this);
   common::ApplyFormStyle(this);
   common::ScaleFormToScreen(this);
   fitToContent();

@@ -299,6 +299,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The one message of a count that is no count; "ادامه" returns to the field (the
   // count field when none is named).
   void reportBadCount(QWidget* back = nullptr);
+  // A count refused with its reason; the keyboard goes back to the count (or back).
+  void refuseCount(const QString& text, QWidget* back = nullptr);
   void Button131Click();         // coverage display
   void DataSource1DataChange();  // the current goods row changed
 

@@ -63,13 +63,13 @@ class DoubleClicks : public QObject {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
-// Keys the numeric fields let through: the digits, the blank, control codes (backspace,
+// Keys the numeric fields let through: the digits (of any keyboard), the blank, control codes (backspace,
 // Enter, Esc, Shift, Ctrl, Alt) and, for counts, the full stop.
 bool DigitKeyAccepted(const QKeyEvent* k, bool point) {
   const QString t = k->text();
   if (t.isEmpty()) return true;
   const QChar c = t.at(0);
-  return c.unicode() < 32 || (c >= u'0' && c <= u'9') || c == u' ' || (point && c == u'.');
+  return c.unicode() < 32 || common::IsTypedDigit(c) || c == u' ' || (point && c == u'.');
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/core/session.h"
+#include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/tables.h"
@@ -52,7 +53,7 @@ bool AcceptedKey(const QKeyEvent* k) {
   const QString t = k->text();
   if (t.isEmpty()) return true;  // arrows, function keys, modifiers
   const QChar c = t.at(0);
-  return (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c.unicode() < 32;
+  return common::IsTypedDigit(c) || c == u' ' || c == u'.' || c.unicode() < 32;
 }
 
 }  // namespace

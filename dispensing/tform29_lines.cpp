@@ -901,11 +901,13 @@ void TForm29::finishLineChain() {
   dropLine();
 }
 
-void TForm29::reportBadCount(QWidget* back) {
+void TForm29::reportBadCount(QWidget* back) { refuseCount(dispensing::line_text::kBadCount, back); }
+
+void TForm29::refuseCount(const QString& text, QWidget* back) {
   // One window at a time: the focus leaving the count for the message checks nothing.
   if (badCountMessage_ && badCountMessage_->isVisible()) return;
   QPointer<QWidget> field = back ? back : MaskEdit3;
-  badCountMessage_ = common::ShowMessage(this, dispensing::line_text::kBadCount, QStringLiteral("ادامه"), [field] {
+  badCountMessage_ = common::ShowMessage(this, text, QStringLiteral("ادامه"), [field] {
     if (field && field->isEnabled()) field->setFocus();
   });
 }

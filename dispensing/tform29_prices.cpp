@@ -127,6 +127,19 @@ void TForm29::approvedPriceAnswered(bool yes) {
   // A price the user may not type is not stored.
   if (yes && !Edit238->isReadOnly()) {
     if (Edit238->text().isEmpty()) Edit238->setText(QStringLiteral("0"));
+    if (!dispensing::ApprovedPriceStorable(Edit238->text())) {
+      // Refused on its field: the question closes and the price is typed again; nothing
+      // asks it again while the refusal is read.
+      approvedQuestionOpen_ = true;
+      if (Form84) Form84->hide();
+      common::ShowMessage(this, dispensing::kBadTypedPriceMessage, QStringLiteral("ادامه"), [this] {
+        approvedQuestionOpen_ = false;
+        if (Edit238->isHidden()) return;
+        Edit238->setFocus();
+        Edit238->selectAll();
+      });
+      return;
+    }
     const bool stored = common::Guarded(this, [this] {
       dispensing::StoreApprovedPrice(*conn_, currentCode(DBEdit269), Edit238->text());
       refreshGoods(ADOQuery1);

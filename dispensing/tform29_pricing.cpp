@@ -173,7 +173,12 @@ bool TForm29::MaskEdit3Exit() {
     counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f, item, item ? &services : nullptr);
   });
   // A line whose pricing failed is not added (its shares would be empty).
-  chain.setPriced(ok);
+  chain.setPriced(ok && f.refusal.isEmpty());
+  if (ok && !f.refusal.isEmpty()) {
+    // Nothing is priced: the count is typed again.
+    refuseCount(f.refusal);
+    return false;
+  }
   if (!chain.hasTypedPrice()) setIfChanged(DBEdit51, goods.sale1);
   setIfChanged(Edit19, f.lineTotal);
   setIfChanged(Edit26, f.priceDifference);

@@ -2,6 +2,7 @@
 // the debounced trade-name search with its fall-backs, the keys of the row and the grid.
 #include <QKeyEvent>
 
+#include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "common/screen_conventions.h"
@@ -233,8 +234,7 @@ bool TForm29::handleKey(QObject* w, QKeyEvent* k) {
     }
     // Only digits, blanks and the editing keys reach the price field.
     const QString t = k->text();
-    if (!t.isEmpty() && t.at(0).isPrint() && !(t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')) &&
-        t.at(0) != QLatin1Char(' '))
+    if (!t.isEmpty() && t.at(0).isPrint() && !common::IsTypedDigit(t.at(0)) && t.at(0) != QLatin1Char(' '))
       return true;
     return false;
   }

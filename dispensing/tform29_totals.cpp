@@ -6,6 +6,7 @@
 #include <QGridLayout>
 
 #include "common/core/session.h"
+#include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -23,7 +24,7 @@ HeaderEvents* headerEvents(TForm29* form);
 namespace {
 using namespace tform29controls;
 
-
+const QString kDiscountCaption = QStringLiteral("تخفيف");  // the discount field's caption
 const QColor kLineNumberNormal(228, 241, 224);
 const QColor kLineNumberDeleting(248, 14, 14);
 
@@ -94,10 +95,20 @@ void TForm29::wireTotals() {
       else MaskEdit7Exit();
       return true;
     }
+    // Digits of any keyboard and the blank go in; a minus or any other character is
+    // refused with a word, never dropped silently.
     const QString t = k->text();
-    return !t.isEmpty() && t.at(0).unicode() >= 32 && !(t.at(0) >= u'0' && t.at(0) <= u'9') && t.at(0) != u' ';
+    if (t.isEmpty() || (k->modifiers() & Qt::ControlModifier)) return false;
+    const QChar c = t.at(0);
+    if (c.unicode() < 32 || common::IsTypedDigit(c) || c == u' ') return false;
+    common::ShowMessage(this, common::IsMinusSign(c) ? common::MinusRefusal(kDiscountCaption)
+                                                     : common::DigitsOnlyRefusal(kDiscountCaption));
+    return true;
   });
-  events->onExit(MaskEdit7, [this] { MaskEdit7Exit(); });
+  // The field left for a refusal's message is not left by the operator.
+  events->onExit(MaskEdit7, [this] {
+    if (!common::MessageTakingFocus()) MaskEdit7Exit();
+  });
   common::InstallField(MaskEdit7, common::FieldKind::Latin, common::kDocumentFieldColour);
   events->onKey(Edit383, [this](QKeyEvent* k) {
     if (reviewing()) return IsEnterKey(k) || k->key() == Qt::Key_Escape;

@@ -303,6 +303,11 @@ Rials MultiplyHalfEven(Factor factor, Rials amount) {
   return ToRials(DivHalfEven(Int128(factor.units()) * amount, Factor::kUnitsPerOne), "MultiplyHalfEven");
 }
 
+Rials ShareOfCountHalfEven(Rials amount, Quantity part, Quantity whole) {
+  if (whole.units() <= 0) throw std::invalid_argument("ShareOfCountHalfEven: the whole count must be above zero");
+  return ToRials(DivHalfEven(Int128(amount) * part.units(), whole.units()), "ShareOfCountHalfEven");
+}
+
 ShareSplit SplitByPercent(Rials total, Percent organisationPercent) {
   // The rounded-up share lies between 0 and the total (the percentage is 0..100), so the
   // difference cannot overflow.

@@ -156,6 +156,10 @@ Rials PercentOfCeil(Percent percent, Rials amount);
 Rials PercentOfHalfEven(Percent percent, Rials amount);
 // factor × amount, rounded to the nearest rial, an exact half to the even neighbour.
 Rials MultiplyHalfEven(Factor factor, Rials amount);
+// The part of an amount priced for whole units that part of them carry: amount × part /
+// whole, rounded to the nearest rial, an exact half to the even neighbour.  whole must be
+// above zero (std::invalid_argument otherwise).
+Rials ShareOfCountHalfEven(Rials amount, Quantity part, Quantity whole);
 
 // An approved total split between the organisation and the insured person: the
 // organisation's share is the percentage of the total rounded up, the insured person's

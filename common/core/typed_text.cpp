@@ -34,6 +34,15 @@ QString MinusRefusal(const QString& field) {
   return QStringLiteral("«%1» عدد منفي نمي پذيرد.").arg(field);
 }
 
+bool IsTypedDigit(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'0' && u <= u'9') || (u >= 0x06F0 && u <= 0x06F9) || (u >= 0x0660 && u <= 0x0669);
+}
+
+QString DigitsOnlyRefusal(const QString& field) {
+  return QStringLiteral("«%1» فقط رقم مي پذيرد.").arg(field);
+}
+
 QString AmountTooLargeRefusal(const QString& field, qint64 most) {
   return QStringLiteral("«%1» حداکثر %2 ريال مي‌پذيرد.").arg(field, FormatRials(most));
 }

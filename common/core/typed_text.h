@@ -21,6 +21,12 @@ QString FoldKafYeh(QStringView text);
 bool IsMinusSign(QChar c);
 // "«field» عدد منفي نمي پذيرد." for the field's caption.
 QString MinusRefusal(const QString& field);
+// A digit as a keyboard types it: Latin, Persian ("۰"-"۹") or Arabic-Indic ("٠"-"٩").  A
+// number field takes all three (and holds them as Latin digits).
+bool IsTypedDigit(QChar c);
+// "«field» فقط رقم مي پذيرد." for an amount field's caption: a letter typed into it is
+// refused with a word, never dropped silently.
+QString DigitsOnlyRefusal(const QString& field);
 // An amount typed beyond what its field can hold: "«field» حداکثر 2,147,483,647 ريال
 // مي‌پذيرد." for the field's caption and its largest amount (written with separators).
 QString AmountTooLargeRefusal(const QString& field, qint64 most);

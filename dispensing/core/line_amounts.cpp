@@ -42,18 +42,64 @@ void applyFamily(const QString& count, const QString& price, const QString& perU
   f.approvedTotal = AmountText(s.approvedTotal);
 }
 
+// The item of a fetched electronic prescription and the service's row for it, when the
+// insurer's figures price the line (the item cases of both families).
+struct ItemCase {
+  std::optional<ServiceShares> row;  // the service's row of the item, when one was found
+  bool applies = false;              // the row's figures price the line
+};
+
+enum class Family { kNone, kHealthInsurer, kSocialSecurity };
+
+ItemCase findItemCase(Family family, const LineGoods& goods, const std::optional<PrescribedItem>& item,
+                      ServiceShareLookup* services) {
+  ItemCase c;
+  if (!item || !services) return c;
+  if (family == Family::kHealthInsurer && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
+    c.row = services->healthInsurer(*item);
+    c.applies = c.row.has_value();
+  } else if (family == Family::kSocialSecurity && item->origin == QLatin1String("T") &&
+             item->adres4 != QLatin1String("0") && itemMatchesGoods(*item, goods)) {
+    c.row = services->socialSecurity(*item);
+    // A row that gives the organisation nothing leaves the line to the formula.
+    c.applies = c.row && !emptyOrZero(c.row->organisation);
+  }
+  return c;
+}
+
+// The count the insurer confirmed for the item; 0 when it confirmed none.
+common::Quantity confirmedCount(const PrescribedItem& item) { return ReadCount(ZeroIfEmpty(item.adres4.trimmed())); }
+
+// The insurer priced the c units it confirmed together.  A line of n of them (n below c,
+// decimals included) carries n/c of the approved total and of the organisation's share,
+// and the insured person the rest, so the shares add up; a line of all c units, or an
+// item confirmed without a count, carries the figures as the service gave them.
+void takeServiceShares(common::Quantity n, const PrescribedItem& item, const ServiceShares& s, LineAmountFields& f) {
+  const Rials organisation = ReadAmount(s.organisation);
+  const Rials insured = ReadAmount(s.insured);
+  const Rials approved = ReadAmount(s.approved);
+  const common::Quantity c = confirmedCount(item);
+  if (c.isZero() || n == c) {
+    f.orgShare = AmountText(organisation);
+    f.insuredShare = AmountText(insured);
+    f.approvedTotal = AmountText(approved);
+    return;
+  }
+  const Rials total = common::ShareOfCountHalfEven(approved, n, c);
+  const Rials organisationPart = common::ShareOfCountHalfEven(organisation, n, c);
+  f.approvedTotal = AmountText(total);
+  f.orgShare = AmountText(organisationPart);
+  f.insuredShare = AmountText(common::SubtractRials(total, organisationPart));
+}
+
 // Step 1.6: the health insurer's family.
 void healthFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
-                  ServiceShareLookup* services) {
-  if (item && services && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
-    if (const std::optional<ServiceShares> s = services->healthInsurer(*item)) {
-      f.display.healthPerUnit = ZeroIfEmpty(item->adres10);
-      f.orgShare = AmountText(ReadAmount(s->organisation));
-      f.insuredShare = AmountText(ReadAmount(s->insured));
-      f.approvedTotal = AmountText(ReadAmount(s->approved));
-      servicePriceDifference(n, *item, goods, f);
-      return;
-    }
+                  const ItemCase& itemCase) {
+  if (itemCase.applies) {
+    f.display.healthPerUnit = ZeroIfEmpty(item->adres10);
+    takeServiceShares(n, *item, *itemCase.row, f);
+    servicePriceDifference(n, *item, goods, f);
+    return;
   }
   f.display.healthPerUnit = ZeroIfEmpty(f.display.healthPerUnit);
   if (f.approvedTyped == QLatin1String("1")) {
@@ -72,19 +118,13 @@ void healthFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, con
 
 // Step 1.7: the social-security family.
 void socialFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
-                  ServiceShareLookup* services) {
-  if (item && services && item->origin == QLatin1String("T") && item->adres4 != QLatin1String("0") &&
-      itemMatchesGoods(*item, goods)) {
-    if (const std::optional<ServiceShares> s = services->socialSecurity(*item)) {
-      f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
-      f.orgShare = s->organisation;
-      if (!emptyOrZero(f.orgShare)) {
-        f.orgShare = AmountText(ReadAmount(f.orgShare));
-        f.insuredShare = AmountText(ReadAmount(s->insured));
-        f.approvedTotal = AmountText(ReadAmount(s->approved));
-        servicePriceDifference(n, *item, goods, f);
-        return;
-      }
+                  const ItemCase& itemCase) {
+  if (itemCase.row) {
+    f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
+    if (itemCase.applies) {
+      takeServiceShares(n, *item, *itemCase.row, f);
+      servicePriceDifference(n, *item, goods, f);
+      return;
     }
   }
   f.display.socialPerUnit = ZeroIfEmpty(f.display.socialPerUnit);
@@ -114,9 +154,16 @@ FamilyShares FamilyFormula(const QString& count, const QString& unitPrice, const
   return s;
 }
 
+QString ConfirmedCountRefusal(common::Quantity confirmed) {
+  return QStringLiteral("بيمه اين قلم را براي %1 عدد تاييد کرده است و تعداد بيش از %1 با سهم بيمه ثبت نمي شود. "
+                        "تعداد اضافه را در رديفي جداگانه، غيربيمه اي، ثبت کنيد.")
+      .arg(confirmed.toString());
+}
+
 bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFields& f,
                         const std::optional<PrescribedItem>& item, ServiceShareLookup* services) {
   const bool counted = !f.count.isEmpty();
+  f.refusal.clear();
   if (counted) {
     f.unitPrice = ZeroIfEmpty(f.unitPrice);
     goods.sale1 = ZeroIfEmpty(goods.sale1);
@@ -124,6 +171,19 @@ bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFie
     const bool nonInsured = f.mark == kNonInsured;
 
     if (!IsFreeSaleType(saleType) && !nonInsured) {
+      const Family family = IsHealthInsurerFamily(saleType)     ? Family::kHealthInsurer
+                            : IsSocialSecurityFamily(saleType) ? Family::kSocialSecurity
+                                                                : Family::kNone;
+      const ItemCase itemCase = findItemCase(family, goods, item, services);
+      // The insurer's figures are for the count it confirmed: more units than that are
+      // not the insurer's to pay, and nothing is priced.
+      if (itemCase.applies) {
+        const common::Quantity confirmed = confirmedCount(*item);
+        if (!confirmed.isZero() && n > confirmed) {
+          f.refusal = ConfirmedCountRefusal(confirmed);
+          return counted;
+        }
+      }
       // Step 1: an insured line.
       const Rials lineTotal = MultiplyHalfEven(n, ReadAmount(f.unitPrice));
       f.lineTotal = AmountText(lineTotal);
@@ -137,8 +197,8 @@ bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFie
       f.orgShare = AmountText(split.organisation);
       f.insuredShare = AmountText(split.insured);
 
-      if (IsHealthInsurerFamily(saleType)) healthFamily(n, goods, f, item, services);
-      else if (IsSocialSecurityFamily(saleType)) socialFamily(n, goods, f, item, services);
+      if (family == Family::kHealthInsurer) healthFamily(n, goods, f, item, itemCase);
+      else if (family == Family::kSocialSecurity) socialFamily(n, goods, f, item, itemCase);
 
       f.unitPrice = f.approvedPrice.isEmpty() ? goods.sale1 : f.approvedPrice;
       f.lineTotal = f.approvedTotal;

@@ -2,6 +2,8 @@
 #include <QString>
 #include <optional>
 
+#include "common/core/money.h"
+
 // The amounts of the line being entered, computed when the count field loses the focus:
 // the line total, the approved total on which the insurer pays, the price difference the
 // patient pays above it, the organisation's and the insured person's shares and the
@@ -80,6 +82,9 @@ struct LineAmountFields {
   QString similarAmount;    // [Edit10]  "SATOTM"
   QString nonInsuredFlag;   // [Edit366] "1" non-insured, "0" otherwise
   bool addEnabled = false;  // the line's register button may be pressed
+  // Why the line cannot be priced as counted (a handed-back item dispensed beyond the
+  // count the insurer confirmed); no other field is written then.
+  QString refusal;
 };
 
 // The similar-drug mark of a line ("MOSHAB"): a line priced by a similar drug, or an
@@ -90,7 +95,10 @@ inline const QString kSimilarDrug = QStringLiteral("مشابه دارد");
 inline const QString kOrdinaryLine = QStringLiteral("-");
 
 // Prices the line.  item and services are given only while a fetched electronic
-// prescription is on the screen.  Returns whether the count was not empty (the count
+// prescription is on the screen.  An item whose shares the insurer's service computed is
+// priced for the count dispensed: the service priced the count it confirmed ("ADRES4"),
+// a smaller count (decimals included) takes its part of the approved total and of the
+// organisation's share, rounded half to even, and a larger count is refused (refusal).  Returns whether the count was not empty (the count
 // field then takes the priced colours).  Throws ConversionError for a text that is no
 // number; the fields keep what was written before it.
 bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFields& fields,
@@ -105,6 +113,10 @@ struct FamilyShares {
   qint64 approvedTotal = 0, organisation = 0, insured = 0;
   bool operator==(const FamilyShares&) const = default;
 };
+// The refusal of a handed-back item dispensed beyond the count the insurer confirmed,
+// naming that count; the extra units go on a line of their own, non-insured.
+QString ConfirmedCountRefusal(common::Quantity confirmed);
+
 FamilyShares FamilyFormula(const QString& count, const QString& unitPrice, const QString& perUnit,
                            const QString& percent);
 

@@ -1,5 +1,7 @@
 #include "dispensing/core/line_checks.h"
 
+#include "common/core/typed_text.h"
+
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 
@@ -66,7 +68,7 @@ bool CountTextKept(const QString& text) {
 bool CountKeyAccepted(QChar c) {
   const ushort u = c.unicode();
   if (u == 8 || u == 13 || u == 16 || u == 17 || u == 18 || u == 27) return true;
-  return c == QLatin1Char(' ') || c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+  return c == QLatin1Char(' ') || c == QLatin1Char('.') || common::IsTypedDigit(c);
 }
 
 std::optional<common::Quantity> ParseLineCount(const QString& text) {

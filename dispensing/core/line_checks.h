@@ -31,8 +31,8 @@ inline const QString kBadCount = QStringLiteral("تعداد بايد عددي ب
 // stops among its first seven characters, is emptied.
 bool CountTextKept(const QString& text);
 
-// A key typed into the count field once it holds something: digits, the full stop, the
-// blank and the control keys (backspace, Enter, Esc and the shift, control and alt
+// A key typed into the count field once it holds something: digits (Latin, Persian or
+// Arabic-Indic), the full stop, the blank and the control keys (backspace, Enter, Esc and the shift, control and alt
 // codes 16 to 18) are accepted, anything else is discarded.
 bool CountKeyAccepted(QChar c);
 

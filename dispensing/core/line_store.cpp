@@ -97,6 +97,13 @@ bool ownsRow(db::Connection& conn, qint64 ownerId, qint64 rid) {
               .isNull();
 }
 
+// The stored line's similar-drug mark (null and blanks, from older versions, are ordinary).
+bool storedSimilar(db::Connection& conn, qint64 ownerId, qint64 rid) {
+  return conn.scalar(QStringLiteral("SELECT \"MOSHAB\" FROM \"C\" WHERE \"RID\" = ? AND \"OPRUID\" = ?"), {rid, ownerId})
+             .toString()
+             .trimmed() == kSimilarDrug;
+}
+
 bool hasOtherLineOfGoods(db::Connection& conn, qint64 ownerId, qint64 cod1, std::optional<qint64> except) {
   QString sql = QStringLiteral("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?");
   QVariantList values{ownerId, cod1};
@@ -248,8 +255,17 @@ AddLineResult RewriteLine(db::Connection& conn, const LineOwner& owner, qint64 r
     r.status = *refused;
     return r;
   }
+  // A new count or goods item does not change what kind of line it is: a similar drug
+  // stays one (its amount the new total, no price difference, no stock moved), an ordinary
+  // line stays ordinary, whatever the panel's similar-drug box shows.  A line that is now
+  // non-insured is no similar drug, as at entry.
+  const bool similar = d.mark != kNonInsured && storedSimilar(conn, owner.userId, rid);
   QVariantMap v = LineColumns(d, false);
-  addSnapshot(v, stock, countOf(d), o.stockKept, similarLine(d), false);
+  v.insert(QStringLiteral("MOSHAB"), similar ? kSimilarDrug : kOrdinaryLine);
+  v.insert(QStringLiteral("SATOTM"), similar ? AmountText(v.value(QStringLiteral("SALTOT")).toLongLong())
+                                             : QStringLiteral("0"));
+  if (similar) v.insert(QStringLiteral("AKHTEL"), 0);
+  addSnapshot(v, stock, countOf(d), o.stockKept, similar, false);
   QStringList sets;
   QVariantList values;
   for (auto it = v.cbegin(); it != v.cend(); ++it) {

@@ -105,7 +105,9 @@ AddLineResult AddLine(db::Connection& conn, const LineOwner& owner, const LineDr
                       const AddLineOptions& options);
 
 // Rewrites one of the operator's rows with the draft (the count edit and the goods swap):
-// the line number, sale type, group, compounded mark and owner stay as stored.
+// the line number, sale type, group, compounded mark, similar-drug mark and owner stay as
+// stored.  A similar drug's amount "SATOTM" becomes the new line total and its after-sale
+// stock stays the stock before it.
 AddLineResult RewriteLine(db::Connection& conn, const LineOwner& owner, qint64 rid, const LineDraft& draft,
                           const AddLineOptions& options);
 

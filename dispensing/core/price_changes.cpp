@@ -65,6 +65,11 @@ TypedPriceLeave ApprovedPriceOnLeaving(qint64 entryPrice, const QString& text) {
   return {TypedPriceOutcome::kChanged, *p};
 }
 
+bool ApprovedPriceStorable(const QString& typed) {
+  const std::optional<qint64> p = goods::ParsePrice(typed.trimmed());
+  return p && *p <= kMaxApprovedPrice;
+}
+
 QString StoreOptionalCode(db::Connection& conn, qint64 cod1, const QString& typed) {
   const QString code = typed.isEmpty() ? QStringLiteral("0") : typed;
   goods::SaveGoodsEdit(conn, cod1, {{QStringLiteral("COD2"), code}});

@@ -57,6 +57,11 @@ inline constexpr qint64 kMaxApprovedPrice = 2147483647;
 inline const QString kBadTypedPriceMessage = QStringLiteral("قيمت وارد شده معتبر نيست يا بيش از حد مجاز است");
 TypedPriceLeave ApprovedPriceOnLeaving(qint64 entryPrice, const QString& text);
 
+// Whether a typed text is an approved price that can be stored for good: a whole number
+// of rials up to kMaxApprovedPrice.  Anything else is refused with
+// kBadTypedPriceMessage before anything is written.
+bool ApprovedPriceStorable(const QString& typed);
+
 // The optional code "COD2" ("بله" of the code question): an empty text stores "0".  No
 // log row.  Returns the code stored.
 QString StoreOptionalCode(db::Connection& conn, qint64 cod1, const QString& typed);

@@ -388,5 +388,80 @@ TEST(LineAmountsState, SocialSecurityItemsTakeTheServicesSharesAgainstTheGoodsPr
   }
 }
 
+// A handed-back item dispensed in another count than the insurer confirmed: the service
+// priced the confirmed count c together, so n of them take n/c of the approved total and
+// of the organisation's share (half to even), the insured person the rest; c itself takes
+// the service's figures as they are, beyond c nothing is priced, and an item confirmed
+// without a count keeps what it got before.  Health insurer: AMOXICILLIN at 427,500,
+// confirmed 2 (855,000, organisation 598,500, insured 256,500).  Social security: an item
+// at 125,000, confirmed 2 (250,000, organisation 175,001, insured 74,999), whose goods sell
+// at 130,000, so the patient pays the excess over the insurer's unit price.
+class BothServices : public ServiceShareLookup {
+ public:
+  std::optional<ServiceShares> healthInsurer(const PrescribedItem&) override {
+    return ServiceShares{"598500", "256500", "855000"};
+  }
+  std::optional<ServiceShares> socialSecurity(const PrescribedItem&) override {
+    return ServiceShares{"175001", "74999", "250000"};
+  }
+};
+
+struct ConfirmedCase {
+  const char* name;
+  bool health;
+  QString confirmed, count;
+  // Expected; an empty total: refused.
+  QString total, org, insured, difference;
+};
+
+TEST(LineAmountsState, AHandedBackItemIsPricedForTheCountDispensed) {
+  const ConfirmedCase cases[] = {
+      {"health insurer, the confirmed count", true, "2", "2", "855000", "598500", "256500", "0"},
+      {"health insurer, one of two", true, "2", "1", "427500", "299250", "128250", "0"},
+      {"health insurer, half of one of two", true, "2", "0.5", "213750", "149625", "64125", "0"},
+      // 855,000 / 3 = 285,000; 598,500 / 3 = 199,500.
+      {"health insurer, one of three", true, "3", "1", "285000", "199500", "85500", "0"},
+      {"health insurer, above the confirmed count", true, "2", "3", "", "", "", ""},
+      {"health insurer, confirmed without a count", true, "0", "1", "855000", "598500", "256500", "0"},
+      {"social security, the confirmed count", false, "2", "2", "250000", "175001", "74999", "10000"},
+      // 175,001 / 2 = 87,500.5 goes to the even 87,500.
+      {"social security, one of two", false, "2", "1", "125000", "87500", "37500", "5000"},
+      // 250,000 x 1.5 / 2 = 187,500; 175,001 x 1.5 / 2 = 131,250.75.
+      {"social security, one and a half of two", false, "2", "1.5", "187500", "131251", "56249", "7500"},
+      {"social security, half of one of two", false, "2", "0.5", "62500", "43750", "18750", "2500"},
+      {"social security, above the confirmed count", false, "2", "2.5", "", "", "", ""},
+      // Not the service's case: the family formula at 70% of the goods' 130,000 each.
+      {"social security, confirmed without a count", false, "0", "1", "130000", "91000", "39000", "0"},
+  };
+  for (const ConfirmedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BothServices services;
+    const PrescribedItem item{c.health ? "K" : "T", "10001", c.confirmed, c.health ? "427500" : "125000", "0", ""};
+    const QString price = c.health ? QStringLiteral("427500") : QStringLiteral("130000");
+    LineGoods goods{price, price, kInsured, "10001"};
+    LineAmountFields f;
+    f.count = c.count, f.mark = kInsured, f.orgPercent = "70", f.unitPrice = price;
+    f.lineTotal = "untouched";
+    ASSERT_TRUE(ComputeLineAmounts(c.health ? sale_type::kHealthEmployees : sale_type::kSocialSecurityOrdinary, goods,
+                                   f, item, &services));
+    if (c.total.isEmpty()) {
+      // Refused in Persian, naming the confirmed count and where the extra units go.
+      EXPECT_EQ(f.refusal, ConfirmedCountRefusal(common::Quantity::Whole(c.confirmed.toLongLong())));
+      EXPECT_TRUE(f.refusal.contains(c.confirmed));
+      EXPECT_TRUE(f.refusal.contains(kNonInsured));
+      EXPECT_FALSE(f.addEnabled);
+      EXPECT_EQ(f.lineTotal, "untouched");
+      continue;
+    }
+    EXPECT_TRUE(f.refusal.isEmpty());
+    EXPECT_EQ(f.lineTotal, c.total);
+    EXPECT_EQ(f.approvedTotal, c.total);
+    EXPECT_EQ(f.orgShare, c.org);
+    EXPECT_EQ(f.insuredShare, c.insured);
+    EXPECT_EQ(f.priceDifference, c.difference);
+    EXPECT_TRUE(f.addEnabled);
+  }
+}
+
 }  // namespace
 }  // namespace dispensing

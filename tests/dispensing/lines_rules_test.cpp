@@ -51,9 +51,9 @@ TEST(LineCounts, TypedTextAndKeys) {
   EXPECT_FALSE(CountTextKept("1..5"));
   EXPECT_TRUE(CountTextKept("1.5"));
   EXPECT_FALSE(CountTextKept("12.45.6"));
-  for (QChar c : QStringLiteral("0123456789. ")) EXPECT_TRUE(CountKeyAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("0123456789. ۰۱۹٠١٩")) EXPECT_TRUE(CountKeyAccepted(c)) << int(c.unicode());
   for (ushort u : {8, 13, 16, 17, 18, 27}) EXPECT_TRUE(CountKeyAccepted(QChar(u))) << u;
-  for (QChar c : QStringLiteral("a-,/۱")) EXPECT_FALSE(CountKeyAccepted(c)) << int(c.unicode());
+  for (QChar c : QStringLiteral("a-,/")) EXPECT_FALSE(CountKeyAccepted(c)) << int(c.unicode());
 }
 
 struct CheckCase {

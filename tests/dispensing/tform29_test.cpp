@@ -9,9 +9,11 @@
 #include <QTimer>
 
 #include "common/core/session.h"
+#include "common/message_window.h"
 #include "db/query.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_options.h"
+#include "dispensing/core/price_changes.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
@@ -79,6 +81,16 @@ class DispensingScreen : public dispensingtest::DispensingDb {
     form->MaskEdit3Enter();
     form->MaskEdit3->setText(n);
     form->MaskEdit3Exit();
+  }
+  // Keys typed into a field one by one (each a character of text), from the start when
+  // fresh.
+  void typeKeys(QLineEdit* e, const QString& text, bool fresh) {
+    if (fresh) e->selectAll();
+    for (QChar c : text) {
+      const int k = c >= u'0' && c <= u'9' ? Qt::Key_0 + (c.unicode() - u'0') : c.unicode();
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(e, &press);
+    }
   }
   int logRows() { return conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(); }
   QString goods(qint64 cod1, const char* c) { return goods::ReadGoods(conn(), cod1)->text(QLatin1String(c)); }
@@ -214,6 +226,38 @@ TEST_P(DispensingScreen, ApprovedPriceDialogStoresAndLogsOldBeforeNew) {
   Form84->BitBtn1->click();
   EXPECT_EQ(goods(brufen, "SALE1"), "12500");
   EXPECT_EQ(logRows(), 1);
+}
+
+// An approved price beyond what the price holds is refused on its field in Persian: the
+// question closes, nothing is stored or logged, no error box, and the price is typed again.
+TEST_P(DispensingScreen, AnApprovedPriceBeyondItsRangeIsRefusedOnItsFieldAndTheQuestionCloses) {
+  pick("BRUFEN");
+  form->Button70->click();
+  ASSERT_FALSE(form->Edit238->isHidden());
+  ASSERT_EQ(QApplication::focusWidget(), form->Edit238);
+  const int boxes = common::ErrorBoxesShown();
+  typeKeys(form->Edit238, "9876543210", true);
+  ASSERT_EQ(form->Edit238->text(), "9876543210");
+  key(form->Edit238, Qt::Key_Return);
+  ASSERT_TRUE(Form84->isVisible());
+  Form84->BitBtn1->click();  // "بله"
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{dispensing::kBadTypedPriceMessage});
+  EXPECT_FALSE(Form84->isVisible()) << "the question closes after the refusal";
+  EXPECT_EQ(common::ErrorBoxesShown(), boxes);
+  EXPECT_EQ(goods(brufen, "SALE1"), "10000");
+  EXPECT_EQ(logRows(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), form->Edit238);
+  EXPECT_FALSE(Form84->isVisible());
+
+  // Typed again, in Persian digits, it is stored.
+  typeKeys(form->Edit238, "۱۲۵۰۰", true);
+  key(form->Edit238, Qt::Key_Return);
+  ASSERT_TRUE(Form84->isVisible());
+  Form84->BitBtn1->click();
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+  EXPECT_EQ(goods(brufen, "SALE1"), "12500");
+  EXPECT_EQ(logRows(), 1);
+  EXPECT_TRUE(form->Edit238->isHidden());
 }
 
 TEST_P(DispensingScreen, WithPricesReservedACashierTypesOnlyAFreeFormItemsPrice) {

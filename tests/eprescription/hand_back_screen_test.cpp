@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 
 #include "app/core/app_schema.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
@@ -273,6 +275,68 @@ TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesSh
   EXPECT_EQ(stored("SALE1T"), total);
   EXPECT_EQ(stored("SALE"), 125000);
   EXPECT_EQ(stored("AKHTEL"), 10000);  // the goods' 2 x 130,000 above the insurer's total
+}
+
+// The same item, confirmed for 2, dispensed otherwise by the keys: 3 is refused on the
+// count, naming the 2 and adding nothing; 1 goes in with half the service's figures and is
+// registered so, the stock falling by the one unit dispensed.
+TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountConfirmed) {
+  storeFees();
+  const qint64 cod1 = goods("Acetaminophen", "10001", 125000);
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  registerAndHandBack();
+  db::Query q(conn(), "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
+                      "ORDER BY \"PRIMAR\"");
+  q.exec();
+  ASSERT_TRUE(q.next());
+  const qint64 organisation = q.value(0).toLongLong(), total = q.value(2).toLongLong();
+  ASSERT_EQ(total, 250000);  // 2 x 125,000
+  ASSERT_EQ(field("SELECT \"ADRES4\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toInt(), 2);
+
+  // The physician is no part of this: the line panels open as a known physician opens them.
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  form->Edit2->setText("Acetaminophen");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "Acetaminophen");
+  const auto count = [&](const QString& n) {
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->selectAll();
+    for (QChar c : n) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form->MaskEdit3, &press);
+    }
+    ASSERT_EQ(form->MaskEdit3->text(), n);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    settle();
+  };
+  count("3");
+  const QStringList refused = answerMessages();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_TRUE(refused[0].contains("2")) << refused[0].toStdString();
+  EXPECT_TRUE(refused[0].contains(dispensing::kNonInsured)) << refused[0].toStdString();
+  EXPECT_EQ(rows("C", alice), 0);
+  EXPECT_EQ(focusName(), "MaskEdit3");
+
+  count("1");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
+  const auto stored = [&](const char* column) {
+    return field(QStringLiteral("SELECT \"%1\" FROM \"C22\"").arg(QLatin1String(column))).toLongLong();
+  };
+  const qint64 half = common::ShareOfCountHalfEven(organisation, common::Quantity::Whole(1), common::Quantity::Whole(2));
+  EXPECT_EQ(stored("SALTOT"), 125000);
+  EXPECT_EQ(stored("SALE1T"), 125000);
+  EXPECT_EQ(stored("SAHMSA"), half);
+  EXPECT_EQ(stored("SAHMBE"), 125000 - half);
+  EXPECT_EQ(stored("AKHTEL"), 0);
+  EXPECT_EQ(field("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toInt(), 9);
 }
 
 TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {

@@ -24,8 +24,7 @@ GoodsChangeResult changePrice(db::Connection& conn, qint64 cod1, const QString& 
   const QString text = typed.trimmed();
   if (text.isEmpty()) return refused(kEmptyPriceMessage);
   const std::optional<qint64> price = goods::ParsePrice(text);
-  if (!price || (approved && *price > dispensing::kMaxApprovedPrice))
-    return refused(dispensing::kBadTypedPriceMessage);
+  if (!price || (approved && !dispensing::ApprovedPriceStorable(text))) return refused(dispensing::kBadTypedPriceMessage);
   try {
     const bool changed = approved ? dispensing::StoreApprovedPrice(conn, cod1, text)
                                   : dispensing::StoreSalePrice(conn, cod1, text);

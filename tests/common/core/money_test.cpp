@@ -78,6 +78,33 @@ TEST(Money, ProductsAreRoundedFromTheExactValue) {
   }
 }
 
+TEST(Money, ShareOfACountIsRoundedOnceFromTheExactValue) {
+  const struct {
+    Rials amount;
+    const char* part;
+    const char* whole;
+    Rials expected;
+  } cases[] = {
+      {855000, "1", "2", 427500},
+      {598500, "1", "2", 299250},
+      {250000, "0.5", "2", 62500},
+      {175001, "1", "2", 87500},   // 87500.5 → 87500
+      {175003, "1", "2", 87502},   // 87501.5 → 87502
+      {100000, "1", "3", 33333},   // 33333.33…
+      {100000, "2", "3", 66667},   // 66666.66…
+      {100001, "1.5", "3", 50000},  // 50000.5 → 50000
+      {123456, "2", "2", 123456},
+      {0, "1", "2", 0},
+      {kMax, "1", "1", kMax},  // the product needs more than 64 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.amount << " x " << c.part << " / " << c.whole);
+    EXPECT_EQ(ShareOfCountHalfEven(c.amount, Q(c.part), Q(c.whole)), c.expected);
+  }
+  EXPECT_THROW(ShareOfCountHalfEven(1000, Q("1"), Quantity()), std::invalid_argument);
+  EXPECT_THROW(ShareOfCountHalfEven(kMax, Q("3"), Q("2")), std::overflow_error);
+}
+
 TEST(Money, PercentAndFactorParsing) {
   const struct {
     const char* text;
