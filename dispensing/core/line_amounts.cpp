@@ -73,18 +73,16 @@ void healthFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, con
 // Step 1.7: the social-security family.
 void socialFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, const std::optional<PrescribedItem>& item,
                   ServiceShareLookup* services) {
-  if (item && services && item->origin == QLatin1String("T") && item->adres4 != QLatin1String("0") &&
-      itemMatchesGoods(*item, goods)) {
+  // The registration's shares are the insurer's answer, a share of 0 too (an item the
+  // organisation pays nothing for goes back with no count to deliver).
+  if (item && services && item->origin == QLatin1String("T") && itemMatchesGoods(*item, goods)) {
     if (const std::optional<ServiceShares> s = services->socialSecurity(*item)) {
       f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
-      f.orgShare = s->organisation;
-      if (!emptyOrZero(f.orgShare)) {
-        f.orgShare = AmountText(ReadAmount(f.orgShare));
-        f.insuredShare = AmountText(ReadAmount(s->insured));
-        f.approvedTotal = AmountText(ReadAmount(s->approved));
-        servicePriceDifference(n, *item, goods, f);
-        return;
-      }
+      f.orgShare = AmountText(ReadAmount(s->organisation));
+      f.insuredShare = AmountText(ReadAmount(s->insured));
+      f.approvedTotal = AmountText(ReadAmount(s->approved));
+      servicePriceDifference(n, *item, goods, f);
+      return;
     }
   }
   f.display.socialPerUnit = ZeroIfEmpty(f.display.socialPerUnit);

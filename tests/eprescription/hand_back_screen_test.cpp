@@ -184,7 +184,24 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   screen->Button9->click();
   ASSERT_TRUE(screen->Panel10->isVisible());
   const QString id = screen->E_RequestId->text();
-  conn().exec("UPDATE \"taminc2\" SET \"TTY\" = 1500 WHERE \"COD5\" = '10038'");
+  {
+    // The insurer's answer gave the second line a subsidy (the simulator gives none): the
+    // registration as the journal keeps it is what goes back.
+    namespace journal = eprescription::journal;
+    const std::optional<journal::Entry> e = journal::Newest(conn(), ss::kJournalService, ss::journal_op::kRegistration,
+                                                            screen->E_HeadEprscId->text().trimmed());
+    ASSERT_TRUE(e);
+    ss::AcceptedRegistration a = ss::RegistrationFromJournal(*e);
+    ss::TPostPrescOut answer = a.answer;
+    answer.Items = {};
+    for (int i = 0; i < a.answer.Items.readable(); ++i) {
+      ss::TPostPrescItem item = a.answer.Items[i];
+      if (item.DrugCode == QLatin1String("10038")) item.ItemsubsidyPrice = "1500";
+      answer.Items.append(item);
+    }
+    a.answer = answer;
+    conn().exec("UPDATE \"SERVICE_JOURNAL\" SET \"ANSWER\" = ? WHERE \"ID\" = ?", {ss::RegistrationJournalText(a), e->id});
+  }
   screen->Button43->click();
   settle();
   EXPECT_FALSE(screen->Label41->isVisibleTo(screen));

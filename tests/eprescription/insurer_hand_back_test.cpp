@@ -281,9 +281,11 @@ TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
   EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
-// The shares the dispensing screen reads for a handed-back item come from the item's own
-// work line: two items of one generic code each have theirs, for either insurer; an item
-// written before the items named their line falls back to the first line of its code.
+// The shares the dispensing screen reads for a handed-back item are those the hand-back
+// recorded for the item's own work line: two items of one generic code each have theirs;
+// an item written before the items named their line falls back to the first line of its
+// code.  A social-security item is priced by no line's own figures: the last hand-back was
+// the health insurer's, and taminc2's figures are no registration.
 TEST_P(InsurerHandBackDb, TheServicesSharesOfAHandedBackItemAreThoseOfItsOwnLine) {
   const qint64 a = goods("A", "10001", 12000);
   workLine(alice, {a, "10001", "20", 20, 700000, 50000, "Twice a day"});
@@ -324,8 +326,8 @@ TEST_P(InsurerHandBackDb, TheServicesSharesOfAHandedBackItemAreThoseOfItsOwnLine
       {"another user's line is not read", true, bobsLine, std::nullopt},
       {"no line named: the first of the code", true, 0, S{"700000", "300000", "1000000"}},
       {"a line gone since", true, itemLines[2] + 1000, std::nullopt},
-      {"social security: the second line of the code", false, secondSocial.toLongLong(), S{"90000", "5", "90005"}},
-      {"social security, no line named: the first of the code", false, 0, S{"175000", "5", "175005"}},
+      {"social security: the second line of the code", false, secondSocial.toLongLong(), std::nullopt},
+      {"social security, no line named: the first of the code", false, 0, std::nullopt},
   };
   dispensing::DbServiceShareLookup lookup(conn(), alice.userId);
   for (const Case& c : cases) {
@@ -626,7 +628,8 @@ TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdent
   // Its sale registered: the same confirmation goes back no more.
   fetchAndCheck();
   EXPECT_FALSE(window->Button77Click());
-  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(p.trackingCode)});
+  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(
+                                  p.trackingCode, conn().scalar("SELECT \"NUMFA\" FROM \"C2\"").toString())});
 }
 
 // The counter stops after the insurer's confirmation; the window opened anew fetches the
