@@ -192,7 +192,7 @@ TEST_P(OneSale, EveryEntryPathEndsInOneSaleAndARefusalNamingIt) {
           const std::optional<hi::DeliveredRow> row = listedAs(*k, identifier);
           ASSERT_TRUE(row);
           ASSERT_TRUE(hi::ViewDelivered(*k->cn, hsim, {}, sessions, k->owner, row->key).replaced);
-          EXPECT_EQ(handBackHealth(*k), hi::kHandBackNotConfirmed);
+          EXPECT_EQ(handBackHealth(*k), hi::kHandBackDeliveredNotConfirmed);
         }
         // Confirmed by this pharmacy earlier: the journal holds the confirmation applied.
         const qint64 id = journal::Begin(conn(), hi::kJournalService, hi::kJournalConfirmation, identifier, 99);

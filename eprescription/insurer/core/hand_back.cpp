@@ -219,7 +219,9 @@ HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& 
   const std::optional<JournalConfirmation> confirmed =
       header ? AppliedConfirmation(conn, header->trackingCode, header->samadCode) : std::nullopt;
   if (!confirmed || confirmed->trackingCode.isEmpty()) {
-    c.refusal = paper ? kHandBackPaperNotConfirmed : kHandBackNotConfirmed;
+    c.refusal = header && header->sequenceNumber > 0 ? kHandBackDeliveredNotConfirmed
+                : paper                              ? kHandBackPaperNotConfirmed
+                                                     : kHandBackNotConfirmed;
     return c;
   }
   c.sequenceNumber = confirmed->answer.value(QStringLiteral("sequenceNumber")).toInteger();

@@ -103,6 +103,11 @@ inline const QString kHandBackNotConfirmed = QStringLiteral(
     "تاييد اين نسخه از بيمه در برنامه ثبت نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
 inline const QString kHandBackPaperNotConfirmed = QStringLiteral(
     "تاييد اين نسخه کاغذي از بيمه در برنامه ثبت نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
+// A prescription viewed from the insurer's list of delivered ones carries its sequence
+// number, but no confirmation the program holds: it is not sold from here.
+inline const QString kHandBackDeliveredNotConfirmed = QStringLiteral(
+    "اين نسخه در فهرست نسخ ارايه شده بيمه است ولي تاييد آن در اين برنامه ثبت نشده است و به صفحه فروش منتقل "
+    "نمي شود.");
 inline const QString kHandBackAlreadySold = QStringLiteral(
     "نسخه با کد رهگيري %1 پيش از اين در نسخه فروش شماره %2 فروخته شده است و دوباره به صفحه فروش منتقل نمي شود.");
 HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner, bool paper = false);
