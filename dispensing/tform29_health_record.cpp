@@ -14,7 +14,14 @@ bool TForm29::searchHealthRecordDrugByCode(const QString& genericCode) {
   // Emptying the field keeps the previous result; the code then searches afresh.
   Edit7->clear();
   Edit7->setText(genericCode);
-  return !genericCode.isEmpty() && ADOQuery1->isOpen() && !ADOQuery1->isEmpty();
+  const bool found = !genericCode.isEmpty() && ADOQuery1->isOpen() && !ADOQuery1->isEmpty();
+  // Several drugs of the code: the list opens with all of them and the dispenser stands on
+  // it to choose, as for an insurer's item of such a code; Enter takes the row to the count.
+  if (found && ADOQuery1->recordCount() > 1) {
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    setGridExpanded(true);
+  }
+  return found;
 }
 
 QStringList TForm29::searchHealthRecordDrugByName(const QString& tradeName) {

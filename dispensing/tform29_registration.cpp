@@ -114,6 +114,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kNoLines:
     case RegistrationStatus::kTotalsError:
     case RegistrationStatus::kBadDate:
+    case RegistrationStatus::kPrescriptionSold:
       common::ShowMessage(this, r.message);
       return;
   }

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_templates.h"
+#include "dispensing/core/sale_claims.h"
 #include "goods/core/goods_deletion.h"
 
 namespace dispensing {
@@ -110,6 +111,9 @@ std::vector<db::Migration> DispensingMigrations() {
   };
   // The line entry's templates.
   for (db::Migration& m : LineEntryMigrations()) all.push_back(std::move(m));
+  // The operator's last hand-back of an insurer's prescription, with what the insurer
+  // confirmed of its lines.
+  for (db::Migration& m : HandBackRecordMigrations()) all.push_back(std::move(m));
   return all;
 }
 

@@ -44,8 +44,8 @@ struct PrescribedItem {
   qint64 line = 0; // the key of the insurer's work line it was handed back from; 0 unknown
 };
 
-// The shares an insurer's service computed for an item (looked up by the item's own work
-// line).
+// The shares an insurer confirmed for an item (looked up by the item's own work line in
+// what the hand-back recorded of the insurer's confirmation).
 struct ServiceShares {
   QString organisation;  // health insurer "a9", social security "DRTOTA"
   QString insured;       // "CONTOROL2", "SAHMBE"

@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 
 namespace dispensing {
 
@@ -41,20 +42,18 @@ struct InsurerPrice {
   common::Rials orgShare = 0, insuredShare = 0, unitPrice = 0, lineTotal = 0;
 };
 
-// The owner's first row of each goods item in the origin's table.
+// What the insurer confirmed of the owner's handed-back lines, per goods item (the
+// first line of each), as the hand-back recorded it (dispensing/core/sale_claims.h):
+// never the insurer's work lines, which a fetch after the confirmation leaves unpriced.
 std::map<qint64, InsurerPrice> InsurerPrices(db::Connection& conn, qint64 owner, PrescriptionOrigin origin) {
   std::map<qint64, InsurerPrice> out;
-  QString sql;
-  if (origin == PrescriptionOrigin::kHealthInsurer)
-    sql = QStringLiteral("SELECT \"COD1\", \"a9\", \"CONTOROL2\", \"SALE1\", \"CONTOROL1\" FROM \"CINTERNET\" "
-                         "WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\"");
-  else if (origin == PrescriptionOrigin::kSocialSecurity)
-    sql = QStringLiteral("SELECT \"COD1\", \"DRTOTA\", \"SAHMBE\", \"MaxDrugPrice\", \"SALTOT\" FROM \"taminc2\" "
-                         "WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\"");
-  else
-    return out;
-  db::Query q(conn, sql);
-  q.bind(QStringLiteral(":u"), owner).exec();
+  const QString service = ServiceOf(origin);
+  if (service.isEmpty()) return out;
+  db::Query q(conn, QStringLiteral("SELECT s.\"COD1\", s.\"ORGSHARE\", s.\"INSSHARE\", s.\"UNITPRICE\", "
+                                   "s.\"APPROVED\" FROM \"HANDED_BACK_SHARE\" s JOIN \"HANDED_BACK\" h ON "
+                                   "h.\"OPRUID\" = s.\"OPRUID\" WHERE s.\"OPRUID\" = :u AND h.\"SERVICE\" = :s "
+                                   "ORDER BY s.\"RID\""));
+  q.bind(QStringLiteral(":u"), owner).bind(QStringLiteral(":s"), service).exec();
   while (q.next()) {
     const auto key = GoodsKey(q.value(0));
     if (!key || out.count(*key)) continue;

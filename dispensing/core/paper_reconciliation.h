@@ -28,8 +28,9 @@ struct ReconciliationResult {
 // For every item of the owner whose delivery count ("ADRES4") is not skippedCount, in
 // item order: the owner's first line of the same goods ("COD1", in line order) is
 // compared with it by count, as numbers ("2.00" agrees with 2).  A line that disagrees
-// is named; one that agrees takes the unit price, line total and both shares of the
-// owner's first row of the goods in the origin's insurer table, when there is one.  An
+// is named; one that agrees takes the unit price, line total and both shares the insurer
+// confirmed for the owner's first handed-back line of the goods, when the hand-back
+// recorded one from the origin's insurer (dispensing/core/sale_claims.h).  An
 // item whose goods are among no line is passed over.  All lines are written in one
 // transaction: a database error (DbError) leaves every line as it was.
 ReconciliationResult ReconcilePaperPrescription(db::Connection& conn, qint64 owner, PrescriptionOrigin origin,

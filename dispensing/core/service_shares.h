@@ -9,15 +9,15 @@ class Connection;
 
 namespace dispensing {
 
-// The shares an insurer's service computed for an item of the operator's fetched
-// electronic prescription, read from the operator's work line the item was handed back
-// from (an item handed back before the items named their line: the operator's first work
-// line of the item's generic code).  A work line no longer there (another prescription
-// fetched since) gives none.
-// Health insurer: the "CINTERNET" line ("a9" the organisation's share, "CONTOROL2" the
-// insured person's, "CONTOROL1" the approved total).  Social security: the "taminc2" line
-// ("DRTOTA", "SAHMBE", "SALTOT"); a line the service has not priced yet gives empty
-// shares, which the pricing takes as none.
+// The shares an insurer confirmed for an item of the operator's handed-back electronic
+// prescription: those the hand-back recorded for the item's line (an item handed back
+// before the items named their line: the first line of the item's generic code), from
+// the insurer's confirmation as the journal of outside calls keeps it: the health
+// insurer's confirmation, the social-security registration.  Nothing for an item of a
+// prescription the insurer confirmed nothing of, and the line is priced by the formula;
+// never the insurer's work lines ("CINTERNET", "taminc2"), which a fetch after the
+// confirmation leaves unchecked and a refused registration fills with what it did not
+// confirm.
 class DbServiceShareLookup : public ServiceShareLookup {
  public:
   DbServiceShareLookup(db::Connection& conn, qint64 ownerId) : conn_(conn), owner_(ownerId) {}
@@ -25,8 +25,6 @@ class DbServiceShareLookup : public ServiceShareLookup {
   std::optional<ServiceShares> socialSecurity(const PrescribedItem& item) override;
 
  private:
-  std::optional<ServiceShares> read(const QString& table, const QString& columns, const PrescribedItem& item);
-
   db::Connection& conn_;
   qint64 owner_;
 };

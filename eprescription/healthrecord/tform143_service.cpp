@@ -83,6 +83,12 @@ void TForm143::saveDispensed(qint64 againOver) {
     return;
   if (kept) unrecordedSave_.reset();
   if (o.status == SaveOutcome::Status::kUnrecorded) unrecordedSave_ = o;
+  // The header shows the identifiers of this prescription's save only: a save that did
+  // not go through leaves none of an earlier one there.  They stay in edit mode (they name
+  // the save being edited) and when the save refused was this prescription's again, sent
+  // over its earlier save on the operator's word (that save stands).
+  if (!CheckBox1->isChecked() && !o.saved() && o.status != SaveOutcome::Status::kSavedBefore && againOver < 0)
+    for (const char* name : {"Edit58", "Edit110", "Edit111"}) headerField(QLatin1String(name))->clear();
   if (o.status == SaveOutcome::Status::kUnknown) {
     // Sent before without an answer: set aside only when the operator found it not saved.
     auto* w = common::Question(o.message + QLatin1Char('\n') + kSetSaveAside, common::DefaultAnswer::No);

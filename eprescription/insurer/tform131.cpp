@@ -512,31 +512,21 @@ void TForm131::Button78Click() {
 }
 
 bool TForm131::Button77Click() {
-  // On the paper route only a confirmed prescription goes back to the dispensing screen.
+  // Only a prescription whose confirmation the journal holds goes back to the dispensing
+  // screen (confirmed here or at another counter, electronic or on paper), and only while
+  // no sale claims it: its sequence number and tracking code as the journal keeps them
+  // (also after a restart, when the header no longer holds them).
   const bool paper = routeIsPaper();
-  if (paper) {
-    std::optional<PaperConfirmResult> confirmed;
-    if (!common::Guarded(this, [&] { confirmed = ConfirmedPaperPrescription(*conn_, context_.owner); })) return false;
-    if (!confirmed) {
-      Panel6->hide();
-      common::ShowMessage(this, kPaperNotConfirmed);
-      return false;
-    }
+  HandBackConfirmation confirmation;
+  if (!common::Guarded(this, [&] { confirmation = ConfirmationForHandBack(*conn_, context_.owner, paper); }))
+    return false;
+  if (!confirmation.refusal.isEmpty()) {
+    Panel6->hide();
+    common::ShowMessage(this, confirmation.refusal);
+    return false;
   }
-  // A fetched prescription goes back only with the insurer's confirmation for this user,
-  // once: its sequence number and tracking code as the journal keeps them (also after a
-  // restart, when the header no longer holds them).
-  if (!paper) {
-    HandBackConfirmation confirmation;
-    if (!common::Guarded(this, [&] { confirmation = ConfirmationForHandBack(*conn_, context_.owner); })) return false;
-    if (!confirmation.refusal.isEmpty()) {
-      Panel6->hide();
-      common::ShowMessage(this, confirmation.refusal);
-      return false;
-    }
-    Edit26->setText(confirmation.trackingCode);
-    Edit19->setText(QString::number(confirmation.sequenceNumber));
-  }
+  Edit26->setText(confirmation.trackingCode);
+  Edit19->setText(QString::number(confirmation.sequenceNumber));
   HandBackResult result;
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return false;
   Panel6->hide();

@@ -211,9 +211,6 @@ class TForm131 : public QWidget {
   bool compared_ = false;
   // End of the summary and the portal
   // The paper route, searches, codes and list
-  // What F1 says when an unconfirmed paper prescription would be handed back.
-  static inline const QString kPaperNotConfirmed =
-      QStringLiteral("اين نسخه کاغذي نزد بيمه ثبت نشده است و به صفحه فروش منتقل نمي شود.");
   // (tform131_paper.cpp)
   QLineEdit* Edit61 = nullptr;  // the chosen physician's specialty code, sent with the SAMAD request
   QLabel* Label73 = nullptr;    // says the physician's grade was edited on the dispensing screen

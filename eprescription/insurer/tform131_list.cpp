@@ -218,7 +218,20 @@ void TForm131::Button35Click() {
   const DeliveredRow* row = selectedDelivered();
   if (!row) return;
   const qint64 key = row->key;
-  common::AskYesNo(this, WithdrawalQuestion(*row), common::DefaultAnswer::No, [this, key] {
+  // A delivery a sale claims is not withdrawn: said, and no question; otherwise the
+  // question names the sales registered with its tracking code.
+  QString refusal;
+  std::vector<qint64> sales;
+  if (!common::Guarded(this, [&] {
+        refusal = WithdrawalRefusal(*conn_, row->checkCode, row->trackingCode);
+        sales = SalesOfDelivery(*conn_, *row);
+      }))
+    return;
+  if (!refusal.isEmpty()) {
+    common::ShowMessage(this, refusal);
+    return;
+  }
+  common::AskYesNo(this, WithdrawalQuestion(*row, sales), common::DefaultAnswer::No, [this, key] {
     WithdrawalResult r;
     if (!common::Guarded(this, [&] {
           r = WithdrawDelivery(*conn_, *client_, switches(), ProgramSessions(), context_.owner, key, shownPeriod());

@@ -34,17 +34,27 @@ void TForm148::handBack(HandBackFrom from) {
     common::ShowMessage(this, kWithdrawnNotHandedBack);
     return;
   }
+  // What the insurer registered for the head goes back, as the journal keeps it, also
+  // after a restart when the screen no longer shows it; from the result window only that.
+  HandBackResult result;
+  if (!common::Guarded(this, [&] {
+        result = WriteHandBack(*conn_, context_.owner, from, E_HeadEprscId->text(), E_RequestId->text());
+      }))
+    return;
+  if (!result.refusal.isEmpty()) {
+    common::ShowMessage(this, result.refusal);
+    return;
+  }
   if (from == HandBackFrom::kResultWindow) RichEdit1->clear();
-  if (!common::Guarded(this, [&] { WriteHandBack(*conn_, context_.owner, from, E_RequestId->text()); })) return;
   dispensing::HandedBackPrescription h;
   dispensing::HandedBackPrescription::Identity id;
   id.nationalCode = Edit2->text();
   id.councilNumber = CouncilNumberFromService(dEocId->text());
-  id.requestId = E_RequestId->text();
+  id.requestId = result.requestId;
   id.physician = EdoctorFullName->text();
-  id.orgShare = DBEdit12->text();
+  id.orgShare = result.registered ? QString::number(result.organisationShare) : DBEdit12->text();
   if (from == HandBackFrom::kResultWindow)
-    id.date = Edit18->text();
+    id.date = Edit18->text().isEmpty() ? result.registrationDate : Edit18->text();
   else if (Button24->isHidden() && !EprescDate->text().isEmpty())
     id.date = EprescDate->text().left(8);
   h.identity = id;

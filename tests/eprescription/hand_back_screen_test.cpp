@@ -15,6 +15,7 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/tform29.h"
+#include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
 #include "printing/report_renderer.h"
@@ -186,7 +187,24 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   screen->Button9->click();
   ASSERT_TRUE(screen->Panel10->isVisible());
   const QString id = screen->E_RequestId->text();
-  conn().exec("UPDATE \"taminc2\" SET \"TTY\" = 1500 WHERE \"COD5\" = '10038'");
+  {
+    // The insurer's answer gave the second line a subsidy (the simulator gives none): the
+    // registration as the journal keeps it is what goes back.
+    namespace journal = eprescription::journal;
+    const std::optional<journal::Entry> e = journal::Newest(conn(), ss::kJournalService, ss::journal_op::kRegistration,
+                                                            screen->E_HeadEprscId->text().trimmed());
+    ASSERT_TRUE(e);
+    ss::AcceptedRegistration a = ss::RegistrationFromJournal(*e);
+    ss::TPostPrescOut answer = a.answer;
+    answer.Items = {};
+    for (int i = 0; i < a.answer.Items.readable(); ++i) {
+      ss::TPostPrescItem item = a.answer.Items[i];
+      if (item.DrugCode == QLatin1String("10038")) item.ItemsubsidyPrice = "1500";
+      answer.Items.append(item);
+    }
+    a.answer = answer;
+    conn().exec("UPDATE \"SERVICE_JOURNAL\" SET \"ANSWER\" = ? WHERE \"ID\" = ?", {ss::RegistrationJournalText(a), e->id});
+  }
   screen->Button43->click();
   settle();
   EXPECT_FALSE(screen->Label41->isVisibleTo(screen));
@@ -337,6 +355,72 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
   EXPECT_EQ(stored("SAHMBE"), 125000 - half);
   EXPECT_EQ(stored("AKHTEL"), 0);
   EXPECT_EQ(field("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toInt(), 9);
+}
+
+// Registered, then the program stops before the hand-back.  The screen opened again
+// replaces the lines and fetches the prescription anew (no shares on its lines, no request
+// id on the screen); the hand-back from the top strip still carries the registration's
+// request id and organisation share, and the sale registered claims the share the insurer
+// registered for the line.
+TEST_P(HandBackScreens, AfterARestartTheTopStripHandsBackTheRegistrationsRequestIdAndShares) {
+  storeFees();
+  const qint64 cod1 = goods("Acetaminophen", "10001", 130000);
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  fetchFirstPatient();
+  screen->Edit4->setText("1234");
+  screen->Button9->click();
+  ASSERT_TRUE(screen->Panel10->isVisible());
+  const QString requestId = screen->E_RequestId->text();
+  const QString head = screen->E_HeadEprscId->text().trimmed();
+  ASSERT_FALSE(requestId.isEmpty());
+
+  // The restart: a new screen, opened for the dispensing screen, the prescription fetched anew.
+  delete screen;
+  screen = new ss::TForm148(&conn(), &sim);
+  screen->onHandBack = [](const dispensing::HandedBackPrescription& h) {
+    QApplication::setActiveWindow(Form29);
+    Form29->receiveHandBack(h);
+  };
+  screen->openFor({alice, form->Edit47->text(), "14030510", QStringLiteral("م-4567"), QString()});
+  settle();
+  fetchFirstPatient();
+  ASSERT_TRUE(screen->E_RequestId->text().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"taminc2\" WHERE \"OPRUID\" = ? AND \"DRTOTA\" IS NOT NULL", {alice.userId})
+                .toInt(),
+            0);
+  const ss::AcceptedRegistration registered = *ss::ConfirmedRegistration(conn(), head, QString());
+  qint64 organisation = 0, line = -1;
+  for (int i = 0; i < registered.answer.Items.readable(); ++i) {
+    organisation += *ss::ServiceWholeEven(registered.answer.Items[i].SumIsnotePatient);
+    if (registered.answer.Items[i].DrugCode == QLatin1String("10001"))
+      line = *ss::ServiceWholeEven(registered.answer.Items[i].SumIsnotePatient);
+  }
+  ASSERT_GT(line, 0);
+  screen->Button39->click();
+  settle();
+  answerMessages();
+  EXPECT_EQ(form->Label289->text(), requestId);
+  EXPECT_EQ(form->Label294->text(), QString::number(organisation));
+
+  form->Edit2->setText("Acetaminophen");
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "Acetaminophen");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("2");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(form->MaskEdit3, &enter);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1) << said.join('|').toStdString();
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), line);
+  EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C22\"").toString(), requestId);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SALE_CLAIM\" WHERE \"IDENTIFIER\" = ?", {requestId}).toInt(), 1);
 }
 
 TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {

@@ -2,6 +2,9 @@
 // work lines, the sale lines' tracking code and instructions, a failure half-way, and the
 // dispensing screen that takes it over with the insurer's sale type.
 #include <gtest/gtest.h>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 
 #include <algorithm>
 
@@ -32,6 +35,8 @@
 #include "dispensing/tform29.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/sessions.h"
+#include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
@@ -281,9 +286,11 @@ TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
   EXPECT_EQ(conn().transactionDepth(), 0);
 }
 
-// The shares the dispensing screen reads for a handed-back item come from the item's own
-// work line: two items of one generic code each have theirs, for either insurer; an item
-// written before the items named their line falls back to the first line of its code.
+// The shares the dispensing screen reads for a handed-back item are those the hand-back
+// recorded for the item's own work line: two items of one generic code each have theirs;
+// an item written before the items named their line falls back to the first line of its
+// code.  A social-security item is priced by no line's own figures: the last hand-back was
+// the health insurer's, and taminc2's figures are no registration.
 TEST_P(InsurerHandBackDb, TheServicesSharesOfAHandedBackItemAreThoseOfItsOwnLine) {
   const qint64 a = goods("A", "10001", 12000);
   workLine(alice, {a, "10001", "20", 20, 700000, 50000, "Twice a day"});
@@ -324,8 +331,8 @@ TEST_P(InsurerHandBackDb, TheServicesSharesOfAHandedBackItemAreThoseOfItsOwnLine
       {"another user's line is not read", true, bobsLine, std::nullopt},
       {"no line named: the first of the code", true, 0, S{"700000", "300000", "1000000"}},
       {"a line gone since", true, itemLines[2] + 1000, std::nullopt},
-      {"social security: the second line of the code", false, secondSocial.toLongLong(), S{"90000", "5", "90005"}},
-      {"social security, no line named: the first of the code", false, 0, S{"175000", "5", "175005"}},
+      {"social security: the second line of the code", false, secondSocial.toLongLong(), std::nullopt},
+      {"social security, no line named: the first of the code", false, 0, std::nullopt},
   };
   dispensing::DbServiceShareLookup lookup(conn(), alice.userId);
   for (const Case& c : cases) {
@@ -626,7 +633,8 @@ TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdent
   // Its sale registered: the same confirmation goes back no more.
   fetchAndCheck();
   EXPECT_FALSE(window->Button77Click());
-  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(p.trackingCode)});
+  EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackAlreadySold.arg(
+                                  p.trackingCode, conn().scalar("SELECT \"NUMFA\" FROM \"C2\"").toString())});
 }
 
 // The counter stops after the insurer's confirmation; the window opened anew fetches the
@@ -909,6 +917,120 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
     EXPECT_NE(q.value(6).toString(), dispensing::kNonInsured);
   }
 }
+// The counter stops after the insurer's confirmation.  The program started again (a new
+// connection) fetches the prescription anew, so that its lines hold no check and no share,
+// hands it back with "انتقال به ژولان", and every item is dispensed from the keyboard and
+// registered: each sale line claims the organisation's share the insurer confirmed for its
+// line, as the journal keeps it, never the formula's.
+TEST_P(InsurerHandBackScreen, AfterARestartEachSaleLineClaimsTheShareTheInsurerConfirmed) {
+  conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
+  goods::SeedGoodsDemo(conn());
+  dispensing::SeedDispensingDemo(conn());
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  {
+    // The first run of the program: fetched, every line checked, confirmed; then it stops.
+    auto first = testdb_->connect();
+    ins::Sessions s;
+    ASSERT_TRUE(ins::StartSessions(sim, ins::ReadSettings(*first), {}, s).ok());
+    ASSERT_TRUE(ins::FetchPrescription(*first, sim, {}, s, alice, p.nationalCode, p.trackingCode).replaced);
+    std::vector<qint64> lines;
+    db::Query q(*first, "SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
+    q.add(alice.userId).exec();
+    while (q.next()) lines.push_back(q.value(0).toLongLong());
+    for (qint64 l : lines) ASSERT_EQ(ins::CheckLine(*first, sim, {}, s, alice, l), QString());
+    ASSERT_TRUE(ins::ConfirmPrescription(*first, sim, {}, s, alice).confirmed);
+  }
+  // The confirmed lines as the journal keeps them, by IRC.
+  QHash<QString, qint64> confirmedShare;
+  {
+    const std::optional<eprescription::journal::Entry> e =
+        eprescription::journal::Holder(conn(), ins::kJournalService, ins::kJournalConfirmation, p.trackingCode);
+    ASSERT_TRUE(e && e->state == eprescription::journal::State::kApplied);
+    for (const QJsonValue& v : QJsonDocument::fromJson(e->answer.toUtf8()).object().value("lines").toArray())
+      confirmedShare.insert(v.toObject().value("irc").toString(),
+                            qint64(v.toObject().value("organisationShare").toString().toDouble()));
+  }
+  ASSERT_FALSE(confirmedShare.isEmpty());
+
+  ins::ProgramSessions() = ins::Sessions{};
+  ins::TForm131 window(&conn(), &sim);
+  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+    QApplication::setActiveWindow(Form29);
+    Form29->receiveHandBack(h);
+  };
+  window.start();
+  window.Edit27->setText(p.nationalCode);
+  window.Edit70->setText(p.trackingCode);
+  window.Button84Click();
+  answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL AND "
+                          "\"a9\" IS NULL",
+                          {alice.userId})
+                .toInt(),
+            p.lines);
+  ASSERT_TRUE(window.Button77Click());
+  settle();
+  answerMessages();
+  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+
+  // Each item's IRC and the count to dispense: the confirmed count, else the prescribed one.
+  struct Item {
+    QString irc;
+    qint64 count;
+  };
+  std::vector<Item> items;
+  {
+    db::Query q(conn(), "SELECT k.\"a2\", p.\"ADRES4\", p.\"ADRES9\" FROM \"PADRES\" p JOIN \"CINTERNET\" k ON "
+                        "k.\"PRIMAR\" = p.\"LINEKEY\" WHERE p.\"OPRUID\" = ? ORDER BY p.\"ADRES\"");
+    q.add(alice.userId).exec();
+    while (q.next())
+      items.push_back({q.value(0).toString(), q.value(1).toLongLong() > 0 ? q.value(1).toLongLong() : q.value(2).toLongLong()});
+  }
+  auto press = [](QWidget* w, int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+  };
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  for (int item = 0; item < p.lines; ++item) {
+    SCOPED_TRACE(item);
+    form->Edit7->setFocus();
+    press(form->Edit7, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "DBGrid27");
+    for (int i = 0; i < p.lines && form->ADOQuery100->recNo() != item; ++i)
+      press(form->DBGrid27, form->ADOQuery100->recNo() < item ? Qt::Key_Down : Qt::Key_Up);
+    press(form->DBGrid27, Qt::Key_Return);
+    settle();
+    ASSERT_GT(form->DBEdit1->text().toLongLong(), 0);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(QString::number(items[size_t(item)].count));
+    press(form->MaskEdit3, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(answerMessages().isEmpty());
+  }
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  db::Query q(conn(), "SELECT \"SAHMSA\" FROM \"C22\" ORDER BY \"RADEF\"");
+  q.exec();
+  qint64 claimed = 0;
+  for (int item = 0; item < p.lines; ++item) {
+    SCOPED_TRACE(items[size_t(item)].irc.toStdString());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), confirmedShare.value(items[size_t(item)].irc, 0));
+    claimed += q.value(0).toLongLong();
+  }
+  qint64 confirmedTotal = 0;
+  for (qint64 share : confirmedShare) confirmedTotal += share;
+  EXPECT_EQ(claimed, confirmedTotal);
+  EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\"").toLongLong(), confirmedTotal);
+}
+
 // The demonstration prescription's second item is the catalogue's second drug of the
 // first item's generic code.  Taken from the keyboard as a dispenser does (Tab, Down,
 // Enter, Enter, Enter) and registered, the line is that drug at the insurer's price and

@@ -10,6 +10,8 @@
 #include "dispensing/core/sale_types.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
 #include "eprescription/social_security/core/simulator.h"
 #include "eprescription/social_security/core/token.h"
@@ -66,6 +68,28 @@ class SocialSecurityDb : public testsupport::DatabaseTest {
     return out;
   }
   const QString& token() const { return token_.token(); }
+  // The owner's lines registered with the service as F1 registers them: the journal's row
+  // before the call, the answer written into it, then the shares and the saved copy
+  // (the journal row applied).  The answer.
+  ss::TPostPrescOut registerLines(const ss::Owner& o, const QString& headId, db::Connection* on = nullptr) {
+    namespace journal = eprescription::journal;
+    db::Connection& cn = on ? *on : conn();
+    const ss::PostRequest request = ss::BuildPostRequest(cn, o, headId, QStringLiteral("1234"));
+    EXPECT_TRUE(request.refusal.isEmpty() && !request.empty);
+    const qint64 entry =
+        journal::Begin(cn, ss::kJournalService, ss::journal_op::kRegistration, headId.trimmed(), o.userId);
+    ss::TPostPrescOut out;
+    EXPECT_TRUE(sim.PostPresc(request.in, token(), {}, out).ok());
+    ss::SavedRegistration saved;
+    saved.headId = headId;
+    saved.requestId = out.RequestId;
+    saved.regDate = out.Regdate;
+    saved.phaRequestPrice = out.PhaRequestPrice;
+    saved.patientAmount = out.IsNotePatient;
+    journal::Accept(cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+    EXPECT_EQ(ss::SaveRegistration(cn, o, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
+    return out;
+  }
   ss::FetchResult fetch(const ss::Owner& o, const QString& national, const QString& tracking,
                         db::Connection* on = nullptr) {
     return ss::FetchByTrackingCode(on ? *on : conn(), sim, token(), {}, o, national, tracking);

@@ -7,6 +7,7 @@
 #include "db/text_fold.h"
 #include "db/settings.h"
 #include "db/tables.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/header/core/customers.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/physicians.h"
@@ -134,6 +135,19 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
                      {QStringLiteral("-")});
          }
        }},
+      // One insurer's prescription, one sale: the claim of a sale on the prescription it
+      // sells (dispensing/core/sale_claims.h), which goes with the sale's header.  The
+      // sales registered before take their claims from the prescriptions the journal
+      // holds as confirmed; a prescription already sold twice keeps its first sale's claim
+      // and the others are written to the log, none deleted.  The lines are found by the
+      // identifier they carry.
+      {kModule, 8,
+       {"CREATE TABLE \"SALE_CLAIM\" (\"SERVICE\" VARCHAR(50) NOT NULL, \"IDENTIFIER\" VARCHAR(200) NOT NULL, "
+        "\"NUMFA\" BIGINT NOT NULL REFERENCES \"C2\" (\"NUMFA\") ON DELETE CASCADE ON UPDATE CASCADE)",
+        "CREATE UNIQUE INDEX \"SALE_CLAIM_KEY\" ON \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\")",
+        "CREATE UNIQUE INDEX \"SALE_CLAIM_NUMFA\" ON \"SALE_CLAIM\" (\"NUMFA\")",
+        "CREATE INDEX \"C22_DOZ1\" ON \"C22\" (\"DOZ1\")"},
+       [](db::Connection& conn) { dispensing::ClaimEarlierSales(conn); }},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -14,6 +14,7 @@
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_texts.h"
@@ -276,6 +277,21 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
   const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
   const bool moveStock = ReadStockKeepingOption(conn) != dispensing::kNo;
   InsertHeader(conn, provisional, h, r.totals, r.payable, moveStock);
+  // The insurer's prescription the sale claims, before any goods row is locked: a second
+  // sale of it waits here for the first and is refused, holding nothing another waits on.
+  {
+    QStringList identifiers;
+    for (const WorkLine& l : lines) identifiers << l.trackingCode;
+    const dispensing::SaleClaimResult claim =
+        dispensing::ClaimHandedBackPrescription(conn, h.operatorId, h.saleType, identifiers, provisional);
+    if (claim.held) {
+      r.status = RegistrationStatus::kPrescriptionSold;
+      r.message = dispensing::kPrescriptionSoldBefore.arg(claim.identifier, QString::number(claim.held->number),
+                                                          claim.held->date);
+      r.number = 0;
+      return r;  // rolled back: the placeholders' removal with the rest
+    }
+  }
   if (moveStock) {
     MoveSaleStock(conn, lines, IsCustomerReturn(h.saleType));
     r.stockMoved = true;

@@ -80,6 +80,8 @@ enum class RegistrationStatus {
   kTotalsError,        // the totals cannot be computed (message); nothing changed
   kPayableChanged,     // the lines or settings give another payable than the one shown
   kBadDate,            // a visit or validity date that is no real date
+  kPrescriptionSold,   // the insurer's prescription the lines carry is claimed by another
+                       // sale (message names it); nothing changed
 };
 
 struct RegistrationResult {
@@ -97,7 +99,10 @@ struct RegistrationResult {
 // column of "C2"; a blank excess is dropped as the databases drop it.
 void CheckHeaderTexts(const RegistrationHeader& h);
 
-// Registers the operator's prescription on conn.  Refusals change nothing, except that a
+// Registers the operator's prescription on conn.  An insured sale whose lines carry the
+// identifier of the insurer's prescription the operator last handed back claims that
+// prescription in the same transaction (dispensing/core/sale_claims.h); one another sale
+// claims is refused.  Refusals change nothing, except that a
 // refusal for all non-insured lines keeps the removal of placeholder lines ("-" names).
 // A database error (a goods row gone, a stock figure that is no number, a lost
 // connection) throws db::DbError after everything has been rolled back; a header text

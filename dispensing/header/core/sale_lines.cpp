@@ -35,7 +35,7 @@ const QStringList& RegisteredLineColumns() {
 std::vector<WorkLine> ReadWorkLines(db::Connection& conn, qint64 owner, bool lock) {
   db::Query q(conn, QStringLiteral(
                         "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\", \"ARTICL\", \"MOSHAB\", \"GROHKA\", "
-                        "\"TARKEB\", \"SALTOT\", \"AKHTEL\", \"SAHMSA\", \"SAHMBE\", \"SATOTM\" FROM \"C\" "
+                        "\"TARKEB\", \"SALTOT\", \"AKHTEL\", \"SAHMSA\", \"SAHMBE\", \"SATOTM\", \"DOZ1\" FROM \"C\" "
                         "WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\"") +
                         (lock ? conn.dialect().lockRowsSuffix() : QString()));
   q.add(owner).exec();
@@ -56,6 +56,7 @@ std::vector<WorkLine> ReadWorkLines(db::Connection& conn, qint64 owner, bool loc
     l.totals.organisationShare = AmountOf(q.value(11));
     l.totals.insuredShare = AmountOf(q.value(12));
     l.totals.similarAmount = AmountOf(q.value(13));
+    l.trackingCode = q.value(14).toString();
     lines.push_back(std::move(l));
   }
   return lines;

@@ -25,6 +25,7 @@ struct WorkLine {
   QVariant count;
   QString articl;
   QString similar;
+  QString trackingCode;  // "DOZ1": the insurer's identifier of a handed-back prescription, or "."
   TotalsLine totals;
 };
 

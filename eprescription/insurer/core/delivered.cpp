@@ -1,12 +1,16 @@
 #include "eprescription/insurer/core/delivered.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <optional>
 
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/dialect.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/journal_call.h"
@@ -329,8 +333,58 @@ QString ListBySamadCode(Client& client, const CallSwitches& sw, Sessions& sessio
   return m;
 }
 
-QString WithdrawalQuestion(const DeliveredRow& row) {
-  return kWithdrawalQuestion.arg(row.firstName.trimmed(), row.lastName.trimmed(), row.trackingCode.trimmed());
+QString WithdrawalQuestion(const DeliveredRow& row, const std::vector<qint64>& sales) {
+  QStringList numbers;
+  for (qint64 n : sales) numbers << QString::number(n);
+  return kWithdrawalQuestion.arg(row.firstName.trimmed(), row.lastName.trimmed(), row.trackingCode.trimmed()) +
+         QLatin1Char('\n') +
+         (numbers.isEmpty() ? kWithdrawalNoSale : kWithdrawalSales.arg(numbers.join(QStringLiteral("، "))));
+}
+
+std::vector<qint64> SalesOfDelivery(db::Connection& conn, const DeliveredRow& row) {
+  std::vector<qint64> out;
+  for (const dispensing::SaleOfPrescription& s :
+       dispensing::SalesOfPrescription(conn, dispensing::kHealthInsurerService, row.trackingCode))
+    out.push_back(s.number);
+  return out;
+}
+
+QString WithdrawalRefusal(db::Connection& conn, const QString& checkCode, const QString& listedTrackingCode) {
+  const QString code = checkCode.trimmed();
+  QStringList tracking;
+  if (!listedTrackingCode.trimmed().isEmpty()) tracking << listedTrackingCode.trimmed();
+  // The confirmations the journal keeps under the check code: the electronic one in its
+  // answer (its request is the tracking code), the paper one as its identifier (its
+  // answer holds the tracking code); and the listed deliveries of the check code.
+  if (!code.isEmpty()) {
+    db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"REQUEST_KEY\", \"IDENTIFIER\", \"ANSWER\" FROM "
+                                     "\"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"STATE\" IN ('accepted', 'applied') "
+                                     "AND ((\"OPERATION\" = ? AND \"ANSWER\" LIKE ? ESCAPE '\\') OR "
+                                     "(\"OPERATION\" = ? AND \"IDENTIFIER\" = ?))"));
+    q.add(kJournalService)
+        .add(kJournalConfirmation)
+        .add(QStringLiteral("%") + db::Dialect::escapeLike(code) + QStringLiteral("%"))
+        .add(kJournalPaperConfirmation)
+        .add(code)
+        .exec();
+    while (q.next()) {
+      const QJsonObject answer = QJsonDocument::fromJson(q.value(3).toString().toUtf8()).object();
+      if (q.value(0).toString() == kJournalConfirmation) {
+        if (answer.value(QStringLiteral("checkCode")).toString().trimmed() == code) tracking << q.value(1).toString();
+      } else {
+        const QJsonValue t = answer.value(QStringLiteral("trackingCode"));
+        tracking << (t.isDouble() ? QString::number(t.toInteger()) : t.toString());
+      }
+    }
+    db::Query listed(conn, QStringLiteral("SELECT DISTINCT \"M\" FROM \"insurer_delivered\" WHERE \"R\" = ?"));
+    listed.add(code).exec();
+    while (listed.next()) tracking << listed.value(0).toString();
+  }
+  for (const QString& t : tracking)
+    if (const std::optional<dispensing::SaleOfPrescription> sale =
+            dispensing::SaleClaiming(conn, dispensing::kHealthInsurerService, t))
+      return kWithdrawalSold.arg(QString::number(sale->number), sale->date);
+  return {};
 }
 
 namespace {
@@ -339,7 +393,11 @@ namespace {
 // withdrawn (now, or before with its row still to refresh).  A paper confirmation of that
 // delivery still waiting to be written has nothing left to write.
 bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
-                    const Owner& owner, const QString& key, WithdrawalResult& r, JournaledCall& call) {
+                    const Owner& owner, const QString& key, const QString& trackingCode, WithdrawalResult& r,
+                    JournaledCall& call) {
+  // Never under a sale that claims it: nothing is sent.
+  r.message = WithdrawalRefusal(conn, key, trackingCode);
+  if (!r.message.isEmpty()) return false;
   call = CallThroughJournal(conn, kJournalWithdrawal, key, owner.userId, [&](QString& identifier, QString& answer) {
     const QString m = client.DeletePrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
                                                                     sessions.citizen.sessionId, key, sw, r.answer);
@@ -386,7 +444,7 @@ WithdrawalResult WithdrawByCheckCode(db::Connection& conn, Client& client, const
     return r;
   }
   JournaledCall call;
-  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, r, call)) return r;
+  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, QString(), r, call)) return r;
   db::Transaction tx(conn);
   if (call.outcome != JournaledCall::Outcome::kUnrecorded) journal::MarkApplied(conn, call.entry);
   Unconfirm(conn, owner, key);
@@ -408,7 +466,7 @@ WithdrawalResult WithdrawDelivery(db::Connection& conn, Client& client, const Ca
     return r;
   }
   JournaledCall call;
-  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, r, call)) return r;
+  if (!SendWithdrawal(conn, client, sw, sessions, owner, key, listed->trackingCode, r, call)) return r;
 
   // The row as the insurer lists it now.
   std::optional<TDeliveredPrescriptionItem> now;

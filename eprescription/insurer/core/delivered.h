@@ -102,13 +102,31 @@ QString ListBySamadCode(Client& client, const CallSwitches& sw, Sessions& sessio
                         QStringList& memo);
 QStringList SamadPrescriptionLog(const TFetchPrescriptionInfoByPrintCodeResult& r);
 
-// The question the window asks before a withdrawal (its default answer "خير").
+// A delivery is withdrawn at the insurer only while no sale claims it
+// (dispensing/core/sale_claims.h): withdrawn under a sale, the sale would claim a
+// prescription the insurer no longer holds.  The sale is deleted first, in the archive
+// (F3), which frees the claim.  The refusal names the sale; nothing is sent.
+inline const QString kWithdrawalSold = QStringLiteral(
+    "اين نسخه در نسخه فروش شماره %1 (تاريخ %2) فروخته شده است و تا آن فروش هست نزد بيمه حذف نمي شود.\n"
+    "ابتدا آن فروش را در بايگاني نسخ با F3 حذف کنيد.");
+// The sale that claims the delivery of a check code (its tracking code listed or, for one
+// not listed, the tracking codes of the confirmations the journal keeps under it): the
+// refusal of its withdrawal, empty when no sale claims it.
+QString WithdrawalRefusal(db::Connection& conn, const QString& checkCode, const QString& listedTrackingCode = {});
+
+// The question the window asks before a withdrawal (its default answer "خير"): the
+// prescription and the sales registered with its tracking code (none claims it when the
+// question is asked; those named were registered before the claims were kept).
 inline const QString kWithdrawalQuestion =
     QStringLiteral("نسخه %1 %2 (کد رهگيري %3) نزد بيمه حذف شود؟");
-QString WithdrawalQuestion(const DeliveredRow& row);
+inline const QString kWithdrawalNoSale = QStringLiteral("فروشي از اين نسخه در برنامه ثبت نشده است.");
+inline const QString kWithdrawalSales = QStringLiteral("نسخه هاي فروش ثبت شده با اين کد رهگيري: %1");
+QString WithdrawalQuestion(const DeliveredRow& row, const std::vector<qint64>& sales = {});
+// The sales registered with a listed delivery's tracking code, in number order.
+std::vector<qint64> SalesOfDelivery(db::Connection& conn, const DeliveredRow& row);
 
 struct WithdrawalResult {
-  QString message;         // the refusal; nothing changed
+  QString message;         // the refusal (a sale claims it: kWithdrawalSold); nothing changed
   bool withdrawn = false;
   QString answer;          // the insurer's answer
   bool rowRemoved = false; // the insurer no longer lists it: its row went

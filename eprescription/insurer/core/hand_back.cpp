@@ -12,8 +12,10 @@
 #include "db/schema.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/portal.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
@@ -46,6 +48,27 @@ std::function<void(db::Connection&)>& Hook() {
 QString NumberText(const QVariant& v) {
   const QString t = v.toString();
   return ServiceDecimal(t).value_or(t);
+}
+
+// What the insurer confirmed of a line, from the confirmation's line as the journal keeps
+// it (its count, share and price already on l).  A confirmation kept before the insured
+// person's amount and the approved total were kept with it gives the approved total as
+// the count times the price, the insured person the rest.
+dispensing::ConfirmedShare ConfirmedShareOf(const HandBackLine& l, const QJsonObject& c) {
+  dispensing::ConfirmedShare s;
+  s.line = l.line;
+  s.genericCode = l.genericCode;
+  s.covered = ServiceWhole(l.covered);
+  s.unitPrice = ServiceWhole(l.unitPrice);
+  s.organisation = ServiceWhole(l.organisationShare);
+  const auto kept = [&c](const char* name) -> std::optional<qint64> {
+    const QString t = c.value(QLatin1String(name)).toString();
+    if (t.trimmed().isEmpty()) return std::nullopt;
+    return ServiceWhole(NumberText(t));
+  };
+  s.approved = kept("total").value_or(s.covered * s.unitPrice);
+  s.insured = kept("insuredShare").value_or(std::max<qint64>(0, s.approved - s.organisation));
+  return s;
 }
 
 // The use instruction noted on the sale lines of the line's goods.
@@ -159,33 +182,56 @@ QString GoodsCodeOfLine(db::Connection& conn, const HandBackLine& l) {
   return only([&name](const Goods& g) { return g.name == name; });
 }
 
-HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner) {
+namespace {
+
+// A confirmation the journal holds as applied for the prescription, from any workstation
+// and user: the electronic one under its tracking code, else the paper one under the
+// owner's SAMAD code.
+struct JournalConfirmation {
+  QJsonObject answer;
+  QString trackingCode;  // the prescription's, as its sale lines carry it
+};
+std::optional<JournalConfirmation> AppliedConfirmation(db::Connection& conn, const QString& trackingCode,
+                                                       const QString& samadCode) {
+  const auto applied = [&](const QString& operation, const QString& key) -> std::optional<journal::Entry> {
+    if (key.trimmed().isEmpty()) return std::nullopt;
+    const std::optional<journal::Entry> e = journal::Holder(conn, kJournalService, operation, key.trimmed());
+    if (!e || e->state != journal::State::kApplied) return std::nullopt;
+    return e;
+  };
+  if (const std::optional<journal::Entry> e = applied(kJournalConfirmation, trackingCode))
+    return JournalConfirmation{QJsonDocument::fromJson(e->answer.toUtf8()).object(), trackingCode.trimmed()};
+  if (const std::optional<journal::Entry> e = applied(kJournalPaperConfirmation, samadCode)) {
+    JournalConfirmation c{QJsonDocument::fromJson(e->answer.toUtf8()).object(), trackingCode.trimmed()};
+    const QJsonValue tracking = c.answer.value(QStringLiteral("trackingCode"));
+    const QString answered = tracking.isDouble() ? QString::number(tracking.toInteger()) : tracking.toString();
+    if (!answered.isEmpty() && answered != QLatin1String("0")) c.trackingCode = answered;
+    return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner, bool paper) {
   HandBackConfirmation c;
   const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
-  const QString tracking = header ? header->trackingCode.trimmed() : QString();
-  if (tracking.isEmpty()) {
-    c.refusal = kHandBackNotConfirmed;
+  const std::optional<JournalConfirmation> confirmed =
+      header ? AppliedConfirmation(conn, header->trackingCode, header->samadCode) : std::nullopt;
+  if (!confirmed || confirmed->trackingCode.isEmpty()) {
+    c.refusal = header && header->sequenceNumber > 0 ? kHandBackDeliveredNotConfirmed
+                : paper                              ? kHandBackPaperNotConfirmed
+                                                     : kHandBackNotConfirmed;
     return c;
   }
-  const std::vector<journal::Entry> applied =
-      journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, tracking);
-  if (!applied.empty())
-    c.sequenceNumber =
-        QJsonDocument::fromJson(applied.front().answer.toUtf8()).object().value(QStringLiteral("sequenceNumber")).toInteger();
-  else if (header->sequenceNumber > 0)
-    c.sequenceNumber = header->sequenceNumber;
-  if (c.sequenceNumber <= 0) {
-    c.refusal = kHandBackNotConfirmed;
+  c.sequenceNumber = confirmed->answer.value(QStringLiteral("sequenceNumber")).toInteger();
+  const std::vector<dispensing::SaleOfPrescription> sold =
+      dispensing::SalesOfPrescription(conn, dispensing::kHealthInsurerService, confirmed->trackingCode);
+  if (!sold.empty()) {
+    c.refusal = kHandBackAlreadySold.arg(confirmed->trackingCode, dispensing::SaleNumbersText(sold));
     return c;
   }
-  // A database without registered sales has no such lines.
-  if (db::TableNames(conn).contains(QStringLiteral("C22")) &&
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"C22\" WHERE \"DOZ1\" = ?"), {tracking.left(kTrackingCodeWidth)})
-              .toInt() > 0) {
-    c.refusal = kHandBackAlreadySold.arg(tracking);
-    return c;
-  }
-  c.trackingCode = tracking;
+  c.trackingCode = confirmed->trackingCode;
   return c;
 }
 
@@ -194,16 +240,21 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   std::vector<HandBackLine> lines;
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "
-                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\", \"PRIMAR\", \"a2\" FROM \"CINTERNET\" "
-                                     "WHERE \"OPRUID\" = ? AND ") +
+                                     "\"a12\", \"b5\", \"a3\", \"TEDADROZE\", \"b2\", \"PRIMAR\", \"a2\", \"CONTOROL2\", "
+                                     "\"CONTOROL1\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND ") +
                       PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
     q.setForwardOnly(true);
     q.add(owner.userId).exec();
+    const auto amount = [](const QVariant& v) -> std::optional<qint64> {
+      if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
+      return ServiceWhole(NumberText(v));
+    };
     while (q.next())
       lines.push_back({NumberText(q.value(0)), q.value(1).toString(), q.value(2).toString(), NumberText(q.value(3)),
                        NumberText(q.value(4)), NumberText(q.value(5)), NumberText(q.value(6)), q.value(7).toString(),
                        q.value(8).toString(), q.value(9).toString(), NumberText(q.value(10)),
-                       NumberText(q.value(11)), q.value(12).toLongLong(), q.value(13).toString()});
+                       NumberText(q.value(11)), q.value(12).toLongLong(), q.value(13).toString(), amount(q.value(14)),
+                       amount(q.value(15))});
   }
   // What the insurer confirmed is what goes back: each line takes its count, share and
   // price from the confirmed line (the journal keeps them with the confirmation's
@@ -212,15 +263,24 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   // after the confirmation, which the insurer answers with nothing to cover); a line not
   // among those confirmed goes back with nothing to deliver.  A confirmation from before
   // its lines were kept with it leaves the lines as they are.
+  std::vector<std::optional<dispensing::ConfirmedShare>> shares(lines.size());
   {
-    const std::vector<journal::Entry> confirmed =
-        journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, trackingCode.trimmed());
-    const QJsonObject answer = confirmed.empty() ? QJsonObject()
-                                                 : QJsonDocument::fromJson(confirmed.front().answer.toUtf8()).object();
+    const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
+    const std::optional<JournalConfirmation> confirmed =
+        AppliedConfirmation(conn, trackingCode, header ? header->samadCode : QString());
+    const QJsonObject answer = confirmed ? confirmed->answer : QJsonObject();
     const QJsonArray sent = answer.value(QStringLiteral("lines")).toArray();
     std::vector<bool> used(size_t(sent.size()), false);
-    for (HandBackLine& l : lines) {
-      if (!answer.contains(QStringLiteral("lines"))) break;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      HandBackLine& l = lines[k];
+      if (!answer.contains(QStringLiteral("lines"))) {
+        // The line as checked is all there is: its shares, when the check priced it.
+        if (!l.organisationShare.isEmpty() && l.insured && l.approved)
+          shares[k] = dispensing::ConfirmedShare{l.line, l.genericCode, QString(), ServiceWhole(l.covered),
+                                                 ServiceWhole(l.unitPrice), ServiceWhole(l.organisationShare),
+                                                 *l.insured, *l.approved};
+        continue;
+      }
       int found = -1;
       for (int i = 0; i < sent.size() && found < 0; ++i) {
         const QJsonObject c = sent[i].toObject();
@@ -237,6 +297,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
       l.covered = NumberText(c.value(QStringLiteral("covered")).toString());
       l.organisationShare = NumberText(c.value(QStringLiteral("organisationShare")).toString());
       l.unitPrice = NumberText(c.value(QStringLiteral("unitPrice")).toString());
+      shares[k] = ConfirmedShareOf(l, c);
     }
   }
   // A line whose goods are not chosen names them when they can be known (a database
@@ -268,6 +329,19 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QSt
   }
   conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"),
             {trackingCode.left(kTrackingCodeWidth), owner.userId});
+  // The hand-back recorded for the sale: the prescription it claims, and what the insurer
+  // confirmed of each line, which the dispensing screen prices the items by.
+  {
+    dispensing::HandBackRecord record;
+    record.origin = dispensing::PrescriptionOrigin::kHealthInsurer;
+    record.identifier = trackingCode.trimmed();
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (shares[k]) {
+        shares[k]->goodsCode = ItemFromLine(lines[k]).goodsCode;
+        record.shares.push_back(*shares[k]);
+      }
+    dispensing::RecordHandBack(conn, owner.userId, record);
+  }
   if (Hook()) Hook()(conn);
   // Each line's instruction onto the owner's sale lines of its goods; a line whose goods
   // are not chosen yet has none.

@@ -39,6 +39,8 @@ struct HandBackLine {
   QString subsidy;            // "b2"
   qint64 line = 0;            // "PRIMAR", the work line's key
   QString irc;                // "a2", the product's IRC
+  std::optional<qint64> insured;   // "CONTOROL2", the insured person's amount, once checked
+  std::optional<qint64> approved;  // "CONTOROL1", the approved total, once checked
 };
 
 // One "PADRES" row of a handed-back line.
@@ -76,26 +78,39 @@ QString GoodsCodeOfLine(db::Connection& conn, const HandBackLine& line);
 // "ADRES1" the line's, or the one GoodsCodeOfLine finds), writes the tracking code
 // into "DOZ1" of every sale line of the owner and each line's instruction into "FORM1" of
 // the owner's sale lines of its goods, and sums the insurer's share over the lines with a
-// unit price and a covered count other than 0, as the window's totals do.  One
-// transaction: a failure leaves "PADRES" and "C" as they were.  Database errors throw
-// db::DbError.
+// unit price and a covered count other than 0, as the window's totals do.  What the
+// insurer confirmed is what goes back: each line's count, share and price come from the
+// confirmation the journal keeps for the tracking code (electronic, or on paper under the
+// owner's SAMAD code), whoever confirmed it; and the hand-back is recorded for the sale
+// with those shares (dispensing/core/sale_claims.h), which the dispensing screen prices
+// the items by.  One transaction: a failure leaves "PADRES", "C" and the record as they
+// were.  Database errors throw db::DbError.
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode);
 
-// The confirmation a fetched prescription goes back to the dispensing screen with: the
-// owner's confirmation of the tracking code applied in the journal (or, when the journal
-// could not keep its answer, the one written onto the header), which no registered sale
-// line ("C22"."DOZ1") carries yet.  After a restart the header holds no confirmation any
-// more, and the journal's is taken.  One registered sale per confirmation.
+// The confirmation a prescription goes back to the dispensing screen with: a
+// confirmation applied in the journal for it, from any workstation and user (the
+// electronic one under its tracking code, the paper one under its SAMAD code); a
+// prescription only viewed from the insurer's list, or whose confirmation the journal
+// does not hold, goes back no more than one never confirmed.  One sale per confirmation:
+// a prescription a registered sale claims (or whose tracking code a sale's lines carry)
+// goes back no more; the registration refuses a second sale all the same.
 struct HandBackConfirmation {
   QString refusal;  // empty when the prescription may go back
   QString trackingCode;
   qint64 sequenceNumber = 0;
 };
 inline const QString kHandBackNotConfirmed = QStringLiteral(
-    "اين نسخه نزد بيمه براي اين کاربر تاييد نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
-inline const QString kHandBackAlreadySold =
-    QStringLiteral("فروش نسخه با کد رهگيري %1 پيش از اين ثبت شده است و دوباره به صفحه فروش منتقل نمي شود.");
-HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner);
+    "تاييد اين نسخه از بيمه در برنامه ثبت نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
+inline const QString kHandBackPaperNotConfirmed = QStringLiteral(
+    "تاييد اين نسخه کاغذي از بيمه در برنامه ثبت نشده است و به صفحه فروش منتقل نمي شود؛ ابتدا آن را با F1 ثبت کنيد.");
+// A prescription viewed from the insurer's list of delivered ones carries its sequence
+// number, but no confirmation the program holds: it is not sold from here.
+inline const QString kHandBackDeliveredNotConfirmed = QStringLiteral(
+    "اين نسخه در فهرست نسخ ارايه شده بيمه است ولي تاييد آن در اين برنامه ثبت نشده است و به صفحه فروش منتقل "
+    "نمي شود.");
+inline const QString kHandBackAlreadySold = QStringLiteral(
+    "نسخه با کد رهگيري %1 پيش از اين در نسخه فروش شماره %2 فروخته شده است و دوباره به صفحه فروش منتقل نمي شود.");
+HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner, bool paper = false);
 
 // What the window shows of the prescription when it hands back.
 struct HandBackIdentity {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/work_lines.h"
 
@@ -36,6 +37,13 @@ template <class Result, class Answer>
 std::optional<JournaledCall> SendDeliveryList(db::Connection& conn, Client& client, const CallSwitches& sw,
                                               Sessions& sessions, const Owner& owner, const ListRoute<Answer>& route,
                                               const QString& key, Result& r) {
+  // Lines not yet checked refuse a call that would go out now, whichever key started it;
+  // a request the journal holds already is not sent either, and the journal tells of it.
+  if (!journal::Holder(conn, kJournalService, route.operation, key))
+    if (QString m = UncheckedLinesRefusal(conn, owner); !m.isEmpty()) {
+      r.message = m;
+      return std::nullopt;
+    }
   TDeliverPrescriptionByPrintCode list;
   if (QString m = DeliveryList(conn, owner, list); !m.isEmpty()) {
     r.message = m;

@@ -143,8 +143,10 @@ PaperConfirmResult DeliverPaperPrescription(db::Connection& conn, Client& client
                                             Sessions& sessions, const Owner& owner);
 // What the service memo lists of a confirmation or delivery.
 QStringList PaperConfirmationMemo(const PaperConfirmResult& r);
-// The owner's confirmed paper prescription, which alone may be handed back; nothing when
-// it is not confirmed.
+// The confirmation the owner's paper prescription holds on its header; nothing when it
+// holds none.  A hand-back needs the confirmation applied in the journal as well
+// (ConfirmationForHandBack): a prescription only viewed from the insurer's list holds its
+// sequence number on the header without it.
 std::optional<PaperConfirmResult> ConfirmedPaperPrescription(db::Connection& conn, const Owner& owner);
 
 }  // namespace eprescription::insurer

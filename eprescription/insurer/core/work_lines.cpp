@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/portal.h"
 
 namespace eprescription::insurer {
 
@@ -51,9 +52,24 @@ QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescript
   return {};
 }
 
+QString UncheckedLinesRefusal(db::Connection& conn, const Owner& owner) {
+  db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND ") +
+                        PrescriptionLineCondition() + QStringLiteral(" ORDER BY \"PRIMAR\""));
+  q.add(owner.userId).exec();
+  QStringList rows;
+  int position = 0;
+  while (q.next()) {
+    ++position;
+    if (q.value(1).isNull() || q.value(1).toString().trimmed().isEmpty()) rows << QString::number(position);
+  }
+  if (rows.isEmpty()) return {};
+  return kLinesNotChecked.arg(rows.join(QStringLiteral("، ")));
+}
+
 QJsonArray DeliveredLines(db::Connection& conn, const Owner& owner) {
-  db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"a2\", \"a7\", \"a9\", \"SALE1\" FROM \"CINTERNET\" "
-                                   "WHERE \"OPRUID\" = ? AND \"a7\" IS NOT NULL AND \"a7\" <> 0 ORDER BY \"PRIMAR\""));
+  db::Query q(conn, QStringLiteral("SELECT \"COD5\", \"a2\", \"a7\", \"a9\", \"SALE1\", \"CONTOROL2\", \"CONTOROL1\" "
+                                   "FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NOT NULL AND \"a7\" <> 0 "
+                                   "ORDER BY \"PRIMAR\""));
   q.add(owner.userId).exec();
   QJsonArray lines;
   while (q.next())
@@ -61,7 +77,9 @@ QJsonArray DeliveredLines(db::Connection& conn, const Owner& owner) {
                              {QStringLiteral("irc"), q.value(1).toString().trimmed()},
                              {QStringLiteral("covered"), q.value(2).toString()},
                              {QStringLiteral("organisationShare"), q.value(3).toString()},
-                             {QStringLiteral("unitPrice"), q.value(4).toString()}});
+                             {QStringLiteral("unitPrice"), q.value(4).toString()},
+                             {QStringLiteral("insuredShare"), q.value(5).toString()},
+                             {QStringLiteral("total"), q.value(6).toString()}});
   return lines;
 }
 

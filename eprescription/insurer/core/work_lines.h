@@ -21,10 +21,19 @@ std::optional<bool> ReadFlag(const QString& text);
 // authenticity codes of the lines whose packs need them ("b3" "true" in any case); the
 // message naming the limit when it may not go (empty when it may).
 QString DeliveryList(db::Connection& conn, const Owner& owner, TDeliverPrescriptionByPrintCode& list);
+// A confirmation or delivery sends the covered lines as checked: while a line of the
+// prescription is not checked yet ("a7" empty) the insurer would be told of none of it,
+// and a confirmation would use the prescription up at the insurer with nothing to hand
+// back.  The refusal naming the unchecked lines' rows; empty when every line is checked
+// (lines checked and all outside the cover still send a list of none).
+inline const QString kLinesNotChecked = QStringLiteral(
+    "اقلام رديف %1 هنوز نزد بيمه بررسي نشده است؛ پيش از ثبت، همه اقلام را بررسي کنيد (F5). چيزي به بيمه فرستاده نشد.");
+QString UncheckedLinesRefusal(db::Connection& conn, const Owner& owner);
 // The lines of that list as the journal keeps them with the answer: each line's generic
 // code ("genericCode"), IRC ("irc"), covered count ("covered"), insurer's share
-// ("organisationShare") and unit price ("unitPrice"), for a hand-back after a restart,
-// when the lines are fetched anew without their checks.
+// ("organisationShare"), unit price ("unitPrice"), the insured person's amount
+// ("insuredShare") and the approved total ("total"), for the hand-back and the sale, also
+// after a restart, when the lines are fetched anew without their checks.
 QJsonArray DeliveredLines(db::Connection& conn, const Owner& owner);
 // An answer's journal text with those lines added ("lines").
 QString WithDeliveredLines(const QString& answer, const QJsonArray& lines);

@@ -1,9 +1,12 @@
 #include "eprescription/social_security/core/hand_back.h"
 
+#include <algorithm>
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/journaled.h"
@@ -42,41 +45,124 @@ bool RegistrationWithdrawn(db::Connection& conn, const QStringList& registration
   return newest && newest->state == journal::State::kReleased;
 }
 
-int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& requestId) {
+std::optional<AcceptedRegistration> ConfirmedRegistration(db::Connection& conn, const QString& headId,
+                                                          const QString& requestId) {
+  const QString head = headId.trimmed();
+  if (!head.isEmpty()) {
+    const std::optional<journal::Entry> e = journal::Newest(conn, kJournalService, journal_op::kRegistration, head);
+    if (e && e->state == journal::State::kApplied) return RegistrationFromJournal(*e);
+  }
+  const QString id = requestId.trimmed();
+  if (id.isEmpty()) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"ID\" FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? "
+                                   "AND \"IDENTIFIER\" = ? AND \"STATE\" = 'applied' ORDER BY \"ID\" DESC"));
+  q.add(kJournalService).add(journal_op::kRegistration).add(id.left(500)).exec();
+  if (!q.next()) return std::nullopt;
+  const std::optional<journal::Entry> e = journal::Find(conn, q.value(0).toLongLong());
+  if (!e) return std::nullopt;
+  const AcceptedRegistration r = RegistrationFromJournal(*e);
+  // A registration of another head never goes back as this one's.
+  if (!head.isEmpty() && !r.saved.headId.trimmed().isEmpty() && r.saved.headId.trimmed() != head) return std::nullopt;
+  return r;
+}
+
+HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, const QString& headId,
+                             const QString& requestId) {
+  HandBackResult result;
+  const std::optional<AcceptedRegistration> registration = ConfirmedRegistration(conn, headId, requestId);
+  if (!registration && from == HandBackFrom::kResultWindow) {
+    result.refusal = kNotRegisteredNotHandedBack;
+    return result;
+  }
+  // One sale per registration: one a sale claims goes back no more.
+  if (registration)
+    if (const std::optional<dispensing::SaleOfPrescription> sale =
+            dispensing::SaleClaiming(conn, dispensing::kSocialSecurityService, registration->saved.requestId)) {
+      result.refusal = kRegistrationSoldNotHandedBack.arg(registration->saved.requestId, QString::number(sale->number));
+      return result;
+    }
+  result.registered = registration.has_value();
+  result.requestId = registration ? registration->saved.requestId : requestId;
+  if (registration) result.registrationDate = registration->saved.regDate;
+
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   struct Line {
     QString cod1, instruction;
   };
   std::vector<Line> lines;
+  struct Registered {
+    const TPostPrescItem* item = nullptr;
+    bool taken = false;
+  };
+  std::vector<Registered> items;
+  if (registration)
+    for (int i = 0; i < registration->answer.Items.readable(); ++i) items.push_back({&registration->answer.Items[i]});
+  dispensing::HandBackRecord record;
+  record.origin = dispensing::PrescriptionOrigin::kSocialSecurity;
+  record.identifier = registration ? registration->saved.requestId : QString();
+
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"RequestedCount\", \"MaxDrugPrice\", "
                                    "\"InsuranceStatus\", \"DrugInstruction\", \"TotalNumber\", \"DRTOTA\", \"TTY\", \"PRIMAR\" "
                                    "FROM \"taminc2\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
   q.setForwardOnly(false);
   q.add(owner.userId).exec();
-  auto whole = [](const QVariant& v) { return ServiceWholeEven(v.toString()).value_or(0); };
+  auto whole = [](const QString& t) { return ServiceWholeEven(t).value_or(0); };
   while (q.next()) {
-    const qint64 count = whole(q.value(3));
-    const bool nothingForOrganisation = ServiceDecimal(q.value(8).toString()) == QStringLiteral("0");
+    const QString cod5 = q.value(2).toString();
+    qint64 count = whole(q.value(3).toString());
+    QString organisation = ServiceDecimal(q.value(8).toString()).value_or(QString());
+    QString subsidy = ServiceDecimal(q.value(9).toString()).value_or(QString());
+    if (registration) {
+      // The registration's line of the code not yet taken by an earlier line, as the
+      // answer was written onto the lines.
+      auto it = std::find_if(items.begin(), items.end(),
+                             [&](const Registered& r) { return !r.taken && r.item->DrugCode == cod5; });
+      const std::optional<LineShares> shares =
+          it == items.end() ? std::nullopt
+                            : SharesFromAnswer(*it->item, it->item->RequestedCount, q.value(4).toString());
+      if (!shares) {
+        count = 0;
+        organisation = QStringLiteral("0");
+        subsidy = QStringLiteral("0");
+      } else {
+        it->taken = true;
+        count = whole(it->item->RequestedCount);
+        organisation = QString::number(shares->drtota);
+        subsidy = QString::number(shares->tty);
+        dispensing::ConfirmedShare s;
+        s.line = q.value(10).toLongLong();
+        s.genericCode = cod5;
+        s.goodsCode = q.value(0).toString();
+        s.covered = count;
+        s.unitPrice = whole(q.value(4).toString());
+        s.organisation = shares->drtota;
+        s.insured = shares->sahmbe;
+        s.approved = shares->saltot;
+        record.shares.push_back(s);
+        result.organisationShare += shares->drtota;
+      }
+    }
+    const bool nothingForOrganisation = organisation == QStringLiteral("0");
     const bool covered = ServiceDecimal(q.value(5).toString()) == QStringLiteral("1");
     QVariantMap row = {{"ADRES1", q.value(0).toString()},
                        {"ADRES2", q.value(1).toString().left(kItemNameWidth)},
-                       {"ADRES3", q.value(2).toString().left(kItemGenericCodeWidth)},
+                       {"ADRES3", cod5.left(kItemGenericCodeWidth)},
                        {"ADRES4", from == HandBackFrom::kResultWindow && nothingForOrganisation ? 0 : count},
-                       {"ADRES5", whole(q.value(4))},
+                       {"ADRES5", whole(q.value(4).toString())},
                        {"ADRES6", owner.name},
                        {"ADRES7", covered && count != 0 ? QStringLiteral("0") : QStringLiteral("1")},
                        {"ADRES8", q.value(6).toString()},
-                       {"ADRES9", QString::number(whole(q.value(7)))},
+                       {"ADRES9", QString::number(whole(q.value(7).toString()))},
                        {"LINEKEY", q.value(10).toLongLong()},
                        {"OPRUID", owner.userId}};
-    if (from == HandBackFrom::kResultWindow)
-      row.insert(QStringLiteral("ADRES10"), ServiceDecimal(q.value(9).toString()).value_or(QString()));
+    if (from == HandBackFrom::kResultWindow) row.insert(QStringLiteral("ADRES10"), subsidy);
     db::InsertRow(conn, QStringLiteral("PADRES"), row);
     lines.push_back({q.value(0).toString(), q.value(6).toString()});
   }
   conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"OPRUID\" = ?"),
-            {requestId.left(kRequestIdWidth), owner.userId});
+            {result.requestId.left(kRequestIdWidth), owner.userId});
+  dispensing::RecordHandBack(conn, owner.userId, record);
   // Each line's instruction onto the first sale line of its goods.
   for (const Line& l : lines) {
     bool isCode = false;
@@ -88,7 +174,8 @@ int WriteHandBack(db::Connection& conn, const Owner& owner, HandBackFrom from, c
     conn.exec(QStringLiteral("UPDATE \"C\" SET \"FORM1\" = ? WHERE \"RID\" = ?"), {l.instruction, first});
   }
   tx.commit();
-  return int(lines.size());
+  result.items = int(lines.size());
+  return result;
 }
 
 }  // namespace eprescription::social_security

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
@@ -88,6 +89,13 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
     return r;
   }
   const QString key = requestId.trimmed();
+  // Never under a sale that claims the registration: the sale would claim what the insurer
+  // no longer holds.  Nothing is sent; the sale is deleted first (the archive's F3).
+  if (const std::optional<dispensing::SaleOfPrescription> sale =
+          dispensing::SaleClaiming(conn, dispensing::kSocialSecurityService, key)) {
+    r.refusal = kRemovalSold.arg(QString::number(sale->number), sale->date);
+    return r;
+  }
   // Withdrawn at the insurer before, its saved copy refused then: only the copy is left.
   if (const std::optional<journal::Entry> waiting =
           journal::Waiting(conn, kJournalService, journal_op::kRemoval, owner.userId, key)) {

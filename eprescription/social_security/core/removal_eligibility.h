@@ -13,6 +13,9 @@ namespace eprescription::social_security {
 
 inline const QString kRemovalQuestion = QStringLiteral("آيا براي حذف مطمئن هستيد؟");
 inline const QString kRemoved = QStringLiteral("نسخه با موفقيت حذف شد");
+inline const QString kRemovalSold = QStringLiteral(
+    "اين نسخه در نسخه فروش شماره %1 (تاريخ %2) فروخته شده است و تا آن فروش هست نزد بيمه حذف نمي شود.\n"
+    "ابتدا آن فروش را در بايگاني نسخ با F3 حذف کنيد.");
 inline const QString kRemovalRowChanged =
     QStringLiteral("رديف انتخاب شده ديگر نسخه با اين شماره ثبت نيست؛ نسخه حذف نشد. فهرست را دوباره باز کنيد.");
 
@@ -29,7 +32,8 @@ struct RemovalResult {
   // The service removed it but the journal could not take the answer: nothing deleted.
   QString unrecorded;
 };
-// Asks the service to withdraw the registration.  When it agrees, the saved row goes: the
+// Asks the service to withdraw the registration; refused before anything is sent while a
+// sale claims it (kRemovalSold).  When the service agrees, the saved row goes: the
 // one chosen in the saved list, else the first saved row of the request id.  The saved
 // pack codes stay.  A chosen row that does not hold the request id is refused before the
 // service is asked.  Once the service has agreed, a database refusal is not thrown but

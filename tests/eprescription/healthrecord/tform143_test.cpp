@@ -562,6 +562,57 @@ TEST_P(HealthRecordWindow, ASecondSaveAsksFirstWithNoTheDefault) {
   EXPECT_TRUE(saved[0].contains(field("Edit58")));
 }
 
+// A save the service refuses leaves no earlier save's identifiers in the header: saved
+// once, then the header made another prescription's (another prescription id) and its
+// save refused, the header shows none.  Sent again over its own earlier save ("بله") and
+// refused, a prescription keeps the identifiers of that save, which stands.
+TEST_P(HealthRecordWindow, ARefusedSaveLeavesNoEarlierIdentifiersInTheHeader) {
+  registerChosenLine("0", "20000");
+  window->Button54->click();
+  window->Button11->click();
+  ASSERT_EQ(AnswerMessages().size(), 1);
+  const QString firstUid = field("Edit58");
+  ASSERT_FALSE(firstUid.isEmpty());
+
+  sim.refuseNext(hr::Operation::kSave, QStringLiteral("سامانه در دسترس نيست"));
+  window->Button11->click();
+  AnswerMessages(true);  // "بله": sent again over the first save, and refused
+  EXPECT_EQ(AnswerMessages(), QStringList{QStringLiteral("سامانه در دسترس نيست")});
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 2);
+  EXPECT_EQ(field("Edit58"), firstUid);
+
+  window->headerField("Edit202")->setText(QStringLiteral("9988776655"));
+  sim.refuseNext(hr::Operation::kSave, QStringLiteral("سامانه در دسترس نيست"));
+  window->Button11->click();
+  EXPECT_EQ(AnswerMessages(), QStringList{QStringLiteral("سامانه در دسترس نيست")});
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 3);
+  for (const char* identifier : {"Edit58", "Edit110", "Edit111"})
+    EXPECT_TRUE(field(identifier).isEmpty()) << identifier;
+}
+
+// «ثبت با کد» searches the goods by the drug's generic code: one goods item found stands
+// in the search row; several open the goods list with all of them, the dispenser on it to
+// choose (the list is not left one row high).
+TEST_P(HealthRecordWindow, ByCodeSeveralGoodsOfTheCodeOpenTheListToChooseFrom) {
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  Settle();
+  ASSERT_EQ(form->ADOQuery1->recordCount(), 1);
+  EXPECT_FALSE(form->goodsGridExpanded());
+  const int oneRow = form->DBGrid1->height();
+
+  addGoods("AMOXICILLIN FORTE", "10038", {{"SALE1", 12000}, {"SALE", "12000"}, {"SUPDRU", 50}});
+  form->Button35Click();  // the line given up
+  window->show();
+  chooseByCode(1);
+  Settle();
+  ASSERT_EQ(form->ADOQuery1->recordCount(), 2);
+  EXPECT_TRUE(form->goodsGridExpanded());
+  EXPECT_EQ(form->focusWidget(), form->DBGrid1);
+  EXPECT_GT(form->DBGrid1->height(), 2 * oneRow);
+}
+
 TEST_P(HealthRecordWindow, TabLeavesTheListsForTheButtonsBesideThem) {
   fetch();
   AnswerMessages();

@@ -17,6 +17,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/work_lines.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
@@ -505,7 +506,12 @@ TEST_P(InsurerDb, ServicePanelCheckAndDelivery) {
   EXPECT_EQ(memo[5], QStringLiteral("isAllowed true"));
   EXPECT_EQ(memo[24], QStringLiteral("priceInfo.tariffInfo.sisadDahPart 0"));
 
-  // The delivery sends the covered lines through the journal and confirms nothing.
+  // The delivery sends the covered lines through the journal and confirms nothing; not
+  // before every line is checked.
+  const hi::DeliverResult unchecked = hi::DeliverPrescription(conn(), sim, {}, sessions, alice);
+  EXPECT_EQ(unchecked.message, hi::kLinesNotChecked.arg(QStringLiteral("1، 2، 4")));
+  EXPECT_EQ(sim.calls(hi::Operation::kDeliver), 0);
+  for (qint64 l : {lines[0], lines[1], lines[3]}) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, sessions, alice, l), QString());
   const hi::DeliverResult d = hi::DeliverPrescription(conn(), sim, {}, sessions, alice);
   EXPECT_EQ(d.message, QString());
   EXPECT_GT(d.sequenceNumber, 0);

@@ -20,6 +20,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/work_lines.h"
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
@@ -536,6 +537,11 @@ TEST_P(InsurerLinePanel, FOnePressesThePaperConfirmationWhenItShows) {
   EXPECT_EQ(paper, 1);
   EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 0);
   form->Button44->hide();
+  // Lines not checked yet: the confirmation is refused in Persian, nothing is sent.
+  form->F1Pressed();
+  EXPECT_EQ(answer(), QStringList{hi::kLinesNotChecked.arg(QStringLiteral("1، 2، 3، 4"))});
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 0);
+  for (qint64 line : lines) ASSERT_EQ(hi::CheckLine(conn(), sim, {}, hi::ProgramSessions(), alice, line), QString());
   form->F1Pressed();
   answer();
   EXPECT_EQ(paper, 1);

@@ -18,9 +18,11 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
+#include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/work_lines.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/insurer/tform144.h"
 #include "printing/report_renderer.h"
@@ -133,6 +135,13 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
     if (paperRoute) visitDate = *h.identity->date;
   };
 
+  // Its line not checked yet: F1 is refused in Persian and nothing goes to the insurer.
+  key(Qt::Key_F1);
+  EXPECT_EQ(answer(), QStringList{hi::kLinesNotChecked.arg(1)});
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirmPaper), 0);
+  EXPECT_FALSE(form->Panel6->isVisible());
+  ASSERT_EQ(hi::CheckPaperLine(conn(), sim, {}, hi::ProgramSessions(), alice, keys(alice).front()).message, QString());
+
   sim.refuseNext(hi::Operation::kConfirmPaper, QStringLiteral("نسخه تاييد نشد."));
   key(Qt::Key_F1);
   EXPECT_EQ(answer(), QStringList{QStringLiteral("نسخه تاييد نشد.")});
@@ -140,7 +149,7 @@ TEST_P(PaperWindow, ARefusedConfirmationIsSaidAndCannotBeHandedBack) {
   EXPECT_FALSE(hi::ConfirmedPaperPrescription(conn(), alice));
   // Even pressed directly, the hand-back refuses an unconfirmed paper prescription.
   form->Button78Click();
-  EXPECT_EQ(answer(), QStringList{hi::TForm131::kPaperNotConfirmed});
+  EXPECT_EQ(answer(), QStringList{hi::kHandBackPaperNotConfirmed});
   EXPECT_EQ(handedBack, 0);
 
   // Confirmed: sequence and tracking code shown, then F1 hands back as paper.
@@ -914,6 +923,13 @@ TEST_P(PaperWindow, TheServicePanelChecksTheCurrentLineWithEarlierCodesAndDelive
   EXPECT_TRUE(answer().isEmpty());
   EXPECT_EQ(col(lines[2], "a10"), a10);
 
+  // The delivery waits for every line's check, as the confirmation does.
+  form->Button69->click();
+  EXPECT_EQ(sim.calls(hi::Operation::kDeliver), 0);
+  EXPECT_TRUE(form->Label35->text().startsWith(hi::kLinesNotChecked.left(10))) << form->Label35->text().toStdString();
+  for (qint64 l : lines)
+    if (col(l, "a7").isNull())
+      ASSERT_EQ(hi::CheckLine(conn(), sim, {}, hi::ProgramSessions(), alice, l), QString());
   form->Button69->click();
   EXPECT_EQ(sim.calls(hi::Operation::kDeliver), 1);
   EXPECT_EQ(form->Label35->text(), QString());

@@ -1,0 +1,242 @@
+#include "dispensing/core/sale_claims.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include "common/core/customer_returns.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "db/transaction.h"
+#include "dispensing/core/sale_types.h"
+
+namespace dispensing {
+
+namespace {
+
+// The widths of the identifier and the codes as the sale lines and the work lines keep them.
+constexpr int kIdentifierWidth = 200;  // "C"."DOZ1", "C22"."DOZ1"
+constexpr int kCodeWidth = 50;
+
+// An identifier as the lines carry it; never null ("" when there is none).
+QString Identifier(const QString& text) { return QStringLiteral("") + text.trimmed().left(kIdentifierWidth); }
+
+// The claim a sale of this sale type makes: an insured sale only (a free sale or a
+// customer's return claims nothing of the insurer).
+bool SaleTypeClaims(const QString& saleType) {
+  return !IsFreeSaleType(saleType) && !common::BeginsAsCustomerReturn(saleType);
+}
+
+bool Holds(db::Connection& conn, const QString& table) { return db::TableNames(conn).contains(table); }
+
+SaleOfPrescription ReadSale(const db::Query& q) { return {q.value(0).toLongLong(), q.value(1).toString()}; }
+
+}  // namespace
+
+std::vector<db::Migration> HandBackRecordMigrations() {
+  return {{"dispensing",
+           3,
+           {QStringLiteral("CREATE TABLE \"HANDED_BACK\" (\"OPRUID\" BIGINT NOT NULL, \"SERVICE\" VARCHAR(50) NOT NULL, "
+                           "\"IDENTIFIER\" VARCHAR(200) NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE UNIQUE INDEX \"HANDED_BACK_OPRUID\" ON \"HANDED_BACK\" (\"OPRUID\")"),
+            QStringLiteral("CREATE TABLE \"HANDED_BACK_SHARE\" (\"RID\" {ID}, \"OPRUID\" BIGINT NOT NULL, \"LINEKEY\" "
+                           "BIGINT, \"COD5\" VARCHAR(50), \"COD1\" VARCHAR(50), \"COVERED\" BIGINT, \"UNITPRICE\" "
+                           "BIGINT, \"ORGSHARE\" BIGINT, \"INSSHARE\" BIGINT, \"APPROVED\" BIGINT)"),
+            QStringLiteral("CREATE INDEX \"HANDED_BACK_SHARE_OPRUID\" ON \"HANDED_BACK_SHARE\" (\"OPRUID\", "
+                           "\"LINEKEY\")")},
+           {}}};
+}
+
+QString ServiceOf(PrescriptionOrigin origin) {
+  switch (origin) {
+    case PrescriptionOrigin::kHealthInsurer:
+      return kHealthInsurerService;
+    case PrescriptionOrigin::kSocialSecurity:
+      return kSocialSecurityService;
+    case PrescriptionOrigin::kOther:
+      break;
+  }
+  return {};
+}
+
+void RecordHandBack(db::Connection& conn, qint64 owner, const HandBackRecord& record) {
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
+  const QString service = ServiceOf(record.origin);
+  if (!service.isEmpty()) {
+    db::InsertRow(conn, QStringLiteral("HANDED_BACK"),
+                  {{"OPRUID", owner}, {"SERVICE", service}, {"IDENTIFIER", Identifier(record.identifier)}});
+    for (const ConfirmedShare& s : record.shares)
+      db::InsertRow(conn, QStringLiteral("HANDED_BACK_SHARE"),
+                    {{"OPRUID", owner},
+                     {"LINEKEY", s.line},
+                     {"COD5", s.genericCode.trimmed().left(kCodeWidth)},
+                     {"COD1", s.goodsCode.trimmed().left(kCodeWidth)},
+                     {"COVERED", s.covered},
+                     {"UNITPRICE", s.unitPrice},
+                     {"ORGSHARE", s.organisation},
+                     {"INSSHARE", s.insured},
+                     {"APPROVED", s.approved}});
+  }
+  tx.commit();
+}
+
+std::optional<ConfirmedShare> HandedBackShare(db::Connection& conn, qint64 owner, PrescriptionOrigin origin,
+                                              qint64 line, const QString& genericCode) {
+  const QString service = ServiceOf(origin);
+  if (service.isEmpty()) return std::nullopt;
+  const bool byLine = line > 0;
+  db::Query q(conn, QStringLiteral("SELECT s.\"LINEKEY\", s.\"COD5\", s.\"COD1\", s.\"COVERED\", s.\"UNITPRICE\", "
+                                   "s.\"ORGSHARE\", s.\"INSSHARE\", s.\"APPROVED\" FROM \"HANDED_BACK_SHARE\" s "
+                                   "JOIN \"HANDED_BACK\" h ON h.\"OPRUID\" = s.\"OPRUID\" WHERE s.\"OPRUID\" = ? AND "
+                                   "h.\"SERVICE\" = ? AND %1 ORDER BY s.\"RID\"")
+                        .arg(byLine ? QStringLiteral("s.\"LINEKEY\" = ?") : QStringLiteral("s.\"COD5\" = ?")));
+  q.add(owner).add(service);
+  if (byLine) q.add(line);
+  else q.add(genericCode.trimmed());
+  q.exec();
+  if (!q.next()) return std::nullopt;
+  ConfirmedShare s;
+  s.line = q.value(0).toLongLong();
+  s.genericCode = q.value(1).toString();
+  s.goodsCode = q.value(2).toString();
+  s.covered = q.value(3).toLongLong();
+  s.unitPrice = q.value(4).toLongLong();
+  s.organisation = q.value(5).toLongLong();
+  s.insured = q.value(6).toLongLong();
+  s.approved = q.value(7).toLongLong();
+  return s;
+}
+
+std::optional<SaleOfPrescription> SaleClaiming(db::Connection& conn, const QString& service,
+                                               const QString& identifier) {
+  const QString id = Identifier(identifier);
+  if (id.isEmpty() || !Holds(conn, QStringLiteral("SALE_CLAIM"))) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT c.\"NUMFA\", h.\"TARIKS\" FROM \"SALE_CLAIM\" c JOIN \"C2\" h ON "
+                                   "h.\"NUMFA\" = c.\"NUMFA\" WHERE c.\"SERVICE\" = ? AND c.\"IDENTIFIER\" = ?"));
+  q.add(service).add(id).exec();
+  if (!q.next()) return std::nullopt;
+  return ReadSale(q);
+}
+
+std::vector<SaleOfPrescription> SalesOfPrescription(db::Connection& conn, const QString& service,
+                                                    const QString& identifier) {
+  std::vector<SaleOfPrescription> out;
+  const QString id = Identifier(identifier);
+  if (id.isEmpty() || !Holds(conn, QStringLiteral("C22"))) return out;
+  QSet<qint64> seen;
+  if (const std::optional<SaleOfPrescription> claim = SaleClaiming(conn, service, id)) {
+    out.push_back(*claim);
+    seen.insert(claim->number);
+  }
+  db::Query q(conn, QStringLiteral("SELECT DISTINCT h.\"NUMFA\", h.\"TARIKS\", h.\"NOEFRO\" FROM \"C22\" l JOIN "
+                                   "\"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"DOZ1\" = ? ORDER BY h.\"NUMFA\""));
+  q.add(id).exec();
+  while (q.next())
+    if (SaleTypeClaims(q.value(2).toString()) && !seen.contains(q.value(0).toLongLong())) {
+      seen.insert(q.value(0).toLongLong());
+      out.push_back(ReadSale(q));
+    }
+  std::sort(out.begin(), out.end(),
+            [](const SaleOfPrescription& a, const SaleOfPrescription& b) { return a.number < b.number; });
+  return out;
+}
+
+QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales) {
+  QStringList numbers;
+  for (const SaleOfPrescription& s : sales) numbers << QString::number(s.number);
+  return numbers.join(QStringLiteral("، "));
+}
+
+SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
+                                           const QStringList& lineIdentifiers, qint64 number) {
+  SaleClaimResult r;
+  if (!SaleTypeClaims(saleType)) return r;
+  QString service;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"HANDED_BACK\" WHERE \"OPRUID\" = ?"));
+    q.add(owner).exec();
+    if (!q.next()) return r;
+    service = q.value(0).toString();
+    r.identifier = Identifier(q.value(1).toString());
+  }
+  if (r.identifier.isEmpty()) return r;
+  bool carried = false;
+  for (const QString& l : lineIdentifiers) carried = carried || Identifier(l) == r.identifier;
+  if (!carried) return r;
+  db::Query claim(conn, QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") "
+                                       "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"));
+  claim.add(service).add(r.identifier).add(number).exec();
+  if (claim.rowsAffected() == 0) {
+    r.held = SaleClaiming(conn, service, r.identifier);
+    // A claim whose sale cannot be read (never the case while the key holds) still refuses.
+    if (!r.held) r.held = SaleOfPrescription{};
+    return r;
+  }
+  r.claimed = true;
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
+  return r;
+}
+
+QStringList ClaimEarlierSales(db::Connection& conn) {
+  const QStringList tables = db::TableNames(conn);
+  if (!tables.contains(QStringLiteral("SERVICE_JOURNAL")) || !tables.contains(QStringLiteral("C22"))) return {};
+  // The prescriptions the insurers confirmed, as the journal keeps them: the health
+  // insurer's electronic confirmation under its tracking code, its paper confirmation with
+  // the tracking code in its answer, the social-security registration under its request id.
+  std::vector<std::pair<QString, QString>> confirmed;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", \"IDENTIFIER\", \"ANSWER\" "
+                                     "FROM \"SERVICE_JOURNAL\" WHERE \"STATE\" = 'applied' AND ((\"SERVICE\" = ? AND "
+                                     "\"OPERATION\" IN ('confirmation', 'paper_confirmation')) OR (\"SERVICE\" = ? AND "
+                                     "\"OPERATION\" = 'registration')) ORDER BY \"ID\""));
+    q.add(kHealthInsurerService).add(kSocialSecurityService).exec();
+    QSet<QString> seen;
+    while (q.next()) {
+      const QString service = q.value(0).toString(), operation = q.value(1).toString();
+      QString id;
+      if (service == kSocialSecurityService)
+        id = q.value(3).toString();
+      else if (operation == QLatin1String("confirmation"))
+        id = q.value(2).toString();
+      else {
+        const QJsonValue v =
+            QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object().value(QStringLiteral("trackingCode"));
+        id = v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+      }
+      id = Identifier(id);
+      if (id.isEmpty() || id == QLatin1String("0") || seen.contains(service + QLatin1Char('|') + id)) continue;
+      seen.insert(service + QLatin1Char('|') + id);
+      confirmed.emplace_back(service, id);
+    }
+  }
+  QStringList twice;
+  for (const auto& [service, id] : confirmed) {
+    std::vector<qint64> sales;
+    db::Query q(conn, QStringLiteral("SELECT DISTINCT h.\"NUMFA\", h.\"NOEFRO\" FROM \"C22\" l JOIN \"C2\" h ON "
+                                     "h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"DOZ1\" = ? ORDER BY h.\"NUMFA\""));
+    q.add(id).exec();
+    while (q.next())
+      if (SaleTypeClaims(q.value(1).toString())) sales.push_back(q.value(0).toLongLong());
+    if (sales.empty()) continue;
+    conn.exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?) "
+                             "ON CONFLICT DO NOTHING"),
+              {service, id, sales.front()});
+    if (sales.size() > 1) {
+      QStringList numbers;
+      for (qint64 n : sales) numbers << QString::number(n);
+      // Nothing is deleted: the first sale claims the prescription, the others stay as
+      // they were registered for the pharmacist to look into.
+      qWarning().noquote() << "SALE_CLAIM:" << service << id << "was sold more than once, claimed by the first:"
+                           << numbers.join(QStringLiteral(", "));
+      twice << id;
+    }
+  }
+  return twice;
+}
+
+}  // namespace dispensing

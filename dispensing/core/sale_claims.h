@@ -1,0 +1,100 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "common/core/money.h"
+#include "db/schema.h"
+#include "dispensing/core/paper_reconciliation.h"
+
+namespace db {
+class Connection;
+}
+
+// One insurer's prescription, one sale.  The screen that hands an insurer's prescription
+// back to the dispensing screen records it for the operator: the insurer's service, the
+// insurer's identifier of the prescription as the sale lines carry it ("DOZ1": the
+// health insurer's tracking code, the social-security request id) and what the insurer
+// confirmed of each of its lines ("HANDED_BACK", "HANDED_BACK_SHARE").  A sale whose
+// lines carry that identifier claims the prescription when it is registered: one row of
+// "SALE_CLAIM" per sale, unique per service and identifier, written in the transaction of
+// the sale's header, so that a second sale of it is refused whichever way it came back.
+// The claim goes with its sale: deleting the sale's header ("C2") deletes it.
+namespace dispensing {
+
+// The hand-back's and the claims' tables ("dispensing" module).
+std::vector<db::Migration> HandBackRecordMigrations();
+
+// The insurers' services as the journal of outside calls names them.
+inline const QString kHealthInsurerService = QStringLiteral("health_insurer");
+inline const QString kSocialSecurityService = QStringLiteral("social_security");
+// The service of an origin letter's insurer; empty for any other.
+QString ServiceOf(PrescriptionOrigin origin);
+
+// What the insurer confirmed of one handed-back line.
+struct ConfirmedShare {
+  qint64 line = 0;            // the insurer's work line ("PRIMAR" of "CINTERNET" or "taminc2")
+  QString genericCode;        // its generic code ("COD5")
+  QString goodsCode;          // the handed-back item's goods code ("ADRES1"); empty when not known
+  qint64 covered = 0;         // the count confirmed
+  common::Rials unitPrice = 0;
+  common::Rials organisation = 0, insured = 0, approved = 0;
+};
+
+struct HandBackRecord {
+  PrescriptionOrigin origin = PrescriptionOrigin::kOther;
+  QString identifier;                   // empty: nothing the sale would claim
+  std::vector<ConfirmedShare> shares;   // empty when the insurer confirmed nothing here
+};
+// Replaces the owner's record with this one, inside the hand-back's transaction.
+void RecordHandBack(db::Connection& conn, qint64 owner, const HandBackRecord& record);
+
+// The confirmed share of one line of the owner's last hand-back, when it came from the
+// origin's insurer: by the line's key, or (0: an item from before the items named their
+// line) the first line of the generic code.
+std::optional<ConfirmedShare> HandedBackShare(db::Connection& conn, qint64 owner, PrescriptionOrigin origin,
+                                              qint64 line, const QString& genericCode);
+
+// The sale registered for a prescription.
+struct SaleOfPrescription {
+  qint64 number = 0;  // "NUMFA"
+  QString date;       // "TARIKS"
+};
+// The sale that claims the insurer's prescription, or nothing (a database without
+// registered sales has none).
+std::optional<SaleOfPrescription> SaleClaiming(db::Connection& conn, const QString& service, const QString& identifier);
+// The registered sales that claim the prescription or whose lines carry its identifier
+// (sales registered before the claims were kept), in number order.
+std::vector<SaleOfPrescription> SalesOfPrescription(db::Connection& conn, const QString& service,
+                                                    const QString& identifier);
+// The numbers of sales as a message names them: "12، 15".
+QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales);
+
+// What the registration of a sale does with the owner's last hand-back.
+struct SaleClaimResult {
+  bool claimed = false;                    // the sale claims the prescription now
+  std::optional<SaleOfPrescription> held;  // another sale holds it: nothing was written
+  QString identifier;
+};
+// Inside the registration's transaction, its header written under number: when the sale
+// is an insured one (a free sale or a customer's return claims nothing of the insurer)
+// and the owner's last hand-back's identifier is among the lines' (lineIdentifiers,
+// "DOZ1"), the sale claims that prescription and the owner's record is spent.  A prescription another
+// sale holds is refused (held), and the caller rolls back.  A workstation claiming the
+// same prescription at this moment waits for this transaction (PostgreSQL on the unique
+// key, SQLite on its write lock) and then finds it held.
+SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
+                                           const QStringList& lineIdentifiers, qint64 number);
+inline const QString kPrescriptionSoldBefore = QStringLiteral(
+    "اين نسخه بيمه (%1) پيش از اين در نسخه فروش شماره %2 (تاريخ %3) فروخته شده است و دوباره فروخته نمي شود.\n"
+    "اگر آن فروش نادرست است، ابتدا آن را از بايگاني نسخ (F3) حذف کنيد.");
+
+// The claims of the sales registered before the claims were kept, as the upgrade makes
+// them (the identifiers the journal holds as confirmed, each with the first sale whose
+// lines carry it).  A prescription sold twice before keeps its first sale's claim; the
+// others are written to the log and left as they are.  Returns the identifiers sold more
+// than once.
+QStringList ClaimEarlierSales(db::Connection& conn);
+
+}  // namespace dispensing

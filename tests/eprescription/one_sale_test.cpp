@@ -1,0 +1,444 @@
+// One insurer's prescription, one sale: whichever way the prescription came back to the
+// dispensing screen (the health insurer's delivered list, its confirmation, its paper
+// route, the social-security result window), two counters that both hand it back before
+// either registers end with one sale and one refusal naming it; deleting the sale in the
+// archive frees the prescription for the other.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "app/core/app_schema.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
+#include "dispensing/header/core/registration.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivered.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/paper.h"
+#include "eprescription/insurer/core/prescription.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/sessions.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/hand_back.h"
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/core/simulator.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/core/work_lines.h"
+#include "goods/core/goods_schema.h"
+#include "goods/core/stock.h"
+#include "returns/core/return_schema.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+namespace hi = eprescription::insurer;
+namespace ss = eprescription::social_security;
+namespace journal = eprescription::journal;
+using namespace dispensing::header;
+
+enum class Path { kDeliveredList, kConfirmation, kPaperRoute, kSocialSecurityResult };
+
+class OneSale : public testsupport::DatabaseTest {
+ protected:
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
+                                 dispensing::DispensingMigrations(), DispensingHeaderMigrations(),
+                                 dispensing::archive::ArchiveMigrations(), returns::ReturnMigrations(),
+                                 ss::EprescriptionMigrations(), journal::JournalMigrations(), hi::InsurerMigrations()});
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(storeFees(conn()), QString());
+    drug = db::InsertRow(conn(), "D",
+                         {{"NAME1", "AMOXI"}, {"COD5", "10001"}, {"SALE1", 12000}, {"SALE", "12000"},
+                          {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"},
+                          {"STO1", "0"}, {"SUPSTO", "0"}, {"STODRU", "0"}, {"SUPPLY", "0"}},
+                         "COD1")
+               .toLongLong();
+    hi::SeedInsurerDemo(conn());
+    ASSERT_TRUE(hi::StartSessions(hsim, hi::ReadSettings(conn()), {}, sessions).ok());
+    ss::SeedEprescriptionDemo(conn());
+    ASSERT_TRUE(token.fetch(ssim, ss::ReadCredentials(conn()), {}).isEmpty());
+    for (int i = 0; i < 2; ++i) counters[i].cn = testdb_->connect();
+  }
+
+  static QString storeFees(db::Connection& cn) {
+    FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    return StoreFeeSettings(cn, fees);
+  }
+  struct Counter {
+    hi::Owner owner;
+    std::unique_ptr<db::Connection> cn;
+    RegistrationResult result;
+  };
+  Counter counters[2] = {{{7, QStringLiteral("مينا کريمي")}, nullptr, {}}, {{8, QStringLiteral("رضا احمدي")}, nullptr, {}}};
+
+  // The counter's sale line of the prescription's drug, entered before the hand-back
+  // (which writes the prescription's identifier onto it).
+  void saleLine(const Counter& c) {
+    db::ClearOperatorRows(*c.cn, "C", c.owner.userId);
+    db::InsertRow(*c.cn, "C",
+                  {{"OPRUID", c.owner.userId}, {"OPRATO", c.owner.name}, {"RADEF", 1}, {"COD1", drug},
+                   {"NAME1", "AMOXI"}, {"NAMBER", "1"}, {"SALE", 12000}, {"SALTOT", 12000}, {"SAHMSA", 8400},
+                   {"SAHMBE", 3600}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", QStringLiteral("دارو")},
+                   {"ARTICL", dispensing::kInsured}, {"MOSHAB", "-"}});
+  }
+  RegistrationHeader header(const Counter& c, const QString& saleType) {
+    RegistrationHeader h;
+    h.operatorId = c.owner.userId;
+    h.operatorName = c.owner.name;
+    h.date = QStringLiteral("1405/09/20");
+    h.time = QStringLiteral("10:15:00");
+    h.saleType = saleType;
+    h.feePayer = payer::kInsured;
+    h.insuredPercent = QStringLiteral("30");
+    h.serialNumber = QStringLiteral("1234567891");
+    h.pharmacyKind = kPharmacyRegular;
+    return h;
+  }
+  // Both counters register at once, each on a connection of its own thread.
+  void registerBoth(const QString& saleType) {
+    std::latch start(2);
+    std::vector<std::thread> threads;
+    for (Counter& c : counters)
+      threads.emplace_back([&, counter = &c] {
+        const RegistrationHeader h = header(*counter, saleType);
+        auto cn = testdb_->connect();
+        start.arrive_and_wait();
+        try {
+          counter->result = RegisterPrescription(*cn, h);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
+  // The health insurer's hand-back on the counter's connection, as "انتقال به ژولان" makes it.
+  QString handBackHealth(Counter& c, bool paper = false) {
+    const hi::HandBackConfirmation confirmation = hi::ConfirmationForHandBack(*c.cn, c.owner, paper);
+    if (!confirmation.refusal.isEmpty()) return confirmation.refusal;
+    hi::WriteHandBack(*c.cn, c.owner, confirmation.trackingCode);
+    return {};
+  }
+  std::optional<hi::DeliveredRow> listedAs(Counter& c, const QString& tracking) {
+    hi::DeliveredListRequest request;
+    request.fromDate = QStringLiteral("14050101");
+    request.toDate = QStringLiteral("14051229");
+    EXPECT_EQ(hi::RetrieveDeliveredList(*c.cn, hsim, {}, sessions, c.owner, request).message, QString());
+    for (const hi::DeliveredRow& r : hi::DeliveredRows(*c.cn, c.owner))
+      if (r.trackingCode == tracking) return r;
+    return std::nullopt;
+  }
+  void checkEveryLine(Counter& c) {
+    std::vector<qint64> lines;
+    db::Query q(*c.cn, "SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
+    q.add(c.owner.userId).exec();
+    while (q.next()) lines.push_back(q.value(0).toLongLong());
+    for (qint64 l : lines) ASSERT_EQ(hi::CheckLine(*c.cn, hsim, {}, sessions, c.owner, l), QString());
+  }
+  int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
+
+  qint64 drug = 0;
+  hi::Simulator hsim;
+  hi::Sessions sessions;
+  ss::Simulator ssim;
+  ss::AccessToken token;
+};
+
+TEST_P(OneSale, EveryEntryPathEndsInOneSaleAndARefusalNamingIt) {
+  const struct {
+    const char* what;
+    Path path;
+  } cases[] = {{"the delivered list", Path::kDeliveredList},
+               {"the confirmation", Path::kConfirmation},
+               {"the paper route", Path::kPaperRoute},
+               {"the social-security result window", Path::kSocialSecurityResult}};
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  Counter& a = counters[0];
+  Counter& b = counters[1];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Counter& k : counters) saleLine(k);
+    QString identifier, service = dispensing::kHealthInsurerService;
+    QString saleType = dispensing::sale_type::kHealthEmployees;
+    switch (c.path) {
+      case Path::kDeliveredList: {
+        // Delivered at the insurer (row 880102, sequence 4001): viewing it writes its
+        // sequence number, which is no confirmation this program holds.
+        identifier = QStringLiteral("880102");
+        for (Counter* k : {&a, &b}) {
+          const std::optional<hi::DeliveredRow> row = listedAs(*k, identifier);
+          ASSERT_TRUE(row);
+          ASSERT_TRUE(hi::ViewDelivered(*k->cn, hsim, {}, sessions, k->owner, row->key).replaced);
+          EXPECT_EQ(handBackHealth(*k), hi::kHandBackDeliveredNotConfirmed);
+        }
+        // Confirmed by this pharmacy earlier: the journal holds the confirmation applied.
+        const qint64 id = journal::Begin(conn(), hi::kJournalService, hi::kJournalConfirmation, identifier, 99);
+        journal::Accept(conn(), id, QStringLiteral("4001"), QStringLiteral("{\"sequenceNumber\":4001,\"checkCode\":\"DLV-D-1\"}"));
+        {
+          db::Transaction tx(conn());
+          ASSERT_TRUE(journal::MarkApplied(conn(), id));
+          tx.commit();
+        }
+        for (Counter* k : {&a, &b}) ASSERT_EQ(handBackHealth(*k), QString());
+        break;
+      }
+      case Path::kConfirmation: {
+        identifier = p.trackingCode;
+        ASSERT_TRUE(hi::FetchPrescription(*a.cn, hsim, {}, sessions, a.owner, p.nationalCode, p.trackingCode).replaced);
+        checkEveryLine(a);
+        ASSERT_TRUE(hi::ConfirmPrescription(*a.cn, hsim, {}, sessions, a.owner).confirmed);
+        // The other counter fetches it too; its hand-back takes the confirmation the journal holds.
+        ASSERT_TRUE(hi::FetchPrescription(*b.cn, hsim, {}, sessions, b.owner, p.nationalCode, p.trackingCode).replaced);
+        for (Counter* k : {&a, &b}) ASSERT_EQ(handBackHealth(*k), QString());
+        break;
+      }
+      case Path::kPaperRoute: {
+        const hi::SamadRequest physician{p.nationalCode, QString::number(hi::kDemoCouncilNumber),
+                                         QStringLiteral("14050920"), QStringLiteral("doctor"), QStringLiteral("3")};
+        ASSERT_EQ(hi::RequestSamadCode(*a.cn, hsim, {}, sessions, a.owner, physician).message, QString());
+        db::ClearOperatorRows(*a.cn, "CINTERNET", a.owner.userId);
+        const qint64 line = db::InsertRow(*a.cn, "CINTERNET",
+                                          {{"OPRATO", a.owner.name}, {"OPRUID", a.owner.userId}, {"COD1", 0},
+                                           {"COD5", "10001"}, {"NAME1", "IRC100011"}, {"NAMBER", 2},
+                                           {"SALEINTERNET", 2}, {"a1", "T"}, {"a2", "IRC100011"},
+                                           {"b5", "Once a day"}, {"TEDADROZE", 5}, {"a12", QString()}},
+                                          "PRIMAR")
+                                .toLongLong();
+        ASSERT_EQ(hi::CheckPaperLine(*a.cn, hsim, {}, sessions, a.owner, line).message, QString());
+        const hi::PaperConfirmResult confirmed = hi::ConfirmPaperPrescription(*a.cn, hsim, {}, sessions, a.owner);
+        ASSERT_TRUE(confirmed.confirmed) << confirmed.message.toStdString();
+        identifier = QString::number(confirmed.trackingCode);
+        ASSERT_EQ(handBackHealth(a, true), QString());
+        // The other counter finds it delivered in the insurer's list.
+        const std::optional<hi::DeliveredRow> row = listedAs(b, identifier);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(hi::ViewDelivered(*b.cn, hsim, {}, sessions, b.owner, row->key).replaced);
+        ASSERT_EQ(handBackHealth(b), QString());
+        break;
+      }
+      case Path::kSocialSecurityResult: {
+        service = dispensing::kSocialSecurityService;
+        saleType = dispensing::sale_type::kSocialSecurityOrdinary;
+        const auto& patient = ss::DemoPatients()[0];
+        QString head;
+        for (Counter* k : {&a, &b}) {
+          const ss::FetchResult f = ss::FetchByTrackingCode(*k->cn, ssim, token.token(), {}, k->owner,
+                                                            patient.nationalCode, patient.trackingCode);
+          ASSERT_TRUE(f.replaced);
+          head = f.head.HeadEprscId;
+        }
+        // Registered by the first counter as F1 registers it.
+        const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
+        const qint64 entry = journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
+        ss::TPostPrescOut out;
+        ASSERT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
+        ss::SavedRegistration saved;
+        saved.headId = head;
+        saved.requestId = out.RequestId;
+        journal::Accept(*a.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+        ASSERT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
+        identifier = out.RequestId;
+        // Both hand it back from the result window; the second counter's screen shows no
+        // request id, the registration the journal keeps gives it.
+        for (Counter* k : {&a, &b}) {
+          const ss::HandBackResult r = ss::WriteHandBack(*k->cn, k->owner, ss::HandBackFrom::kResultWindow, head,
+                                                         k == &a ? out.RequestId : QString());
+          ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+          ASSERT_EQ(r.requestId, identifier);
+        }
+        break;
+      }
+    }
+    for (const Counter& k : counters)
+      ASSERT_EQ(count("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ? AND \"DOZ1\" = ?", {k.owner.userId, identifier}), 1);
+    const int salesBefore = count("SELECT COUNT(*) FROM \"C2\"");
+    const QString stockBefore = goods::ReadStock(conn(), drug).value("SUPDRU").toString();
+
+    registerBoth(saleType);
+
+    const Counter& sold = a.result.registered() ? a : b;
+    const Counter& refused = a.result.registered() ? b : a;
+    ASSERT_TRUE(sold.result.registered());
+    ASSERT_EQ(refused.result.status, RegistrationStatus::kPrescriptionSold) << refused.result.message.toStdString();
+    EXPECT_EQ(refused.result.message, dispensing::kPrescriptionSoldBefore.arg(
+                                          identifier, QString::number(sold.result.number), QStringLiteral("1405/09/20")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\" WHERE \"SERVICE\" = ? AND \"IDENTIFIER\" = ? AND \"NUMFA\" = ?",
+                    {service, identifier, sold.result.number}),
+              1);
+    // The refusal changed nothing: the counter's line stays, the stock moved once.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {refused.owner.userId}), 1);
+    EXPECT_EQ(goods::ReadStock(conn(), drug).value("SUPDRU").toString().toDouble(), stockBefore.toDouble() - 1);
+    ASSERT_TRUE(dispensing::SaleClaiming(conn(), service, identifier));
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), service, identifier)->number, sold.result.number);
+
+    // The sale deleted in the archive (F3) frees the prescription: the other counter's
+    // sale is registered now.
+    const dispensing::archive::EditResult deleted = dispensing::archive::DeletePrescription(
+        conn(), {sold.result.number, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")});
+    ASSERT_TRUE(deleted.done()) << deleted.message.toStdString();
+    EXPECT_FALSE(dispensing::SaleClaiming(conn(), service, identifier));
+    const Counter& other = refused;
+    const RegistrationResult again = RegisterPrescription(*other.cn, header(other, saleType));
+    ASSERT_TRUE(again.registered()) << again.message.toStdString();
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), service, identifier)->number, again.number);
+  }
+}
+
+// A delivery, or a social-security registration, is withdrawn at the insurer only while
+// no sale claims it: refused with the sale's number and nothing sent, whichever way the
+// withdrawal starts (the list's "حذف نسخه", the service panel's check code, the
+// social-security removal); the question of the list names the sales registered with its
+// tracking code; deleting the sale in the archive lets the withdrawal go.
+TEST_P(OneSale, AWithdrawalIsRefusedWhileASaleClaimsThePrescription) {
+  Counter& a = counters[0];
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  // The health insurer: confirmed, handed back and sold.
+  saleLine(a);
+  ASSERT_TRUE(hi::FetchPrescription(*a.cn, hsim, {}, sessions, a.owner, p.nationalCode, p.trackingCode).replaced);
+  checkEveryLine(a);
+  const hi::ConfirmResult confirmed = hi::ConfirmPrescription(*a.cn, hsim, {}, sessions, a.owner);
+  ASSERT_TRUE(confirmed.confirmed);
+  ASSERT_EQ(handBackHealth(a), QString());
+  const RegistrationResult sale = RegisterPrescription(*a.cn, header(a, dispensing::sale_type::kHealthEmployees));
+  ASSERT_TRUE(sale.registered()) << sale.message.toStdString();
+  // The insurer lists it delivered, with the confirmation's check code.
+  hi::DeliveredRow row;
+  row.trackingCode = p.trackingCode;
+  row.checkCode = confirmed.checkCode;
+  row.firstName = QStringLiteral("سارا");
+  row.lastName = QStringLiteral("احمدي");
+  const QString soldText = hi::kWithdrawalSold.arg(QString::number(sale.number), QStringLiteral("1405/09/20"));
+  struct Route {
+    const char* what;
+    std::function<QString()> withdraw;
+  };
+  const Route routes[] = {
+      {"the list's question", [&] { return hi::WithdrawalRefusal(*a.cn, row.checkCode, row.trackingCode); }},
+      {"the service panel's check code",
+       [&] { return hi::WithdrawByCheckCode(*a.cn, hsim, {}, sessions, a.owner, row.checkCode).message; }},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.withdraw(), soldText);
+  }
+  EXPECT_EQ(hsim.calls(hi::Operation::kDelete), 0);
+
+  // The social-security registration: registered, handed back and sold.
+  const auto& patient = ss::DemoPatients()[0];
+  saleLine(a);
+  const ss::FetchResult f =
+      ss::FetchByTrackingCode(*a.cn, ssim, token.token(), {}, a.owner, patient.nationalCode, patient.trackingCode);
+  ASSERT_TRUE(f.replaced);
+  const QString head = f.head.HeadEprscId;
+  const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
+  const qint64 entry = journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
+  ss::TPostPrescOut out;
+  ASSERT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
+  ss::SavedRegistration saved;
+  saved.headId = head;
+  saved.requestId = out.RequestId;
+  journal::Accept(*a.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+  ASSERT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
+  ASSERT_TRUE(ss::WriteHandBack(*a.cn, a.owner, ss::HandBackFrom::kResultWindow, head, out.RequestId).refusal.isEmpty());
+  const RegistrationResult socialSale =
+      RegisterPrescription(*a.cn, header(a, dispensing::sale_type::kSocialSecurityOrdinary));
+  ASSERT_TRUE(socialSale.registered()) << socialSale.message.toStdString();
+  const ss::RemovalResult removal = ss::RemoveRegistration(*a.cn, ssim, token.token(), {}, out.RequestId, std::nullopt, a.owner);
+  EXPECT_EQ(removal.refusal, ss::kRemovalSold.arg(QString::number(socialSale.number), QStringLiteral("1405/09/20")));
+  EXPECT_FALSE(removal.status.ok());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {out.RequestId}), 1);
+
+  // The health insurer's sale deleted in the archive: the withdrawal goes, and the
+  // question names no sale.
+  ASSERT_TRUE(dispensing::archive::DeletePrescription(
+                  conn(), {sale.number, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
+                  .done());
+  EXPECT_EQ(hi::WithdrawalRefusal(*a.cn, row.checkCode, row.trackingCode), QString());
+  EXPECT_TRUE(hi::WithdrawalQuestion(row, hi::SalesOfDelivery(*a.cn, row)).endsWith(hi::kWithdrawalNoSale));
+  const hi::WithdrawalResult w = hi::WithdrawByCheckCode(*a.cn, hsim, {}, sessions, a.owner, row.checkCode);
+  EXPECT_TRUE(w.withdrawn) << w.message.toStdString();
+  EXPECT_EQ(hsim.calls(hi::Operation::kDelete), 1);
+}
+
+// A database holding two sales of one prescription before the claims were kept: the
+// upgrade goes through, the first sale claims it, the second is left as it was and
+// reported; a free sale carrying the code claims nothing; a third sale is refused.
+TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst) {
+  // The database as the program before the claims left it.
+  std::vector<db::Migration> before;
+  for (const db::Migration& m : migrations())
+    if (!(m.module == QLatin1String(kModule) && m.version >= 8) && !(m.module == QLatin1String("dispensing") && m.version >= 3))
+      before.push_back(m);
+  testsupport::TestDatabase old(GetParam(), before);
+  auto cn = old.connect();
+  db::UpgradeSchema(*cn, before);
+  ASSERT_FALSE(db::TableNames(*cn).contains(QStringLiteral("SALE_CLAIM")));
+  const qint64 id = journal::Begin(*cn, hi::kJournalService, hi::kJournalConfirmation, QStringLiteral("HI1001"), 7);
+  journal::Accept(*cn, id, QStringLiteral("1"), QStringLiteral("{\"sequenceNumber\":1}"));
+  {
+    db::Transaction tx(*cn);
+    journal::MarkApplied(*cn, id);
+    tx.commit();
+  }
+  const std::pair<qint64, QString> sales[] = {{11, dispensing::sale_type::kHealthEmployees},
+                                              {12, dispensing::sale_type::kFreePrescription},
+                                              {14, dispensing::sale_type::kHealthEmployees}};
+  for (const auto& [number, saleType] : sales) {
+    cn->exec("INSERT INTO \"C2\" (\"NUMFA\", \"SHOMAR\", \"NOEFRO\", \"TARIKS\") VALUES (?, ?, ?, '1404/01/10')",
+             {number, number, saleType});
+    for (int line = 1; line <= 2; ++line)
+      cn->exec("INSERT INTO \"C22\" (\"NUMFA\", \"RADEF\", \"DOZ1\") VALUES (?, ?, 'HI1001')", {number, line});
+  }
+  db::UpgradeSchema(*cn, migrations());
+  ASSERT_TRUE(dispensing::SaleClaiming(*cn, dispensing::kHealthInsurerService, "HI1001"));
+  EXPECT_EQ(dispensing::SaleClaiming(*cn, dispensing::kHealthInsurerService, "HI1001")->number, 11);
+  EXPECT_EQ(cn->scalar("SELECT COUNT(*) FROM \"SALE_CLAIM\"").toInt(), 1);
+  EXPECT_EQ(cn->scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 3);
+  // The list's question names both insured sales.
+  hi::DeliveredRow row;
+  row.trackingCode = "HI1001";
+  EXPECT_EQ(hi::SalesOfDelivery(*cn, row), (std::vector<qint64>{11, 14}));
+
+  // A third sale of it, handed back now, is refused with the first sale's number.
+  Counter third{{7, QStringLiteral("مينا کريمي")}, std::move(cn), {}};
+  cn = nullptr;
+  ASSERT_EQ(storeFees(*third.cn), QString());
+  third.cn->exec("INSERT INTO \"D\" (\"COD1\", \"NAME1\", \"SUPDRU\", \"GROHKA\") VALUES (?, 'AMOXI', '5', ?)",
+                 {drug, QStringLiteral("دارو")});
+  saleLine(third);
+  dispensing::RecordHandBack(*third.cn, third.owner.userId,
+                             {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {}});
+  third.cn->exec("UPDATE \"C\" SET \"DOZ1\" = 'HI1001' WHERE \"OPRUID\" = ?", {third.owner.userId});
+  const RegistrationResult r = RegisterPrescription(*third.cn, header(third, dispensing::sale_type::kHealthEmployees));
+  EXPECT_EQ(r.status, RegistrationStatus::kPrescriptionSold);
+  EXPECT_EQ(r.message, dispensing::kPrescriptionSoldBefore.arg("HI1001", "11", "1404/01/10"));
+  EXPECT_EQ(third.cn->scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OneSale, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace
