@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/core/sales_lines.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_control.h"
 #include "tests/goods/reports_fixture.h"
@@ -255,8 +256,8 @@ TEST(StockLocations, NamesOfTheLocations) {
       {"", std::nullopt},                     {"انبار", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(goods::LocationByName(QString::fromUtf8(c.name)), c.location) << c.name;
-  EXPECT_TRUE(goods::IsCustomerReturnType(QStringLiteral("مرجوعي50")));
-  EXPECT_FALSE(goods::IsCustomerReturnType(QStringLiteral("آزاد")));
+  EXPECT_TRUE(common::IsCustomerReturn(QStringLiteral("مرجوعي50")));
+  EXPECT_FALSE(common::IsCustomerReturn(QStringLiteral("آزاد")));
 }
 
 // A sale registered on another workstation while the stock is being rebuilt, after the

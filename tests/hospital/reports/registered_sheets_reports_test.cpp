@@ -190,7 +190,7 @@ TEST_P(RegisteredSheetsReports, ReportsAndStockRebuildAgreeWithTheRegisteredShee
     ASSERT_TRUE(period.ok());
     db::Dataset ds(&conn());
     ds.setSql(hospital::reports::ItemisedSalesSql(hospital::reports::ItemisedReport::kByPrice));
-    const QVariantMap values = hospital::reports::ItemisedSalesValues(period, kOperator);
+    const QVariantMap values = hospital::reports::ItemisedSalesValues(hospital::reports::ItemisedReport::kByPrice, period, kOperator);
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     std::map<qint64, Quantity> dispensed, returned;
