@@ -138,7 +138,7 @@ struct PurchaseLine {
 
 // Enters the lines and registers the invoice as the purchase screen does.
 inline void RegisterPurchase(db::Connection& conn, const QString& date, const std::vector<PurchaseLine>& lines,
-                             const QString& reference = QStringLiteral("D601"), qint64 owner = 7) {
+                             const QString& reference = QStringLiteral("F-101"), qint64 owner = 7) {
   const purchases::LineOwner who{owner, kSalesOperator};
   for (const PurchaseLine& l : lines) {
     purchases::LineEntry e;
