@@ -163,8 +163,9 @@ void BM_OrderWithConsumption(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     db::Dataset ds(r.conn.get());
-    ds.setSql(OrderWithConsumptionSql());
-    const QVariantMap values = OrderWithConsumptionValues(QStringLiteral("1403/12/29"));
+    const QString sql = CounterOrderWithConsumptionSql();
+    ds.setSql(sql);
+    const QVariantMap values = OrderWithConsumptionValues(sql, QStringLiteral("1403/12/29"));
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     rows = ds.recordCount();

@@ -114,7 +114,7 @@ void BM_ItemisedSales(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     db::Dataset ds(&conn);
     ds.setSql(hospital::reports::ItemisedSalesSql(report));
-    const QVariantMap values = hospital::reports::ItemisedSalesValues(period, stamp.operatorName);
+    const QVariantMap values = hospital::reports::ItemisedSalesValues(report, period, stamp.operatorName);
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     statementMs = bench::Since(t0);

@@ -217,8 +217,9 @@ void ArchiveReportsPanel::ordersReport(const QString& code) {
 
 void ArchiveReportsPanel::Button91Click() {
   const bool opened = common::Guarded(this, [&] {
-    ADOQuery42->setSql(OrderWithConsumptionSql());
-    const QVariantMap values = OrderWithConsumptionValues(common::Session().today);
+    const QString sql = CounterOrderWithConsumptionSql();
+    ADOQuery42->setSql(sql);
+    const QVariantMap values = OrderWithConsumptionValues(sql, common::Session().today);
     for (auto it = values.cbegin(); it != values.cend(); ++it) ADOQuery42->bind(it.key(), it.value());
     ADOQuery42->open();
   });

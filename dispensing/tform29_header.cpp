@@ -564,7 +564,7 @@ void TForm29::Edit54KeyPress() {
     Panel3->setEnabled(true);
     MaskEdit19->setFocus();
   }
-  if (name.startsWith(dispensing::sale_type::kReturnPrefix)) Edit2->setFocus();
+  if (common::IsCustomerReturn(name)) Edit2->setFocus();
   if (name == sale::kFreePrescription && IsNamesFirstPharmacy(common::Session().pharmacyName)) MaskEdit20->setFocus();
   if (name == sale::kSocialSecurityOrdinary && CheckBox17->isChecked())
     if (MaskEdit10) MaskEdit10->setFocus();

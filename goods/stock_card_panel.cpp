@@ -268,13 +268,9 @@ void StockCardPanel::Button25Click() {
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     ADOQuery12->close();
-    // The purchases of the period, each with its goods' names and its own sales beside it.
-    ADOQuery12->setSql(QStringLiteral(
-        "SELECT p.\"COD1\", d.\"NAME1\", d.\"FORM\", d.\"DOZ\", p.\"NUMBER\", p.\"BUYTOT\", "
-        "s.\"NUMBER\" AS \"SNUMBER\", s.\"SALTOT\" FROM \"DPRIN5\" p "
-        "LEFT JOIN \"D\" d ON d.\"COD1\" = p.\"COD1\" "
-        "LEFT JOIN \"DPRIN6\" s ON s.\"OPRUID\" = p.\"OPRUID\" AND s.\"COD1\" = p.\"COD1\" "
-        "WHERE p.\"OPRUID\" = :o ORDER BY p.\"COD1\""));
+    // The purchases of the period, each with its goods' names and its own sales beside
+    // it, and the goods sold without a purchase.
+    ADOQuery12->setSql(goods::TurnoverRowsSql());
     ADOQuery12->bind(QStringLiteral(":o"), common::Session().userId);
     ADOQuery12->open();
   });

@@ -59,6 +59,10 @@ inline std::function<bool(const RowView&)> Where(const char* column, const char*
   return [c, v](const RowView& r) { return r.text(c).trimmed() == v; };
 }
 
+// The rows of sales lines, prescriptions or hospital sheets that give goods and money
+// back (common::RowGivesBack): a report prints and sums their figures negated.
+bool GivenBack(const RowView& r);
+
 // Goods in use below their minimum stock (USABLE "دارد", SUPPLY under a MINTOT given).
 bool BelowMinimum(const RowView& r);
 // A goods request or purchase order: the layout reads the goods table itself and lists

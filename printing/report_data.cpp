@@ -161,9 +161,11 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
 }
 
 void NegateRows(const ReportLayout& layout, ReportData& data) {
+  // Only the summed figures of a row (its count, amounts, shares) change sign; a unit
+  // price or a stock figure printed beside them stays as it is.
   QVector<int> signedColumns;
   for (const LayoutColumn& c : layout.columns) {
-    if (c.kind != ValueKind::Money && c.kind != ValueKind::Count) continue;
+    if ((c.kind != ValueKind::Money && c.kind != ValueKind::Count) || !c.total) continue;
     const int i = data.columnIndex(c.column);
     if (i >= 0 && !signedColumns.contains(i)) signedColumns << i;
   }

@@ -51,8 +51,9 @@ class ReportError : public std::runtime_error {
 // db::DbError.
 ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& request, db::Dataset* dataset,
                           db::Connection* conn);
-// Turns the sign of the amounts and counts of the rows the layout's negatedRow picks
-// (LoadReportData does it for every layout that has one).
+// Turns the sign of the summed amounts and counts (the columns with totals) of the rows
+// the layout's negatedRow picks; a unit price keeps its sign (LoadReportData does it for
+// every layout that has one).
 void NegateRows(const ReportLayout& layout, ReportData& data);
 
 // The key under which a header table's row is kept (case-insensitive table names).

@@ -114,8 +114,8 @@ struct ReportLayout {
   QString rowsTable;          // RowSource::Table: the table read
   QStringList rowsOrder;      // its order
   std::function<bool(const RowView&)> rowFilter;  // rows the layout leaves out
-  // Rows given back (customer returns among sales): their amounts and counts print, and
-  // are summed, with the opposite sign.
+  // Rows given back (customer returns among sales, return sheets among the hospital's):
+  // their summed amounts and counts print, and are summed, with the opposite sign.
   std::function<bool(const RowView&)> negatedRow;
   // A record layout: each row that passes the filter is printed alone, from a page of its
   // own, as the layout's fields (caption: value) read from the values `record` gives for

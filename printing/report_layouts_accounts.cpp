@@ -1,6 +1,5 @@
 // Accounts and till: the supplier ledger balance, cheques and bank accounts, the bank
 // cheque forms, the till's lists and cash book, and the till's invoice print.
-#include "common/core/customer_returns.h"
 #include "printing/layout_builders.h"
 
 namespace printing::layouts {
@@ -112,7 +111,7 @@ void AddAccountLayouts(ReportRegistry& r) {
     l.landscape = true;
     // A customer return is money paid back at the till: its payable prints as taken off,
     // so that the list's total is what the till took in, beside "جمع مرجوعي".
-    l.negatedRow = [](const RowView& r) { return common::BeginsAsCustomerReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); };
+    l.negatedRow = GivenBack;
     r.add(l);
   }
   {

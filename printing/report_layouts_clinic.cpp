@@ -3,7 +3,6 @@
 // dispensing screen prints.
 #include "printing/layout_builders.h"
 
-#include "common/core/customer_returns.h"
 
 namespace printing::layouts {
 namespace {
@@ -118,7 +117,7 @@ void AddClinicLayouts(ReportRegistry& r) {
     ReportLayout l = Layout("P/DARNANGH34-1", "هزينه داروخانه", "Pharmacy costs");
     // A customer return among the period's prescriptions is money given back: its
     // amounts are taken off, as the archive's outputs take them off.
-    l.negatedRow = [](const RowView& r) { return common::IsArchiveReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); };
+    l.negatedRow = GivenBack;
     l.headerTables = {"PPRIN1"};
     l.fields = receptionHeader;
     l.columns = {Day("TARIKS", "تاريخ", "Date", 8),          Num("SHOMAR", "شماره نسخه", "No.", 7),

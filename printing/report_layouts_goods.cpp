@@ -168,7 +168,8 @@ void AddGoodsLayouts(ReportRegistry& r) {
   }
 
   // Goods turnover: the goods purchased in the period (DPRIN5) with their names and,
-  // beside each, its sales of the period (DPRIN6: SNUMBER, SALTOT); totals in DPRIN4.
+  // beside each, its sales of the period (DPRIN6: SNUMBER, SALTOT), then the goods sold
+  // but not purchased (goods::TurnoverRowsSql); totals in DPRIN4.
   for (const char* id : {"D/E-EN1", "D/E-F1"}) {
     ReportLayout l = Layout(id, "گردش کالا", "Goods turnover");
     l.headerTables = {"DPRIN4"};

@@ -3,14 +3,10 @@
 // cover sheets, and the staff attendance report.
 #include "printing/layout_builders.h"
 
-#include "common/core/customer_returns.h"
+#include "common/core/sales_lines.h"
 
 namespace printing::layouts {
 namespace {
-
-// A customer return among the archive's prescriptions or their lines: its amounts and
-// counts are taken off the sales.
-bool GivenBack(const RowView& r) { return common::IsArchiveReturn(r.text(QStringLiteral("NOEFRO")).trimmed()); }
 
 // The prescription's header: CPRIN1 with the four amounts of CPRIN7.
 QVector<LayoutField> prescriptionHeader() {
@@ -71,6 +67,10 @@ QVector<LayoutColumn> orderColumns() {
 }
 
 }  // namespace
+
+bool GivenBack(const RowView& r) {
+  return common::RowGivesBack([&r](const QString& column) { return r.value(column); });
+}
 
 bool BelowMinimum(const RowView& r) {
   return r.text("USABLE").trimmed() == QStringLiteral("دارد") && !r.text("MINTOT").trimmed().isEmpty() &&

@@ -33,26 +33,45 @@ TillTotalsStrip::TillTotalsStrip(db::Connection* conn, QWidget* parent) : QFrame
   DBEdit1 = ReadOnly(this, QStringLiteral("DBEdit1"), {}, kUnfocused, FieldKind::Latin);
   Edit6 = ReadOnly(this, QStringLiteral("Edit6"), {}, kUnfocused, FieldKind::Latin);
   DBEdit12 = ReadOnly(this, QStringLiteral("DBEdit12"), {}, kUnfocused, FieldKind::Latin);
-  auto* h = new QHBoxLayout(this);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(Button5);
-  const std::pair<const char*, QLineEdit*> cells[] = {{":تعدادفاکتور", Edit1},
-                                                      {":جمع مبلغ قابل پرداخت فاکتورها", DBEdit1},
-                                                      {"(بدهکار) :تعدادفاکتور", Edit6},
-                                                      {"(بدهکار) :  مبلغ  فاکتورها", DBEdit12}};
+  ReceivedReturnsCount = ReadOnly(this, QStringLiteral("ReceivedReturnsCount"), {}, kUnfocused, FieldKind::Latin);
+  ReceivedReturnsSum = ReadOnly(this, QStringLiteral("ReceivedReturnsSum"), {}, kUnfocused, FieldKind::Latin);
+  WaitingReturnsCount = ReadOnly(this, QStringLiteral("WaitingReturnsCount"), {}, kUnfocused, FieldKind::Latin);
+  WaitingReturnsSum = ReadOnly(this, QStringLiteral("WaitingReturnsSum"), {}, kUnfocused, FieldKind::Latin);
+  // The received prescriptions on the first row, the waiting ones on the second; each
+  // with its customer returns beside it.
+  auto* g = new QGridLayout(this);
+  g->setContentsMargins(0, 0, 0, 0);
+  g->addWidget(Button5, 0, 0, 2, 1);
+  const std::pair<const char*, QLineEdit*> rows[2][4] = {
+      {{":تعدادفاکتور", Edit1},
+       {":جمع مبلغ قابل پرداخت فاکتورها", DBEdit1},
+       {":تعداد مرجوعي", ReceivedReturnsCount},
+       {":جمع مرجوعي", ReceivedReturnsSum}},
+      {{"(بدهکار) :تعدادفاکتور", Edit6},
+       {"(بدهکار) :  مبلغ  فاکتورها", DBEdit12},
+       {":تعداد مرجوعي", WaitingReturnsCount},
+       {":جمع مرجوعي", WaitingReturnsSum}}};
   int n = 16;
-  for (const auto& [caption, field] : cells) {
-    auto* l = new QLabel(common::RightToLeftCaption(QString::fromUtf8(caption)), this);
-    l->setObjectName(QStringLiteral("Label%1").arg(n++));
-    labels << l;
-    h->addWidget(l);
-    h->addWidget(field);
+  for (int r = 0; r < 2; ++r) {
+    int c = 1;
+    for (const auto& [caption, field] : rows[r]) {
+      auto* l = new QLabel(common::RightToLeftCaption(QString::fromUtf8(caption)), this);
+      l->setObjectName(QStringLiteral("Label%1").arg(n++));
+      labels << l;
+      g->addWidget(l, r, c++);
+      g->addWidget(field, r, c++);
+    }
   }
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
 }
 
+QList<QLineEdit*> TillTotalsStrip::figures() const {
+  return {Edit1, DBEdit1, ReceivedReturnsCount, ReceivedReturnsSum, Edit6, DBEdit12, WaitingReturnsCount,
+          WaitingReturnsSum};
+}
+
 void TillTotalsStrip::clear() {
-  for (QLineEdit* e : {Edit1, DBEdit1, Edit6, DBEdit12}) e->clear();
+  for (QLineEdit* e : figures()) e->clear();
 }
 
 void TillTotalsStrip::Button5Click() {
@@ -63,18 +82,21 @@ void TillTotalsStrip::Button5Click() {
   if (t.receivedComputed) {
     Edit1->setText(QString::number(t.receivedCount));
     DBEdit1->setText(common::FormatRials(t.receivedSum));
+    ReceivedReturnsCount->setText(QString::number(t.receivedReturns));
+    ReceivedReturnsSum->setText(common::FormatRials(t.receivedReturnsSum));
   }
   if (t.waitingComputed) {
     Edit6->setText(QString::number(t.waitingCount));
     DBEdit12->setText(common::FormatRials(t.waitingSum));
+    WaitingReturnsCount->setText(QString::number(t.waitingReturns));
+    WaitingReturnsSum->setText(common::FormatRials(t.waitingReturnsSum));
   }
   if (afterCompute) afterCompute();
 }
 
 void TillTotalsStrip::applyRights(bool allowed) {
-  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(Edit6),
-                     static_cast<QWidget*>(DBEdit12), static_cast<QWidget*>(Button5)})
-    w->setVisible(allowed);
+  for (QLineEdit* e : figures()) e->setVisible(allowed);
+  Button5->setVisible(allowed);
   for (QLabel* l : labels) l->setVisible(allowed);
   Button5->setEnabled(allowed);
 }

@@ -15,7 +15,8 @@ class Dataset;
 }  // namespace db
 
 // The till's totals strip: " محاسبه" with the counts and sums of the received and the
-// waiting prescriptions under the list's search fields.
+// waiting prescriptions under the list's search fields, each sum net of the customer
+// returns, whose count and sum show beside it.
 class TillTotalsStrip : public QFrame {
   Q_OBJECT
  public:
@@ -23,7 +24,9 @@ class TillTotalsStrip : public QFrame {
   QPushButton* Button5;  // " محاسبه"
   QLineEdit *Edit1, *DBEdit1;    // received: count, sum
   QLineEdit *Edit6, *DBEdit12;   // waiting: count, sum
-  QList<QLabel*> labels;         // Label3, Label16 .. Label20
+  QLineEdit *ReceivedReturnsCount, *ReceivedReturnsSum;  // the customer returns among the received
+  QLineEdit *WaitingReturnsCount, *WaitingReturnsSum;    // and among the waiting
+  QList<QLabel*> labels;         // Label16 .. Label23
 
   // The search fields as the till shows them.
   std::function<till::TillSearchTexts()> searchTexts;
@@ -32,6 +35,7 @@ class TillTotalsStrip : public QFrame {
 
   void Button5Click();
   void clear();
+  QList<QLineEdit*> figures() const;  // every figure shown, received then waiting
   // The rights option: hidden and disabled unless the user may see the till's figures.
   void applyRights(bool allowed);
 

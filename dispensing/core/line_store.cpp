@@ -1,5 +1,6 @@
 #include "dispensing/core/line_store.h"
 
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -15,7 +16,6 @@ namespace dispensing {
 namespace {
 
 const QString kTable = QStringLiteral("C");
-const QString kReturnStart = QStringLiteral("مرجو");
 
 QVariant textOrNull(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
@@ -122,7 +122,7 @@ std::optional<AddLineStatus> countAndStock(db::Connection& conn, const LineDraft
   if (!count) return AddLineStatus::BadCount;
   if (d.cod1.trimmed().isEmpty()) return AddLineStatus::Incomplete;
   *stock = goods::ReadStock(conn, readCode(d.cod1));
-  const bool customerReturn = d.saleType.left(4) == kReturnStart && !d.similarKey;
+  const bool customerReturn = common::IsCustomerReturn(d.saleType) && !d.similarKey;
   if (o.warnStockBelowZero && !customerReturn && stock->at(goods::Location::kPharmacy) < *count)
     return AddLineStatus::StockRefused;
   return std::nullopt;

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/core/sales_lines.h"
+
 // The sale types that the line entry recognises by their exact names (letter for
 // letter, blanks included).  A sale type is a row of "CNOEFR"; its name "NOF" is the only
 // key the pricing rules compare.
@@ -42,8 +44,9 @@ inline const QString kArmedForces = QStringLiteral("نيروهاي مسلح");
 inline const QString kArmedForcesVeterans = QStringLiteral("نيروهاي مسلح جانباز");
 inline const QString kArmedForcesConscripts = QStringLiteral("نيروهاي مسلح-وظيفه");
 
-// A customer's return: "مرجوعي" with the share of the price given back.
-inline const QString kReturnPrefix = QStringLiteral("مرجوعي");
+// A customer's return: "مرجوعي" with the share of the price given back (the rule of
+// common/core/sales_lines.h: every name that begins so).
+inline const QString& kReturnPrefix = common::kCustomerReturnPrefix;
 inline const QString kReturn30 = QStringLiteral("مرجوعي30");
 inline const QString kReturn70 = QStringLiteral("مرجوعي70");
 inline const QString kReturn80 = QStringLiteral("مرجوعي80");

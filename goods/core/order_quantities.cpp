@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -72,35 +73,37 @@ int RunOrderQuantities(db::Connection& conn, const OrderRunPlan& plan) {
   const bool pg = conn.dialect().isPostgres();
   // The sales' whole part, toward zero, exactly (the sum of two-decimal counts).
   // A customer return's lines come off the sales.
+  common::SalesLinesSql rule;
   const QString sales = (pg ? QStringLiteral("CAST(TRUNC(SUM(%1)) AS BIGINT)")
                             : QStringLiteral("CAST(ROUND(SUM(%1), 4) AS INTEGER)"))
-                            .arg(SignedSaleCount());
+                            .arg(rule.signedLine(QString(), QStringLiteral("NAMBER")));
   // An unusable item, or one without sales in the range, gets 5; so does one whose sales
   // fall below the coefficient.
-  auto figure = [](CoefficientMode mode) {
-    return QStringLiteral("CASE WHEN g.\"USABLE\" <> ? OR s.q IS NULL OR s.q < CAST(? AS BIGINT) THEN %1 "
-                          "ELSE s.q %2 CAST(? AS BIGINT) END")
+  auto figure = [](CoefficientMode mode, const QString& coefficient) {
+    return QStringLiteral("CASE WHEN g.\"USABLE\" <> :usable OR s.q IS NULL OR s.q < CAST(%3 AS BIGINT) THEN %1 "
+                          "ELSE s.q %2 CAST(%3 AS BIGINT) END")
         .arg(kDefaultFigure)
-        .arg(mode == CoefficientMode::kMultiply ? QStringLiteral("*") : QStringLiteral("/"));
+        .arg(mode == CoefficientMode::kMultiply ? QStringLiteral("*") : QStringLiteral("/"), coefficient);
   };
 
   db::Transaction tx(conn);
   LockGoodsRows(conn);
   // One statement for every goods row; a row whose three figures stay as they are is not
   // written again.
-  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = x.mintot, \"SEFARESH\" = x.sefaresh, \"MINDUR\" = ? "
+  db::Query q(conn, QStringLiteral("UPDATE \"D\" SET \"MINTOT\" = x.mintot, \"SEFARESH\" = x.sefaresh, \"MINDUR\" = :default "
                                    "FROM (SELECT g.\"COD1\" AS cod1, %1 AS mintot, %2 AS sefaresh FROM \"D\" AS g "
                                    "LEFT JOIN (SELECT \"COD1\" AS cod1, %3 AS q FROM \"C22\" "
-                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? GROUP BY \"COD1\") AS s "
+                                   "WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to GROUP BY \"COD1\") AS s "
                                    "ON s.cod1 = g.\"COD1\") AS x "
                                    "WHERE \"D\".\"COD1\" = x.cod1 AND (\"D\".\"MINTOT\" <> x.mintot "
-                                   "OR \"D\".\"SEFARESH\" <> x.sefaresh OR \"D\".\"MINDUR\" <> ?)")
-                        .arg(figure(plan.minimumMode), figure(plan.orderMode), sales));
-  q.add(kDefaultFigure);
-  q.add(kUsableYes).add(plan.minimumCoefficient).add(plan.minimumCoefficient);
-  q.add(kUsableYes).add(plan.orderCoefficient).add(plan.orderCoefficient);
-  q.add(CustomerReturnPattern());
-  q.add(plan.from).add(plan.to).add(kDefaultFigure);
+                                   "OR \"D\".\"SEFARESH\" <> x.sefaresh OR \"D\".\"MINDUR\" <> :default)")
+                        .arg(figure(plan.minimumMode, QStringLiteral(":minimumCoefficient")),
+                             figure(plan.orderMode, QStringLiteral(":orderCoefficient")), sales));
+  q.bind(QStringLiteral(":default"), kDefaultFigure).bind(QStringLiteral(":usable"), kUsableYes);
+  q.bind(QStringLiteral(":minimumCoefficient"), plan.minimumCoefficient);
+  q.bind(QStringLiteral(":orderCoefficient"), plan.orderCoefficient);
+  q.bind(QStringLiteral(":from"), plan.from).bind(QStringLiteral(":to"), plan.to);
+  rule.bind(q);
   q.exec();
   const int usable = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"USABLE\" = ?"), {kUsableYes}).toInt();
   tx.commit();

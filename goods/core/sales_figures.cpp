@@ -1,6 +1,7 @@
 #include "goods/core/sales_figures.h"
 
 #include "common/core/money.h"
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -8,8 +9,13 @@
 namespace goods {
 
 std::optional<common::Rials> TechnicalFees(db::Connection& conn, const Period& period) {
-  db::Query q(conn, QStringLiteral("SELECT SUM(\"HAGHFA\") FROM \"C2\" WHERE \"TARIKS\" >= ? AND \"TARIKS\" <= ?"));
-  q.add(period.from).add(period.to).exec();
+  // The fees earned: a customer return's fee is paid back with it.
+  common::SalesLinesSql rule;
+  db::Query q(conn, QStringLiteral("SELECT SUM(%1) FROM \"C2\" WHERE \"TARIKS\" >= :from AND \"TARIKS\" <= :to")
+                        .arg(rule.signedHeader(QString(), QStringLiteral("HAGHFA"))));
+  q.bind(QStringLiteral(":from"), period.from).bind(QStringLiteral(":to"), period.to);
+  rule.bind(q);
+  q.exec();
   if (!q.next() || q.value(0).isNull()) return std::nullopt;
   return q.value(0).toLongLong();
 }
@@ -27,14 +33,17 @@ SellerList ListSellers(db::Connection& conn, const QString& limitText, const Per
   const QString order = best ? QStringLiteral("DESC") : QStringLiteral("ASC");
   ReportReading reading(conn);
   // A customer return's goods come off the goods sold.
+  common::SalesLinesSql rule;
+  const QString signedCount = rule.signedLine(QString(), QStringLiteral("NAMBER"));
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"FORM\", \"DOZ\", SUM(%2) FROM \"C22\" "
-                                   "WHERE \"TARIKH\" >= ? AND \"TARIKH\" <= ? AND \"GROHKA\" LIKE ? ESCAPE '\\' "
+                                   "WHERE \"TARIKH\" >= :from AND \"TARIKH\" <= :to AND \"GROHKA\" LIKE :group ESCAPE '\\' "
                                    "GROUP BY \"COD1\", \"NAME1\", \"FORM\", \"DOZ\" "
-                                   "ORDER BY SUM(%2) %1, \"COD1\" LIMIT ?")
-                        .arg(order, SignedSaleCount()));
-  q.add(CustomerReturnPattern());
-  q.add(period.from).add(period.to).add(db::Dialect::escapeLike(group.trimmed()) + QLatin1Char('%'));
-  q.add(CustomerReturnPattern()).add(limit);
+                                   "ORDER BY SUM(%2) %1, \"COD1\" LIMIT :limit")
+                        .arg(order, signedCount));
+  rule.bind(q);
+  q.bind(QStringLiteral(":from"), period.from).bind(QStringLiteral(":to"), period.to);
+  q.bind(QStringLiteral(":group"), db::Dialect::escapeLike(group.trimmed()) + QLatin1Char('%'));
+  q.bind(QStringLiteral(":limit"), limit);
   q.exec();
   while (q.next()) {
     SellerRow r;

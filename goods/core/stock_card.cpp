@@ -2,6 +2,7 @@
 
 #include <QVariantList>
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -82,6 +83,17 @@ QString PeriodCondition(const QString& column, const Period& period, QVariantLis
   return sql;
 }
 
+// The same with named placeholders (":to", ":from"), their values put into values.
+QString NamedPeriodCondition(const QString& column, const Period& period, QVariantMap& values) {
+  QString sql = column + QStringLiteral(" <= :to");
+  values.insert(QStringLiteral(":to"), period.to);
+  if (!period.from.isEmpty()) {
+    sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= :from");
+    values.insert(QStringLiteral(":from"), period.from);
+  }
+  return sql;
+}
+
 }  // namespace
 
 Period CheckPeriod(const QString& fromText, const QString& toText, bool fromMayBeEmpty) {
@@ -117,13 +129,6 @@ void GiveReportMemory(db::Connection& conn) {
 }
 
 }  // namespace
-
-QString SignedSaleCount() {
-  return QStringLiteral("CASE WHEN \"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) "
-                        "THEN -\"NAMBER\" ELSE \"NAMBER\" END");
-}
-
-QString CustomerReturnPattern() { return db::Dialect::escapeLike(QStringLiteral("مرجوعي")) + QLatin1Char('%'); }
 
 ReportReading::ReportReading(db::Connection& conn) {
   if (!conn.dialect().isPostgres()) return;
@@ -232,23 +237,22 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   // unitColumn, when given, is a text column the price is read from: PostgreSQL, whose
   // sums are exact, first adds up the counts per goods item and price as stored and
   // reads each distinct price once rather than on every line.
-  // count is the line's count as the report adds it up, with the values it binds.
+  // count is the line's count as the report adds it up; values, the values it binds by
+  // name.
   auto aggregate = [&](const char* table, const QString& price, const char* staging, const char* priceColumn,
-                       const QString& index = QString(), const QString& unitColumn = QString(),
-                       const QString& count = Q("NAMBER"), const QVariantList& countValues = {}) {
+                       const QString& count, const QVariantMap& countValues, const QString& index = QString(),
+                       const QString& unitColumn = QString()) {
     int rows = 0;
     if (!HasTable(conn, QString::fromLatin1(table))) return rows;
-    QVariantList values;
-    const QString cond = PeriodCondition(Q("TARIKH"), period, values);
+    QVariantMap values = countValues;
+    const QString cond = NamedPeriodCondition(Q("TARIKH"), period, values);
     const QString from = db::Dialect::quote(QString::fromLatin1(table));
     QString sql;
-    QVariantList bound;
     if (conn.dialect().isPostgres() && !unitColumn.isEmpty()) {
       sql = QStringLiteral("SELECT \"COD1\", SUM(\"NAMBER\"), SUM(%1 * \"NAMBER\") FROM (SELECT \"COD1\", %2, "
                            "SUM(%5) AS \"NAMBER\" FROM %3 WHERE %4 GROUP BY \"COD1\", %2) g "
                            "GROUP BY \"COD1\" ORDER BY \"COD1\"")
                 .arg(price, unitColumn, from, cond, count);
-      bound << countValues;
     } else {
       sql = QStringLiteral("SELECT \"COD1\", SUM(%5), SUM(%1 * %5) FROM %2%3 WHERE %4 "
                            "GROUP BY \"COD1\" ORDER BY \"COD1\"")
@@ -256,11 +260,9 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
                      conn.dialect().isPostgres() || index.isEmpty() ? QString()
                                                                     : QStringLiteral(" INDEXED BY ") + Q(qPrintable(index)),
                      cond, count);
-      bound << countValues << countValues;
     }
-    bound << values;
     db::Query q(conn, sql);
-    for (const QVariant& v : bound) q.add(v);
+    for (auto v = values.cbegin(); v != values.cend(); ++v) q.bind(v.key(), v.value());
     q.exec();
     QList<QVariantList> found;
     while (q.next()) {
@@ -277,13 +279,15 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
     insert.flush();
     return rows;
   };
-  counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT");
+  counts.purchased = aggregate(kPurchaseLines, Q("BUYUNI"), kTurnoverBuyStaging, "BUYTOT", Q("NAMBER"), {});
   step(40);
   // A customer return's lines are goods given back: they come off the goods sold, as
   // they came back into stock.
+  common::SalesLinesSql rule;
+  const QString signedCount = rule.signedLine(QString(), QStringLiteral("NAMBER"));
   counts.sold = aggregate(kSaleLines, QStringLiteral("CAST(NULLIF(TRIM(\"SALE1\"), '') AS NUMERIC)"),
-                          kTurnoverSaleStaging, "SALTOT", QStringLiteral("C22_COD1_SUMS"), Q("SALE1"),
-                          SignedSaleCount(), {CustomerReturnPattern()});
+                          kTurnoverSaleStaging, "SALTOT", signedCount, rule.values(), QStringLiteral("C22_COD1_SUMS"),
+                          Q("SALE1"));
   step(60);
 
   // Usable goods without sales in the period: count 0, no price.
@@ -296,10 +300,14 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   }
   step(80);
 
-  QVariantList values;
-  const QString cond = PeriodCondition(Q("TARIKS"), period, values);
-  db::Query fees(conn, QStringLiteral("SELECT SUM(\"HAGHFA\"), SUM(\"DASTMO\") FROM \"C2\" WHERE ") + cond);
-  for (const QVariant& v : values) fees.add(v);
+  // The technical fees and wages earned: a customer return's, paid back, taken off.
+  QVariantMap values = rule.values();
+  const QString cond = NamedPeriodCondition(Q("TARIKS"), period, values);
+  db::Query fees(conn, QStringLiteral("SELECT SUM(%1), SUM(%2) FROM \"C2\" WHERE ")
+                           .arg(rule.signedHeader(QString(), QStringLiteral("HAGHFA")),
+                                rule.signedHeader(QString(), QStringLiteral("DASTMO"))) +
+                           cond);
+  for (auto v = values.cbegin(); v != values.cend(); ++v) fees.bind(v.key(), v.value());
   fees.exec();
   qint64 haghfa = 0, dastmo = 0;
   if (fees.next()) {
@@ -313,6 +321,19 @@ TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const R
   step(90);
   tx.commit();
   return counts;
+}
+
+QString TurnoverRowsSql() {
+  return QStringLiteral(
+      "SELECT t.\"COD1\", d.\"NAME1\", d.\"FORM\", d.\"DOZ\", t.\"NUMBER\", t.\"BUYTOT\", t.\"SNUMBER\", t.\"SALTOT\" "
+      "FROM (SELECT p.\"COD1\" AS \"COD1\", p.\"NUMBER\" AS \"NUMBER\", p.\"BUYTOT\" AS \"BUYTOT\", "
+      "s.\"NUMBER\" AS \"SNUMBER\", s.\"SALTOT\" AS \"SALTOT\" FROM \"DPRIN5\" p "
+      "LEFT JOIN \"DPRIN6\" s ON s.\"OPRUID\" = p.\"OPRUID\" AND s.\"COD1\" = p.\"COD1\" WHERE p.\"OPRUID\" = :o "
+      "UNION ALL "
+      "SELECT s.\"COD1\", 0, 0, s.\"NUMBER\", s.\"SALTOT\" FROM \"DPRIN6\" s "
+      "WHERE s.\"OPRUID\" = :o AND s.\"NUMBER\" <> 0 AND NOT EXISTS "
+      "(SELECT 1 FROM \"DPRIN5\" p WHERE p.\"OPRUID\" = s.\"OPRUID\" AND p.\"COD1\" = s.\"COD1\")) t "
+      "LEFT JOIN \"D\" d ON d.\"COD1\" = t.\"COD1\" ORDER BY t.\"COD1\"");
 }
 
 }  // namespace goods

@@ -41,13 +41,6 @@ inline constexpr const char* kSaleLines = "C22";
 inline constexpr const char* kHospitalLines = "AA22";
 bool HasTable(db::Connection& conn, const QString& table);
 
-// A pharmacy sale line's count as the goods figures add it up: the line of a customer
-// return (a prescription whose sale type begins with "مرجوعي", whose goods registration
-// put back into stock) counts as goods given back, negative.  An SQL term on "C22" with
-// one placeholder, bound to CustomerReturnPattern().
-QString SignedSaleCount();
-QString CustomerReturnPattern();
-
 // The reading of a report that sums or sorts a period's lines per goods item.  On
 // PostgreSQL it runs in a transaction of its own (or the caller's) whose sums and sorts
 // have the working memory to group 50,000 goods without spilling to disk, which the
@@ -92,5 +85,12 @@ struct TurnoverCounts {
 // One transaction: a failure leaves the operator's earlier turnover in place.
 TurnoverCounts BuildTurnover(db::Connection& conn, const Period& period, const ReportStamp& stamp,
                              const std::function<void(int)>& progress = {});
+
+// The turnover's rows as its layouts print them, by goods code: each goods item bought in
+// the period ("DPRIN5": "NUMBER", "BUYTOT") with its names ("NAME1", "FORM", "DOZ") and
+// its sales beside it ("DPRIN6": "SNUMBER", "SALTOT"), and each item sold but not bought,
+// with a bought quantity and price of 0.  The usable goods without sales (count 0) stay
+// out.  Binds ":o", the owner's user id.
+QString TurnoverRowsSql();
 
 }  // namespace goods

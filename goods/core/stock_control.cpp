@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -23,10 +24,7 @@ using common::Rials;
 const QString kPharmacyName = QStringLiteral("داروخانه");
 const QString kStoreName = QStringLiteral("انبار");
 const QString kSubPharmacyName = QStringLiteral("داروخانه فرعي");
-const QString kReturnPrefix = QStringLiteral("مرجوعي");
 const QString kCosmetics = QStringLiteral("لوازم آرايشي-بهداشتي");
-// A hospital return sheet's document type ("AA2"."MARJOO").
-const QString kReturnSheet = QStringLiteral("مرجوعي");
 
 Quantity QuantityOf(const QVariant& v) {
   const auto q = Quantity::FromVariant(v);
@@ -78,13 +76,14 @@ int WrittenIndex(Location l) {
 // but nothing of TRIM(...) and guessed half a percent: a year's 700,000 lines were
 // planned as 3,400, and each line's prescription was then looked up by its index (a
 // second of the report) instead of the return prescriptions being hashed once.
-const char* kPeriodWhere = "l.\"TARIKH\" >= ? AND l.\"TARIKH\" <= ?";
+const char* kPeriodWhere = "l.\"TARIKH\" >= :from AND l.\"TARIKH\" <= :to";
 const char* kMovingLine = "l.\"NAMBER\" <> 0 AND (l.\"MOSHAB\" = '-' OR TRIM(l.\"MOSHAB\") = '-')";
 QString SaleLinesWhere() { return QLatin1String(kPeriodWhere) + QStringLiteral(" AND ") + QLatin1String(kMovingLine); }
 
-// Whether a line belongs to a customer return (its prescription's sale type), bound to
-// the return prefix.
-const char* kReturnFlag = "CASE WHEN l.\"NUMFA\" IN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) THEN 1 ELSE 0 END";
+// Whether a line belongs to a customer return: 1 or 0.
+QString ReturnFlag(common::SalesLinesSql& rule) {
+  return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(rule.lineIsReturn(QStringLiteral("l")));
+}
 
 // The sale lines whose figures SQL sums exactly as the line-by-line reading computes
 // them: a whole count (each amount is then count times price, no rounding) and the unit
@@ -124,8 +123,8 @@ struct SummedSales {
   qint64 others = 0;     // the item's lines SQL could not sum, read one by one
 };
 
-// A goods item's purchase price from the day of a purchase (the last of that day) until
-// the next purchase day.
+// A goods item's purchase price from the day of a priced purchase (the last of that day)
+// until the next day of one.  A bonus line (price 0) sets no price: the one before holds.
 struct PriceStep {
   qint64 cod1;
   QString from, until;
@@ -135,15 +134,17 @@ struct PriceStep {
 // The latest moving line of a customer-return-free prescription of the goods item "a"
 // in the period, by date and key: one descent of the lines' index per item.  A line SQL
 // does not sum is also read one by one, and the reading's own latest sale then equals it.
-const char* kLastSaleKey =
-    "(SELECT l.\"PRIMAR\" FROM \"C22\" l%1 WHERE l.\"COD1\" = a.\"COD1\" AND %2 AND %3 AND l.\"NUMFA\" NOT IN "
-    "(SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1)";
+QString LastSaleKey(common::SalesLinesSql& rule, const db::Connection& conn) {
+  return QStringLiteral("(SELECT l.\"PRIMAR\" FROM \"C22\" l%1 WHERE l.\"COD1\" = a.\"COD1\" AND %2 AND %3 AND NOT %4 "
+                        "ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1)")
+      .arg(SumsIndex(conn), QLatin1String(kPeriodWhere), QLatin1String(kMovingLine), rule.lineIsReturn(QStringLiteral("l")));
+}
 
 // SQLite: the steps in a table of the run's own, each line's price one look-up in it.
 // Customer returns are few: their lines, found from the return prescriptions, are summed
 // apart and taken off the sums of all lines, instead of a check on every line.
 std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::vector<PriceStep>& steps,
-                                               const QString& returnPattern, const QString& from, const QString& to) {
+                                               const QString& from, const QString& to) {
   std::vector<QVariantList> rows;
   rows.reserve(steps.size());
   for (const PriceStep& s : steps) rows.push_back({s.cod1, s.from, s.price});
@@ -156,6 +157,7 @@ std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::
                                        "c.\"FROMD\" <= l.\"TARIKH\" ORDER BY c.\"FROMD\" DESC LIMIT 1)")
                             .arg(costs.name());
   const QString summable = SummedLine(conn);
+  common::SalesLinesSql rule;
   std::map<qint64, SummedSales> summed;
   {
     db::Query q(conn, QStringLiteral(
@@ -168,9 +170,10 @@ std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::
                           "FROM \"C22\" l%3 WHERE %4 AND %5 GROUP BY l.\"COD1\") a "
                           "LEFT JOIN \"C22\" p ON p.\"PRIMAR\" = %6")
                           .arg(summable, price, SumsIndex(conn), QLatin1String(kPeriodWhere), QLatin1String(kMovingLine),
-                               QString::fromLatin1(kLastSaleKey)
-                                   .arg(SumsIndex(conn), QLatin1String(kPeriodWhere), QLatin1String(kMovingLine))));
-    q.add(from).add(to).add(from).add(to).add(returnPattern).exec();
+                               LastSaleKey(rule, conn)));
+    q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+    rule.bind(q);
+    q.exec();
     while (q.next()) {
       SummedSales& s = summed[q.value(0).toLongLong()];
       s.sold = QuantityOf(q.value(1));
@@ -185,10 +188,13 @@ std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::
   // lines by number.
   db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", SUM(l.\"NAMBER\"), CAST(SUM(l.\"NAMBER\" * l.\"SALE\") AS BIGINT), "
                                    "CAST(SUM(l.\"NAMBER\" * %1) AS BIGINT) FROM \"C2\" h CROSS JOIN \"C22\" l "
-                                   "WHERE h.\"NOEFRO\" LIKE ? AND l.\"NUMFA\" = h.\"NUMFA\" AND %2 AND %3 AND %4 "
+                                   "WHERE %5 AND l.\"NUMFA\" = h.\"NUMFA\" AND %2 AND %3 AND %4 "
                                    "GROUP BY l.\"COD1\"")
-                        .arg(price, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine), summable));
-  q.add(returnPattern).add(from).add(to).exec();
+                        .arg(price, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine), summable,
+                             rule.headerIsReturn(QStringLiteral("h"))));
+  q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+  rule.bind(q);
+  q.exec();
   while (q.next()) {
     auto it = summed.find(q.value(0).toLongLong());
     if (it == summed.end()) continue;
@@ -218,8 +224,7 @@ QString ArrayLiteral(const QStringList& values) {
 // price], which orders by date, then key, as the reading does (cheaper than a look-up
 // per item, which runs in one process after the pass).
 std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std::vector<PriceStep>& steps,
-                                                 const QString& returnPattern, const QString& from,
-                                                 const QString& to) {
+                                                 const QString& from, const QString& to) {
   QStringList codes, froms, untils, prices;
   for (const PriceStep& s : steps) {
     codes << QString::number(s.cod1);
@@ -229,6 +234,7 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
   }
   const QString summable = SummedLine(conn);
   const QString sale = QStringLiteral("%1 AND r.\"NUMFA\" IS NULL").arg(summable);
+  common::SalesLinesSql rule;
   db::Query q(conn,
               QStringLiteral(
                   "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", a.\"LAST\"[1], "
@@ -240,21 +246,22 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
                   "SUM(CASE WHEN %2 THEN 0 ELSE 1 END) AS \"OTHERS\", "
                   "MAX(CASE WHEN r.\"NUMFA\" IS NULL THEN ARRAY[l.\"TARIKH\", LPAD(CAST(l.\"PRIMAR\" AS VARCHAR), 20, '0'), "
                   "CAST(l.\"SALE\" AS VARCHAR)] END) AS \"LAST\" "
-                  "FROM \"C22\" l LEFT JOIN (SELECT \"NUMFA\" FROM \"C2\" WHERE \"NOEFRO\" LIKE ?) r "
+                  "FROM \"C22\" l LEFT JOIN (SELECT \"NUMFA\" FROM \"C2\" WHERE %5) r "
                   "ON r.\"NUMFA\" = l.\"NUMFA\" "
-                  "LEFT JOIN unnest(CAST(? AS BIGINT[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
-                  "CAST(? AS BIGINT[])) AS c(\"COD1\", \"FROMD\", \"TOD\", \"PRICE\") ON c.\"COD1\" = l.\"COD1\" AND "
+                  "LEFT JOIN unnest(CAST(:codes AS BIGINT[]), CAST(:froms AS VARCHAR[]), CAST(:untils AS VARCHAR[]), "
+                  "CAST(:prices AS BIGINT[])) AS c(\"COD1\", \"FROMD\", \"TOD\", \"PRICE\") ON c.\"COD1\" = l.\"COD1\" AND "
                   "l.\"TARIKH\" >= c.\"FROMD\" AND l.\"TARIKH\" < c.\"TOD\" "
                   "WHERE %3 AND %4 GROUP BY l.\"COD1\") a")
-                  .arg(sale, summable, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine)));
-  q.add(returnPattern)
-      .add(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'))
-      .add(ArrayLiteral(froms))
-      .add(ArrayLiteral(untils))
-      .add(QLatin1Char('{') + prices.join(QLatin1Char(',')) + QLatin1Char('}'))
-      .add(from)
-      .add(to)
-      .exec();
+                  .arg(sale, summable, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine),
+                       rule.headerIsReturn(QString())));
+  q.bind(QStringLiteral(":codes"), QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'))
+      .bind(QStringLiteral(":froms"), ArrayLiteral(froms))
+      .bind(QStringLiteral(":untils"), ArrayLiteral(untils))
+      .bind(QStringLiteral(":prices"), QLatin1Char('{') + prices.join(QLatin1Char(',')) + QLatin1Char('}'))
+      .bind(QStringLiteral(":from"), from)
+      .bind(QStringLiteral(":to"), to);
+  rule.bind(q);
+  q.exec();
   std::map<qint64, SummedSales> summed;
   while (q.next()) {
     SummedSales& s = summed[q.value(0).toLongLong()];
@@ -291,8 +298,6 @@ std::optional<Location> LocationByName(const QString& name) {
   }
   return std::nullopt;
 }
-
-bool IsCustomerReturnType(const QString& saleType) { return saleType.startsWith(kReturnPrefix); }
 
 qint64 StockBound(const QString& text) {
   // Persian and Arabic-Indic digits count as the digits they are.
@@ -347,18 +352,19 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   // lines of the period, which also counts per item the lines it cannot sum; only those
   // items' other lines are then read one by one.
   const bool hasSales = HasTable(conn, QString::fromLatin1(kSaleLines));
-  const QString returnPattern = db::Dialect::escapeLike(kReturnPrefix) + QLatin1Char('%');
   // Reads the lines (of the goods in itemsTable when given) line by line.
   auto readSaleLines = [&](const QString& itemsTable) {
+    common::SalesLinesSql rule;
     QString sql = QStringLiteral("SELECT l.\"COD1\", l.\"TARIKH\", l.\"NAMBER\", l.\"SALE\", l.\"SALE1\", "
                                  "l.\"AKHTEL\", %1, l.\"PRIMAR\" FROM \"C22\" l%2 WHERE %3")
-                      .arg(QLatin1String(kReturnFlag), params.withDetail ? QString() : SumsIndex(conn),
-                           SaleLinesWhere());
+                      .arg(ReturnFlag(rule), params.withDetail ? QString() : SumsIndex(conn), SaleLinesWhere());
     if (!itemsTable.isEmpty())
       sql += QStringLiteral(" AND l.\"COD1\" IN (SELECT \"COD1\" FROM %1) AND ").arg(itemsTable) + QStringLiteral("NOT ") +
              SummedLine(conn);
     db::Query q(conn, sql);
-    q.add(returnPattern).add(from).add(to).exec();
+    q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+    rule.bind(q);
+    q.exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!goods.contains(cod1)) continue;
@@ -425,15 +431,15 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   // The summary alone: the whole-count sale lines summed by SQL per goods item, in one
   // pass over the lines of the period, which also counts per item the lines it cannot
   // sum.  The cost of a sale is its count times the running purchase price of its day:
-  // the purchases read above give that price as steps, from the day of a purchase (the
-  // last of that day) until the next purchase day.
+  // the purchases read above give that price as steps, from the day of a priced purchase
+  // (the last of that day) until the next such day; a bonus line changes no price.
   std::map<qint64, SummedSales> summed;
   if (hasSales && !params.withDetail) {
     std::vector<PriceStep> steps;
     for (auto& [cod1, item] : items) {
       std::vector<const Move*> bought;
       for (const Move& m : item.moves)
-        if (m.type == MoveType::kPurchase) bought.push_back(&m);
+        if (m.type == MoveType::kPurchase && m.unitPrice != 0) bought.push_back(&m);
       std::sort(bought.begin(), bought.end(),
                 [](const Move* a, const Move* b) { return std::tie(a->day, a->seq) < std::tie(b->day, b->seq); });
       for (size_t i = 0; i < bought.size(); ++i) {
@@ -443,8 +449,8 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       }
     }
     const bool postgres = conn.dialect().isPostgres();
-    std::map<qint64, SummedSales> all = postgres ? SumSalesOnPostgres(conn, steps, returnPattern, from, to)
-                                                 : SumSalesOnSqlite(conn, steps, returnPattern, from, to);
+    std::map<qint64, SummedSales> all = postgres ? SumSalesOnPostgres(conn, steps, from, to)
+                                                 : SumSalesOnSqlite(conn, steps, from, to);
     std::vector<QVariantList> mixed;  // goods with lines SQL could not sum
     for (auto& [cod1, s] : all) {
       if (!goods.contains(cod1)) continue;
@@ -502,11 +508,15 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   // back into it on a return sheet.  They count with the transfers, outside the sale
   // columns, so that a rebuild keeps the goods dispensed on sheets out of stock.
   if (HasTable(conn, QString::fromLatin1(kHospitalSheetLines)) && HasTable(conn, QString::fromLatin1(kHospitalSheets))) {
+    common::SalesLinesSql rule;
     db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", l.\"ANTGAL\", "
-                                     "CASE WHEN s.\"MARJOO\" = ? THEN 1 ELSE 0 END FROM \"AA22\" l "
+                                     "CASE WHEN %1 THEN 1 ELSE 0 END FROM \"AA22\" l "
                                      "JOIN \"AA2\" s ON s.\"NUMFA\" = l.\"NUMFA\" "
-                                     "WHERE s.\"STKMOV\" = 1 AND s.\"TARIKS\" >= ? AND s.\"TARIKS\" <= ?"));
-    q.add(kReturnSheet).add(from).add(to).exec();
+                                     "WHERE s.\"STKMOV\" = 1 AND s.\"TARIKS\" >= :from AND s.\"TARIKS\" <= :to")
+                          .arg(rule.sheetIsReturn(QStringLiteral("s"))));
+    q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
+    rule.bind(q);
+    q.exec();
     while (q.next()) {
       const qint64 cod1 = q.value(0).toLongLong();
       if (!goods.contains(cod1)) continue;
@@ -584,9 +594,10 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
         }
         case MoveType::kSummary: break;
       }
-      // Running sale and purchase prices, carried from the row before.
+      // Running sale and purchase prices, carried from the row before.  Goods received as
+      // a bonus (a purchase line at price 0) cost nothing and change no purchase price.
       if (m.type == MoveType::kSale || first) nffi = r.ffi;
-      if (m.type == MoveType::kPurchase || first) nkfi = r.kfi;
+      if ((m.type == MoveType::kPurchase && m.unitPrice != 0) || first) nkfi = r.kfi;
       first = false;
       r.nffi = nffi;
       r.nkfi = nkfi;

@@ -31,9 +31,6 @@ inline constexpr const char* kHospitalSheetLines = "AA22";
 // std::nullopt for a name the system does not keep stock under.
 std::optional<Location> LocationByName(const QString& name);
 
-// A sale type of customer returns: every name beginning with "مرجوعي".
-bool IsCustomerReturnType(const QString& saleType);
-
 struct StockControlParams {
   Period period;    // both dates required
   QString good;     // one goods item's code, or "" for all

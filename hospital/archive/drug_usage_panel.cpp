@@ -92,7 +92,8 @@ DrugUsagePanel::DrugUsagePanel(ScreenContext context, QWidget* parent) : QFrame(
   }
   DBGrid18->setDataSource(ADOQuery24, gridColumns);
   DBGrid18->setRowColour([](db::Dataset& d, int row) {
-    return d.valueAt(row, d.fieldIndex(QStringLiteral("MARJOO"))).toString() == kReturnLine ? kReturnColour : QColor();
+    return common::IsReturnSheet(d.valueAt(row, d.fieldIndex(QStringLiteral("MARJOO"))).toString()) ? kReturnColour
+                                                                                                   : QColor();
   });
   layout->addWidget(DBGrid18, 1);
 

@@ -232,10 +232,12 @@ void ReportsPanel::open() {
     const int count = list->recordCount();
     const int fee = list->fieldIndex(QStringLiteral("HAGHFA"));
     const int number = list->fieldIndex(QStringLiteral("SHOMAR"));
+    const int kind = list->fieldIndex(QStringLiteral("MARJOO"));
     fees.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
       fees.push_back({number >= 0 ? list->valueAt(i, number) : QVariant(i + 1),
-                      fee >= 0 ? list->valueAt(i, fee) : QVariant()});
+                      fee >= 0 ? list->valueAt(i, fee) : QVariant(),
+                      kind >= 0 ? list->valueAt(i, kind).toString() : QString()});
     if (count > 0) list->last();
   });
 

@@ -33,7 +33,7 @@ void ItemisedSales(ReportsPanel* panel, ItemisedReport report, db::Dataset* rows
   const QString operatorKey = ctx.operatorKey ? ctx.operatorKey() : QString();
   const bool opened = common::Guarded(panel, [&] {
     rows->setSql(reports::ItemisedSalesSql(report));
-    const QVariantMap values = reports::ItemisedSalesValues(period, operatorKey);
+    const QVariantMap values = reports::ItemisedSalesValues(report, period, operatorKey);
     for (auto it = values.cbegin(); it != values.cend(); ++it) rows->bind(it.key(), it.value());
     rows->open();
   });

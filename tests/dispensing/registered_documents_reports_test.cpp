@@ -388,6 +388,23 @@ TEST_P(RegisteredDocumentsReports, ArchiveOutputsAndClaimReportReadTheRegistered
     EXPECT_TRUE(totals.contains(QStringLiteral("9"))) << id << ": " << all.toStdString();
     EXPECT_FALSE(totals.contains(QStringLiteral("13"))) << id << ": " << all.toStdString();
   }
+  // The return's line prints its count and amount taken off and its unit price as it is.
+  for (const char* id : {"C/D-F1", "C/D-F2"}) {
+    const printing::ReportLayout* layout = printing::Reports().find(QString::fromLatin1(id));
+    ASSERT_NE(layout, nullptr) << id;
+    printing::ReportRequest req;
+    for (const QString& table : layout->headerTables) req.header(table, {});
+    const printing::ReportData data = printing::LoadReportData(*layout, req, &lines, &conn());
+    int returned = 0;
+    for (int r = 0; r < data.rows.size(); ++r) {
+      if (data.value(r, QStringLiteral("NUMFA")).toLongLong() != back) continue;
+      ++returned;
+      EXPECT_EQ(*Quantity::FromVariant(data.value(r, QStringLiteral("NAMBER"))), Q("-2")) << id;
+      EXPECT_EQ(data.value(r, QStringLiteral("SALE")).toLongLong(), 20000) << id;
+      EXPECT_EQ(data.value(r, QStringLiteral("SALTOT")).toLongLong(), -40000) << id;
+    }
+    EXPECT_EQ(returned, 1) << id;
+  }
   // The sales of one producer's goods likewise.
   conn().exec(QStringLiteral("UPDATE \"D\" SET \"PRODUC\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("داروپخش"), amoxi});
   const dispensing::archive::ProducerSales producer = dispensing::archive::SumProducerSales(
@@ -495,14 +512,14 @@ TEST_P(RegisteredDocumentsReports, GoodsTurnoverOrderQuantitiesAndSellersReadThe
     else EXPECT_TRUE(price.isNull());
   }
 
-  // The header: the fees and wages of the three prescriptions registered.
+  // The header: the fees and wages earned, the return's paid back with it.
   db::Query h(conn(), QStringLiteral("SELECT \"HAGHFA\", \"DASTMO\" FROM \"DPRIN4\" WHERE \"OPRUID\" = ?"));
   h.add(kOwner).exec();
   ASSERT_TRUE(h.next());
   EXPECT_EQ(h.value(0).toLongLong(),
-            headerAmount(first, "HAGHFA") + headerAmount(second, "HAGHFA") + headerAmount(back, "HAGHFA"));
+            headerAmount(first, "HAGHFA") + headerAmount(second, "HAGHFA") - headerAmount(back, "HAGHFA"));
   EXPECT_EQ(h.value(1).toLongLong(),
-            headerAmount(first, "DASTMO") + headerAmount(second, "DASTMO") + headerAmount(back, "DASTMO"));
+            headerAmount(first, "DASTMO") + headerAmount(second, "DASTMO") - headerAmount(back, "DASTMO"));
   EXPECT_GT(h.value(0).toLongLong(), 0);
 }
 

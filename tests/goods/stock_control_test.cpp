@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/core/sales_lines.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_control.h"
 #include "tests/goods/reports_fixture.h"
@@ -255,8 +256,8 @@ TEST(StockLocations, NamesOfTheLocations) {
       {"", std::nullopt},                     {"انبار", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(goods::LocationByName(QString::fromUtf8(c.name)), c.location) << c.name;
-  EXPECT_TRUE(goods::IsCustomerReturnType(QStringLiteral("مرجوعي50")));
-  EXPECT_FALSE(goods::IsCustomerReturnType(QStringLiteral("آزاد")));
+  EXPECT_TRUE(common::IsCustomerReturn(QStringLiteral("مرجوعي50")));
+  EXPECT_FALSE(common::IsCustomerReturn(QStringLiteral("آزاد")));
 }
 
 // A sale registered on another workstation while the stock is being rebuilt, after the
@@ -316,7 +317,7 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   sale(7, a, "1402/01/04", "10:20:00", "-1", 1200, QStringLiteral("آزاد"), "-", 50);  // not added
   sale(8, a, "1402/01/04", "10:30:00", "1", 1700, QStringLiteral("آزاد"), QStringLiteral("مشابه"));
   sale(9, a, "1402/01/05", "10:00:00", "2", 1400, QStringLiteral("مرجوعي50"));
-  purchase(a, "1402/01/06", "09:00:00", "1", 0, kPharmacy);                   // a free line: cost 0
+  purchase(a, "1402/01/06", "09:00:00", "1", 0, kPharmacy);                   // a bonus line: no price
   sale(10, a, "1402/01/06", "10:00:00", "1", 1450);
   purchase(a, "1402/01/07", "09:00:00", "2", 1111, kPharmacy);
   purchaseReturn(a, "1402/01/08", "1", 1111, kStore1);
@@ -383,8 +384,8 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   EXPECT_EQ(sa->marjuee, Q("2"));
   // Profit: 3000 before any purchase; 3 × (1500 − 1035); 500 − 1552 (1552.5 to even);
   // 832 − 2588 (2587.5 to even); 2 × (1550 − 1035); 3 × (1200 − 1035); −1 × (1200 − 1035);
-  // 1450 − 0; 1600 − 1111; 1650 − 1111.
-  EXPECT_EQ(sa->fsud, 3000 + 1395 - 1052 - 1756 + 1030 + 495 - 165 + 1450 + 489 + 539);
+  // 1450 − 1035 (the bonus line leaves the price paid before); 1600 − 1111; 1650 − 1111.
+  EXPECT_EQ(sa->fsud, 3000 + 1395 - 1052 - 1756 + 1030 + 495 - 165 + 415 + 489 + 539);
   const auto* sb = summary(plain, b);
   ASSERT_NE(sb, nullptr);
   EXPECT_EQ(sb->lastFfi, 3001);

@@ -280,7 +280,7 @@ TEST_P(TillReportsDb, EachReportListsItsRowsAndSumsTheirReturns) {
     for (bool ok = ds.first(); ok; ok = ds.next()) {
       listed.insert(ds.value("SHOMAR").toLongLong());
       EXPECT_EQ(ds.text("DRYFT"), TillReportStatus(c.q.kind)) << c.what;
-      if (ds.text("NOEFRO").startsWith(kCustomerReturnPrefix)) returnsListed += ds.value("GHABEL").toLongLong();
+      if (common::IsCustomerReturn(ds.text("NOEFRO"))) returnsListed += ds.value("GHABEL").toLongLong();
     }
     EXPECT_EQ(listed, c.numbers) << c.what;
     EXPECT_EQ(TillReportReturnsSum(conn(), c.q), c.returns) << c.what;
@@ -329,9 +329,13 @@ TEST_P(TillReportsDb, TotalsFollowTheStatusFieldAndShowZeroForNone) {
   EXPECT_TRUE(all.receivedComputed);
   EXPECT_TRUE(all.waitingComputed);
   EXPECT_EQ(all.receivedCount, 6);
-  EXPECT_EQ(all.receivedSum, 10000 + 2000 + 9000 + 1500 + 4000 + 6000);
+  // What the till took in: the two customer returns (102, 107) were paid back.
+  EXPECT_EQ(all.receivedSum, 10000 - 2000 + 9000 - 1500 + 4000 + 6000);
+  EXPECT_EQ(all.receivedReturns, 2);
+  EXPECT_EQ(all.receivedReturnsSum, 2000 + 1500);
   EXPECT_EQ(all.waitingCount, 1);
   EXPECT_EQ(all.waitingSum, 7000);
+  EXPECT_EQ(all.waitingReturns, 0);
   t.status = "$";
   TillTotals received = ComputeTillTotals(conn(), t);
   EXPECT_TRUE(received.receivedComputed);

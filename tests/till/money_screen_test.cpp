@@ -192,15 +192,22 @@ TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
   prescription(30001, 12000, "آزاد", "$");
   prescription(30002, 5000, "آزاد", "-");
   prescription(30003, 7000, "آزاد", "-");
+  prescription(30004, 2000, "مرجوعي100", "$");  // paid back
+  prescription(30005, 1000, "مرجوعي30", "-");   // to be paid back
   openTill();
   Form53->totals->Button5->click();
-  EXPECT_EQ(Form53->totals->Edit1->text(), "1");
-  EXPECT_EQ(Form53->totals->DBEdit1->text(), "12,000");
-  EXPECT_EQ(Form53->totals->Edit6->text(), "2");
-  EXPECT_EQ(Form53->totals->DBEdit12->text(), "12,000");
+  // Each sum is what the till takes in, the customer returns' beside it.
+  EXPECT_EQ(Form53->totals->Edit1->text(), "2");
+  EXPECT_EQ(Form53->totals->DBEdit1->text(), "10,000");
+  EXPECT_EQ(Form53->totals->ReceivedReturnsCount->text(), "1");
+  EXPECT_EQ(Form53->totals->ReceivedReturnsSum->text(), "2,000");
+  EXPECT_EQ(Form53->totals->Edit6->text(), "3");
+  EXPECT_EQ(Form53->totals->DBEdit12->text(), "11,000");
+  EXPECT_EQ(Form53->totals->WaitingReturnsCount->text(), "1");
+  EXPECT_EQ(Form53->totals->WaitingReturnsSum->text(), "1,000");
   // A search empties them.
   type(Form53->Edit7, "احم");
-  EXPECT_TRUE(Form53->totals->Edit1->text().isEmpty());
+  for (QLineEdit* e : Form53->totals->figures()) EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
   Form53->Button10Click();
 
   manager("4");
@@ -209,7 +216,7 @@ TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
   EXPECT_FALSE(Form53->Button1->isEnabled());
   EXPECT_FALSE(Form53->Button15->isEnabled());
   EXPECT_FALSE(Form53->totals->Button5->isVisible());
-  EXPECT_FALSE(Form53->totals->DBEdit1->isVisible());
+  for (QLineEdit* e : Form53->totals->figures()) EXPECT_FALSE(e->isVisible()) << e->objectName().toStdString();
 }
 
 TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {

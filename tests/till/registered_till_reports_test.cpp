@@ -131,7 +131,8 @@ TEST_P(RegisteredTillReports, TotalsAndReportsReadTheBookedPrescriptions) {
   const TillRow card = dispense(kInsuredSale, "3", "10:00:00");
   const TillRow back = dispense(kReturn100, "1", "10:30:00");
   const TillRow waiting = dispense(kInsuredSale, "5", "11:00:00");
-  for (const TillRow* r : {&cash1, &cash2, &card, &back, &waiting}) {
+  const TillRow waitingBack = dispense(kReturn100, "2", "11:30:00");
+  for (const TillRow* r : {&cash1, &cash2, &card, &back, &waiting, &waitingBack}) {
     ASSERT_GT(r->payable, 0);
     ASSERT_EQ(r->status, kWaiting);
   }
@@ -140,17 +141,20 @@ TEST_P(RegisteredTillReports, TotalsAndReportsReadTheBookedPrescriptions) {
   ASSERT_TRUE(BookNonCash(conn(), card, stamp("12:02:00")).booked());
   ASSERT_TRUE(BookReceived(conn(), back, stamp("12:03:00")).booked());
 
-  // " محاسبه" over the day: the received in cash (the return among them, as the till
-  // counts it) and the one waiting; the card payment in neither.
+  // " محاسبه" over the day: the received in cash and those waiting, each sum what the
+  // till takes in (a customer return's payable paid back, taken off), the returns' count
+  // and sum beside it; the card payment in neither.
   TillSearchTexts day;
   day.date = kDay;
   const TillTotals totals = ComputeTillTotals(conn(), day);
   EXPECT_EQ(totals.receivedCount, 3);
-  // The stored payables of the rows booked "$", the return's among them: the receipts
-  // report prints the returns' sum apart ("جمع مرجوعي").
-  EXPECT_EQ(totals.receivedSum, cash1.payable + cash2.payable + back.payable);
-  EXPECT_EQ(totals.waitingCount, 1);
-  EXPECT_EQ(totals.waitingSum, waiting.payable);
+  EXPECT_EQ(totals.receivedSum, cash1.payable + cash2.payable - back.payable);
+  EXPECT_EQ(totals.receivedReturns, 1);
+  EXPECT_EQ(totals.receivedReturnsSum, back.payable);
+  EXPECT_EQ(totals.waitingCount, 2);
+  EXPECT_EQ(totals.waitingSum, waiting.payable - waitingBack.payable);
+  EXPECT_EQ(totals.waitingReturns, 1);
+  EXPECT_EQ(totals.waitingReturnsSum, waitingBack.payable);
 
   struct Case {
     TillReportKind kind;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -33,24 +34,36 @@ bool IsClockTime(const QString& t) {
   return re.match(t).hasMatch();
 }
 
-struct CountAndSum {
+// The prescriptions' count and their payables summed as the till takes them in: a
+// customer return's paid back, taken off; then the returns' count and payables alone.
+struct TillSums {
   qint64 count = 0;
-  common::Rials sum = 0;
+  common::Rials net = 0;
+  qint64 returns = 0;
+  common::Rials returnsSum = 0;
 };
 
-CountAndSum Count(db::Connection& conn, const TillStatement& s) {
+TillSums Sum(db::Connection& conn, const db::FilterConditions& w) {
+  common::SalesLinesSql rule;
+  const QString isReturn = rule.headerIsReturn(QString());
+  const TillStatement s =
+      Select(w, QStringLiteral("COUNT(*), CAST(COALESCE(SUM(%1), 0) AS BIGINT), "
+                               "COALESCE(SUM(CASE WHEN %2 THEN 1 ELSE 0 END), 0), "
+                               "CAST(COALESCE(SUM(CASE WHEN %2 THEN \"GHABEL\" ELSE 0 END), 0) AS BIGINT)")
+                    .arg(rule.signedHeader(QString(), QStringLiteral("GHABEL")), isReturn));
   db::Query q(conn, s.sql);
   for (const auto& [name, value] : s.binds) q.bind(name, value);
+  rule.bind(q);
   q.exec();
-  CountAndSum r;
+  TillSums r;
   if (q.next()) {
     r.count = q.value(0).toLongLong();
-    r.sum = q.value(1).toLongLong();
+    r.net = q.value(1).toLongLong();
+    r.returns = q.value(2).toLongLong();
+    r.returnsSum = q.value(3).toLongLong();
   }
   return r;
 }
-
-const QString kCountAndSum = QStringLiteral("COUNT(*), CAST(COALESCE(SUM(\"GHABEL\"), 0) AS BIGINT)");
 
 db::FilterConditions ReportWhere(const TillReportQuery& q) {
   db::FilterConditions w;
@@ -85,21 +98,25 @@ TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& typed)
     w.namePrefix(Column("NUMEBK"), t.givenName);
     w.prefix(QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(Column("SHOMAR")), t.number);
     w.compare(Column("DRYFT"), QStringLiteral("="), status);
-    return Select(w, kCountAndSum);
+    return w;
   };
   const QString status = t.status.trimmed();
   TillTotals r;
   r.receivedComputed = status.isEmpty() || status == kReceived;
   r.waitingComputed = status != kReceived;
   if (r.receivedComputed) {
-    const CountAndSum c = Count(conn, where(kReceived));
+    const TillSums c = Sum(conn, where(kReceived));
     r.receivedCount = c.count;
-    r.receivedSum = c.sum;
+    r.receivedSum = c.net;
+    r.receivedReturns = c.returns;
+    r.receivedReturnsSum = c.returnsSum;
   }
   if (r.waitingComputed) {
-    const CountAndSum c = Count(conn, where(kWaiting));
+    const TillSums c = Sum(conn, where(kWaiting));
     r.waitingCount = c.count;
-    r.waitingSum = c.sum;
+    r.waitingSum = c.net;
+    r.waitingReturns = c.returns;
+    r.waitingReturnsSum = c.returnsSum;
   }
   return r;
 }
@@ -128,9 +145,7 @@ TillStatement TillReportStatement(const TillReportQuery& query) {
 }
 
 common::Rials TillReportReturnsSum(db::Connection& conn, const TillReportQuery& query) {
-  db::FilterConditions w = ReportWhere(query);
-  w.prefix(Column("NOEFRO"), kCustomerReturnPrefix);
-  return Count(conn, Select(w, kCountAndSum)).sum;
+  return Sum(conn, ReportWhere(query)).returnsSum;
 }
 
 common::Rials TillReportReturnsOf(db::Dataset& rows) {
@@ -139,7 +154,7 @@ common::Rials TillReportReturnsOf(db::Dataset& rows) {
   common::Rials sum = 0;
   const int n = rows.recordCount();
   for (int r = 0; r < n; ++r)
-    if (rows.valueAt(r, kind).toString().startsWith(kCustomerReturnPrefix))
+    if (common::IsCustomerReturn(rows.valueAt(r, kind).toString()))
       sum = common::AddRials(sum, rows.valueAt(r, payable).toLongLong());
   return sum;
 }

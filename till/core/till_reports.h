@@ -19,19 +19,24 @@ namespace till {
 // " محاسبه": counts and sums of payables under the search fields (the status and amount
 // fields aside).  The status field decides which are computed: "$" the received ones,
 // empty both, any other text the waiting ones.  Non-cash prescriptions are never counted.
+// A sum is what the till takes in: a customer return's payable, paid back, is taken off
+// (common/core/sales_lines.h), as the till's prints take it off; the returns' count and
+// payables go beside it.
 struct TillTotals {
   bool receivedComputed = false;
-  qint64 receivedCount = 0;
-  common::Rials receivedSum = 0;
+  qint64 receivedCount = 0;            // every prescription, the returns among them
+  common::Rials receivedSum = 0;       // the sales' payables less the returns'
+  qint64 receivedReturns = 0;          // the customer returns among them
+  common::Rials receivedReturnsSum = 0;  // their payables
   bool waitingComputed = false;
   qint64 waitingCount = 0;
   common::Rials waitingSum = 0;
+  qint64 waitingReturns = 0;
+  common::Rials waitingReturnsSum = 0;
 };
 TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& texts);
 
 enum class TillReportKind { kReceipts, kNonCash };
-
-inline const QString& kCustomerReturnPrefix = dispensing::sale_type::kReturnPrefix;
 
 // The report panel as the cashier left it.
 struct TillReportQuery {

@@ -1,6 +1,6 @@
 #include "dispensing/archive/core/archive_filter.h"
 
-#include "common/core/customer_returns.h"
+#include "common/core/sales_lines.h"
 #include "common/core/typed_text.h"
 
 #include <QStringList>
@@ -244,15 +244,13 @@ QString ArchiveListSql(const ArchiveConditions& c) {
 }
 
 ArchiveSums SumArchive(db::Connection& conn, const ArchiveConditions& c) {
-  const QString isReturn = common::ArchiveReturnCondition(QStringLiteral("\"NOEFRO\""));
-  db::Query q(conn, QStringLiteral("SELECT COUNT(*), "
-                                   "CAST(COALESCE(SUM(CASE WHEN %1 THEN -\"GHABEL\" ELSE \"GHABEL\" END), 0) AS BIGINT), "
-                                   "CAST(COALESCE(SUM(CASE WHEN %1 THEN -\"JAMTOT\" ELSE \"JAMTOT\" END), 0) AS BIGINT) "
-                                   "FROM \"C2\" WHERE ")
-                        .arg(isReturn) +
+  common::SalesLinesSql rule;
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*), CAST(COALESCE(SUM(%1), 0) AS BIGINT), "
+                                   "CAST(COALESCE(SUM(%2), 0) AS BIGINT) FROM \"C2\" WHERE ")
+                        .arg(rule.signedHeader(QString(), QStringLiteral("GHABEL")),
+                             rule.signedHeader(QString(), QStringLiteral("JAMTOT"))) +
                         c.where);
-  const QVariantMap returns = common::ArchiveReturnValues();
-  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
+  rule.bind(q);
   for (const auto& [name, value] : c.values) q.bind(name, value);
   q.exec();
   ArchiveSums s;

@@ -1,8 +1,7 @@
 #include "dispensing/archive/core/archive_reports.h"
 
-#include "common/core/customer_returns.h"
-
 #include "common/core/money.h"
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -84,7 +83,7 @@ QString OrderWithConsumptionSql(const QString& linesTable, const QString& lineQu
       "s.\"TARIKH\" AS \"SALEDAY\", COALESCE(SUM(%2), 0) AS \"NAMBE1\" "
       "FROM \"D\" d "
       "LEFT JOIN \"FA2-2\" p ON p.\"PRIMAR\" = (SELECT l.\"PRIMAR\" FROM \"FA2-2\" l WHERE l.\"COD1\" = d.\"COD1\" "
-      "ORDER BY l.\"TARIKH\" DESC, l.\"PRIMAR\" DESC LIMIT 1) "
+      "ORDER BY l.\"TARIKH\" DESC, CASE WHEN l.\"BUYUNI\" > 0 THEN 0 ELSE 1 END, l.\"PRIMAR\" DESC LIMIT 1) "
       "LEFT JOIN %1 s ON s.\"COD1\" = d.\"COD1\" AND s.\"TARIKH\" >= COALESCE(NULLIF(p.\"TARIKH\", ''), :since) "
       "WHERE d.\"USABLE\" = :usable AND d.\"SUPPLY\" < d.\"MINTOT\" "
       "GROUP BY d.\"COD1\", p.\"PRIMAR\", p.\"NAMBER\", p.\"TARIKH\", p.\"BUYUNI\", p.\"BUYTOT\", p.\"NUMEFR\", "
@@ -93,9 +92,16 @@ QString OrderWithConsumptionSql(const QString& linesTable, const QString& lineQu
       .arg(db::Dialect::quote(linesTable), lineQuantity);
 }
 
-QVariantMap OrderWithConsumptionValues(const QString& today) {
-  return {{QStringLiteral(":usable"), goods::kUsableYes},
-          {QStringLiteral(":since"), common::AddShamsiDays(today, -(kNeverPurchasedDays - 1))}};
+QString CounterOrderWithConsumptionSql() {
+  common::SalesLinesSql rule;
+  return OrderWithConsumptionSql(kCounterSaleLines, rule.signedLine(QStringLiteral("s"), QStringLiteral("NAMBER")));
+}
+
+QVariantMap OrderWithConsumptionValues(const QString& sql, const QString& today) {
+  QVariantMap values = common::SalesLinesSql::ValuesFor(sql);
+  values.insert(QStringLiteral(":usable"), goods::kUsableYes);
+  values.insert(QStringLiteral(":since"), common::AddShamsiDays(today, -(kNeverPurchasedDays - 1)));
+  return values;
 }
 
 std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
@@ -104,13 +110,12 @@ std::optional<YearMonths> YearSales(db::Connection& conn, const QString& year) {
     return std::nullopt;
   // By the registration date "yyyy/mm/dd" (indexed): its month is characters 6 and 7.
   // A customer return's total is money given back: taken off its month.
-  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), "
-                                   "SUM(CASE WHEN %1 THEN -\"JAMTOT\" ELSE \"JAMTOT\" END) FROM \"C2\" "
+  common::SalesLinesSql rule;
+  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), SUM(%1) FROM \"C2\" "
                                    "WHERE \"TARIKS\" >= :from AND \"TARIKS\" <= :to GROUP BY SUBSTR(\"TARIKS\", 6, 2)")
-                        .arg(common::ArchiveReturnCondition(QStringLiteral("\"NOEFRO\""))));
+                        .arg(rule.signedHeader(QString(), QStringLiteral("JAMTOT"))));
   q.bind(QStringLiteral(":from"), y + QStringLiteral("/01/01")).bind(QStringLiteral(":to"), y + QStringLiteral("/12/31"));
-  const QVariantMap returns = common::ArchiveReturnValues();
-  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
+  rule.bind(q);
   q.exec();
   YearMonths months;
   while (q.next()) {
@@ -125,20 +130,17 @@ ProducerSales SumProducerSales(db::Connection& conn, const ReportPeriod& period,
   ProducerSales out;
   // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
   // A customer return's lines are goods and money given back: taken off.
+  common::SalesLinesSql rule;
   db::Query q(conn, QStringLiteral(
-                        "SELECT l.\"COD1\", l.\"NAME1\", "
-                        "SUM(CASE WHEN %1 THEN -1 ELSE 1 END * CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)), "
-                        "SUM(CASE WHEN %1 THEN -l.\"SALTOT\" ELSE l.\"SALTOT\" END) "
-                        "FROM \"D\" d JOIN \"C22\" l ON l.\"COD1\" = d.\"COD1\" "
-                        "LEFT JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                        "SELECT l.\"COD1\", l.\"NAME1\", SUM(%1 * CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)), "
+                        "SUM(%2) FROM \"D\" d JOIN \"C22\" l ON l.\"COD1\" = d.\"COD1\" "
                         "WHERE TRIM(d.\"PRODUC\") = :company AND l.\"TARIKH\" >= :from AND l.\"TARIKH\" <= :to "
                         "GROUP BY l.\"COD1\", l.\"NAME1\" ORDER BY l.\"COD1\", l.\"NAME1\"")
-                        .arg(common::ArchiveReturnCondition(QStringLiteral("h.\"NOEFRO\""))));
+                        .arg(rule.lineSign(QStringLiteral("l")), rule.signedLine(QStringLiteral("l"), QStringLiteral("SALTOT"))));
   q.bind(QStringLiteral(":company"), company.trimmed())
       .bind(QStringLiteral(":from"), period.from)
       .bind(QStringLiteral(":to"), period.to);
-  const QVariantMap returns = common::ArchiveReturnValues();
-  for (auto it = returns.cbegin(); it != returns.cend(); ++it) q.bind(it.key(), it.value());
+  rule.bind(q);
   q.exec();
   while (q.next()) {
     ProducerSalesRow r;

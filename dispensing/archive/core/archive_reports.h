@@ -66,15 +66,18 @@ QString OrderHeaderSql();
 // and counts the sales of the kNeverPurchasedDays days up to today.  The lines counted
 // are those of linesTable, a table of registered lines with "COD1", "NAMBER" and the day
 // "TARIKH" as "yyyy/mm/dd": the counter's sales "C22" or the hospital's sheets "AA22";
-// lineQuantity is a line's quantity over the lines' alias "s" (the stored "NAMBER", or
-// the caller's signed quantity where some lines give goods back).
-// Binds ":usable" and ":since".
+// lineQuantity is a line's quantity over the lines' alias "s", as common::SalesLinesSql
+// counts it (a customer return's or a return sheet's line taken off the day's).  Among the
+// lines of the last purchase's date a priced line goes before a bonus line (price 0), the
+// later stored first.  Binds ":usable" and ":since" and the rule's values
+// (OrderWithConsumptionValues).
 inline constexpr int kNeverPurchasedDays = 30;
 inline const QString kCounterSaleLines = QStringLiteral("C22");
-inline const QString kLineQuantity = QStringLiteral("s.\"NAMBER\"");
-QString OrderWithConsumptionSql(const QString& linesTable = kCounterSaleLines,
-                                const QString& lineQuantity = kLineQuantity);
-QVariantMap OrderWithConsumptionValues(const QString& today);
+QString OrderWithConsumptionSql(const QString& linesTable, const QString& lineQuantity);
+// The counter's: over its sale lines, a customer return's count taken off.
+QString CounterOrderWithConsumptionSql();
+// The values the statement sql (one of the above, or one built of them) binds.
+QVariantMap OrderWithConsumptionValues(const QString& sql, const QString& today);
 
 // The yearly chart: the sum of the prescriptions' totals "JAMTOT" month by month of a
 // year (four digits), in one grouped statement; index 0 is month 01 and a month without

@@ -1,10 +1,10 @@
 #include "dispensing/archive/core/goods_sales_card.h"
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
-#include "dispensing/header/core/registration.h"
 
 namespace dispensing::archive {
 
@@ -63,9 +63,14 @@ SalesCardSums SumSalesCard(db::Connection& conn, const SalesCardRange& range) {
   q.exec();
   while (q.next()) {
     const common::Quantity count = common::Quantity::FromVariant(q.value(0)).valueOr(common::Quantity());
-    s.sold += count;
-    if (header::IsCustomerReturn(q.value(2).toString())) s.returned += count;
-    s.amount += q.value(1).toLongLong();
+    const QString saleType = q.value(2).toString();
+    // A customer return's line is goods and money given back: counted apart from the
+    // sales, and its amount taken off theirs.
+    if (common::IsCustomerReturn(saleType))
+      s.returned += count;
+    else
+      s.sold += count;
+    s.amount += common::SignedBySaleType(saleType, common::Rials(q.value(1).toLongLong()));
     ++s.lines;
   }
   return s;

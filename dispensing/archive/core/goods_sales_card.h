@@ -34,11 +34,11 @@ const QStringList& SalesCardColumns();
 void PrepareSalesCard(db::Dataset& dataset, const SalesCardRange& range);
 
 struct SalesCardSums {
-  common::Quantity sold;      // every line, returns included
-  common::Quantity returned;  // the lines of customer-return sale types
-  common::Quantity net() const { return sold - returned; }
-  common::Rials amount = 0;   // the lines' totals as stored
-  int lines = 0;
+  common::Quantity sold;      // the sales' lines ("تعداد")
+  common::Quantity returned;  // the customer returns' lines ("مرجوعي")
+  common::Quantity net() const { return sold - returned; }  // "خالص"
+  common::Rials amount = 0;   // the sales' totals less the returns' ("جمع فروش")
+  int lines = 0;              // every line, the returns' included
 };
 SalesCardSums SumSalesCard(db::Connection& conn, const SalesCardRange& range);
 

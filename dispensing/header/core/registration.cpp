@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/core/customer_returns.h"
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/counters.h"
@@ -166,7 +166,7 @@ bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid) {
 
 bool IsFreeSale(const QString& saleType) { return IsFreeSaleType(saleType); }
 
-bool IsCustomerReturn(const QString& saleType) { return common::BeginsAsCustomerReturn(saleType); }
+bool IsCustomerReturn(const QString& saleType) { return common::IsCustomerReturn(saleType); }
 
 QString PreviousSaleText(const QString& payable) {
   const int n = payable.size();

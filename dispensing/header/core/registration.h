@@ -124,7 +124,9 @@ bool DeleteOperatorLine(db::Connection& conn, qint64 owner, qint64 rid);
 
 // The sale-type classes of the registration.
 bool IsFreeSale(const QString& saleType);        // the four free sales
-bool IsCustomerReturn(const QString& saleType);  // the name begins with "مرجوعي"
+// A customer return, by the one rule of common/core/sales_lines.h (the name begins with
+// "مرجوعي").
+bool IsCustomerReturn(const QString& saleType);
 
 // The previous sale's text under "فروش قبل:": groups of three digits from the right for
 // texts of 4 to 8 characters, other texts unchanged.

@@ -1,5 +1,6 @@
 #include "hospital/admission/core/stays.h"
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -305,15 +306,18 @@ TheatreSheetCounts CountTheatreSheets(db::Connection& conn, qint64 cod) {
 qint64 BillTotal(db::Connection& conn, qint64 cod) {
   // Ordinary and operating-room sheets that are neither single prescriptions nor returns,
   // plus single prescriptions, less returns; a sheet both single and return nets to 0.
+  common::SalesLinesSql rule;
+  const QString isReturn = rule.sheetIsReturn(QString());
   db::Query q(conn, QStringLiteral(
-                        "SELECT COALESCE(SUM(CASE WHEN \"BB\" IN ('A', 'B') AND COALESCE(\"TAKNOS\", '') <> ? "
-                        "AND COALESCE(\"MARJOO\", '') <> ? THEN \"GHABEL\" ELSE 0 END), 0), "
-                        "COALESCE(SUM(CASE WHEN \"TAKNOS\" = ? THEN \"GHABEL\" ELSE 0 END), 0), "
-                        "COALESCE(SUM(CASE WHEN \"MARJOO\" = ? THEN \"GHABEL\" ELSE 0 END), 0) "
-                        "FROM \"AA2\" WHERE \"COD\" = ?"));
-  const QString single = QStringLiteral("تک نسخه اي");
-  const QString ret = QStringLiteral("مرجوعي");
-  q.add(single).add(ret).add(single).add(ret).add(cod).exec();
+                        "SELECT COALESCE(SUM(CASE WHEN \"BB\" IN ('A', 'B') AND COALESCE(\"TAKNOS\", '') <> :single "
+                        "AND NOT %1 THEN \"GHABEL\" ELSE 0 END), 0), "
+                        "COALESCE(SUM(CASE WHEN \"TAKNOS\" = :single THEN \"GHABEL\" ELSE 0 END), 0), "
+                        "COALESCE(SUM(CASE WHEN %1 THEN \"GHABEL\" ELSE 0 END), 0) "
+                        "FROM \"AA2\" WHERE \"COD\" = :stay")
+                        .arg(isReturn));
+  q.bind(QStringLiteral(":single"), QStringLiteral("تک نسخه اي")).bind(QStringLiteral(":stay"), cod);
+  rule.bind(q);
+  q.exec();
   if (!q.next()) return 0;
   return q.value(0).toLongLong() + q.value(1).toLongLong() - q.value(2).toLongLong();
 }

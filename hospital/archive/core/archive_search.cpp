@@ -63,7 +63,9 @@ ArchiveStatement ArchiveSearch(const ArchiveFilter& f, ArchiveOrder order) {
   if (!toTime.isEmpty()) where.compare(QStringLiteral("\"SAATSA\""), QStringLiteral("<="), toTime);
   where.prefix(QStringLiteral("\"TAKNOS\""), f.group);
   where.prefix(QStringLiteral("CAST(\"SHOMAR\" AS VARCHAR(20))"), Digits(f.number));
-  return Statement(where, order);
+  ArchiveStatement st = Statement(where, order);
+  st.documentType = f.documentType;
+  return st;
 }
 
 ArchiveStatement DayList(const QString& date, ArchiveOrder order) {

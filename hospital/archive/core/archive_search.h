@@ -62,6 +62,9 @@ struct ArchiveStatement {
   // The list's order (columns of "AA2", ending with its key), for a statement over the list.
   QString orderBy;
   QList<QPair<QString, QVariant>> values;
+  // The beginning of the document type ("MARJOO") the list is narrowed to; empty for
+  // every kind.
+  QString documentType;
 };
 
 // The sheets the filter lets through.

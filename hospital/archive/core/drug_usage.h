@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <vector>
 
+#include "common/core/sales_lines.h"
 #include "db/schema.h"
 
 namespace db {
@@ -35,8 +36,8 @@ struct DrugUsageStatement {
 };
 DrugUsageStatement DrugUsageLines(const db::Dialect& dialect, const DrugUsageFilter& filter);
 
-// "MARJOO" of a return line, drawn in the return colour.
-inline const QString kReturnLine = QStringLiteral("مرجوعي");
+// "MARJOO" of a return line, drawn in the return colour (common::IsReturnSheet).
+inline const QString& kReturnLine = common::kReturnSheetKind;
 
 // The index that keeps the open lines in their listed order with the filtered columns, so
 // that a keystroke reads the open lines alone, never the discharged ones.

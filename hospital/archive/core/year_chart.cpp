@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -15,13 +16,18 @@ std::optional<YearMonths> SheetYearPayables(db::Connection& conn, const QString&
     return std::nullopt;
   // The year's dates begin with "yyyy/" (the archive's index of date beginnings finds
   // them); the month is characters 6 and 7.  The kind is a beginning of the document
-  // type, typed text taken literally.
+  // type, typed text taken literally.  With both kinds let in, a return sheet's amount is
+  // money given back and is taken off its month; one kind alone is summed as it stands.
   const bool everyKind = kind.isEmpty();
-  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), CAST(SUM(\"GHABEL\") AS BIGINT) FROM \"AA2\" "
+  common::SalesLinesSql rule;
+  const QString payable = common::SheetKindTakesBoth(kind) ? rule.signedSheet(QString(), QStringLiteral("GHABEL"))
+                                                           : common::SalesLinesSql::raw(QString(), QStringLiteral("GHABEL"));
+  db::Query q(conn, QStringLiteral("SELECT SUBSTR(\"TARIKS\", 6, 2), CAST(SUM(%2) AS BIGINT) FROM \"AA2\" "
                                    "WHERE \"TARIKS\" LIKE :year%1 GROUP BY SUBSTR(\"TARIKS\", 6, 2)")
-                        .arg(everyKind ? QString() : QStringLiteral(" AND \"MARJOO\" LIKE :kind ESCAPE '\\'")));
+                        .arg(everyKind ? QString() : QStringLiteral(" AND \"MARJOO\" LIKE :kind ESCAPE '\\'"), payable));
   q.bind(QStringLiteral(":year"), y + QStringLiteral("/%"));
   if (!everyKind) q.bind(QStringLiteral(":kind"), db::Dialect::escapeLike(kind) + QLatin1Char('%'));
+  rule.bind(q);
   q.exec();
   YearMonths months;
   while (q.next()) {
@@ -63,7 +69,10 @@ std::optional<qint64> WholeRials(const QVariant& v) {
 ListedPayables SumListedPayables(db::Connection& conn, const ArchiveStatement* listed) {
   ListedPayables out;
   if (!listed) return out;
-  db::Query q(conn, QStringLiteral("SELECT s.\"NUMFA\", s.\"GHABEL\" FROM (%1) s").arg(listed->sql));
+  // With both kinds let in, a return sheet's amount is taken off; one kind alone is summed
+  // as it stands.
+  const bool signedByKind = common::SheetKindTakesBoth(listed->documentType);
+  db::Query q(conn, QStringLiteral("SELECT s.\"NUMFA\", s.\"GHABEL\", s.\"MARJOO\" FROM (%1) s").arg(listed->sql));
   for (const auto& [name, value] : listed->values) q.bind(name, value);
   q.exec();
   qint64 count = 0;
@@ -74,7 +83,8 @@ ListedPayables SumListedPayables(db::Connection& conn, const ArchiveStatement* l
       out.error = kUnreadablePayable.arg(q.value(0).toString(), q.value(1).toString());
       return out;
     }
-    if (__builtin_add_overflow(sum, *amount, &sum)) {
+    const common::Rials counted = signedByKind ? common::SignedBySheetKind(q.value(2).toString(), *amount) : *amount;
+    if (__builtin_add_overflow(sum, counted, &sum)) {
       out.error = kPayablesTooLarge;
       return out;
     }

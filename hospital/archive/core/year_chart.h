@@ -18,14 +18,18 @@ using YearMonths = dispensing::archive::YearMonths;
 
 // The amounts payable of a year's sheets ("TARIKS" "yyyy/mm/dd") month by month, of the
 // sheets whose document type "MARJOO" begins with kind ("عادي" leaves the returns out;
-// an empty kind takes every sheet), in one grouped statement.  Index 0 is month 01; a
+// an empty kind takes every sheet, a return sheet's amount taken off; "مرجوعي" sums the
+// returns alone, as they stand), in one grouped statement.  Index 0 is month 01; a
 // month without sheets has none.  std::nullopt for a year that is not four digits
 // (Persian digits are read as Latin ones).
 std::optional<YearMonths> SheetYearPayables(db::Connection& conn, const QString& year, const QString& kind);
 inline const QString kChartTitle = QStringLiteral("نمودارمبلغ ماهيانه از نسخه هاي بيمارستاني ");
 using dispensing::archive::kBadChartYear;
 
-// The total of the listed sheets' amounts payable and their number.  An empty amount
+// The total of the listed sheets' amounts payable and their number: a return sheet's
+// amount taken off when the list's document type lets both kinds in, as the chart takes
+// it off (common::SheetKindTakesBoth); summed as it stands when the list holds one kind
+// alone.  An empty amount
 // counts as 0; an amount that is not a whole number, or a total beyond 64 bits, gives
 // no total and the message why.
 struct ListedPayables {

@@ -1,5 +1,7 @@
 #include "hospital/reports/core/bill_summary.h"
 
+#include "common/core/sales_lines.h"
+
 #include "db/connection.h"
 #include "db/query.h"
 
@@ -25,16 +27,16 @@ qint64 Whole(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 // lines; then the groups' counts and sums over them.  A sheet's "ret" and "sgl" marks
 // take part in its weight in the total (+1 for a sheet added, -1 for a return), which
 // its out-of-coverage lines take too.
-QString SumsSql(const ArchiveStatement& listed) {
+QString SumsSql(const ArchiveStatement& listed, common::SalesLinesSql& rule) {
   const QString sheets = QStringLiteral(
       "SELECT COALESCE(h.\"P\", '') AS \"p\", h.\"BB\" AS \"bb\", COALESCE(h.\"HAGHFA\", 0) AS \"fee\", "
       "COALESCE(h.\"JAMBAH\", 0) AS \"goods\", COALESCE(h.\"GHABEL\", 0) AS \"amount\", "
-      "CASE WHEN h.\"MARJOO\" = :bill_return THEN 1 ELSE 0 END AS \"ret\", "
+      "CASE WHEN %2 THEN 1 ELSE 0 END AS \"ret\", "
       "CASE WHEN h.\"TAKNOS\" = :bill_single THEN 1 ELSE 0 END AS \"sgl\", "
       "(SELECT COALESCE(SUM(l.\"SALTOT\"), 0) FROM \"AA22\" l WHERE l.\"NUMFA\" = h.\"NUMFA\" "
       "AND l.\"KHAREJ\" = :bill_outside) AS \"outside\" "
       "FROM \"AA2\" h WHERE h.\"NUMFA\" IN (%1)")
-                             .arg(ListedNumbers(listed));
+                             .arg(ListedNumbers(listed), rule.sheetIsReturn(QStringLiteral("h")));
   const QString marked = QStringLiteral(
       "SELECT s.*, CASE WHEN s.\"bb\" = 'A' AND s.\"ret\" = 0 AND s.\"sgl\" = 0 THEN 1 ELSE 0 END AS \"inp\", "
       "CASE WHEN s.\"bb\" = 'B' AND s.\"ret\" = 0 AND s.\"sgl\" = 0 THEN 1 ELSE 0 END AS \"thr\" "
@@ -80,9 +82,10 @@ QString Digits(qint64 v) { return QString::number(v); }
 
 BillSummary SumBill(db::Connection& conn, const ArchiveStatement& listed) {
   BillSummary b;
-  db::Query q(conn, SumsSql(listed));
-  q.bind(QStringLiteral(":bill_return"), kReturnSheet)
-      .bind(QStringLiteral(":bill_single"), kSinglePrescription)
+  common::SalesLinesSql rule;
+  db::Query q(conn, SumsSql(listed, rule));
+  rule.bind(q);
+  q.bind(QStringLiteral(":bill_single"), kSinglePrescription)
       .bind(QStringLiteral(":bill_outside"), kOutsideCoverage);
   BindListed(q, listed);
   q.exec();

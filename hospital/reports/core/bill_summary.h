@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "common/core/sales_lines.h"
 #include "dispensing/archive/core/archive_reports.h"
 #include "hospital/archive/core/archive_search.h"
 
@@ -18,8 +19,9 @@ namespace hospital::reports {
 using dispensing::archive::ReportPeriod;
 using dispensing::archive::ReportStamp;
 
-// The sheet groups of the bill ("AA2"."MARJOO", "TAKNOS"; the sheet kinds "A", "B").
-inline const QString kReturnSheet = QStringLiteral("مرجوعي");
+// The sheet groups of the bill ("AA2"."MARJOO", "TAKNOS"; the sheet kinds "A", "B"); a
+// return sheet is the one of common/core/sales_lines.h.
+inline const QString& kReturnSheet = common::kReturnSheetKind;
 inline const QString kSinglePrescription = QStringLiteral("تک نسخه اي");
 // "AA22"."KHAREJ" of a line outside the insurer's coverage.
 inline const QString kOutsideCoverage = QStringLiteral("K");

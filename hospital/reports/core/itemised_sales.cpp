@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/core/sales_lines.h"
 #include "db/dialect.h"
 
 namespace hospital::reports {
@@ -14,11 +15,9 @@ namespace {
 // A stored eight-digit day as "yyyy/mm/dd".
 const QString kSlashedDay = QStringLiteral(
     "SUBSTR(\"TARIK1\", 1, 4) || '/' || SUBSTR(\"TARIK1\", 5, 2) || '/' || SUBSTR(\"TARIK1\", 7, 2)");
-// A hospital row is a return when its document type says so; every other row is ordinary.
-const QString kIsReturn = QStringLiteral("CASE WHEN \"MARJOO\" = 'مرجوعي' THEN 1 ELSE 0 END");
 // Quantities carry at most two decimals: summed as whole hundredths, never in floating
 // point (a line's hundredths fit 32 bits, which PostgreSQL sums in a 64-bit integer).
-const QString kHundredths = QStringLiteral("SUM(CAST(ROUND(\"NAMBER\" * 100) AS INTEGER))");
+QString Hundredths(const QString& count) { return QStringLiteral("SUM(CAST(ROUND(%1 * 100) AS INTEGER))").arg(count); }
 
 // The report's columns over the grouped rows in their order.  The narrow grouped rows are
 // sorted, not the wide report rows: the outer order is the inner one, which PostgreSQL
@@ -35,15 +34,21 @@ QString Ordered(const QStringList& columns, const QString& groups, const QString
 }
 
 QString GoodsSql(bool amounts) {
-  // The grouped rows of both sides, then each shaped into its report columns.
+  // The grouped rows of both sides, then each shaped into its report columns.  A return
+  // sheet's lines are rows of their own ("RET" 1); a customer return's lines are taken
+  // off the counter's day, whose figures are the sales net of the returns.
+  common::SalesLinesSql rule;
   const QString groups = QStringLiteral(
-      "SELECT 1 AS \"SORT\", %1 AS \"RET\", \"BB\" AS \"KIND\", \"COD1\" AS \"CODE\", %2 AS \"DAY\", "
-      "%3 AS \"Q\", CAST(SUM(\"SALTOT\") AS BIGINT) AS \"S\" FROM \"AA22\" "
-      "WHERE \"TARIK1\" >= :hfrom AND \"TARIK1\" <= :hto GROUP BY \"COD1\", %1, \"BB\", \"TARIK1\" "
+      "SELECT 1 AS \"SORT\", \"RET\", \"BB\" AS \"KIND\", \"COD1\" AS \"CODE\", %2 AS \"DAY\", "
+      "%3 AS \"Q\", CAST(SUM(\"SALTOT\") AS BIGINT) AS \"S\" FROM "
+      "(SELECT \"COD1\", \"BB\", \"TARIK1\", \"NAMBER\", \"SALTOT\", CASE WHEN %1 THEN 1 ELSE 0 END AS \"RET\" "
+      "FROM \"AA22\" WHERE \"TARIK1\" >= :hfrom AND \"TARIK1\" <= :hto) a GROUP BY \"COD1\", \"RET\", \"BB\", \"TARIK1\" "
       "UNION ALL "
-      "SELECT 2, 0, 'D', \"COD1\", \"TARIKH\", %3, CAST(SUM(\"SALTOT\") AS BIGINT) FROM \"C22\" "
+      "SELECT 2, 0, 'D', \"COD1\", \"TARIKH\", %4, CAST(SUM(%5) AS BIGINT) FROM \"C22\" "
       "WHERE \"TARIKH\" >= :cfrom AND \"TARIKH\" <= :cto GROUP BY \"COD1\", \"TARIKH\"")
-                             .arg(kIsReturn, kSlashedDay, kHundredths);
+                             .arg(rule.sheetIsReturn(QString()), kSlashedDay, Hundredths(QStringLiteral("\"NAMBER\"")),
+                                  Hundredths(rule.signedLine(QString(), QStringLiteral("NAMBER"))),
+                                  rule.signedLine(QString(), QStringLiteral("SALTOT")));
   // The exact sum shown as the nearest double of its hundredths, as the quantities are read.
   const QString count = QStringLiteral("CAST(g.\"Q\" AS DOUBLE PRECISION) / 100");
   const QString ordinary = QStringLiteral("g.\"RET\" = 0");
@@ -79,16 +84,21 @@ QString GoodsSql(bool amounts) {
 }
 
 QString DocumentsSql() {
+  // A return sheet's or a customer return's documents are groups of their own ("RET" 1),
+  // whose sums print with a minus sign.
+  common::SalesLinesSql rule;
   const QString groups = QStringLiteral(
-      "SELECT 1 AS \"SORT\", %1 AS \"RET\", \"BB\" AS \"KIND\", %2 AS \"DAY\", "
+      "SELECT 1 AS \"SORT\", \"RET\", \"BB\" AS \"KIND\", %2 AS \"DAY\", "
       "CAST(SUM(\"JAMBAH\") AS BIGINT) AS \"J\", CAST(SUM(\"HAGHFA\") AS BIGINT) AS \"H\", "
-      "CAST(SUM(\"GHABEL\") AS BIGINT) AS \"G\", COUNT(*) AS \"N\" FROM \"AA2\" "
-      "WHERE \"TARIK1\" >= :hfrom AND \"TARIK1\" <= :hto GROUP BY \"BB\", %1, \"TARIK1\" "
+      "CAST(SUM(\"GHABEL\") AS BIGINT) AS \"G\", COUNT(*) AS \"N\" FROM "
+      "(SELECT \"BB\", \"TARIK1\", \"JAMBAH\", \"HAGHFA\", \"GHABEL\", CASE WHEN %1 THEN 1 ELSE 0 END AS \"RET\" "
+      "FROM \"AA2\" WHERE \"TARIK1\" >= :hfrom AND \"TARIK1\" <= :hto) a GROUP BY \"BB\", \"RET\", \"TARIK1\" "
       "UNION ALL "
-      "SELECT 2, 0, \"NOEFRO\", \"TARIKS\", CAST(SUM(\"JAMBAH\") AS BIGINT), CAST(SUM(\"HAGHFA\") AS BIGINT), "
-      "CAST(SUM(\"JAMTOT\") AS BIGINT), COUNT(*) FROM \"C2\" "
-      "WHERE \"TARIKS\" >= :cfrom AND \"TARIKS\" <= :cto GROUP BY \"NOEFRO\", \"TARIKS\"")
-                             .arg(kIsReturn, kSlashedDay);
+      "SELECT 2, \"RET\", \"NOEFRO\", \"TARIKS\", CAST(SUM(\"JAMBAH\") AS BIGINT), CAST(SUM(\"HAGHFA\") AS BIGINT), "
+      "CAST(SUM(\"JAMTOT\") AS BIGINT), COUNT(*) FROM "
+      "(SELECT \"NOEFRO\", \"TARIKS\", \"JAMBAH\", \"HAGHFA\", \"JAMTOT\", CASE WHEN %3 THEN 1 ELSE 0 END AS \"RET\" "
+      "FROM \"C2\" WHERE \"TARIKS\" >= :cfrom AND \"TARIKS\" <= :cto) c GROUP BY \"NOEFRO\", \"RET\", \"TARIKS\"")
+                             .arg(rule.sheetIsReturn(QString()), kSlashedDay, rule.headerIsReturn(QString()));
   // The group's name: the sheet kind's, a return's with its mark; the counter's one name.
   const std::pair<const char*, const char*> names[] = {
       {"A", "نسخ بيماران بستري"}, {"B", "برگه هاي اتاق عمل"}, {"C", "کالاهاي مصرفي بخش"}};
@@ -151,12 +161,14 @@ QString ItemisedSalesSql(ItemisedReport report) {
   return DocumentsSql();
 }
 
-QVariantMap ItemisedSalesValues(const ReportPeriod& period, const QString& operatorKey) {
-  return {{QStringLiteral(":hfrom"), QString(period.from).remove(QLatin1Char('/'))},
-          {QStringLiteral(":hto"), QString(period.to).remove(QLatin1Char('/'))},
-          {QStringLiteral(":cfrom"), period.from},
-          {QStringLiteral(":cto"), period.to},
-          {QStringLiteral(":oprato"), operatorKey}};
+QVariantMap ItemisedSalesValues(ItemisedReport report, const ReportPeriod& period, const QString& operatorKey) {
+  QVariantMap values = common::SalesLinesSql::ValuesFor(ItemisedSalesSql(report));
+  values.insert(QStringLiteral(":hfrom"), QString(period.from).remove(QLatin1Char('/')));
+  values.insert(QStringLiteral(":hto"), QString(period.to).remove(QLatin1Char('/')));
+  values.insert(QStringLiteral(":cfrom"), period.from);
+  values.insert(QStringLiteral(":cto"), period.to);
+  values.insert(QStringLiteral(":oprato"), operatorKey);
+  return values;
 }
 
 }  // namespace hospital::reports

@@ -24,10 +24,12 @@ QVariantMap ItemisedSalesHeader(const dispensing::archive::ReportStamp& stamp,
                                 const dispensing::archive::ReportPeriod& period);
 
 // The report's statement.  Its values are bound by name: ":hfrom", ":hto" (the hospital's
-// eight-digit day), ":cfrom", ":cto" (the counter's "yyyy/mm/dd") and ":oprato".
+// eight-digit day), ":cfrom", ":cto" (the counter's "yyyy/mm/dd"), ":oprato" and the
+// sales rule's; ItemisedSalesValues gives them all.
 //
 // By goods (F6, F7), one row per goods item, document type, sheet kind and day
-// (hospital, "AA22"), then per goods item and day (counter, "C22"):
+// (hospital, "AA22"), then per goods item and day (counter, "C22", its figures net of the
+// customer returns):
 //   "COD1", "BB" (the sheet kind, "D" for the counter), "NAMBER" (the quantity),
 //   "ADI" ("عادي" on the ordinary rows), "TADI" (their quantity), "AAD" (the counter's
 //   quantity), "BBA", "BBB", "BBC" (the ordinary quantity under its kind), "ASALTO" (F7:
@@ -40,9 +42,11 @@ QVariantMap ItemisedSalesHeader(const dispensing::archive::ReportStamp& stamp,
 //
 // By document (F8), one row per sheet kind, document type and day ("AA2"), then per sale
 // type and day ("C2"): "BB" (the group's name; every counter group "سرپايي"), "JAMBAH",
-// "HAGHFA", "GABEL" (texts; a return's sums with "-" before them; the counter's "GABEL"
-// is its grand totals "JAMTOT"), "TEDAD" (documents), "MARJOO", "OPRATO", "TARIKH", "SORT".
+// "HAGHFA", "GABEL" (texts; a return sheet's or a customer return's sums with "-" before
+// them; the counter's "GABEL" is its grand totals "JAMTOT"), "TEDAD" (documents),
+// "MARJOO" ("مرجوعي" on those), "OPRATO", "TARIKH", "SORT".
 QString ItemisedSalesSql(ItemisedReport report);
-QVariantMap ItemisedSalesValues(const dispensing::archive::ReportPeriod& period, const QString& operatorKey);
+QVariantMap ItemisedSalesValues(ItemisedReport report, const dispensing::archive::ReportPeriod& period,
+                                const QString& operatorKey);
 
 }  // namespace hospital::reports

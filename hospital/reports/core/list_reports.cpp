@@ -1,5 +1,7 @@
 #include "hospital/reports/core/list_reports.h"
 
+#include "common/core/sales_lines.h"
+
 namespace hospital::reports {
 
 QVariantMap GoodsListHeader(const ReportStamp& stamp, const GoodsListChoice& choice) {
@@ -43,16 +45,18 @@ hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed,
                                        : QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') <> :outsideMark");
   st.values.append({QStringLiteral(":outsideMark"), kOutsideCoverageMark});
   // A return sheet's lines bring goods back: they are taken off what the listed sheets gave.
-  st.values.append({QStringLiteral(":returnKind"), kReturnSheetKind});
-  const QString sign = QStringLiteral("(CASE WHEN TRIM(l.\"MARJOO\") = :returnKind THEN -1 ELSE 1 END)");
+  common::SalesLinesSql rule;
+  const QString count = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)")
+                            .arg(rule.signedSheet(QStringLiteral("l"), QStringLiteral("NAMBER")));
   // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
   st.sql = QStringLiteral(
                "SELECT l.\"COD1\" AS \"COD1\", MAX(TRIM(l.\"NAME1\")) AS \"NAME1\", MAX(l.\"FORM\") AS \"FORM\", "
-               "MAX(l.\"DOZ\") AS \"DOZ\", "
-               "CAST(SUM(%3 * CAST(ROUND(l.\"NAMBER\" * 100) AS BIGINT)) AS BIGINT) / 100.0 AS \"NAMBER\", "
-               "CAST(SUM(%3 * l.\"SALTOT\") AS BIGINT) AS \"SALTOT\" "
+               "MAX(l.\"DOZ\") AS \"DOZ\", CAST(SUM(%3) AS BIGINT) / 100.0 AS \"NAMBER\", "
+               "CAST(SUM(%4) AS BIGINT) AS \"SALTOT\" "
                "FROM \"AA22\" l WHERE %1 AND %2 GROUP BY l.\"COD1\" ORDER BY 2, 1")
-               .arg(sheets, mark, sign);
+               .arg(sheets, mark, count, rule.signedSheet(QStringLiteral("l"), QStringLiteral("SALTOT")));
+  const QVariantMap ruleValues = rule.values();
+  for (auto v = ruleValues.cbegin(); v != ruleValues.cend(); ++v) st.values.append({v.key(), v.value()});
   return st;
 }
 
@@ -63,20 +67,22 @@ hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* 
     return st;
   }
   st.values = listed->values;
-  st.values.append({QStringLiteral(":returnKind"), kReturnSheetKind});
+  st.documentType = listed->documentType;
+  common::SalesLinesSql rule;
   QStringList columns;
   for (const char* c : {"NUMFA", "SHOMAR", "TARIKS", "SAATSA", "NUMEOP", "NK", "N", "P", "R", "T", "NB", "NBKHSH", "COD",
                         "BB", "RNOSHK", "LEISTJ", "MARJOO", "TAKNOS", "TT", "TB", "SB", "AHKTELAF"})
     columns << QStringLiteral("s.\"%1\"").arg(QLatin1String(c));
   for (const char* c : {"JAMBAH", "HAGHFA", "GHABEL"})
-    columns << QStringLiteral("CASE WHEN TRIM(s.\"MARJOO\") = :returnKind THEN -s.\"%1\" ELSE s.\"%1\" END AS \"%1\"")
-                   .arg(QLatin1String(c));
+    columns << QStringLiteral("%1 AS \"%2\"").arg(rule.signedSheet(QStringLiteral("s"), QLatin1String(c)), QLatin1String(c));
   // In the list's order: a subquery's ORDER BY binds neither database to keep it, so the rows
   // are numbered by the list's own order columns.
   const QString order = listed->orderBy.isEmpty() ? QStringLiteral("\"NUMFA\"") : listed->orderBy;
   st.sql = QStringLiteral("SELECT %1 FROM (SELECT t.*, ROW_NUMBER() OVER (ORDER BY %3) AS \"ORDER_\" FROM (%2) t) s "
                           "ORDER BY s.\"ORDER_\"")
                .arg(columns.join(QStringLiteral(", ")), listed->sql, order);
+  const QVariantMap ruleValues = rule.values();
+  for (auto v = ruleValues.cbegin(); v != ruleValues.cend(); ++v) st.values.append({v.key(), v.value()});
   return st;
 }
 

@@ -51,6 +51,5 @@ hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed,
 // (negative), as the goods lists take its lines off.
 hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* listed);
 inline const QString kOutsideCoverageMark = QStringLiteral("K");
-inline const QString kReturnSheetKind = QStringLiteral("مرجوعي");
 
 }  // namespace hospital::reports

@@ -1,5 +1,7 @@
 #include "hospital/reports/core/sheet_prints.h"
 
+#include "common/core/sales_lines.h"
+
 #include <QSqlRecord>
 
 #include "common/core/money.h"
@@ -49,7 +51,7 @@ FeeSum SumTechnicalFees(const std::vector<ListedFee>& fees) {
           out.total = 0;
           return out;
         }
-        fee = *parsed;
+        fee = common::SignedBySheetKind(f.kind, *parsed);
       }
     }
     qint64 sum = 0;

@@ -18,8 +18,10 @@ namespace hospital::reports {
 
 using dispensing::archive::ReportStamp;
 
-// The technical fees "HAGHFA" of the listed sheets summed exactly: an empty fee counts as
-// 0; a fee that is no whole number of rials stops the sum with a message naming its sheet.
+// The technical fees "HAGHFA" of the listed sheets summed exactly, a return sheet's taken
+// off (common/core/sales_lines.h), as the goods lists take its lines off: an empty fee
+// counts as 0; a fee that is no whole number of rials stops the sum with a message naming
+// its sheet.
 struct FeeSum {
   qint64 total = 0;
   QString error;  // Persian; empty when summed
@@ -28,6 +30,7 @@ struct FeeSum {
 struct ListedFee {
   QVariant number;  // "SHOMAR" (or "NUMFA"), for the message
   QVariant fee;     // "HAGHFA" as listed
+  QString kind;     // "MARJOO", the sheet's kind
 };
 FeeSum SumTechnicalFees(const std::vector<ListedFee>& fees);
 

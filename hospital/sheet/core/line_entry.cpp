@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/line_numbers.h"
 #include "db/query.h"
@@ -120,7 +121,7 @@ std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint
   Quantity held;
   while (q.next()) {
     const Quantity n = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
-    if (q.value(1).toString() == kReturnSheet) {
+    if (common::IsReturnSheet(q.value(1).toString())) {
       held -= n;
     } else {
       held += n;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/core/money.h"
+#include "common/core/sales_lines.h"
 
 namespace db {
 class Connection;
@@ -25,8 +26,9 @@ inline const QString kNoDifference = QStringLiteral("-");
 inline const QString kNotInsuredCondition = QStringLiteral("غيربيمه اي");  // "D"."ARTICL"
 inline const QString kFreeInsurer = QStringLiteral("آزاد");               // insurer name, and the box
 inline const QString kDrugGroup = QStringLiteral("دارو");                 // "GROHKA" of drugs
-inline const QString kReturnSheet = QStringLiteral("مرجوعي");             // the return box
-inline const QString kPlainSheet = QStringLiteral("عادي");                // return and group boxes left empty
+// The return box (common/core/sales_lines.h says how a return sheet counts).
+inline const QString& kReturnSheet = common::kReturnSheetKind;
+inline const QString& kPlainSheet = common::kPlainSheetKind;  // return and group boxes left empty
 
 using common::Quantity;
 using common::Rials;

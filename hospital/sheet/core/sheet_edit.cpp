@@ -5,6 +5,7 @@
 #include <map>
 #include <variant>
 
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -226,7 +227,7 @@ struct NewCount {
 std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, qint64 number,
                                             const std::map<qint64, NewCount>& replacing) {
   QString items = QStringLiteral("l.\"COD1\" IN (SELECT s.\"COD1\" FROM \"AA22\" s WHERE s.\"NUMFA\" = ?)");
-  QVariantList values = {kReturnSheet, stay, number};
+  QVariantList values = {stay, number};
   std::vector<qint64> codes;
   for (const auto& [cod1, n] : replacing) codes.push_back(cod1);
   constexpr std::size_t kBlock = 500;
@@ -235,7 +236,7 @@ std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, q
     items += QStringLiteral(" OR l.\"COD1\" IN (?%1)").arg(QStringLiteral(", ?").repeated(int(last - first - 1)));
     for (std::size_t i = first; i < last; ++i) values << codes[i];
   }
-  db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", CASE WHEN h.\"MARJOO\" = ? THEN 1 ELSE 0 END, "
+  db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", h.\"MARJOO\", "
                                    "l.\"NUMFA\", l.\"NAME1\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
                                    "WHERE l.\"COD\" = ? AND (%1)")
                         .arg(items));
@@ -247,8 +248,8 @@ std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, q
   };
   std::map<qint64, Holding> held;
   while (q.next()) {
-    goods::Quantity n = goods::Quantity::FromVariant(q.value(1)).valueOr(goods::Quantity());
-    if (q.value(2).toInt() == 1) n = -n;
+    const goods::Quantity n = common::SignedBySheetKind(
+        q.value(2).toString(), goods::Quantity::FromVariant(q.value(1)).valueOr(goods::Quantity()));
     Holding& h = held[q.value(0).toLongLong()];
     (q.value(3).toLongLong() == number ? h.stored : h.others) += n;
     if (h.name.isEmpty()) h.name = q.value(4).toString().trimmed();

@@ -267,8 +267,7 @@ TEST_P(ArchiveFilterTest, AnEmptyFieldsEnterDoesNothing) {
   EXPECT_TRUE(TriggerRuns(f, ArchiveTrigger::kDate));
 }
 
-// The three customer-return sale types count negative; a sale type whose name merely
-// begins like them counts as a sale.
+// Every customer return (a sale type beginning with «مرجوعي») counts negative.
 TEST_P(ArchiveFilterTest, PayableSumCountsTheReturnsNegative) {
   const char* d1 = "1403/08/01";
   int n = 0;
@@ -285,15 +284,15 @@ TEST_P(ArchiveFilterTest, PayableSumCountsTheReturnsNegative) {
   EXPECT_EQ(s.total, 142);
   EXPECT_EQ(s.difference, 87);
 
-  row(QStringLiteral("مرجوعي50"), 100, 200, d1);  // a sale
+  row(QStringLiteral("مرجوعي50"), 100, 200, d1);  // a return too
   s = SumArchive(conn(), DayConditions(d1));
-  EXPECT_EQ(s.payable, 155);
-  EXPECT_EQ(s.total, 342);
+  EXPECT_EQ(s.payable, -45);
+  EXPECT_EQ(s.total, -58);
   row(QStringLiteral("مرجوعي20"), 10, 20, d1);
   row(QStringLiteral("مرجوعي100"), 300, 500, d1);
   s = SumArchive(conn(), DayConditions(d1));
-  EXPECT_EQ(s.payable, -155);
-  EXPECT_EQ(s.total, -178);
+  EXPECT_EQ(s.payable, -355);
+  EXPECT_EQ(s.total, -578);
   EXPECT_EQ(s.difference, 0) << "a negative difference shows as 0";
 
   // Over the filter's conditions, bound as the list's.
@@ -301,8 +300,8 @@ TEST_P(ArchiveFilterTest, PayableSumCountsTheReturnsNegative) {
   f.saleType = QStringLiteral("مرجوعي");
   s = SumArchive(conn(), BuildArchiveConditions(conn().dialect(), f, ArchiveTrigger::kField));
   EXPECT_EQ(s.count, 4);
-  EXPECT_EQ(s.payable, -5 + 100 - 10 - 300);
-  EXPECT_EQ(s.total, -8 + 200 - 20 - 500);
+  EXPECT_EQ(s.payable, -5 - 100 - 10 - 300);
+  EXPECT_EQ(s.total, -8 - 200 - 20 - 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveFilterTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -5,7 +5,9 @@
 #include "db/dataset.h"
 #include "dispensing/archive/core/archive_reports.h"
 #include "purchases/core/purchase_schema.h"
+#include "till/accounts/core/ledger.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/registered_sales.h"
 
 namespace {
 
@@ -52,7 +54,8 @@ TEST(ArchiveReportHeaders, TheListsTitleAndSaleType) {
 class OrderWithConsumption : public ArchiveDb {
  public:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({ArchiveDb::migrations(), purchases::PurchaseMigrations()});
+    return testsupport::Modules(
+        {ArchiveDb::migrations(), accounts::AccountsMigrations(), purchases::PurchaseMigrations()});
   }
   void SetUp() override {
     ArchiveDb::SetUp();
@@ -80,8 +83,9 @@ class OrderWithConsumption : public ArchiveDb {
   // "code date count unit total invoice day sold" per row.
   QString rows(const QString& today = "1403/08/20") {
     db::Dataset ds(&conn());
-    ds.setSql(OrderWithConsumptionSql());
-    const QVariantMap values = OrderWithConsumptionValues(today);
+    const QString sql = CounterOrderWithConsumptionSql();
+    ds.setSql(sql);
+    const QVariantMap values = OrderWithConsumptionValues(sql, today);
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     QStringList out;
@@ -131,6 +135,25 @@ TEST_P(OrderWithConsumption, PurchasedButNotSoldSinceAndNeverPurchased) {
   EXPECT_EQ(rows(), QStringList({b + " 1403/08/10 4 500 2000 - " + " 0",
                                  n + " 0000/00/00 0 0 0 - 1403/07/21 2", n + " 0000/00/00 0 0 0 - 1403/08/20 1",
                                  i + " 0000/00/00 0 0 0 -  0"})
+                        .join(" | "))
+      << rows().toStdString();
+}
+
+// A day as the counter registers it: a purchase with a bonus line, a sale of two and a
+// customer return of one.  The purchase order's last purchase is the priced line, not the
+// bonus line stored after it on the same date, and the day's sales are net of the return.
+TEST_P(OrderWithConsumption, AReturnTakesItsCountOffTheDaysSalesAndTheLastPurchaseIsThePricedLine) {
+  const qint64 x = testsupport::AddDrug(conn(), QStringLiteral("ACETAMINOPHEN"), 482500);
+  conn().exec("UPDATE \"D\" SET \"MINTOT\" = 1000 WHERE \"COD1\" = ?", {x});  // always short
+  testsupport::RegisterPurchase(conn(), "1403/08/10", {{x, "20", 363400, "2"}});
+  testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), "1403/08/12", "10:00:00", {{x, "2", 482500}}});
+  testsupport::RegisterSale(conn(), {QStringLiteral("مرجوعي100"), "1403/08/12", "11:00:00", {{x, "1", 482500}}});
+  testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), "1403/08/14", "10:00:00", {{x, "3", 482500}}});
+  testsupport::RegisterSale(conn(), {QStringLiteral("مرجوعي30"), "1403/08/15", "10:00:00", {{x, "1", 482500}}});
+  const QString c = QString::number(x);
+  EXPECT_EQ(rows(), QStringList({c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/12 1",
+                                 c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/14 3",
+                                 c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/15 -1"})
                         .join(" | "))
       << rows().toStdString();
 }

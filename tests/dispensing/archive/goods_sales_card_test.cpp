@@ -65,11 +65,13 @@ TEST_P(SalesCardTest, SumsListsAndWaitingPrescriptions) {
   for (const Sale& s : sales) numbers.push_back(registerLines(s.type, s.lines));
   conn().exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"SHOMAR\" = ?", {numbers[0]});
 
+  // «تعداد» the sales' lines alone, «مرجوعي» the returns', «خالص» the one less the other;
+  // «جمع فروش» the sales' amounts less the returns'.
   const SalesCardSums sums = SumSalesCard(conn(), range());
-  EXPECT_EQ(sums.sold.toString(), "7.5");
+  EXPECT_EQ(sums.sold.toString(), "5.5");
   EXPECT_EQ(sums.returned.toString(), "2");
-  EXPECT_EQ(sums.net().toString(), "5.5");
-  EXPECT_EQ(sums.amount, 75000);
+  EXPECT_EQ(sums.net().toString(), "3.5");
+  EXPECT_EQ(sums.amount, 35000);
   EXPECT_EQ(sums.lines, 5);
 
   db::Dataset ds(&conn());

@@ -534,9 +534,10 @@ TEST_P(PrintsScreen, TheSalesCardTakesWhatAPersianKeyboardTypes) {
   ASSERT_TRUE(card->ADOQuery1->isOpen());
   EXPECT_EQ(card->ADOQuery1->recordCount(), 2);
   card->Button2->click();
-  EXPECT_EQ(card->DBEdit1->text(), "3");
+  // «تعداد» the sale's 2, «مرجوعي» the return's 1, «خالص» 1.
+  EXPECT_EQ(card->DBEdit1->text(), "2");
   EXPECT_EQ(card->DBEdit3->text(), "1");
-  EXPECT_EQ(card->Edit3->text(), "2");
+  EXPECT_EQ(card->Edit3->text(), "1");
   card->Button5->click();  // the waiting list: only the return still waits
   ASSERT_EQ(card->DBGrid3->rowCount(), 1);
   EXPECT_EQ(card->DBGrid3->item(0, 0)->text(), QString::number(returned));

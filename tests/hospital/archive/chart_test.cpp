@@ -56,7 +56,7 @@ TEST_P(YearChart, MonthsOfTheYearByDocumentType) {
   };
   const Case cases[] = {
       {"1402", "عادي", 3500, 9000000000000},  // the return left out
-      {"1402", "", 4200, 9000000000000},      // every sheet
+      {"1402", "", 2800, 9000000000000},      // every sheet, the return taken off
       {"1402", "مرجوعي", 700, -1},
       {"1402", "%", -1, -1},  // typed text is taken literally
       {"۱۴۰۲", "عادي", 3500, 9000000000000},
@@ -86,7 +86,7 @@ TEST_P(YearChart, TotalOfTheListedSheets) {
   hospital::ListedPayables t = hospital::SumListedPayables(conn(), &listed);
   ASSERT_TRUE(t.ok()) << t.error.toStdString();
   EXPECT_EQ(t.count, 5);
-  EXPECT_EQ(t.sum, 9000000004200);
+  EXPECT_EQ(t.sum, 9000000002800) << "the return sheet taken off the sheets listed beside it";
   // Nothing listed, and no list at all: "0" of "0".
   hospital::ArchiveFilter none;
   none.record = QStringLiteral("0000");
@@ -163,12 +163,13 @@ TEST_P(ChartScreen, F10DrawsTheYearAndF9ClosesIt) {
   expected[8] = 5000000000;  // the return left out under "عادي"
   EXPECT_EQ(bars(), expected);
 
-  // Drawn again with the filter emptied: every sheet, still twelve months.
+  // Drawn again with the filter emptied: every sheet, the return taken off, still twelve
+  // months.
   form->Panel15->Edit71->setFocus();
   form->Panel15->Edit71->selectAll();
   key(Qt::Key_Backspace);
   key(Qt::Key_F10);
-  expected[8] = 5000000700;
+  expected[8] = 4999999300;
   EXPECT_EQ(bars(), expected);
   EXPECT_EQ(focused(), form->Panel15->Button20);
 

@@ -130,7 +130,7 @@ class ItemisedSales : public hospitaltest::SheetDb {
     EXPECT_TRUE(period.ok()) << period.error.toStdString();
     db::Dataset ds(&conn());
     ds.setSql(hospital::reports::ItemisedSalesSql(report));
-    const QVariantMap values = hospital::reports::ItemisedSalesValues(period, QStringLiteral("مريم احمدي"));
+    const QVariantMap values = hospital::reports::ItemisedSalesValues(report, period, QStringLiteral("مريم احمدي"));
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     std::vector<QStringList> out;

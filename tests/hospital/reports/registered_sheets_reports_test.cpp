@@ -19,7 +19,9 @@
 #include "hospital/archive/core/archive_search.h"
 #include "hospital/reports/core/bill_summary.h"
 #include "hospital/reports/core/itemised_sales.h"
+#include "hospital/archive/core/year_chart.h"
 #include "hospital/reports/core/list_reports.h"
+#include "hospital/reports/core/order_reports.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
 #include "purchases/core/entry_rules.h"
@@ -27,6 +29,7 @@
 #include "purchases/core/purchase_schema.h"
 #include "purchases/core/registration.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
+#include "tests/support/registered_sales.h"
 #include "till/accounts/core/ledger.h"
 
 namespace registered_sheets_reports {
@@ -190,7 +193,7 @@ TEST_P(RegisteredSheetsReports, ReportsAndStockRebuildAgreeWithTheRegisteredShee
     ASSERT_TRUE(period.ok());
     db::Dataset ds(&conn());
     ds.setSql(hospital::reports::ItemisedSalesSql(hospital::reports::ItemisedReport::kByPrice));
-    const QVariantMap values = hospital::reports::ItemisedSalesValues(period, kOperator);
+    const QVariantMap values = hospital::reports::ItemisedSalesValues(hospital::reports::ItemisedReport::kByPrice, period, kOperator);
     for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
     ds.open();
     std::map<qint64, Quantity> dispensed, returned;
@@ -224,6 +227,104 @@ TEST_P(RegisteredSheetsReports, ReportsAndStockRebuildAgreeWithTheRegisteredShee
   goods::CorrectStock(conn(), p);
   EXPECT_EQ(pharmacyStock(amoxi), "84");
   EXPECT_EQ(pharmacyStock(brufen), "98");
+}
+
+// The counter's customer return beside the ward's return sheet: every itemised report and
+// the purchase order with the use since take both off, the counter's net of its return.
+TEST_P(RegisteredSheetsReports, TheCountersCustomerReturnIsTakenOffLikeAReturnSheet) {
+  testsupport::StoreUsualFeeSettings(conn());
+  const qint64 amoxi = item(QStringLiteral("AMOXI"));
+  purchase({{amoxi, "100"}});
+  sheet("09:00:00", {{amoxi, "15"}});
+  sheet("11:00:00", {{amoxi, "4"}}, true);
+  const qint64 sale = testsupport::RegisterSale(
+      conn(), {QStringLiteral("نسخه آزاد"), kDay, QStringLiteral("12:00:00"), {{amoxi, "2", 12000}}});
+  const qint64 back = testsupport::RegisterSale(
+      conn(), {QStringLiteral("مرجوعي100"), kDay, QStringLiteral("12:30:00"), {{amoxi, "1", 12000}}});
+  const auto period = dispensing::archive::CheckReportPeriod(QStringLiteral("1405/09/01"), QStringLiteral("1405/09/30"));
+  ASSERT_TRUE(period.ok());
+  using hospital::reports::ItemisedReport;
+  auto open = [&](db::Dataset& ds, ItemisedReport report) {
+    ds.setSql(hospital::reports::ItemisedSalesSql(report));
+    const QVariantMap values = hospital::reports::ItemisedSalesValues(report, period, kOperator);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
+    ds.open();
+  };
+
+  // F6 and F7: the counter's row of the day, its quantity and amount net of the return.
+  for (ItemisedReport report : {ItemisedReport::kByCount, ItemisedReport::kByPrice}) {
+    db::Dataset ds(&conn());
+    open(ds, report);
+    int counterRows = 0;
+    for (bool more = ds.first(); more; more = ds.next()) {
+      if (ds.value("SORT").toInt() != 2) continue;
+      ++counterRows;
+      EXPECT_EQ(*Quantity::FromVariant(ds.value("AAD")), Q("1"));
+      if (report == ItemisedReport::kByPrice) EXPECT_EQ(ds.value("ASALTO").toLongLong(), 12000);
+    }
+    EXPECT_EQ(counterRows, 1);
+  }
+
+  // F8: the counter's return is a group of its own, marked and its sums taken off.
+  {
+    db::Dataset ds(&conn());
+    open(ds, ItemisedReport::kByDocument);
+    QStringList counter;
+    for (bool more = ds.first(); more; more = ds.next())
+      if (ds.value("SORT").toInt() == 2)
+        counter << ds.text("BB") + u' ' + ds.text("MARJOO") + u' ' + ds.text("GABEL") + u' ' + ds.text("TEDAD");
+    counter.sort();
+    const QString total = QString::number(testsupport::PrescriptionFigure(conn(), sale, "JAMTOT"));
+    const QString returned = QString::number(testsupport::PrescriptionFigure(conn(), back, "JAMTOT"));
+    EXPECT_EQ(counter, QStringList({QStringLiteral("سرپايي عادي ") + total + QStringLiteral(" 1"),
+                                    QStringLiteral("سرپايي مرجوعي -") + returned + QStringLiteral(" 1")}));
+  }
+
+  // Ctrl+F2: the ward's use (15 − 4), then the counter's sales (2 − 1), since the purchase.
+  {
+    conn().exec("UPDATE \"D\" SET \"MINTOT\" = 1000 WHERE \"COD1\" = ?", {amoxi});
+    db::Dataset ds(&conn());
+    ds.setSql(hospital::reports::OrderWithUseSql());
+    const QVariantMap values = hospital::reports::OrderWithUseValues(kDay);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) ds.bind(it.key(), it.value());
+    ds.open();
+    QStringList used;
+    for (bool more = ds.first(); more; more = ds.next())
+      if (ds.value("COD1").toLongLong() == amoxi)
+        used << ds.text("SALEDAY") + u' ' + Quantity::FromVariant(ds.value("NAMBE1"))->toString();
+    EXPECT_EQ(used, QStringList({kDay + QStringLiteral(" 11"), kDay + QStringLiteral(" 1")}));
+  }
+}
+
+// The yearly chart and the listed sheets' sum (F11): a return sheet is taken off only
+// when the kind typed lets both kinds in; typed alone, the returns sum as they stand.
+TEST_P(RegisteredSheetsReports, TheChartAndTheListedSumTakeAReturnSheetOffOnlyBesideOrdinarySheets) {
+  const qint64 amoxi = item(QStringLiteral("AMOXI"));
+  purchase({{amoxi, "100"}});
+  const hospital::SheetRegistration first = sheet("09:00:00", {{amoxi, "15"}});
+  const hospital::SheetRegistration second = sheet("10:00:00", {{amoxi, "5"}});
+  const hospital::SheetRegistration back = sheet("11:00:00", {{amoxi, "4"}}, true);
+  const qint64 plain = first.totals.payable + second.totals.payable;
+  ASSERT_GT(back.totals.payable, 0);
+  const struct {
+    const char* kind;
+    qint64 count;
+    qint64 sum;
+  } cases[] = {{"", 3, plain - back.totals.payable}, {"عادي", 2, plain}, {"مرجوعي", 1, back.totals.payable}};
+  for (const auto& c : cases) {
+    const QString kind = QString::fromUtf8(c.kind);
+    SCOPED_TRACE(c.kind);
+    const auto months = hospital::SheetYearPayables(conn(), QStringLiteral("1405"), kind);
+    ASSERT_TRUE(months.has_value());
+    EXPECT_EQ((*months)[8], std::optional<common::Rials>(c.sum));
+    hospital::ArchiveFilter f;
+    f.documentType = kind;
+    const hospital::ArchiveStatement listed = hospital::ArchiveSearch(f);
+    const hospital::ListedPayables t = hospital::SumListedPayables(conn(), &listed);
+    ASSERT_TRUE(t.ok()) << t.error.toStdString();
+    EXPECT_EQ(t.count, c.count);
+    EXPECT_EQ(t.sum, c.sum);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegisteredSheetsReports, testsupport::AllBackends(), testsupport::BackendName);
