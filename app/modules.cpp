@@ -5,6 +5,7 @@
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/tform71.h"
 #include "app/core/app_schema.h"
+#include "app/core/copied_names.h"
 #include "app/core/clinic_station.h"
 #include "app/core/users.h"
 #include "platform/computer_name.h"
@@ -132,7 +133,9 @@ std::vector<db::Migration> AllMigrations() {
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
                             clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
                             clinic::DeskMigrations(), clinic::ServicesMigrations(), triage::TriageMigrations(),
-                            hospital::HospitalMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            hospital::HospitalMigrations(),
+                            // Last: it widens columns of the tables above.
+                            CopiedNameMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
