@@ -23,6 +23,7 @@
 #include "db/settings.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/claims/core/claims_schema.h"
@@ -400,6 +401,7 @@ void CreateModuleWindows(db::Connection* conn) {
     if (frmPosInterface->isVisible() || !conn) return;
     CardPaymentRequest r;
     r.origin = PaymentOrigin::kDispensing;
+    r.caller = Form29;
     r.amount = h.amount;
     if (!h.registeredNumber.isEmpty()) {
       till::RegisteredCardPayment p;
@@ -425,18 +427,13 @@ void CreateModuleWindows(db::Connection* conn) {
       if (!paid) return;
       const TForm29::CardPaidOutcome o = paid();
       using Where = TForm29::CardPaidOutcome::Where;
+      const till::Charge charge{s.record, s.amount, s.rrn};
       if (o.where == Where::kRegisteredSince) {
-        till::SplitResult booked;
-        common::Guarded(Form29, [&] {
-          booked = till::BookCardPaymentOfKey(*conn, o.registeredKey, till::CurrentStamp());
-          till::RecordBooking(*conn, s.record, booked.booked, booked.notBooked);
-        });
+        const till::SplitResult booked = till::BookChargeOfKey(*conn, charge, o.registeredKey, till::CurrentStamp());
         if (!booked.message.isEmpty()) common::ShowMessage(Form29, booked.message);
       } else if (o.where == Where::kGone && !byKey) {
-        common::ShowMessage(Form29, QStringLiteral("پرداخت کارتي %1 ريال موفق بود، اما نسخه اي که براي آن فرستاده شد "
-                                                   "ثبت نشده و ديگر روي صفحه نيست؛ پرداخت در فهرست پرداختهاي کارتي "
-                                                   "مانده است.")
-                                        .arg(common::FormatRials(s.amount)));
+        till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription it was sent for was given up unregistered"));
+        common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kGivenUp));
       }
     };
     frmPosInterface->openFor(std::move(r));

@@ -669,8 +669,16 @@ void TForm53::Button12Click() {
 
 bool TForm53::refuseUnchosenRow() {
   if (rowChosen_ || !till::CurrentTillRow(*ADOQuery1)) return false;
-  say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
+  say(unchosenAfterRefusal_
+          ? QStringLiteral("فهرست پس از رد شدن ثبت قبلي دوباره خوانده شد و نسخه اي انتخاب نشده است. نسخه را با شماره "
+                           "آن يا در فهرست انتخاب کنيد.")
+          : QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
   return true;
+}
+
+void TForm53::unchooseAfterRefusal() {
+  rowChosen_ = false;
+  unchosenAfterRefusal_ = true;
 }
 
 void TForm53::book(Action action, bool fromKey) {
@@ -695,7 +703,10 @@ void TForm53::book(Action action, bool fromKey) {
       }))
     return;
   if (!r.booked()) {
-    refresh();
+    // Read again, on the refused prescription while it is still listed; the next booking
+    // waits for the cashier to choose one.
+    refresh(row->key);
+    unchooseAfterRefusal();
     say(r.message);
     return;
   }
@@ -789,6 +800,7 @@ void TForm53::Button27Click() {
 void TForm53::Button25Click() {
   CardPaymentRequest req;
   req.origin = PaymentOrigin::kTill;
+  req.caller = this;
   const bool collecting = Panel12->isVisible() && !collection_.empty();
   if (collecting) {
     req.amount = QString::number(collection_.sum());
@@ -814,6 +826,7 @@ void TForm53::Button25Click() {
     if (!check.ok()) {
       const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
       refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+      if (!collecting) unchooseAfterRefusal();
       say(check.refusal);
       return;
     }
@@ -847,7 +860,10 @@ void TForm53::Button25Click() {
     if (byItself) holdKeysAfterCardWindow();
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
-    if (byItself) rowChosen_ = false;
+    if (byItself) {
+      rowChosen_ = false;
+      unchosenAfterRefusal_ = false;
+    }
     if (byItself) {
       listReadAgain_ = true;
       releaseKeysWhenBack();
