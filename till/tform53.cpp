@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -607,11 +608,21 @@ void TForm53::currentChanged() {
   const bool edited = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 &&
                       ADOQuery1->text(QStringLiteral("VRAISH")) == kEditedMark;
   DBEdit19->setVisible(edited);
-  DBText1->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("NOEFRO")) : QString());
-  DBText3->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("NUMEOP")) : QString());
+  const bool onRow = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
+  showCurrentText(DBText1, onRow ? ADOQuery1->text(QStringLiteral("NOEFRO")) : QString());
+  showCurrentText(DBText3, onRow ? ADOQuery1->text(QStringLiteral("NUMEOP")) : QString());
   const bool allowed = statusActionsAllowed();
   for (QPushButton* b : {Button4, Button6, Button18}) b->setEnabled(allowed);
   if (Panel1->isVisible()) showView();
+}
+
+// The current row's text beside its caption.  The field paints its whole background and
+// never gets narrower than a text it has shown, so no letter of a longer text shown before
+// stays beside a shorter one.
+void TForm53::showCurrentText(QLabel* field, const QString& text) {
+  field->setAutoFillBackground(true);
+  field->setText(text);
+  field->setMinimumWidth(std::max(field->minimumWidth(), field->sizeHint().width()));
 }
 
 void TForm53::say(const QString& sentence) { common::ShowMessage(this, sentence); }

@@ -134,6 +134,7 @@ class TForm53 : public QWidget {
   void book(Action action, bool fromKey);
   void afterAction(bool keepNumber);
   void currentChanged();
+  void showCurrentText(QLabel* field, const QString& text);
   // A refusal is told; `then` runs once it is read (at once when the row is taken).
   void addToCollection(const std::optional<till::TillRow>& row, std::function<void()> then = {});
   void showCollection();

@@ -872,6 +872,29 @@ TEST_P(TillScreenTest, TheCardDialogIsMaximisedAndTheSettingsCentred) {
   key(frmPosInterface, Qt::Key_F9);
 }
 
+// The current row's sale type beside "فروش:" (and its operator beside "اپراتور:"): after
+// a longer text the shorter one shows alone, on a field that paints its whole width and
+// keeps the width the longer text had, so nothing of the longer text stays beside it.
+TEST_P(TillScreenTest, TheCurrentSaleTypeShowsAloneAfterALongerOne) {
+  const QString longer = QStringLiteral("خدمات درماني -كاركنان دولت");
+  prescription(70001, 1000, longer, "-", kToday, "09:00:00");
+  prescription(70002, 1000, QStringLiteral("آزاد"), "-", kToday, "10:00:00");
+  openTill();
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Up);
+  ASSERT_EQ(Form53->DBText1->text(), longer);
+  pump(50);
+  const QRect wide = Form53->DBText1->geometry();
+  key(Form53, Qt::Key_Down);
+  pump(50);
+  EXPECT_EQ(Form53->DBText1->text(), QStringLiteral("آزاد"));
+  for (QLabel* field : {Form53->DBText1, Form53->DBText3}) {
+    EXPECT_TRUE(field->autoFillBackground()) << field->objectName().toStdString();
+    EXPECT_GE(field->width(), field == Form53->DBText1 ? wide.width() : 1) << field->objectName().toStdString();
+  }
+  EXPECT_TRUE(Form53->DBText1->geometry().contains(wide)) << "the longer text's place is the field's own";
+}
+
 // After a refused booking nothing is chosen: the list is read again on the refused
 // prescription, and F1, F4 and Esc ask for a choice until the cashier makes one, so that
 // a booking meant for the refused prescription never lands on another.  Two tills: this
