@@ -425,7 +425,7 @@ void CreateModuleWindows(db::Connection* conn) {
       // The card was charged for a registered prescription booked elsewhere meanwhile.
       if (!s.message.isEmpty()) common::ShowMessage(Form29, s.message);
       if (!paid) return;
-      const TForm29::CardPaidOutcome o = paid();
+      const TForm29::CardPaidOutcome o = paid({s.record, s.amount, s.rrn});
       using Where = TForm29::CardPaidOutcome::Where;
       const till::Charge charge{s.record, s.amount, s.rrn};
       if (o.where == Where::kRegisteredSince) {
@@ -437,6 +437,20 @@ void CreateModuleWindows(db::Connection* conn) {
       }
     };
     frmPosInterface->openFor(std::move(r));
+  };
+  // A charge the dispensing screen held until the prescription was registered or given up.
+  Form29->cardChargeRegistered = [conn](const TForm29::CardCharge& c, qint64 number, bool booked) {
+    if (!conn) return;
+    const till::Charge charge{c.record, c.amount, c.rrn};
+    if (booked) till::RecordChargeOutcome(*conn, charge, {number}, {}, QString());
+    else
+      till::RecordChargeOutcome(*conn, charge, {}, {number},
+                                QStringLiteral("registered with a payable other than the amount charged"));
+  };
+  Form29->cardChargeGivenUp = [conn](const TForm29::CardCharge& c) {
+    if (conn)
+      till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},
+                                QStringLiteral("the prescription was given up unregistered on the dispensing screen"));
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);

@@ -622,6 +622,8 @@ void TForm29::Button124Click() {
 }
 
 void TForm29::Button2Click() {
+  // A prescription a card was charged for is given up only when the dispenser says so.
+  if (askBeforeGivingUpCharge([this] { Button2Click(); })) return;
   // Leaves the screen and discards the prescription being entered: nothing of it (the
   // correction mode, the booklet, the physician, the totals) reaches the next one.
   resetPrescription();
