@@ -5,6 +5,7 @@
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/tform71.h"
 #include "app/core/app_schema.h"
+#include "app/core/copied_names.h"
 #include "app/core/clinic_station.h"
 #include "app/core/users.h"
 #include "platform/computer_name.h"
@@ -22,6 +23,7 @@
 #include "db/settings.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/claims/core/claims_schema.h"
@@ -132,7 +134,9 @@ std::vector<db::Migration> AllMigrations() {
                             clinic::ClinicMigrations(), clinic::ReferralMigrations(),
                             clinic::PatientFileMigrations(), clinic::EquipmentMigrations(),
                             clinic::DeskMigrations(), clinic::ServicesMigrations(), triage::TriageMigrations(),
-                            hospital::HospitalMigrations()}) all.insert(all.end(), list.begin(), list.end());
+                            hospital::HospitalMigrations(),
+                            // Last: it widens columns of the tables above.
+                            CopiedNameMigrations()}) all.insert(all.end(), list.begin(), list.end());
   return all;
 }
 
@@ -397,6 +401,7 @@ void CreateModuleWindows(db::Connection* conn) {
     if (frmPosInterface->isVisible() || !conn) return;
     CardPaymentRequest r;
     r.origin = PaymentOrigin::kDispensing;
+    r.caller = Form29;
     r.amount = h.amount;
     if (!h.registeredNumber.isEmpty()) {
       till::RegisteredCardPayment p;
@@ -420,23 +425,32 @@ void CreateModuleWindows(db::Connection* conn) {
       // The card was charged for a registered prescription booked elsewhere meanwhile.
       if (!s.message.isEmpty()) common::ShowMessage(Form29, s.message);
       if (!paid) return;
-      const TForm29::CardPaidOutcome o = paid();
+      const TForm29::CardPaidOutcome o = paid({s.record, s.amount, s.rrn});
       using Where = TForm29::CardPaidOutcome::Where;
+      const till::Charge charge{s.record, s.amount, s.rrn};
       if (o.where == Where::kRegisteredSince) {
-        till::SplitResult booked;
-        common::Guarded(Form29, [&] {
-          booked = till::BookCardPaymentOfKey(*conn, o.registeredKey, till::CurrentStamp());
-          till::RecordBooking(*conn, s.record, booked.booked, booked.notBooked);
-        });
+        const till::SplitResult booked = till::BookChargeOfKey(*conn, charge, o.registeredKey, till::CurrentStamp());
         if (!booked.message.isEmpty()) common::ShowMessage(Form29, booked.message);
       } else if (o.where == Where::kGone && !byKey) {
-        common::ShowMessage(Form29, QStringLiteral("پرداخت کارتي %1 ريال موفق بود، اما نسخه اي که براي آن فرستاده شد "
-                                                   "ثبت نشده و ديگر روي صفحه نيست؛ پرداخت در فهرست پرداختهاي کارتي "
-                                                   "مانده است.")
-                                        .arg(common::FormatRials(s.amount)));
+        till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription it was sent for was given up unregistered"));
+        common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kGivenUp));
       }
     };
     frmPosInterface->openFor(std::move(r));
+  };
+  // A charge the dispensing screen held until the prescription was registered or given up.
+  Form29->cardChargeRegistered = [conn](const TForm29::CardCharge& c, qint64 number, bool booked) {
+    if (!conn) return;
+    const till::Charge charge{c.record, c.amount, c.rrn};
+    if (booked) till::RecordChargeOutcome(*conn, charge, {number}, {}, QString());
+    else
+      till::RecordChargeOutcome(*conn, charge, {}, {number},
+                                QStringLiteral("registered with a payable other than the amount charged"));
+  };
+  Form29->cardChargeGivenUp = [conn](const TForm29::CardCharge& c) {
+    if (conn)
+      till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},
+                                QStringLiteral("the prescription was given up unregistered on the dispensing screen"));
   };
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);

@@ -280,9 +280,44 @@ WriteShape parseWrite(const QString& sql) {
   return shape;
 }
 
-QString generalName(const QString& column) {
+QString generalName(const QString& table, const QString& column) {
+  // Names that mean one thing in one table only.
+  static const QHash<QString, QString> inTable = {
+      {QStringLiteral("C2.SANDOGOPRATOR"), QStringLiteral("نام صندوقدار")},
+      {QStringLiteral("C2.SANDOGSAATEND"), QStringLiteral("نام خانوادگي صندوقدار")},
+      {QStringLiteral("AAA.N"), QStringLiteral("اپراتور")},
+      {QStringLiteral("AAA.KHAREJ"), QStringLiteral("نام خانوادگي")},
+      {QStringLiteral("AAA.SB"), QStringLiteral("نام")},
+  };
+  if (const auto it = inTable.constFind(key(table) + '.' + key(column)); it != inTable.cend()) return *it;
+  // The pharmacy's name at the head of a print ("DPRIN1", "FPRIN1", ...).
+  if (key(column) == QLatin1String("NBE") && key(table).contains(QLatin1String("PRIN")))
+    return QStringLiteral("نام داروخانه");
+  // The copies of a patient's stay in the hospital's sheets.
+  static const QHash<QString, QString> stay = {
+      {QStringLiteral("N"), QStringLiteral("نام بيمار")},
+      {QStringLiteral("NK"), QStringLiteral("نام خانوادگي بيمار")},
+      {QStringLiteral("P"), QStringLiteral("شماره پرونده")},
+      {QStringLiteral("NB"), QStringLiteral("نام بيمه")},
+  };
+  static const QStringList stayTables = {QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("AA2"),
+                                         QStringLiteral("AA22"), QStringLiteral("ZAA2")};
+  if (stayTables.contains(key(table)))
+    if (const auto it = stay.constFind(key(column)); it != stay.cend()) return *it;
   static const QHash<QString, QString> names = {
       {QStringLiteral("OPRATO"), QStringLiteral("نام کاربر")},
+      {QStringLiteral("OPRATOR"), QStringLiteral("نام کاربر")},
+      {QStringLiteral("OPERATOR"), QStringLiteral("نام کاربر")},
+      {QStringLiteral("OPERATORHAZF"), QStringLiteral("نام کاربر")},
+      {QStringLiteral("NUMEOP"), QStringLiteral("نام اپراتور")},
+      {QStringLiteral("NUMEOV"), QStringLiteral("نام اپراتور ويرايش")},
+      {QStringLiteral("NAMEOPRATR"), QStringLiteral("نام اپراتور")},
+      {QStringLiteral("FAMILYOPRATR"), QStringLiteral("نام اپراتور")},
+      {QStringLiteral("NUMEFR"), QStringLiteral("نام فروشنده")},
+      {QStringLiteral("NUMEBK"), QStringLiteral("نام بيمار")},
+      {QStringLiteral("NUMEBB"), QStringLiteral("نام خانوادگي بيمار")},
+      {QStringLiteral("NAMEBEMAR"), QStringLiteral("نام بيمار")},
+      {QStringLiteral("NAMEBEMARB"), QStringLiteral("نام خانوادگي بيمار")},
       {QStringLiteral("NAME"), QStringLiteral("نام")},
       {QStringLiteral("NAME1"), QStringLiteral("نام")},
       {QStringLiteral("FAMILY"), QStringLiteral("نام خانوادگي")},
@@ -405,7 +440,7 @@ QString ColumnCaption(const QString& table, const QString& column) {
   // A field of a screen, named by the caption beside it (read on the GUI thread only).
   if (resolver() && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
     if (const QString c = resolver()(table, column).trimmed(); !c.isEmpty()) return c;
-  const QString general = generalName(column);
+  const QString general = generalName(table, column);
   return general.isEmpty() ? column : general;
 }
 

@@ -655,6 +655,8 @@ void TForm29::Button124Click() {
 }
 
 void TForm29::Button2Click() {
+  // A prescription a card was charged for is given up only when the dispenser says so.
+  if (askBeforeGivingUpCharge([this] { Button2Click(); })) return;
   // Leaves the screen and discards the prescription being entered.
   startPrescription();
   DBGrid9->hide();

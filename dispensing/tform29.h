@@ -30,6 +30,7 @@
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/personnel_lookup.h"
+#include "dispensing/header/core/card_charge.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/totals.h"
 #include "goods/core/goods_handback.h"
@@ -843,23 +844,38 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     enum class Where { kOnScreen, kRegisteredSince, kGone } where = Where::kOnScreen;
     qint64 registeredKey = 0;  // "NUMFA", for kRegisteredSince
   };
+  using CardCharge = dispensing::header::CardCharge;
   struct CardHandOff {
     QString amount;            // the payable shown ("MaskEdit13")
     QString registeredDate;    // a registered prescription under review or edit: its date
     QString registeredNumber;  // and number; empty for one being dispensed
     int registeredEditCount = 0;  // its re-registration count ("EDITNO") as the screen loaded it
-    // The success of this payment, for the prescription it was sent for.
-    std::function<CardPaidOutcome()> paid;
+    // The success of this payment (the charge), for the prescription it was sent for.
+    std::function<CardPaidOutcome(const CardCharge&)> paid;
   };
   QPushButton* Button141 = nullptr;  // "Shift+F1 ارسال به پوز" on the print panel
   QPushButton* Button138 = nullptr;  // "set pos" on the print panel
   std::function<void(const CardHandOff&)> sendToCardTerminal;
   std::function<void()> openTerminalChoice;
+  // What became of a charge held on the screen, for the record of card payments: the
+  // prescription registered with this number (booked: paid by the charge; else it waits
+  // at the till), or given up unregistered.
+  std::function<void(const CardCharge&, qint64 number, bool booked)> cardChargeRegistered;
+  std::function<void(const CardCharge&)> cardChargeGivenUp;
   void buildCardHandOff();
   void Button141Click();
   // The prescription on the screen, counted up each time another one takes its place.
   qint64 prescriptionOnScreen() const { return prescriptionOnScreen_; }
-  CardPaidOutcome cardPaymentSucceeded(qint64 sentFor);
+  CardPaidOutcome cardPaymentSucceeded(qint64 sentFor, const CardCharge& charge);
+  // A charge for the prescription being dispensed holds it until F1 registers it: every
+  // key and click on the screen that could change it is refused naming the charge (what
+  // still acts: chargeAllows); F9 asks first.
+  const std::optional<CardCharge>& heldCharge() const { return heldCharge_; }
+  bool chargeAllows(QObject* target, QEvent* event) const;
+  // Before the prescription on the screen is given up (F9): with a charge held, asks
+  // whether to give it up ("خير" the default) and runs giveUp after "بله"; false when no
+  // charge holds it and the caller goes on at once.
+  bool askBeforeGivingUpCharge(std::function<void()> giveUp);
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
@@ -1107,6 +1123,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   qint64 prescriptionOnScreen_ = 1;
   std::map<qint64, qint64> registeredFromScreen_;
   void nextPrescriptionOnScreen();
+  std::optional<CardCharge> heldCharge_;
+  QObject* chargeHold_ = nullptr;  // the keys' and clicks' watch while a charge holds
+  void holdCharge(const CardCharge& charge);
+  void releaseCharge();
+  // The registration of a charged prescription: the charge's record names it.
+  void settleHeldCharge(qint64 number, const QString& tillStatus, common::Rials payable);
 
   db::Connection* conn_;
   int searchCount_ = 0;

@@ -481,6 +481,8 @@ void TForm29::Button12Click() {
     return;
   }
   const qint64 number = editNumber_;
+  const QString paidDifference =
+      dispensing::archive::PaidDifferenceMessage(number, r.registered, e.header.saleType, r.totals.payable);
   leaveEdit();
   browsing_ = false;
   startPrescription();
@@ -498,6 +500,8 @@ void TForm29::Button12Click() {
   Panel8->listNumber(number);
   Panel8->Edit15->setFocus();
   correctionFinished();
+  // Paid already: the difference is collected or paid back at the counter.
+  if (!paidDifference.isEmpty()) common::ShowMessage(this, paidDifference);
 }
 
 // The steps open prescriptions for correction: an operator without the edit right is

@@ -63,6 +63,11 @@ RegistrationHeader TForm29::registrationHeader() const {
   h.nightFlag = s.nightFlag;
   h.roundTo500 = s.options[common::kRoundPayableTo500];
   h.paymentKind = Edit377->text();
+  // Charged by card from this screen: paid by the card only at the amount charged.
+  if (heldCharge_) {
+    h.paymentKind = PaymentKindLetter(PaymentKind::kCard);
+    h.cardCharged = heldCharge_->amount;
+  }
   h.clinicShift = Edit312->text();
   h.shownPayable = ShownPayable;
   return h;
@@ -84,6 +89,7 @@ void TForm29::Button3Click() {
   switch (r.status) {
     case RegistrationStatus::kRegistered:
       if (Panel38->isVisible()) common::ClickButton(Panel38->Button41);
+      settleHeldCharge(r.number, r.tillStatus, r.payable);
       afterRegistration(r.number, r.payable);
       handedBackPrescriptionRegistered();
       // Printed after the commit: a print that fails is told on its own.

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -607,11 +608,21 @@ void TForm53::currentChanged() {
   const bool edited = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 &&
                       ADOQuery1->text(QStringLiteral("VRAISH")) == kEditedMark;
   DBEdit19->setVisible(edited);
-  DBText1->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("NOEFRO")) : QString());
-  DBText3->setText(ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 ? ADOQuery1->text(QStringLiteral("NUMEOP")) : QString());
+  const bool onRow = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0;
+  showCurrentText(DBText1, onRow ? ADOQuery1->text(QStringLiteral("NOEFRO")) : QString());
+  showCurrentText(DBText3, onRow ? ADOQuery1->text(QStringLiteral("NUMEOP")) : QString());
   const bool allowed = statusActionsAllowed();
   for (QPushButton* b : {Button4, Button6, Button18}) b->setEnabled(allowed);
   if (Panel1->isVisible()) showView();
+}
+
+// The current row's text beside its caption.  The field paints its whole background and
+// never gets narrower than a text it has shown, so no letter of a longer text shown before
+// stays beside a shorter one.
+void TForm53::showCurrentText(QLabel* field, const QString& text) {
+  field->setAutoFillBackground(true);
+  field->setText(text);
+  field->setMinimumWidth(std::max(field->minimumWidth(), field->sizeHint().width()));
 }
 
 void TForm53::say(const QString& sentence) { common::ShowMessage(this, sentence); }
@@ -669,8 +680,16 @@ void TForm53::Button12Click() {
 
 bool TForm53::refuseUnchosenRow() {
   if (rowChosen_ || !till::CurrentTillRow(*ADOQuery1)) return false;
-  say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
+  say(unchosenAfterRefusal_
+          ? QStringLiteral("فهرست پس از رد شدن ثبت قبلي دوباره خوانده شد و نسخه اي انتخاب نشده است. نسخه را با شماره "
+                           "آن يا در فهرست انتخاب کنيد.")
+          : QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
   return true;
+}
+
+void TForm53::unchooseAfterRefusal() {
+  rowChosen_ = false;
+  unchosenAfterRefusal_ = true;
 }
 
 void TForm53::book(Action action, bool fromKey) {
@@ -695,7 +714,10 @@ void TForm53::book(Action action, bool fromKey) {
       }))
     return;
   if (!r.booked()) {
-    refresh();
+    // Read again, on the refused prescription while it is still listed; the next booking
+    // waits for the cashier to choose one.
+    refresh(row->key);
+    unchooseAfterRefusal();
     say(r.message);
     return;
   }
@@ -789,6 +811,7 @@ void TForm53::Button27Click() {
 void TForm53::Button25Click() {
   CardPaymentRequest req;
   req.origin = PaymentOrigin::kTill;
+  req.caller = this;
   const bool collecting = Panel12->isVisible() && !collection_.empty();
   if (collecting) {
     req.amount = QString::number(collection_.sum());
@@ -814,6 +837,7 @@ void TForm53::Button25Click() {
     if (!check.ok()) {
       const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
       refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+      if (!collecting) unchooseAfterRefusal();
       say(check.refusal);
       return;
     }
@@ -847,7 +871,10 @@ void TForm53::Button25Click() {
     if (byItself) holdKeysAfterCardWindow();
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
-    if (byItself) rowChosen_ = false;
+    if (byItself) {
+      rowChosen_ = false;
+      unchosenAfterRefusal_ = false;
+    }
     if (byItself) {
       listReadAgain_ = true;
       releaseKeysWhenBack();

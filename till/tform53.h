@@ -134,6 +134,7 @@ class TForm53 : public QWidget {
   void book(Action action, bool fromKey);
   void afterAction(bool keepNumber);
   void currentChanged();
+  void showCurrentText(QLabel* field, const QString& text);
   // A refusal is told; `then` runs once it is read (at once when the row is taken).
   void addToCollection(const std::optional<till::TillRow>& row, std::function<void()> then = {});
   void showCollection();
@@ -154,8 +155,12 @@ class TForm53 : public QWidget {
   // (by its number, a search or a move in the list), so that a second key pressed for the
   // paid prescription never books the next one.
   bool rowChosen_ = true;
+  // So too after a booking or a card payment was refused and the list read again: the
+  // list stays on the refused prescription, which the cashier has to choose again.
+  bool unchosenAfterRefusal_ = false;
   bool listing_ = false;  // the till itself is reading its list again
   bool refuseUnchosenRow();
+  void unchooseAfterRefusal();
   bool activeAgain_ = false;    // held: the till window was activated since the card window closed
   bool listReadAgain_ = false;  // held: the list was read again since
   till::Collection collection_;

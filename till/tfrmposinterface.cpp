@@ -1,6 +1,7 @@
 #include "till/tfrmposinterface.h"
 
 #include <utility>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/computer_name.h"
 #include "till/core/card_amount.h"
+#include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
 #include "till/till_session.h"
 
@@ -183,6 +185,22 @@ TfrmPosInterface::~TfrmPosInterface() {
 }
 
 void TfrmPosInterface::openFor(CardPaymentRequest request) {
+  // A prescription charged before without that charge being booked on it is charged again
+  // only when the cashier says so.
+  if (!request.rows.empty() && !isVisible()) {
+    std::vector<till::EarlierCharge> earlier;
+    if (!common::Guarded(request.caller, [&] { earlier = till::EarlierChargesNotBooked(*conn_, request.rows); })) return;
+    if (!earlier.empty()) {
+      QWidget* caller = request.caller ? request.caller.data() : QApplication::activeWindow();
+      common::AskYesNo(caller, till::ChargeAgainQuestion(earlier), common::DefaultAnswer::No,
+                       [this, request = std::move(request)]() mutable { open(std::move(request)); });
+      return;
+    }
+  }
+  open(std::move(request));
+}
+
+void TfrmPosInterface::open(CardPaymentRequest request) {
   const bool busy = !pending_.empty() && PosInterface->IsExecuted();
   if (isVisible() && (busy || paid_)) {
     say(QStringLiteral("پرداخت قبلي هنوز باز است؛ ابتدا آن را به پايان برسانيد."));
@@ -403,13 +421,12 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
   success.amount = p.amount;
   success.rrn = answer.RRN();
   if (!p.request.rows.empty()) {
-    common::Guarded(this, [&] {
-      const till::SplitResult r = till::BookNonCashTogether(*conn_, p.request.rows, now);
-      success.booked = r.booked;
-      success.notBooked = r.notBooked;
-      success.message = r.message;
-      till::RecordBooking(*conn_, p.record, r.booked, r.notBooked);
-    });
+    // Whatever happens to the booking now, the card has been charged: the cashier is told
+    // the amount and the terminal's reference of a charge not booked.
+    const till::SplitResult r = till::BookCharge(*conn_, {p.record, p.amount, success.rrn}, p.request.rows, now);
+    success.booked = r.booked;
+    success.notBooked = r.notBooked;
+    success.message = r.message;
   }
   if (p.opening == opening_) {
     paid_ = true;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +50,7 @@ struct CardPaymentRequest {
   // After the dialog closes: by itself (a success, or the special cashier's failure), or
   // by the cashier.
   std::function<void(bool byItself)> onClosed;
+  QPointer<QWidget> caller;  // the window a question about the payment is asked over
 };
 
 // The card-payment dialog: sends one amount to this workstation's active terminal and,
@@ -85,7 +87,9 @@ class TfrmPosInterface : public QWidget {
   till::TPosInterface* PosInterface;
 
   // Shows the dialog for a payment.  While an earlier request still waits for its
-  // answer, that request stays the one the dialog serves.
+  // answer, that request stays the one the dialog serves.  A prescription a card was
+  // charged for before without the charge being booked on it is asked about first
+  // ("خير" the default), naming that charge.
   void openFor(CardPaymentRequest request);
   void btnDoPaymentClick();
   void Button1Click();
@@ -113,6 +117,7 @@ class TfrmPosInterface : public QWidget {
   // The special cashier's handling of a failed answer: one more automatic send for an
   // invalid card, else the dialog closes.
   void specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer);
+  void open(CardPaymentRequest request);
   // Closes the dialog after an answer (not the cashier's doing).
   void closeByItself();
   // Whether the amount is the one the caller named (a payment of named prescriptions).

@@ -70,7 +70,7 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
     h.registeredDate = kDate;
     h.registeredNumber = QString::number(number);
     h.registeredEditCount = loadedEditCount;
-    h.paid = [] { return TForm29::CardPaidOutcome{}; };
+    h.paid = [](const TForm29::CardCharge&) { return TForm29::CardPaidOutcome{}; };
     return h;
   }
   QStringList dialogLines() {

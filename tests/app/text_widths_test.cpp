@@ -21,8 +21,21 @@ namespace {
 
 QString Key(const QString& table, const QString& column) { return table.toUpper() + '.' + column.toUpper(); }
 
-// Columns PostgreSQL alone widens (SQLite keeps any length, and its declared type stays).
-const QStringList kWidenedOnPostgres = {"PADRES.ADRES8", "C.FORM1", "C22.FORM1", "TAMINBARCOD.HEADEPRSCID"};
+// Columns a step widens on PostgreSQL alone (SQLite keeps any length, and its declared type
+// stays), with the width each is given: every step's declared widths.
+const QHash<QString, int>& WidenedOnPostgres() {
+  static const QHash<QString, int> widened = [] {
+    static const QRegularExpression alter(
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+\"([^\"]+)\"\\s+ALTER\\s+COLUMN\\s+\"([^\"]+)\"\\s+TYPE\\s+VARCHAR\\((\\d+)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, int> out;
+    for (const db::Migration& m : app::AllMigrations())
+      for (const QString& s : m.declared)
+        if (const auto x = alter.match(s); x.hasMatch()) out.insert(Key(x.captured(1), x.captured(2)), x.captured(3).toInt());
+    return out;
+  }();
+  return widened;
+}
 
 class TextWidths : public testsupport::DatabaseTest {
  protected:
@@ -53,7 +66,7 @@ class TextWidths : public testsupport::DatabaseTest {
   // The width a column's texts may take on both databases: PostgreSQL's.
   int expected(const QHash<QString, int>& widths, const QString& table, const QString& column) {
     const QString k = Key(table, column);
-    if (!conn().dialect().isPostgres() && kWidenedOnPostgres.contains(k)) return db::ColumnWidth(table, column);
+    if (!conn().dialect().isPostgres() && WidenedOnPostgres().contains(k)) return db::ColumnWidth(table, column);
     return widths.value(k);
   }
   bool created_ = false;
@@ -64,14 +77,15 @@ TEST_P(TextWidths, EveryTextColumnIsKnownInMemoryWithTheDatabasesWidth) {
   EXPECT_GT(widths.size(), 1000);
   for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
     const QString table = it.key().section('.', 0, 0), column = it.key().section('.', 1);
-    if (!conn().dialect().isPostgres() && kWidenedOnPostgres.contains(it.key())) {
+    if (!conn().dialect().isPostgres() && WidenedOnPostgres().contains(it.key())) {
       EXPECT_GT(db::ColumnWidth(table, column), it.value()) << it.key().toStdString();
       continue;
     }
     EXPECT_EQ(db::ColumnWidth(table, column), it.value()) << it.key().toStdString();
   }
-  for (const QString& k : kWidenedOnPostgres)
-    EXPECT_EQ(db::ColumnWidth(k.section('.', 0, 0), k.section('.', 1)), k.startsWith("TAMIN") ? 200 : 1000);
+  EXPECT_GE(WidenedOnPostgres().size(), 4);
+  for (auto it = WidenedOnPostgres().cbegin(); it != WidenedOnPostgres().cend(); ++it)
+    EXPECT_EQ(db::ColumnWidth(it.key().section('.', 0, 0), it.key().section('.', 1)), it.value()) << it.key().toStdString();
 }
 
 TEST_P(TextWidths, EveryFieldBoundToATextColumnTakesItsWidth) {

@@ -170,6 +170,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/accounts/core/ledger_book.cpp", "RecordPayment", 1, "an amount added to a running total"},
     {"till/accounts/core/ledger_changes.cpp", "UpdateUnsettledEntry", 1, DOCUMENT},
     {"till/core/attendance.cpp", "Clock", 1, "the time clock's own events, written by the program"},
+    {"till/core/charge_booking.cpp", "RecordChargeGivenUp", 1, JOURNAL},
     {"till/core/payment_record.cpp", "RecordAnswer", 1, JOURNAL},
     {"till/core/payment_record.cpp", "RecordBooking", 1, JOURNAL},
     {"till/core/terminal_settings.cpp", "ChangeCompany", 1,

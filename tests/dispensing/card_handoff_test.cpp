@@ -39,7 +39,7 @@ TEST_P(CardHandOffTest, ShiftF1SendsThePayableOnTheScreen) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].amount, "45000");
   EXPECT_TRUE(sent[0].registeredNumber.isEmpty()) << "a prescription being dispensed is not registered";
-  sent[0].paid();
+  sent[0].paid({1, 45000, QStringLiteral("123456789012")});
   EXPECT_EQ(Form29->Edit377->text(), "N") << "its registration writes the card payment kind";
 }
 

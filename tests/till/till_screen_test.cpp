@@ -13,8 +13,10 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
+#include "db/db_error.h"
 #include "db/query.h"
 #include "tests/till/till_fixture.h"
+#include "till/core/charge_booking.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
 
@@ -419,9 +421,11 @@ TEST_P(TillScreenTest, APrescriptionTakenElsewhereIsNotCharged) {
   EXPECT_FALSE(frmPosInterface->isVisible());
   EXPECT_EQ(Form53->ADOQuery1->recordCount(), 1) << "the list was read anew";
 
-  // Registered again elsewhere after Esc, before the dialog's send.
+  // Registered again elsewhere after Esc, before the dialog's send.  After the refusal
+  // the cashier chooses the prescription again (a move in the list).
   select(50302);
   Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Home);
   key(Form53, Qt::Key_Escape);
   ASSERT_TRUE(frmPosInterface->Timer1->isActive());
   otherTill->exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 25000 WHERE \"NUMFA\" = ?", {edited});
@@ -866,6 +870,118 @@ TEST_P(TillScreenTest, TheCardDialogIsMaximisedAndTheSettingsCentred) {
   EXPECT_TRUE(frmPosInterface->isMaximized());
   sim_->cancelExecution();
   key(frmPosInterface, Qt::Key_F9);
+}
+
+// The current row's sale type beside "فروش:" (and its operator beside "اپراتور:"): after
+// a longer text the shorter one shows alone, on a field that paints its whole width and
+// keeps the width the longer text had, so nothing of the longer text stays beside it.
+TEST_P(TillScreenTest, TheCurrentSaleTypeShowsAloneAfterALongerOne) {
+  const QString longer = QStringLiteral("خدمات درماني -كاركنان دولت");
+  prescription(70001, 1000, longer, "-", kToday, "09:00:00");
+  prescription(70002, 1000, QStringLiteral("آزاد"), "-", kToday, "10:00:00");
+  openTill();
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Up);
+  ASSERT_EQ(Form53->DBText1->text(), longer);
+  pump(50);
+  const QRect wide = Form53->DBText1->geometry();
+  key(Form53, Qt::Key_Down);
+  pump(50);
+  EXPECT_EQ(Form53->DBText1->text(), QStringLiteral("آزاد"));
+  for (QLabel* field : {Form53->DBText1, Form53->DBText3}) {
+    EXPECT_TRUE(field->autoFillBackground()) << field->objectName().toStdString();
+    EXPECT_GE(field->width(), field == Form53->DBText1 ? wide.width() : 1) << field->objectName().toStdString();
+  }
+  EXPECT_TRUE(Form53->DBText1->geometry().contains(wide)) << "the longer text's place is the field's own";
+}
+
+// After a refused booking nothing is chosen: the list is read again on the refused
+// prescription, and F1, F4 and Esc ask for a choice until the cashier makes one, so that
+// a booking meant for the refused prescription never lands on another.  Two tills: this
+// one's list is read, the other corrects the prescription.
+TEST_P(TillScreenTest, AfterARefusalNothingIsBookedUntilAPrescriptionIsChosen) {
+  const std::unique_ptr<db::Connection> otherTill = testdb_->connect();
+  const qint64 five = prescription(5, 30000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 ten = prescription(10, 40000, QStringLiteral("آزاد"), "-", kToday, "10:00:00");
+  openTill();
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_End);  // the cashier is on #10
+  ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), ten);
+  otherTill->exec("UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1, \"GHABEL\" = 45000 WHERE \"NUMFA\" = ?", {ten});
+  key(Form53, Qt::Key_F1);
+  EXPECT_TRUE(message().contains("10"));
+  EXPECT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), ten) << "the list stays on the refused prescription";
+  key(Form53, Qt::Key_Return);  // the list read again, on the same row
+  for (const int k : {int(Qt::Key_F1), int(Qt::Key_F4), int(Qt::Key_Escape), int(Qt::Key_F2)}) {
+    SCOPED_TRACE(k);
+    key(Form53, k);
+    const QString told = message();
+    EXPECT_TRUE(told.contains(QStringLiteral("انتخاب کنيد"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("پرداخت کارتي"))) << "no card payment was booked";
+  }
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_EQ(column(five, "DRYFT"), "-");
+  EXPECT_EQ(column(ten, "DRYFT"), "-");
+  // Chosen again, F1 books it as corrected.
+  key(Form53, Qt::Key_End);
+  key(Form53, Qt::Key_F1);
+  EXPECT_EQ(column(ten, "DRYFT"), "$");
+  EXPECT_EQ(column(ten, "SEFR3"), "45000");
+  EXPECT_EQ(column(five, "DRYFT"), "-");
+}
+
+// A booking that fails after the card was charged, whatever the cause: the cashier is
+// told the amount and the terminal's reference, the payment's record keeps the charge
+// with the prescription not booked, the cause goes to the log, and the prescription is
+// charged again only when the cashier says so ("خير" the default).
+TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler before = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+  const qint64 k = prescription(60001, 55000);
+  openTill();
+  SetChargeBookingHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("disk full")); });
+  sim_->queue({0, TerminalSimulator::successAnswer(55000, "778899001122"), 10, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(100);
+  SetChargeBookingHookForTesting({});
+  qInstallMessageHandler(before);
+  const QString told = message();
+  EXPECT_TRUE(told.contains(QStringLiteral("55,000")) && told.contains("778899001122") && told.contains("60001"))
+      << told.toStdString();
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+  EXPECT_EQ(conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "60001");
+  EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "");
+  EXPECT_TRUE(logged.join('\n').contains("disk full") && logged.join('\n').contains("60001")) << logged.join('\n').toStdString();
+
+  // Charged again: asked first, naming the earlier charge.
+  const auto question = [&]() -> common::MessageWindow* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
+    return nullptr;
+  };
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Home);
+  key(Form53, Qt::Key_Escape);
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->Label1->text().contains("778899001122") && asked->Label1->text().contains(QStringLiteral("55,000")))
+      << asked->Label1->text().toStdString();
+  key(asked, Qt::Key_Return);  // "خير"
+  pump(300);
+  EXPECT_FALSE(frmPosInterface->isVisible());
+  EXPECT_EQ(sim_->requestsSeen(), 1);
+  key(Form53, Qt::Key_Escape);
+  asked = question();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  sim_->queue({0, TerminalSimulator::successAnswer(55000, "778899001133"), 10, false});
+  waitForSend();
+  pump(100);
+  EXPECT_EQ(sim_->requestsSeen(), 2);
+  EXPECT_EQ(column(k, "DRYFT"), "N");
 }
 
 // From the list of every computer's companies, a terminal is registered for the computer

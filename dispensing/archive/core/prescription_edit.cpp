@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <set>
 
+#include "common/core/customer_returns.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -50,6 +51,7 @@ constexpr const char* kAmountColumns[] = {"JAMBAH", "SAHMBE", "SAHMSA", "GHABEL"
 struct StoredHeader {
   bool found = false;
   QString saleType, date, time, dateDigits;
+  QString tillStatus;  // "DRYFT"
   int editNo = 0;
   QVariant stockMoved;  // 1, 0 or null (stored before it was kept)
   RegisteredAmounts amounts;
@@ -58,8 +60,8 @@ struct StoredHeader {
 StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
   QStringList amounts;
   for (const char* c : kAmountColumns) amounts << db::Dialect::quote(QLatin1String(c));
-  db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\", %1 "
-                                   "FROM \"C2\" WHERE \"NUMFA\" = ?")
+  db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\", %1, "
+                                   "\"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?")
                             .arg(amounts.join(QStringLiteral(", "))) +
                         conn.dialect().lockRowsSuffix());
   q.add(number).exec();
@@ -76,6 +78,7 @@ StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
   int i = 6;
   for (const char* c : kAmountColumns) row.insert(QLatin1String(c), q.value(i++));
   h.amounts = AmountsOf(row);
+  h.tillStatus = q.value(i).toString();
   return h;
 }
 
@@ -327,6 +330,7 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   db::Transaction tx(conn);
   const StoredHeader stored = ReadStoredHeader(conn, edit.number);
   if (!Current(stored, edit.loadedEditNo, r)) return r;
+  r.registered = {stored.saleType, stored.amounts.payable, stored.tillStatus};
 
   std::vector<WorkLine> all = dispensing::header::ReadWorkLines(conn, h.operatorId, true);
   const bool keep = !all.empty() && KeepsRegisteredAmounts(conn, h, stored.amounts);
@@ -401,6 +405,24 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   r.totals.number = edit.number;
   r.totals.stockMoved = r.stockMoved;
   return r;
+}
+
+QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, const QString& saleType,
+                              common::Rials payable) {
+  // "-" waits at the till (empty: stored before the status was kept): nothing was paid.
+  if (before.tillStatus.trimmed().isEmpty() || before.tillStatus == QLatin1String("-")) return {};
+  // Money in from the patient is positive; a customer return's payable is money out.
+  const auto signedAmount = [](const QString& type, common::Rials amount) {
+    return common::BeginsAsCustomerReturn(type) ? -amount : amount;
+  };
+  const common::Rials difference = signedAmount(saleType, payable) - signedAmount(before.saleType, before.payable);
+  if (difference == 0) return {};
+  const QString what = difference > 0
+                           ? QStringLiteral("%1 ريال از بيمار دريافت کنيد.").arg(common::FormatRials(difference))
+                           : QStringLiteral("%1 ريال به بيمار پس بدهيد.").arg(common::FormatRials(-difference));
+  return QStringLiteral("نسخه %1 پيش از اصلاح پرداخت شده بود (%2 ريال) و مبلغ آن پس از اصلاح %3 ريال است:\n%4")
+      .arg(number)
+      .arg(common::FormatRials(before.payable), common::FormatRials(payable), what);
 }
 
 EditResult DeletePrescription(db::Connection& conn, const Deletion& d) {

@@ -75,13 +75,27 @@ enum class EditStatus {
   kRefused,      // the registration's refusals (no lines, negative or changed payable ...)
 };
 
+// A registered prescription as it was before it was registered again.
+struct RegisteredAsWas {
+  QString saleType;              // "NOEFRO"
+  common::Rials payable = 0;     // "GHABEL"
+  QString tillStatus;            // "DRYFT": "-" waiting at the till, else paid
+};
+
 struct EditResult {
   EditStatus status = EditStatus::kDone;
   QString message;  // Persian
   dispensing::header::RegistrationResult totals;  // the totals stored (or recomputed)
   bool stockMoved = false;
+  RegisteredAsWas registered;  // read before the re-registration
   bool done() const { return status == EditStatus::kDone; }
 };
+
+// A correction of a prescription paid already keeps it paid: the dispenser is told the
+// difference to collect from the patient or to pay back, in rials (a customer return's
+// payable is money paid back).  Empty when it waits at the till or nothing differs.
+QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, const QString& saleType,
+                              common::Rials payable);
 
 // The corrected prescription: the amounts it was registered with are kept when
 // KeepsRegisteredAmounts holds, else they are computed again from its lines (and the

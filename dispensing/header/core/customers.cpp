@@ -7,6 +7,7 @@
 
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -125,9 +126,13 @@ QString AgeText(const Age& a) {
 std::optional<QString> CheckCustomer(const Customer& c, const QString& today) {
   const QString birth = c.birthDate.trimmed();
   if (!birth.isEmpty() && birth != kNoBirthDate && !AgeOn(birth, today)) return kBadBirthDateMessage;
-  for (const Column& col : kColumns)
-    if ((c.*col.field).trimmed().size() > col.width)
-      return kCustomerFieldTooLongMessage.arg(QString::fromUtf16(col.caption)).arg(col.width);
+  for (const Column& col : kColumns) {
+    // As wide as the column is now (a later step may have widened it).
+    const int known = db::ColumnWidth(kTable, QLatin1String(col.name));
+    const int width = std::max(known, col.width);
+    if (db::TextLength((c.*col.field).trimmed()) > width)
+      return kCustomerFieldTooLongMessage.arg(QString::fromUtf16(col.caption)).arg(width);
+  }
   return std::nullopt;
 }
 

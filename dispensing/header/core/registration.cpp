@@ -47,10 +47,9 @@ void RemovePlaceholders(db::Connection& conn, qint64 owner, std::vector<WorkLine
 }
 
 void InsertHeader(db::Connection& conn, qint64 number, const RegistrationHeader& h, const Totals& t,
-                  common::Rials payable, bool stockMoved) {
+                  common::Rials payable, bool stockMoved, const QString& kind) {
   const QString council =
       h.councilNumber.isEmpty() ? QString() : h.councilPrefix + h.councilNumber;
-  const QString kind = h.paymentKind.isEmpty() ? QStringLiteral("-") : h.paymentKind;
   const std::pair<const char*, QVariant> values[] = {
       {"NUMFA", number},
       {"TARIKS", h.date},
@@ -134,6 +133,13 @@ QString PaymentKindLetter(PaymentKind kind) {
       return QStringLiteral("M");
   }
   return QStringLiteral("-");
+}
+
+QString TillStatusAtRegistration(const RegistrationHeader& h, common::Rials payable) {
+  const QString kind = h.paymentKind.isEmpty() ? QStringLiteral("-") : h.paymentKind;
+  // A card charged for another amount has not paid this prescription: it waits at the till.
+  if (h.cardCharged && *h.cardCharged != payable) return QStringLiteral("-");
+  return kind;
 }
 
 void SetWorkRowsReadHookForTesting(std::function<void(db::Connection&)> hook) { WorkRowsReadHook() = std::move(hook); }
@@ -276,7 +282,8 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
   const std::vector<qint64> keys = WorkRowKeys(lines);
   const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
   const bool moveStock = ReadStockKeepingOption(conn) != dispensing::kNo;
-  InsertHeader(conn, provisional, h, r.totals, r.payable, moveStock);
+  r.tillStatus = TillStatusAtRegistration(h, r.payable);
+  InsertHeader(conn, provisional, h, r.totals, r.payable, moveStock, r.tillStatus);
   // The insurer's prescription the sale claims, before any goods row is locked: a second
   // sale of it waits here for the first and is refused, holding nothing another waits on.
   {

@@ -58,6 +58,9 @@ struct RegistrationHeader {
   bool roundTo500 = false;    // the global option
   // The till status preset on the print panel ("$", "s", "N", "M"); "-" when empty.
   QString paymentKind;
+  // The amount a card was charged for this prescription from the dispensing screen, when
+  // it was: the prescription is registered as paid by it only when it is the payable.
+  std::optional<common::Rials> cardCharged;
   QString clinicShift;        // "SEFR1"
   // The payable the screen shows; when given and the lines now give another amount, the
   // registration is refused so that the dispenser never asks for an amount that is not
@@ -70,6 +73,10 @@ struct RegistrationHeader {
 // received otherwise (card); "s" is the mobile terminal and "M" a bank deposit.
 enum class PaymentKind { kCard, kMobile, kCash, kDeposit };
 QString PaymentKindLetter(PaymentKind kind);
+// The till status a registration stores: the payment kind ("-" without one), but "-"
+// when a card was charged for an amount other than the payable, so that the
+// prescription waits at the till for what it owes.
+QString TillStatusAtRegistration(const RegistrationHeader& h, common::Rials payable);
 
 enum class RegistrationStatus {
   kRegistered,
@@ -91,6 +98,7 @@ struct RegistrationResult {
   int lineCount = 0;
   Totals totals;            // as stored (when registered) or as recomputed
   common::Rials payable = 0;  // the stored "GHABEL" (rounded when the option is on)
+  QString tillStatus;         // the stored "DRYFT" (when registered)
   bool stockMoved = false;
   bool registered() const { return status == RegistrationStatus::kRegistered; }
 };

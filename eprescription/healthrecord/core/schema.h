@@ -24,8 +24,9 @@ namespace eprescription::healthrecord {
 inline constexpr const char* kModule = "eprescription_healthrecord";
 std::vector<db::Migration> HealthRecordMigrations();
 
-// The operator's display name is cut to this width where it is written.
-inline constexpr int kOperatorWidth = 100;
+// The operator's display name is cut to this width where it is written: its columns are
+// as wide as the widest display name since the program widened them.
+inline constexpr int kOperatorWidth = 200;
 
 // A few rows in each value set that is still empty, for the demonstration pharmacy.
 void SeedHealthRecordDemo(db::Connection& conn);

@@ -23,7 +23,7 @@ std::vector<db::Migration> InsurerMigrations();
 
 // The widths of the work table's text columns; every text written there is cut to them.
 namespace width {
-inline constexpr int kOperator = 100;
+inline constexpr int kOperator = 200;  // as widened for the widest display name
 inline constexpr int kCod5 = 50;
 inline constexpr int kName1 = 500;
 inline constexpr int kShort = 100;  // a1, b5, a3, a4, a6, a2, a5, a8

@@ -241,7 +241,7 @@ PhysicianSearch FindPhysicians(db::Connection& conn, Client& client, const CallS
                    {"NOEB", QString::number(p.nomedicalSystem)},
                    {"NOER", Fit(p.cellphoneNumber + QLatin1Char(' ') + p.address, 500)},
                    {"TAKNOS", QString::number(p.partnerContractingPartyId)},
-                   {"OPRATO", Fit(owner.name, 100)},
+                   {"OPRATO", Fit(owner.name, width::kOperator)},
                    {"OPRUID", owner.userId}});
   }
   tx.commit();

@@ -510,6 +510,58 @@ TEST_P(PrescriptionEditTest, AnUnchangedCorrectionKeepsTheRegisteredAmounts) {
   EXPECT_EQ(kept("HAGHFA"), r.totals.totals.fee);
 }
 
+// A corrected prescription that was paid: the difference to collect or to pay back, in
+// rials; a customer return's payable is money paid back.  Nothing to say for one waiting
+// at the till or whose amount did not change.
+TEST(PaidDifferenceTest, TheDifferenceToCollectOrPayBack) {
+  const QString sale = QStringLiteral("آزاد"), giveBack = QStringLiteral("مرجوعي30");
+  const struct {
+    const char* status;
+    const QString& before;
+    common::Rials was;
+    const QString& after;
+    common::Rials is;
+    const char* told;  // the amount and the way, or nothing
+  } cases[] = {
+      {"$", sale, 666000, sale, 840750, "174,750 ريال از بيمار دريافت کنيد"},
+      {"N", sale, 840750, sale, 666000, "174,750 ريال به بيمار پس بدهيد"},
+      {"s", sale, 100000, sale, 100500, "500 ريال از بيمار دريافت کنيد"},
+      {"-", sale, 666000, sale, 840750, ""},
+      {"", sale, 666000, sale, 840750, ""},
+      {"$", sale, 666000, sale, 666000, ""},
+      {"$", giveBack, 100000, giveBack, 150000, "50,000 ريال به بيمار پس بدهيد"},
+      {"$", giveBack, 100000, giveBack, 60000, "40,000 ريال از بيمار دريافت کنيد"},
+      {"$", sale, 30000, giveBack, 20000, "50,000 ريال به بيمار پس بدهيد"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.status) + " " + std::to_string(c.was) + " -> " + std::to_string(c.is));
+    const QString m = PaidDifferenceMessage(41, {c.before, c.was, QString::fromLatin1(c.status)}, c.after, c.is);
+    if (*c.told == 0) {
+      EXPECT_TRUE(m.isEmpty()) << m.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(m.contains(QString::fromUtf8(c.told))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("41")));
+  }
+}
+
+// The re-registration reports the prescription as it was: its payable and till status.
+TEST_P(PrescriptionEditTest, ReRegistrationReportsThePayableAndTillStatusItHad) {
+  const qint64 number = registerLines(kInsuredSale, {{a, "2"}});
+  const qint64 was = field("SELECT \"GHABEL\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toLongLong();
+  conn().exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {number});
+  const LoadedPrescription p = edit(number);
+  conn().exec("UPDATE \"C\" SET \"NAMBER\" = '3', \"SALTOT\" = 30000, \"SAHMSA\" = 21000, \"SAHMBE\" = 9000 "
+              "WHERE \"OPRUID\" = 7");
+  const EditResult r = ReRegisterPrescription(conn(), corrected(p, kInsuredSale));
+  ASSERT_TRUE(r.done()) << r.message.toStdString();
+  EXPECT_EQ(r.registered.payable, was);
+  EXPECT_EQ(r.registered.tillStatus, "$");
+  EXPECT_EQ(r.registered.saleType, kInsuredSale);
+  EXPECT_GT(r.totals.payable, was);
+  EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toString(), "$") << "still paid";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PrescriptionEditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

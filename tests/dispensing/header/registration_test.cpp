@@ -190,6 +190,29 @@ TEST_P(RegistrationTest, InsuredSaleWritesHeaderLinesStockAndNumberAndClearsTheW
   EXPECT_EQ(PreviousSaleText(QString::number(r.payable)), "34,000");
 }
 
+// The till status registered: the payment kind preset, and for a card charged from the
+// screen "N" only at the amount charged; another amount leaves it waiting at the till.
+TEST_P(RegistrationTest, AChargedCardPaysThePrescriptionOnlyAtItsPayable) {
+  const struct {
+    const char* kind;
+    std::optional<common::Rials> charged;  // the payable is 29,000
+    const char* stored;
+  } cases[] = {{"N", 29000, "N"}, {"N", 28000, "-"}, {"N", 30000, "-"}, {"N", std::nullopt, "N"},
+               {"$", std::nullopt, "$"}, {"", std::nullopt, "-"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.kind) + " " + (k.charged ? std::to_string(*k.charged) : "none"));
+    addLines(7, {{a, "1", 60000, 42000, 18000}, {c, "1", 20000, 14000, 6000}});
+    RegistrationHeader h = header(kInsuredSale);
+    h.paymentKind = QString::fromLatin1(k.kind);
+    h.cardCharged = k.charged;
+    const RegistrationResult r = RegisterPrescription(conn(), h);
+    ASSERT_TRUE(r.registered()) << r.message.toStdString();
+    ASSERT_EQ(r.payable, 29000);
+    EXPECT_EQ(r.tillStatus, k.stored);
+    EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toString(), k.stored);
+  }
+}
+
 TEST_P(RegistrationTest, PressingF1AgainMovesNoStockTwice) {
   addLines(7, {{a, "2", 60000, 42000, 18000}});
   ASSERT_TRUE(RegisterPrescription(conn(), header(kInsuredSale)).registered());

@@ -963,12 +963,12 @@ TEST_P(HeaderScreen, ACardSuccessLandsOnThePrescriptionItWasSentFor) {
   // The next one is on the screen, paid too, when the first's success arrives.
   dispenseAndPay();
   ASSERT_EQ(sent.size(), 2u);
-  const TForm29::CardPaidOutcome late = sent[0].paid();
+  const TForm29::CardPaidOutcome late = sent[0].paid({1, 23000, QStringLiteral("111")});
   EXPECT_EQ(late.where, Where::kRegisteredSince);
   EXPECT_EQ(late.registeredKey, first);
   EXPECT_TRUE(form->Edit377->text().isEmpty()) << "the prescription on the screen was not paid by that card";
   // Its own success marks it, and its registration writes the card payment kind.
-  EXPECT_EQ(sent[1].paid().where, Where::kOnScreen);
+  EXPECT_EQ(sent[1].paid({2, 23000, QStringLiteral("222")}).where, Where::kOnScreen);
   EXPECT_EQ(form->Edit377->text(), "N");
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   closeMessages();
@@ -977,7 +977,7 @@ TEST_P(HeaderScreen, ACardSuccessLandsOnThePrescriptionItWasSentFor) {
   dispenseAndPay();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_TRUE(form->pressKey(Qt::Key_Insert));
-  EXPECT_EQ(sent[2].paid().where, Where::kGone);
+  EXPECT_EQ(sent[2].paid({3, 23000, QStringLiteral("333")}).where, Where::kGone);
   EXPECT_TRUE(form->Edit377->text().isEmpty());
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\" WHERE \"DRYFT\" = 'N'").toInt(), 1);
 }

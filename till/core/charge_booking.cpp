@@ -1,0 +1,184 @@
+#include "till/core/charge_booking.h"
+
+#include <QStringList>
+#include <exception>
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "till/core/payment_record.h"
+#include "till/core/till_list.h"
+
+namespace till {
+
+namespace {
+
+std::function<void(db::Connection&)>& BookingHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
+QString NumbersText(const std::vector<qint64>& numbers) {
+  QStringList l;
+  for (qint64 n : numbers) l << QString::number(n);
+  return l.join(QStringLiteral("، "));
+}
+
+QString Describe(const Charge& c) {
+  return QStringLiteral("card payment %1 of %2 rials (RRN %3)").arg(c.record).arg(c.amount).arg(c.rrn);
+}
+
+// The technical cause behind a failure, for the log.
+QString Cause(const std::exception& e) {
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+    const QString details = d->details();
+    return details.isEmpty() ? d->message() : d->message() + QStringLiteral(" | ") + details;
+  }
+  return QString::fromUtf8(e.what());
+}
+
+SplitResult NoneBooked(const Charge& charge, const std::vector<qint64>& numbers) {
+  SplitResult r;
+  r.notBooked = numbers;
+  r.message = ChargedNotBookedMessage(charge, numbers, NotBookedWhy::kFailed);
+  return r;
+}
+
+}  // namespace
+
+QString ChargedNotBookedMessage(const Charge& c, const std::vector<qint64>& numbers, NotBookedWhy reason) {
+  const QString reference =
+      c.rrn.trimmed().isEmpty() ? QString() : QStringLiteral(" (شماره مرجع پايانه %1)").arg(c.rrn.trimmed());
+  const QString which = numbers.size() == 1 ? QStringLiteral("نسخه %1").arg(numbers.front())
+                        : numbers.empty()   ? QStringLiteral("نسخه")
+                                            : QStringLiteral("نسخه هاي %1").arg(NumbersText(numbers));
+  QString why;
+  switch (reason) {
+    case NotBookedWhy::kChangedElsewhere:
+      why = QStringLiteral("در اين فاصله در جاي ديگري تغيير کرده، ثبت يا حذف شده است");
+      break;
+    case NotBookedWhy::kFailed:
+      why = QStringLiteral("ثبت آن در صندوق با خطا روبرو شد (علت در رويدادنامه برنامه است)");
+      break;
+    case NotBookedWhy::kGivenUp:
+      why = QStringLiteral("نسخه اي که براي آن فرستاده شد ثبت نشده و ديگر روي صفحه نيست");
+      break;
+  }
+  return QStringLiteral("مبلغ %1 ريال از کارت برداشت شد%2، اما %3 غيرنقدي ثبت نشد: %4.\n"
+                        "اين پرداخت در فهرست پرداختهاي کارتي مانده است؛ %3 را بررسي کنيد و آن را دوباره از کارت "
+                        "برداشت نکنيد.")
+      .arg(common::FormatRials(c.amount), reference, which, why);
+}
+
+void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::vector<qint64>& booked,
+                         const std::vector<qint64>& notBooked, const QString& why) {
+  if (!notBooked.empty()) {
+    QStringList numbers;
+    for (qint64 n : notBooked) numbers << QString::number(n);
+    qWarning("%s charged but not booked on %s: %s", qPrintable(Describe(charge)), qPrintable(numbers.join(' ')),
+             qPrintable(why));
+  }
+  if (charge.record <= 0) return;
+  try {
+    RecordBooking(conn, charge.record, booked, notBooked);
+  } catch (const std::exception& e) {
+    qWarning("%s: its outcome was not recorded: %s", qPrintable(Describe(charge)), qPrintable(Cause(e)));
+  }
+}
+
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why) {
+  qWarning("%s charged but not booked: %s", qPrintable(Describe(charge)), qPrintable(why));
+  if (charge.record <= 0) return;
+  try {
+    conn.exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?"),
+              {kNoPrescriptionMark, charge.record});
+  } catch (const std::exception& e) {
+    qWarning("%s: its outcome was not recorded: %s", qPrintable(Describe(charge)), qPrintable(Cause(e)));
+  }
+}
+
+SplitResult BookCharge(db::Connection& conn, const Charge& charge, const std::vector<TillRow>& rows,
+                       const TillStamp& stamp) {
+  std::vector<qint64> numbers;
+  for (const TillRow& r : rows) numbers.push_back(r.number);
+  SplitResult r;
+  try {
+    db::Transaction tx(conn);
+    r = BookNonCashTogether(conn, rows, stamp);
+    if (const auto& hook = BookingHook()) hook(conn);
+    tx.commit();
+  } catch (const std::exception& e) {
+    // Nothing of the booking stays: the charge is booked on none of them.
+    r = NoneBooked(charge, numbers);
+    RecordChargeOutcome(conn, charge, {}, numbers, Cause(e));
+    return r;
+  }
+  if (!r.notBooked.empty()) r.message = ChargedNotBookedMessage(charge, r.notBooked, NotBookedWhy::kChangedElsewhere);
+  RecordChargeOutcome(conn, charge, r.booked, r.notBooked,
+                      QStringLiteral("changed or booked elsewhere since the list was read"));
+  return r;
+}
+
+SplitResult BookChargeOfKey(db::Connection& conn, const Charge& charge, qint64 key, const TillStamp& stamp) {
+  SplitResult r;
+  try {
+    db::Transaction tx(conn);
+    r = BookCardPaymentOfKey(conn, key, stamp);
+    if (const auto& hook = BookingHook()) hook(conn);
+    tx.commit();
+  } catch (const std::exception& e) {
+    std::vector<qint64> numbers;
+    try {
+      numbers = {conn.scalar(QStringLiteral("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {key}).toLongLong()};
+    } catch (const std::exception&) {
+      numbers = {key};
+    }
+    r = NoneBooked(charge, numbers);
+    RecordChargeOutcome(conn, charge, {}, numbers, Cause(e));
+    return r;
+  }
+  if (!r.notBooked.empty()) r.message = ChargedNotBookedMessage(charge, r.notBooked, NotBookedWhy::kChangedElsewhere);
+  if (r.booked.empty() && r.notBooked.empty()) {
+    // Gone since: the charge is booked on nothing.
+    r.message = ChargedNotBookedMessage(charge, {}, NotBookedWhy::kChangedElsewhere);
+    RecordChargeGivenUp(conn, charge, QStringLiteral("the prescription it was sent for is no longer registered"));
+    return r;
+  }
+  RecordChargeOutcome(conn, charge, r.booked, r.notBooked, QStringLiteral("no longer waiting at the till"));
+  return r;
+}
+
+std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const std::vector<TillRow>& rows) {
+  std::vector<EarlierCharge> found;
+  if (rows.empty()) return found;
+  // Only charges some prescription was left without: few rows, read whole.
+  db::Query q(conn, QStringLiteral("SELECT \"NOTBOOKED\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\" FROM \"POSPAYMENT\" "
+                                   "WHERE \"CODE\" = '0' AND \"KIND\" = 0 AND \"NOTBOOKED\" <> '' ORDER BY \"PRIMAR\""));
+  q.exec();
+  while (q.next()) {
+    const QStringList numbers = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const TillRow& r : rows)
+      if (numbers.contains(QString::number(r.number)))
+        found.push_back({r.number, q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+                         q.value(4).toString()});
+  }
+  return found;
+}
+
+QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
+  QStringList lines;
+  for (const EarlierCharge& c : earlier) {
+    const QString reference = c.rrn.trimmed().isEmpty() ? QString() : QStringLiteral("، شماره مرجع %1").arg(c.rrn.trimmed());
+    lines << QStringLiteral("نسخه %1: %2 ريال در %3 ساعت %4%5")
+                 .arg(c.number)
+                 .arg(common::FormatRials(c.amount), c.date, c.time, reference);
+  }
+  return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n"
+                        "باز هم از کارت برداشت شود؟")
+      .arg(lines.join(QLatin1Char('\n')));
+}
+
+void SetChargeBookingHookForTesting(std::function<void(db::Connection&)> hook) { BookingHook() = std::move(hook); }
+
+}  // namespace till

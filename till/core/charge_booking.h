@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "common/core/money.h"
+#include "till/core/till_booking.h"
+
+namespace db {
+class Connection;
+}
+
+// What becomes of a card payment the terminal accepted (a charge): it is booked on the
+// prescriptions it paid, and its row of the payment record ("POSPAYMENT") names those
+// booked ("BOOKED") and those that could not be ("NOTBOOKED").  The money has left the
+// customer's card whatever happens next, so nothing here throws: a booking that fails,
+// for any cause, books none of its prescriptions, the cause goes to the log, the numbers
+// not booked go to the record in a statement of its own after the booking's transaction,
+// and the cashier is told the amount and the terminal's reference.  Before a prescription
+// is charged, a successful charge that was never booked on it is found, so that the
+// cashier is asked before it is charged twice.
+namespace till {
+
+struct Charge {
+  qint64 record = 0;         // its row of the payment record ("PRIMAR"); 0 when not recorded
+  common::Rials amount = 0;
+  QString rrn;               // the terminal's retrieval reference number
+};
+
+// What "NOTBOOKED" holds for a charge whose prescription was given up unregistered.
+inline const QString kNoPrescriptionMark = QStringLiteral("نسخه ثبت نشده");
+
+// Why a charge was not booked: its prescriptions were changed, booked or deleted elsewhere
+// meanwhile; the booking itself failed; the prescription was given up unregistered.
+enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp };
+// The cashier's sentence for a charge not booked on the prescriptions of these numbers
+// (none known: "the prescription").
+QString ChargedNotBookedMessage(const Charge& charge, const std::vector<qint64>& numbers, NotBookedWhy why);
+
+// Books the charge on these prescriptions, as the till's list read them, each non-cash
+// and conditionally (BookNonCashTogether), and records the outcome.
+SplitResult BookCharge(db::Connection& conn, const Charge& charge, const std::vector<TillRow>& rows,
+                       const TillStamp& stamp);
+// The same for the prescription of this key ("NUMFA"), registered after the charge was
+// sent from the dispensing screen: booked while it waits.
+SplitResult BookChargeOfKey(db::Connection& conn, const Charge& charge, qint64 key, const TillStamp& stamp);
+// Records which prescriptions a charge was booked on, or not, and logs those not booked
+// with why; a failure to record is logged too.
+void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::vector<qint64>& booked,
+                         const std::vector<qint64>& notBooked, const QString& why);
+// A charge whose prescription was given up unregistered: recorded as booked on none
+// (kNoPrescriptionMark) and logged.
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why);
+
+// Earlier successful charges recorded as not booked on one of these prescriptions.
+struct EarlierCharge {
+  qint64 number = 0;  // the prescription ("SHOMAR")
+  common::Rials amount = 0;
+  QString rrn, date, time;
+};
+std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const std::vector<TillRow>& rows);
+// The question before charging again, naming the earlier charges.
+QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier);
+
+// For tests: runs inside a charge's booking transaction after its prescriptions were
+// updated, so that a test can make the booking fail there.  An empty function removes it.
+void SetChargeBookingHookForTesting(std::function<void(db::Connection&)> hook);
+
+}  // namespace till
