@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "common/core/customer_returns.h"
+#include "common/core/sales_lines.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -26,7 +26,7 @@ QString Identifier(const QString& text) { return QStringLiteral("") + text.trimm
 // The claim a sale of this sale type makes: an insured sale only (a free sale or a
 // customer's return claims nothing of the insurer).
 bool SaleTypeClaims(const QString& saleType) {
-  return !IsFreeSaleType(saleType) && !common::BeginsAsCustomerReturn(saleType);
+  return !IsFreeSaleType(saleType) && !common::IsCustomerReturn(saleType);
 }
 
 bool Holds(db::Connection& conn, const QString& table) { return db::TableNames(conn).contains(table); }

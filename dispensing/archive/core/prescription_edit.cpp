@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <set>
 
-#include "common/core/customer_returns.h"
+#include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -413,7 +413,7 @@ QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, cons
   if (before.tillStatus.trimmed().isEmpty() || before.tillStatus == QLatin1String("-")) return {};
   // Money in from the patient is positive; a customer return's payable is money out.
   const auto signedAmount = [](const QString& type, common::Rials amount) {
-    return common::BeginsAsCustomerReturn(type) ? -amount : amount;
+    return common::IsCustomerReturn(type) ? -amount : amount;
   };
   const common::Rials difference = signedAmount(saleType, payable) - signedAmount(before.saleType, before.payable);
   if (difference == 0) return {};
