@@ -14,6 +14,7 @@
 #include "common/screen_conventions.h"
 #include "db/column_widths.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 
 TForm52* Form52 = nullptr;
 
@@ -255,11 +256,26 @@ void TForm52::deleteContact() {
     filling_ = false;
     return;
   }
-  const qint64 id = rows_[row].id;
+  // The contact as the list read it: deleted only while it still holds that.
+  const app::Contact listed = rows_[row];
+  const qint64 id = listed.id;
   auto* confirm = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   confirm->setAttribute(Qt::WA_DeleteOnClose);
-  confirm->onFirst([this, id] {
-    if (!common::Guarded(this, [&] { app::DeleteContact(*conn_, id); })) return;
+  confirm->onFirst([this, listed, id] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = app::DeleteContact(*conn_, listed); })) return;
+    if (!deleted) {
+      // Changed or deleted elsewhere: said, then the list is read again, the contact as it
+      // is now (what was being typed into it goes with the deletion asked for).
+      common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [this, id] {
+        if (editRow_ >= 0 && editRow_ < rows_.size() && rows_[editRow_].id == id) {
+          editRow_ = -1;
+          refused_ = false;
+        }
+        settleEdit([this] { readList(); });
+      });
+      return;
+    }
     for (int r = 0; r < rows_.size(); ++r) {
       if (rows_[r].id != id) continue;
       filling_ = true;

@@ -281,14 +281,26 @@ void TForm54::deleteUser() {
   if (editing_ || newUser_) return;
   const int row = DBGrid1->currentRow();
   if (row < 0 || !DBGrid1->item(row, kColId)) return;
-  const qint64 id = DBGrid1->item(row, kColId)->text().toLongLong();
+  // The user as the list shows the row: deleted only while it still holds that.
+  auto shown = [&](int c) { return DBGrid1->item(row, c) ? DBGrid1->item(row, c)->data(kSeenRole).toString() : QString(); };
+  app::UserRow listed;
+  listed.id = DBGrid1->item(row, kColId)->text().toLongLong();
+  listed.family = shown(kColFamily);
+  listed.name = shown(kColName);
+  listed.username = shown(kColUsername);
+  listed.userType = shown(kColJobCode);
   auto* confirm = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   confirm->setObjectName(QStringLiteral("Form56"));
   confirm->setAttribute(Qt::WA_DeleteOnClose);
-  confirm->onFirst([this, id] {
+  confirm->onFirst([this, listed] {
     app::UserChangeResult r;
     const qint64 self = CurrentUserId.isEmpty() ? -1 : CurrentUserId.toLongLong();
-    if (!common::Guarded(this, [&] { r = app::DeleteUser(*conn_, id, self); })) return;
+    if (!common::Guarded(this, [&] { r = app::DeleteUser(*conn_, listed, self); })) return;
+    if (r.status == app::UserChangeStatus::kChangedElsewhere || r.status == app::UserChangeStatus::kNotFound) {
+      // The list is read again once the operator has read why nothing was deleted.
+      common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this] { refreshUsers(); });
+      return;
+    }
     if (!r.done()) {
       common::ShowMessage(this, r.message);
       return;

@@ -9,6 +9,7 @@
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
+#include "db/dataset.h"
 
 namespace {
 
@@ -117,9 +118,13 @@ void WorkGroupList::move(int step) {
 void WorkGroupList::deleteCurrent() {
   const qint64 key = currentKey();
   if (key == 0) return;
-  common::AskYesNo(window(), kDeleteQuestion, common::DefaultAnswer::No, [this, key] {
-    common::Guarded(this, [&] { clinic::DeleteUserWorkGroup(*conn_, key); });
-    reload();
+  // The row as the list shows it: deleted only while it still holds that.
+  const clinic::UserWorkGroup listed = rows_[size_t(grid->currentRow())];
+  common::AskYesNo(window(), kDeleteQuestion, common::DefaultAnswer::No, [this, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = clinic::DeleteUserWorkGroup(*conn_, listed); })) return;
+    if (deleted) reload();
+    else common::ShowMessage(window(), db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [this] { reload(); });
   }, {}, QStringLiteral("WorkGroupDeleteQuestion"));
 }
 

@@ -266,7 +266,9 @@ QFrame* TForm104::buildNavigator(QWidget* parent, int n) {
   const QString prefix = QStringLiteral("Lookup%1Nav").arg(n + 1);
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, ds);
   const std::vector<common::NavigatorButton> edits = common::ListEditButtons(
-      this, prefix, ds, QStringLiteral("PRIMAR"), [this, n](qint64 key) { return clinic::DeleteLookup(*conn_, kLists[n], key); });
+      this, prefix, ds, QStringLiteral("PRIMAR"), [this, n](qint64 key, const db::RowValues& listed) {
+        return clinic::DeleteLookup(*conn_, kLists[n], key, listed);
+      });
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   return common::NavigatorBar(parent, QStringLiteral("DBNavigator%1").arg(n + 1).toLatin1().constData(), buttons);
 }
@@ -493,17 +495,21 @@ void TForm104::endCorrection() {
 void TForm104::Button7Click() {
   const std::optional<qint64> key = currentLetter();
   if (!key) return;
+  // The letter as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery4->currentValues();
   common::AskYesNo(
       this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
-      [this, key = *key] {
+      [this, key = *key, listed] {
         if (correcting_ == key) endCorrection();
-        bool gone = false;
-        if (!common::Guarded(this, [&] {
-              gone = clinic::DeleteLetter(*conn_, key);
-              ADOQuery4->refresh();
-            }))
+        bool deleted = false;
+        if (!common::Guarded(this, [&] { deleted = clinic::DeleteLetter(*conn_, key, listed); })) return;
+        if (deleted) {
+          common::Guarded(this, [&] { ADOQuery4->refresh(); });
           return;
-        if (!gone) say(db::Dataset::kRowChangedElsewhere);
+        }
+        // Changed or deleted elsewhere: the list is read again once that is read.
+        common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                            [this] { common::Guarded(this, [&] { ADOQuery4->refresh(); }); });
       },
       {}, QStringLiteral("Form105"));
 }

@@ -476,7 +476,9 @@ QFrame* TForm114::buildListNavigator(EquipmentList list) {
   const QString prefix = places ? QStringLiteral("PlaceNav") : QStringLiteral("CentreNav");
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, ds);
   std::vector<common::NavigatorButton> edits = common::ListEditButtons(
-      this, prefix, ds, QStringLiteral("PRIMAR"), [this, list](qint64 key) { return clinic::DeleteListRow(*conn_, list, key); });
+      this, prefix, ds, QStringLiteral("PRIMAR"), [this, list](qint64 key, const db::RowValues& listed) {
+        return clinic::DeleteListRow(*conn_, list, key, listed);
+      });
   // "+" puts the focus into the new row, ready for its code.
   common::DBGrid* grid = places ? DBGrid3 : DBGrid4;
   for (common::NavigatorButton& b : edits)
@@ -749,16 +751,20 @@ void TForm114::postDevice() {
 void TForm114::deleteDevice() {
   const std::optional<qint64> key = currentDevice();
   if (!key) return;
+  // The device as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery1->currentValues();
   common::AskYesNo(this, QStringLiteral("اين دستگاه و همه تعميرات آن حذف شود؟"), common::DefaultAnswer::No,
-                   [this, key = *key] {
+                   [this, key = *key, listed] {
                      if (editingDevice_ == key) editingDevice_.reset();
-                     bool gone = false;
-                     if (!common::Guarded(this, [&] {
-                           gone = clinic::DeleteDevice(*conn_, key);
-                           ADOQuery1->refresh();
-                         }))
+                     bool deleted = false;
+                     if (!common::Guarded(this, [&] { deleted = clinic::DeleteDevice(*conn_, key, listed); })) return;
+                     if (deleted) {
+                       common::Guarded(this, [&] { ADOQuery1->refresh(); });
                        return;
-                     if (!gone) say(db::Dataset::kRowChangedElsewhere);
+                     }
+                     // Changed or deleted elsewhere: the list is read again once that is read.
+                     common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                                         [this] { common::Guarded(this, [&] { ADOQuery1->refresh(); }); });
                    });
 }
 
@@ -865,15 +871,19 @@ void TForm114::postRepair() {
 void TForm114::deleteRepair() {
   const std::optional<qint64> key = currentRepair();
   if (!key) return;
-  common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this, key = *key] {
+  // The event as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery2->currentValues();
+  common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this, key = *key, listed] {
     if (editingRepair_ == key) editingRepair_.reset();
-    bool gone = false;
-    if (!common::Guarded(this, [&] {
-          gone = clinic::DeleteRepair(*conn_, key);
-          ADOQuery2->refresh();
-        }))
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = clinic::DeleteRepair(*conn_, key, listed); })) return;
+    if (deleted) {
+      common::Guarded(this, [&] { ADOQuery2->refresh(); });
       return;
-    if (!gone) say(db::Dataset::kRowChangedElsewhere);
+    }
+    // Changed or deleted elsewhere: the list is read again once that is read.
+    common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                        [this] { common::Guarded(this, [&] { ADOQuery2->refresh(); }); });
   });
 }
 

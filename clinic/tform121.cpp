@@ -461,14 +461,21 @@ void TForm121::Button16Click() {
 void TForm121::Button3Click() {
   const qint64 key = currentKey();
   if (key == 0 || files_->text(QStringLiteral("SHOMARHPARVANDEH")).isEmpty()) return;
+  // The file as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = files_->currentValues();
   common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No,
-                   [this, key, self = QPointer<TForm121>(this)] {
+                   [this, key, listed, self = QPointer<TForm121>(this)] {
                      if (!self) return;
                      Edit1->setFocus(Qt::OtherFocusReason);
-                     common::Guarded(this, [&] {
-                       clinic::DeleteFile(*conn_, key);
-                       files_->refresh();
-                     });
+                     bool deleted = false;
+                     if (!common::Guarded(this, [&] { deleted = clinic::DeleteFile(*conn_, key, listed); })) return;
+                     if (deleted) {
+                       common::Guarded(this, [&] { files_->refresh(); });
+                       return;
+                     }
+                     // Changed or deleted elsewhere: the list is read again once that is read.
+                     common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                                         [this] { common::Guarded(this, [&] { files_->refresh(); }); });
                    });
 }
 

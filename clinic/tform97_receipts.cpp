@@ -294,13 +294,18 @@ void TForm97::removeFeeRow() {
   const std::optional<FeeRow> fee = currentFeeRow();
   if (!fee || !conn_) return;
   FeeRowRemoval request;
-  request.feeRow = fee->key;
+  request.listed = *fee;  // deleted only while it still holds what the list shows
   request.jobCode = state_.jobCode;
   request.date = Edit2->text();
   request.time = Edit3->text();
   request.operatorName = Edit12->text();
   RemovalResult result;
   if (!common::Guarded(this, [&] { result = RemoveFeeRow(*conn_, request); })) return;
+  if (result.status == RemovalStatus::kGone || result.status == RemovalStatus::kChangedElsewhere) {
+    // The list is read again once the operator has read why nothing was removed.
+    common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [this] { loadFeeRows(); });
+    return;
+  }
   if (!result.message.isEmpty()) common::ShowMessage(this, result.message);
   if (result.ok()) {
     for (size_t i = 0; i < state_.day.size(); ++i)
@@ -309,7 +314,7 @@ void TForm97::removeFeeRow() {
         if (QTableWidgetItem* cell = DBGrid4->item(int(i), 2)) cell->setText(QString::number(result.total));
       }
   }
-  if (result.ok() || result.status == RemovalStatus::kGone) loadFeeRows();
+  if (result.ok()) loadFeeRows();
 }
 
 void TForm97::markReceived(bool received) {

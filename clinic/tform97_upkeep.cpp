@@ -15,6 +15,7 @@
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 
 namespace clinic {
 
@@ -212,11 +213,17 @@ void TForm97::deletePhysicianRow() {
     return;
   }
   common::AskYesNo(this, QStringLiteral("پزشک %1 %2 از فهرست حذف شود؟").arg(p.first, p.last), common::DefaultAnswer::No,
-                   [this, key = p.key] {
+                   [this, p] {
                      if (!conn_) return;
-                     common::Guarded(this, [&] { DeletePhysician(*conn_, key); });
-                     reloadPhysicians(0);
-                     DBGrid3->setFocus(Qt::OtherFocusReason);
+                     bool deleted = false;
+                     if (!common::Guarded(this, [&] { deleted = DeletePhysician(*conn_, p); })) return;
+                     const auto reread = [this] {
+                       reloadPhysicians(0);
+                       DBGrid3->setFocus(Qt::OtherFocusReason);
+                     };
+                     // Changed or deleted elsewhere: said before the list is read again.
+                     if (deleted) reread();
+                     else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), reread);
                    });
 }
 
@@ -260,10 +267,13 @@ void TForm97::deleteWorkGroupRow() {
     return;
   }
   common::AskYesNo(this, QStringLiteral("گروه کاري %1 حذف شود؟").arg(g.name), common::DefaultAnswer::No,
-                   [this, key = g.key] {
+                   [this, g] {
                      if (!conn_) return;
-                     common::Guarded(this, [&] { DeleteWorkGroup(*conn_, key); });
-                     loadWorkGroups();
+                     bool deleted = false;
+                     if (!common::Guarded(this, [&] { deleted = DeleteWorkGroup(*conn_, g); })) return;
+                     if (deleted) loadWorkGroups();
+                     else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                                              [this] { loadWorkGroups(); });
                    });
 }
 

@@ -17,6 +17,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
+#include "db/transaction.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
 
   // Under the list: its navigator and the new-service button (job code "1" only).
   std::vector<common::NavigatorButton> moves = common::MoveButtons(this, QStringLiteral("Catalogue"), d_->list);
-  const auto remove = [this](qint64 key) {
-    const clinic::ServiceUpkeepResult r = clinic::DeleteService(*d_->conn, key, d_->jobCode);
+  const auto remove = [this](qint64 key, const db::RowValues& listed) {
+    const clinic::ServiceUpkeepResult r = clinic::DeleteService(*d_->conn, key, listed, d_->jobCode);
     if (r.status == clinic::ServiceUpkeepStatus::kNotAllowed) throw db::RowRefused(r.message);
     return r.changed > 0;
   };
@@ -273,16 +274,16 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
     if (ds.state() == db::Dataset::Insert) {
       // A row added in the list is a service of the screen's work group.
       if (!IsManager(d_->jobCode)) throw db::RowRefused(clinic::EditService(*d_->conn, 0, edit, d_->jobCode).message);
+      // The new row and its values are one unit of work: a refusal of the values leaves no row.
+      db::Transaction tx(*d_->conn);
       clinic::ServiceUpkeepResult r = clinic::RegisterService(
           *d_->conn, {edit.name, edit.insured, {}, edit.quickCode, {}, {}, d_->workGroup}, d_->workGroup);
       if (r.status == clinic::ServiceUpkeepStatus::kIncomplete && r.message.isEmpty())
         r.message = QStringLiteral("نام خدمت خالي است.");
       if (r.status != clinic::ServiceUpkeepStatus::kDone) throw db::RowRefused(r.message);
       const clinic::ServiceUpkeepResult e = clinic::EditService(*d_->conn, r.key, edit, d_->jobCode);
-      if (e.status != clinic::ServiceUpkeepStatus::kDone) {
-        clinic::DeleteService(*d_->conn, r.key, d_->jobCode);
-        throw db::RowRefused(e.message);
-      }
+      if (e.status != clinic::ServiceUpkeepStatus::kDone) throw db::RowRefused(e.message);
+      tx.commit();
       return r.key;
     }
     // Only what was changed in the row, while it still holds what the list read.

@@ -62,8 +62,34 @@ std::vector<NavigatorButton> MoveButtons(QWidget* owner, const QString& prefix, 
   });
 }
 
+MessageWindow* AskToRemoveListedRow(QWidget* owner, db::Dataset* ds, const QString& keyColumn, ListRowRemoval remove,
+                                    std::function<void()> afterRemoved) {
+  if (!ds->isOpen() || ds->recNo() < 0 || ds->state() == db::Dataset::Insert) return nullptr;
+  const QPointer<QWidget> over(owner);
+  // The row as the operator sees it now (as read, while a change of it is being typed).
+  const qint64 key = ds->value(keyColumn).toLongLong();
+  const db::RowValues listed = ds->listedRow();
+  return AskYesNo(owner, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), DefaultAnswer::No,
+                  [over, ds, key, listed, remove, afterRemoved] {
+                    bool deleted = false;
+                    if (!Guarded(over, [&] { deleted = remove(key, listed); })) return;
+                    if (deleted) {
+                      Guarded(over, [&] { ds->refresh(); });
+                      if (afterRemoved) afterRemoved();
+                      return;
+                    }
+                    // Changed or deleted elsewhere: the list stays as the operator saw it until
+                    // the message is read, then shows the rows as they are now.
+                    ShowMessage(over, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [over, ds] {
+                      Guarded(over, [&] {
+                        if (ds->isOpen()) ds->refresh();
+                      });
+                    });
+                  });
+}
+
 std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* ds,
-                                             const QString& keyColumn, std::function<bool(qint64)> remove) {
+                                             const QString& keyColumn, ListRowRemoval remove) {
   const QPointer<QWidget> over(owner);
   const auto editing = [ds] { return ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert; };
   return EditButtons(
@@ -73,19 +99,7 @@ std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& pref
            if (ds->isOpen()) ds->append();
          });
        }, {}},
-       .remove = {[over, ds, keyColumn, remove] {
-         if (!ds->isOpen() || ds->recNo() < 0 || ds->state() == db::Dataset::Insert) return;
-         const qint64 key = ds->value(keyColumn).toLongLong();
-         AskYesNo(over, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), DefaultAnswer::No, [over, ds, key, remove] {
-           bool there = false;
-           if (!Guarded(over, [&] {
-                 there = remove(key);
-                 ds->refresh();
-               }))
-             return;
-           if (!there) ShowMessage(over, db::Dataset::kRowChangedElsewhere);
-         });
-       }, {}},
+       .remove = {[over, ds, keyColumn, remove] { AskToRemoveListedRow(over, ds, keyColumn, remove); }, {}},
        .edit = {[over, ds] {
          Guarded(over, [&] {
            if (ds->isOpen() && ds->recNo() >= 0) ds->edit();

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace db {
 class Dataset;
+class RowValues;
 }
 
 // The row of small buttons under a list that moves in its rows and inserts, changes and
@@ -51,13 +52,24 @@ struct NavigatorEdits {
 };
 std::vector<NavigatorButton> EditButtons(const QString& prefix, const NavigatorEdits& edits);
 
+// A deletion of a list's current row, as the lists ask it: "آيا براي حذف مطمئن هستيد؟" with
+// "خير" the default; on "بله" remove runs with the row's keyColumn and the row as the list
+// showed it when the question was asked, deletes it only while it still holds those
+// values (db::RowDelete) and says whether it did.  Deleted: the list is read again and
+// afterRemoved runs.  Changed or deleted elsewhere: db::Dataset::kRowChangedElsewhere is
+// shown, and the list is read again once the operator has seen it.  Errors are shown over
+// owner.  Nothing is asked (nullptr) without a current stored row.
+using ListRowRemoval = std::function<bool(qint64 key, const db::RowValues& listed)>;
+class MessageWindow;
+MessageWindow* AskToRemoveListedRow(QWidget* owner, db::Dataset* list, const QString& keyColumn, ListRowRemoval remove,
+                                    std::function<void()> afterRemoved = {});
+
 // The edit buttons over a writable list of small rows: insert appends, edit starts editing
 // the current row, post writes it through the list's own checks and reads the list again,
-// cancel drops the change, refresh reads again; delete asks ("خير" by default) and calls
-// remove with the row's keyColumn, which says whether the row was still there (a row gone
-// elsewhere is told).  Errors are shown over owner.
+// cancel drops the change, refresh reads again; delete asks and removes the row as
+// AskToRemoveListedRow does.  Errors are shown over owner.
 std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* list,
-                                             const QString& keyColumn, std::function<bool(qint64)> remove);
+                                             const QString& keyColumn, ListRowRemoval remove);
 
 // A button of a navigator by its object name (null when there is none).
 QPushButton* NavigatorBarButton(const QFrame* bar, const QString& name);

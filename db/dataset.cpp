@@ -826,8 +826,10 @@ void Dataset::remove() {
   if (state_ == Edit) cancel();
   requireTable("delete");
   if (cur_ < 0) return;
-  Query q(*conn_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Dialect::quote(table_), Dialect::quote(key_)));
-  q.add(rows_[cur_][fieldIndex(key_)]).exec();
+  // Only while the row still holds every value the list shows: a row changed or deleted
+  // meanwhile elsewhere stays listed as read, for the screen to say so and read again.
+  RowDelete deletion(table_, key_, rows_[cur_][fieldIndex(key_)], currentValues());
+  if (deletion.run(*conn_) == RowDelete::Outcome::kRefused) throw RowRefused(kRowChangedElsewhere);
   rows_.removeAt(cur_);
   stub_.removeAt(cur_);
   emit rowsReset();

@@ -142,7 +142,14 @@ class Dataset : public QObject {
   // Every column of the current row as it stands: what a screen keeps when it starts a
   // correction of its own, to write it later under the same rule.
   RowValues currentValues() const;
-  void remove();   // deletes the current row from the table
+  // The current row as the list showed it, what a deletion of it is conditioned on
+  // (RowDelete): as read while a change of it is being typed, else as it stands.
+  RowValues listedRow() const { return state_ == Edit ? readRow() : currentValues(); }
+  // Deletes the current row from the table, only while it still holds every value the
+  // list read (RowDelete): a row changed or deleted elsewhere meanwhile is refused with
+  // kRowChangedElsewhere (RowRefused) and stays listed as read; the screen reads the list
+  // again once the operator has seen the message.
+  void remove();
 
  signals:
   void opened();

@@ -386,17 +386,30 @@ void TForm29::Button102Click() {
 
 void TForm29::Button103Click() {
   if (!hasRow(ADOQuery69)) return;
-  common::Guarded(this, [this] {
-    dispensing::DeleteTemplateLine(*conn_, ADOQuery69->value(QStringLiteral("RID")).toLongLong());
-  });
-  DataSource69DataChange();
+  // The line as the list shows it: deleted only while it still holds that.
+  bool deleted = false;
+  if (!common::Guarded(this, [&] {
+        deleted = dispensing::DeleteTemplateLine(*conn_, ADOQuery69->value(QStringLiteral("RID")).toLongLong(),
+                                                 ADOQuery69->listedRow());
+      }))
+    return;
+  if (deleted) DataSource69DataChange();
+  else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [this] { DataSource69DataChange(); });
 }
 
 void TForm29::Button104Click() {
   if (!hasRow(ADOQuery68)) return;
-  common::Guarded(this, [this] {
-    dispensing::DeleteTemplate(*conn_, ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong());
-    ADOQuery68->open();
-  });
-  DataSource69DataChange();
+  // The template as the list shows it: deleted only while its name row still holds that.
+  bool deleted = false;
+  if (!common::Guarded(this, [&] {
+        deleted = dispensing::DeleteTemplate(*conn_, ADOQuery68->value(QStringLiteral("PRIMAR")).toLongLong(),
+                                             ADOQuery68->listedRow());
+      }))
+    return;
+  const auto reread = [this] {
+    common::Guarded(this, [this] { ADOQuery68->open(); });
+    DataSource69DataChange();
+  };
+  if (deleted) reread();
+  else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), reread);
 }

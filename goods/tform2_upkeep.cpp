@@ -648,17 +648,31 @@ void GoodsUpkeepArea::askDeletion() {
 
 void GoodsUpkeepArea::deleteCurrentItem() {
   db::Dataset* ds = form_->ADOQuery1;
-  common::Guarded(form_, [&] {
-    if (ds->isOpen() && ds->recNo() >= 0) {
-      const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(*conn_, ds->value(QStringLiteral("COD1")).toLongLong());
-      if (r.status != goods::DeleteGoodsStatus::kDeleted && r.status != goods::DeleteGoodsStatus::kNotFound) {
-        common::ShowMessage(form_, r.message);
-        return;
-      }
-      form_->Button2Click();  // empty the entry and search fields
-    }
-    form_->Edit3->setFocus();
-    form_->runSearch(goods::AllGoods());
-    ds->last();
-  });
+  const auto reread = [this, ds] {
+    common::Guarded(form_, [&] {
+      form_->Edit3->setFocus();
+      form_->runSearch(goods::AllGoods());
+      ds->last();
+    });
+  };
+  goods::DeleteGoodsResult r;
+  bool tried = false;
+  if (!common::Guarded(form_, [&] {
+        if (!ds->isOpen() || ds->recNo() < 0) return;
+        // The goods row as the list shows it: deleted only while it still holds that.
+        r = goods::DeleteGoodsItem(*conn_, ds->value(QStringLiteral("COD1")).toLongLong(), ds->listedRow());
+        tried = true;
+      }))
+    return;
+  if (tried && r.status == goods::DeleteGoodsStatus::kChangedElsewhere) {
+    // The list is read again once the operator has read why nothing was deleted.
+    common::ShowMessage(form_, r.message, QStringLiteral("ادامه"), reread);
+    return;
+  }
+  if (tried && r.status != goods::DeleteGoodsStatus::kDeleted && r.status != goods::DeleteGoodsStatus::kNotFound) {
+    common::ShowMessage(form_, r.message);
+    return;
+  }
+  if (tried) form_->Button2Click();  // empty the entry and search fields
+  reread();
 }

@@ -218,7 +218,9 @@ void CashBookPanel::buildTitles() {
   Panel11->hide();
 }
 
-void CashBookPanel::say(const QString& sentence) { common::ShowMessage(this, sentence); }
+void CashBookPanel::say(const QString& sentence, std::function<void()> then) {
+  common::ShowMessage(this, sentence, QStringLiteral("ادامه"), std::move(then));
+}
 
 qint64 CashBookPanel::currentKey(db::Dataset* ds) const {
   if (!ds->isOpen() || ds->recNo() < 0) return -1;
@@ -304,13 +306,15 @@ bool CashBookPanel::postTitle() {
 void CashBookPanel::deleteTitle() {
   const qint64 key = currentKey(ADOQuery5);
   if (key < 0) return;
+  // The title as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery5->listedRow();
   auto* w = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this, key] {
-    bool gone = false;
-    if (!common::Guarded(this, [&] { gone = till::DeleteCashTitle(*conn_, key); })) return;
-    loadTitles();
-    if (!gone) say(db::Dataset::kRowChangedElsewhere);
+  w->onFirst([this, key, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = till::DeleteCashTitle(*conn_, key, listed); })) return;
+    if (deleted) loadTitles();
+    else say(db::Dataset::kRowChangedElsewhere, [this] { loadTitles(); });  // read again once that is read
   });
   w->showFor(this);
 }
@@ -365,13 +369,16 @@ void CashBookPanel::Button9Click() {
 void CashBookPanel::deleteEntry() {
   const qint64 key = currentKey(ADOQuery3);
   if (key < 0) return;
+  // The entry as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery3->listedRow();
   auto* w = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this, key] {
-    bool gone = false;
-    if (!common::Guarded(this, [&] { gone = till::DeleteCashEntry(*conn_, key); })) return;
-    common::Guarded(this, [&] { ADOQuery3->open(); });
-    if (!gone) say(db::Dataset::kRowChangedElsewhere);
+  w->onFirst([this, key, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = till::DeleteCashEntry(*conn_, key, listed); })) return;
+    const auto reread = [this] { common::Guarded(this, [&] { ADOQuery3->open(); }); };
+    if (deleted) reread();
+    else say(db::Dataset::kRowChangedElsewhere, reread);  // read again once that is read
   });
   w->showFor(this);
 }

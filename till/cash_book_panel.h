@@ -65,7 +65,8 @@ class CashBookPanel : public QFrame {
   bool postTitle();
   void deleteTitle();
   void deleteEntry();
-  void say(const QString& sentence);
+  // A message; once it is answered, then runs.
+  void say(const QString& sentence, std::function<void()> then = {});
   qint64 currentKey(db::Dataset* ds) const;
 
   db::Connection* conn_;

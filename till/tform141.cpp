@@ -241,7 +241,9 @@ void TForm141::build() {
   resize(1000, 600);
 }
 
-void TForm141::say(const QString& sentence) { common::ShowMessage(this, sentence); }
+void TForm141::say(const QString& sentence, std::function<void()> then) {
+  common::ShowMessage(this, sentence, QStringLiteral("ادامه"), std::move(then));
+}
 
 // The window takes the size of what it shows, within the screen, centred on it.
 void TForm141::fitOnScreen() {
@@ -402,25 +404,29 @@ void TForm141::post(db::Dataset* ds) {
 void TForm141::deleteStaff() {
   const std::optional<StaffMember> p = selectedStaff();
   if (!p) return;
-  Confirm(this, [this, key = p->key] {
-    bool gone = false;
-    if (!common::Guarded(this, [&] { gone = DeleteStaff(*conn_, key); })) return;
-    loadStaff();
-    if (!gone) say(db::Dataset::kRowChangedElsewhere);
+  // The person as the list shows the row: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery1->listedRow();
+  Confirm(this, [this, key = p->key, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = DeleteStaff(*conn_, key, listed); })) return;
+    if (deleted) loadStaff();
+    else say(db::Dataset::kRowChangedElsewhere, [this] { loadStaff(); });  // read again once that is read
   });
 }
 
 void TForm141::deleteEvent() {
   if (!ADOQuery2->isOpen() || ADOQuery2->recNo() < 0 || ADOQuery2->state() == db::Dataset::Insert) return;
-  const qint64 key = ADOQuery2->value(QStringLiteral("PRIMAR")).toLongLong();
-  Confirm(this, [this, key] {
-    bool gone = false;
-    if (!common::Guarded(this, [&] {
-          gone = DeleteEvent(*conn_, key);
-          ADOQuery2->open();
-        }))
-      return;
-    if (!gone) say(db::Dataset::kRowChangedElsewhere);
+  // The event as the list shows it: deleted only while the row still holds that.
+  const db::RowValues row = ADOQuery2->listedRow();
+  const auto text = [&row](const char* column) { return db::Dataset::displayText(row.value(QLatin1String(column))); };
+  const Event listed{ADOQuery2->value(QStringLiteral("PRIMAR")).toLongLong(), text("TAREKH"), text("GHRO1"),
+                     text("GHRO2"), text("GHRO3"), text("B"), text("C")};
+  Confirm(this, [this, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] { deleted = DeleteEvent(*conn_, listed); })) return;
+    const auto reread = [this] { common::Guarded(this, [&] { ADOQuery2->open(); }); };
+    if (deleted) reread();
+    else say(db::Dataset::kRowChangedElsewhere, reread);  // read again once that is read
   });
 }
 

@@ -85,7 +85,8 @@ class TForm141 : public QWidget {
   void showAllEvents();
   void openEvents(const till::TillStatement& s);
   void showLast(const std::optional<till::attendance::Event>& last);
-  void say(const QString& sentence);
+  // A message; once it is answered, then runs.
+  void say(const QString& sentence, std::function<void()> then = {});
 
   db::Connection* conn_;
   std::optional<till::attendance::StaffMember> counterPerson_;

@@ -501,11 +501,21 @@ void TForm142::deleteRow(bool terminals) {
                                  : QStringLiteral("شرکت «%1» (%2)").arg(ds->text(QStringLiteral("NAMEPZ")), ds->text(QStringLiteral("NAMEPZB")));
   auto* m = common::Question(QStringLiteral("%1 پاک شود؟").arg(what), common::DefaultAnswer::No);
   m->setAttribute(Qt::WA_DeleteOnClose);
-  m->onFirst([this, terminals, key] {
-    common::Guarded(this, [&] { terminals ? till::DeleteTerminal(*conn_, key) : till::DeleteCompany(*conn_, key); });
-    cancelRow(terminals);
-    showList(terminals);
-    showActive();
+  // The row as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ds->listedRow();
+  m->onFirst([this, terminals, key, listed] {
+    bool deleted = false;
+    if (!common::Guarded(this, [&] {
+          deleted = terminals ? till::DeleteTerminal(*conn_, key, listed) : till::DeleteCompany(*conn_, key, listed);
+        }))
+      return;
+    const auto reread = [this, terminals] {
+      cancelRow(terminals);
+      showList(terminals);
+      showActive();
+    };
+    if (deleted) reread();
+    else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), reread);
   });
   m->showFor(this);
 }

@@ -17,6 +17,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
+#include "triage/core/labels.h"
 #include "triage/core/questionnaire.h"
 
 namespace triage {
@@ -88,10 +89,8 @@ void SymptomTablesEditor::build() {
   Colour(DBGrid1, QColor(248, 205, 247));
   std::vector<common::NavigatorButton> nav1 = common::MoveButtons(this, QStringLiteral("Reference"), ADOQuery1);
   const std::vector<common::NavigatorButton> edits1 = common::ListEditButtons(
-      this, QStringLiteral("Reference"), ADOQuery1, QStringLiteral("PRIMAR"), [this](qint64 key) {
-        db::Query q(*conn_, QStringLiteral("DELETE FROM \"ANFOLANZA1\" WHERE \"PRIMAR\" = ?"));
-        q.add(key).exec();
-        return q.rowsAffected() == 1;
+      this, QStringLiteral("Reference"), ADOQuery1, QStringLiteral("PRIMAR"), [this](qint64 key, const db::RowValues& listed) {
+        return DeleteReferenceRecord(*conn_, key, listed);
       });
   nav1.insert(nav1.end(), edits1.begin(), edits1.end());
   DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", nav1);
@@ -125,7 +124,7 @@ void SymptomTablesEditor::build() {
   Colour(DBGrid2, QColor(170, 226, 244));
   std::vector<common::NavigatorButton> nav2 = common::MoveButtons(this, QStringLiteral("Order"), ADOQuery2);
   std::vector<common::NavigatorButton> edits2 = common::ListEditButtons(
-      this, QStringLiteral("Order"), ADOQuery2, QStringLiteral("PRIMAR"), [](qint64) { return false; });
+      this, QStringLiteral("Order"), ADOQuery2, QStringLiteral("PRIMAR"), [](qint64, const db::RowValues&) { return false; });
   for (const common::NavigatorButton& b : edits2)
     if (!b.name.endsWith(QLatin1String("Insert")) && !b.name.endsWith(QLatin1String("Delete"))) nav2.push_back(b);
   DBNavigator2 = common::NavigatorBar(this, "DBNavigator2", nav2);

@@ -321,10 +321,15 @@ void CallRecordsPanel::recordVisit() {
 void CallRecordsPanel::askDelete() {
   const qint64 call = selectedCall();
   if (call == 0) return;
+  // The call as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery8->listedRow();
   common::AskYesNo(
       this, QStringLiteral("آيا براي حذف مطمئن هستيد ؟"), common::DefaultAnswer::No,
-      [this, call] {
-        if (common::Guarded(this, [&] { DeleteCall(*conn_, call); })) runCalls();
+      [this, call, listed] {
+        bool deleted = false;
+        if (!common::Guarded(this, [&] { deleted = DeleteCall(*conn_, call, listed); })) return;
+        if (deleted) runCalls();
+        else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [this] { runCalls(); });
       },
       {}, QStringLiteral("Panel80"));
 }

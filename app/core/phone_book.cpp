@@ -61,8 +61,11 @@ void SaveContact(db::Connection& conn, Contact& contact, const Contact* read) {
   if (edit.write(conn) == db::RowEdit::Outcome::kRefused) throw db::RowRefused(db::Dataset::kRowChangedElsewhere);
 }
 
-void DeleteContact(db::Connection& conn, qint64 id) {
-  conn.exec(QStringLiteral("DELETE FROM \"T\" WHERE \"RID\" = ?"), {id});
+bool DeleteContact(db::Connection& conn, const Contact& listed) {
+  db::RowValues seen;
+  for (int i = 0; i < kContactFieldCount; ++i) seen.set(QLatin1String(ContactColumns()[i]), listed.fields[size_t(i)]);
+  return db::RowDelete(QStringLiteral("T"), QStringLiteral("RID"), listed.id, seen).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace app

@@ -34,6 +34,8 @@ QVector<Contact> FindContacts(db::Connection& conn, const std::array<QString, kC
 // is refused with db::Dataset::kRowChangedElsewhere (db::RowRefused), nothing written.
 // Without the read contact every column is written, the contact only required to be there.
 void SaveContact(db::Connection& conn, Contact& contact, const Contact* read = nullptr);
-void DeleteContact(db::Connection& conn, qint64 id);
+// Deletes a contact as the list showed it, only while every column still holds that
+// (db::RowDelete); false, nothing deleted, when it was changed or deleted elsewhere.
+bool DeleteContact(db::Connection& conn, const Contact& listed);
 
 }  // namespace app

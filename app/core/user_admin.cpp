@@ -148,7 +148,8 @@ UserChangeResult EditUser(db::Connection& conn, const UserRow& typed, const QStr
   return {};
 }
 
-UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserId) {
+UserChangeResult DeleteUser(db::Connection& conn, const UserRow& listed, qint64 currentUserId) {
+  const qint64 id = listed.id;
   if (id == currentUserId)
     return refuse(UserChangeStatus::kDeletingSelf,
                   QStringLiteral("کاربري که اکنون با آن وارد شده ايد را نمي توان حذف کرد."));
@@ -163,7 +164,14 @@ UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserI
   if (db::UserLoggedIn(conn, id))
     return refuse(UserChangeStatus::kLoggedIn,
                   QStringLiteral("اين کاربر اکنون در ايستگاه ديگري وارد برنامه شده است؛ پس از خروج او از برنامه مي توان آن را حذف کرد."));
-  conn.exec(QStringLiteral("DELETE FROM \"u\" WHERE \"id\" = ?"), {id});
+  // Only while the row still holds what the list showed.
+  db::RowValues read;
+  read.set(QStringLiteral("family"), listed.family);
+  read.set(QStringLiteral("name"), listed.name);
+  read.set(QStringLiteral("username"), listed.username);
+  read.set(QStringLiteral("user_type"), listed.userType);
+  if (db::RowDelete(QStringLiteral("u"), QStringLiteral("id"), id, read).run(conn) == db::RowDelete::Outcome::kRefused)
+    return refuse(UserChangeStatus::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
   tx.commit();
   return {};
 }

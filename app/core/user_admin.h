@@ -61,9 +61,10 @@ UserChangeResult AddUser(db::Connection& conn, const UserRow& user, const QStrin
 UserChangeResult EditUser(db::Connection& conn, const UserRow& user, const QString& newPassword,
                           const std::optional<UserRow>& seen = std::nullopt);
 
-// Deletes a user; the logged-in user (currentUserId), a user logged in at another
-// workstation and the last manager are refused.
-UserChangeResult DeleteUser(db::Connection& conn, qint64 id, qint64 currentUserId);
+// Deletes a user as the list showed the row; the logged-in user (currentUserId), a user
+// logged in at another workstation and the last manager are refused, and a row changed or
+// deleted elsewhere since it was listed (kChangedElsewhere, kNotFound), nothing deleted.
+UserChangeResult DeleteUser(db::Connection& conn, const UserRow& listed, qint64 currentUserId);
 
 // The access code (first row of "ADASTR"): read, and set (an empty table gets its row).
 QString ReadAccessCode(db::Connection& conn);

@@ -327,17 +327,16 @@ DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& dra
   return s;
 }
 
-bool DeleteDevice(db::Connection& conn, qint64 key) {
+bool DeleteDevice(db::Connection& conn, qint64 key, const db::RowValues& listed) {
   db::Transaction tx(conn);
-  // The device row locked first: an event being written for it waits, and is deleted
+  // The device row first, as listed: an event being written for it waits, and is deleted
   // with the others once written, or finds the device gone.
-  const bool there = LockedDevice(conn, key).isValid();
-  if (there) {
-    conn.exec(QStringLiteral("DELETE FROM \"TJ1\" WHERE \"PRIMAR\" = ?"), {key});
-    conn.exec(QStringLiteral("DELETE FROM \"TJ2\" WHERE \"PRIMAR1\" = ?"), {key});
-  }
+  if (db::RowDelete(QStringLiteral("TJ1"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+      db::RowDelete::Outcome::kRefused)
+    return false;
+  conn.exec(QStringLiteral("DELETE FROM \"TJ2\" WHERE \"PRIMAR1\" = ?"), {key});
   tx.commit();
-  return there;
+  return true;
 }
 
 RepairSave RegisterRepair(db::Connection& conn, qint64 deviceKey, const RepairDraft& draft) {
@@ -400,12 +399,9 @@ RepairDraft RepairFromRow(const ColumnText& text) {
   return d;
 }
 
-bool DeleteRepair(db::Connection& conn, qint64 key) {
-  db::Transaction tx(conn);
-  const bool there = RowThere(conn, "TJ2", key);
-  if (there) conn.exec(QStringLiteral("DELETE FROM \"TJ2\" WHERE \"PRIMAR\" = ?"), {key});
-  tx.commit();
-  return there;
+bool DeleteRepair(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("TJ2"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 EquipmentStatement SearchDevices(const DeviceSearch& s) {
@@ -475,14 +471,8 @@ ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const
   return s;
 }
 
-bool DeleteListRow(db::Connection& conn, EquipmentList list, qint64 key) {
-  const QString table = ListTable(list);
-  db::Transaction tx(conn);
-  const bool there =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key}).toInt() > 0;
-  if (there) conn.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key});
-  tx.commit();
-  return there;
+bool DeleteListRow(db::Connection& conn, EquipmentList list, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(ListTable(list), QStringLiteral("PRIMAR"), key, listed).run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace clinic

@@ -117,8 +117,9 @@ DeviceSave RegisterDevice(db::Connection& conn, const DeviceDraft& draft);
 // changed there elsewhere meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
 DeviceSave UpdateDevice(db::Connection& conn, qint64 key, const DeviceDraft& draft,
                         const db::RowValues* read = nullptr);
-// Deletes a device and its events, in one transaction; false when it was gone already.
-bool DeleteDevice(db::Connection& conn, qint64 key);
+// Deletes a device as the list showed it, and its events, in one transaction; false, and
+// nothing deleted, when the device was changed or deleted elsewhere (db::RowDelete).
+bool DeleteDevice(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // ---- Failures, repairs and services ----
 struct RepairDraft {
@@ -149,8 +150,8 @@ RepairSave RegisterRepair(db::Connection& conn, qint64 deviceKey, const RepairDr
 RepairSave UpdateRepair(db::Connection& conn, qint64 key, const RepairDraft& draft,
                         const db::RowValues* read = nullptr);
 RepairDraft RepairFromRow(const ColumnText& text);
-// Deletes one event; false when it was gone already.
-bool DeleteRepair(db::Connection& conn, qint64 key);
+// Deletes one event as the list showed it; false when it was changed or deleted elsewhere.
+bool DeleteRepair(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // ---- The lists the window shows ----
 struct EquipmentStatement {
@@ -194,7 +195,8 @@ struct ListSave {
 // meanwhile is refused with db::Dataset::kRowChangedElsewhere.
 ListSave SaveListRow(db::Connection& conn, EquipmentList list, qint64 key, const QString& code, const QString& name,
                      const db::RowValues* read = nullptr);
-// Deletes a row; false when it was gone already.  Devices keep the text they were given.
-bool DeleteListRow(db::Connection& conn, EquipmentList list, qint64 key);
+// Deletes a row as the list showed it; false when it was changed or deleted elsewhere.
+// Devices keep the text they were given.
+bool DeleteListRow(db::Connection& conn, EquipmentList list, qint64 key, const db::RowValues& listed);
 
 }  // namespace clinic

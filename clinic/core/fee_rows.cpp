@@ -43,6 +43,24 @@ std::vector<FeeRow> FeeRowsOf(db::Connection& conn, qint64 admission) {
   return rows;
 }
 
+db::RowDelete ListedFeeRowDeletion(const FeeRow& listed) {
+  db::RowValues read;
+  read.set(QStringLiteral("KIND"), KindCode(listed.kind));
+  read.set(QStringLiteral("grohcar"), listed.workGroup);
+  read.set(QStringLiteral("SAATS"), listed.time);
+  read.set(QStringLiteral("NAMEOPRATR"), listed.operatorFirst);
+  read.set(QStringLiteral("FAMILYOPRATR"), listed.operatorFamily);
+  read.set(QStringLiteral("DARYAFT"), listed.received);
+  read.set(QStringLiteral("TAVIL"), listed.delivered);
+  db::RowDelete deletion(QStringLiteral("PDARMANGAH"), QStringLiteral("PRIM"), listed.key, read);
+  // The list reads a number it does not hold as 0.
+  deletion.where(QStringLiteral("\"PRIMAR\" = ? AND COALESCE(\"MABLAG\", 0) = ? AND COALESCE(\"HAGHTANI\", 0) = ? AND "
+                                "COALESCE(\"MABLAGKOL\", 0) = ? AND COALESCE(\"SHOMAR\", 0) = ?"),
+                 {listed.admission, qint64(listed.amount), qint64(listed.technicalFee), qint64(listed.documentTotal),
+                  listed.document});
+  return deletion;
+}
+
 int DeleteFeeRowsOfDocument(db::Connection& conn, FeeRowKind kind, qint64 document) {
   // One statement: atomic on its own, and part of the caller's transaction when there is one.
   db::Query q(conn, QStringLiteral("DELETE FROM \"PDARMANGAH\" WHERE \"KIND\" = ? AND \"SHOMAR\" = ?"));

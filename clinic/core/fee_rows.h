@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/core/money.h"
+#include "db/row_edit.h"
 
 namespace db {
 class Connection;
@@ -38,6 +39,10 @@ struct FeeRow {
 
 // The fee rows of an admission, in key order.
 std::vector<FeeRow> FeeRowsOf(db::Connection& conn, qint64 admission);
+
+// The deletion of a fee row as a list showed it: it deletes the row only while every
+// column read still holds what was read (db::RowDelete).
+db::RowDelete ListedFeeRowDeletion(const FeeRow& listed);
 
 // Removes the fee rows one document wrote (its kind and number) and returns how many.
 // Runs inside the caller's transaction when there is one.

@@ -295,10 +295,9 @@ FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& type
   return r;
 }
 
-bool DeleteFile(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"PARVANDEH\" WHERE \"PRIMAR\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() > 0;
+bool DeleteFile(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("PARVANDEH"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key, db::RowValues* asRead) {

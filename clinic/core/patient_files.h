@@ -98,8 +98,10 @@ FileResult RegisterFile(db::Connection& conn, const PatientFile& typed, bool aut
 // deleted meanwhile is kGone with db::Dataset::kRowChangedElsewhere, nothing written.
 FileResult CorrectFile(db::Connection& conn, qint64 key, const PatientFile& typed, const db::RowValues* read = nullptr);
 
-// Removes a file; false when it was gone already.  The counter is not touched.
-bool DeleteFile(db::Connection& conn, qint64 key);
+// Removes a file as the list showed it, only while it still holds every value listed
+// (db::RowDelete); false when it was changed or deleted elsewhere.  The counter is not
+// touched.
+bool DeleteFile(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // asRead, when given, gets the row's columns as stored, for a correction (CorrectFile).
 std::optional<PatientFile> ReadFile(db::Connection& conn, qint64 key, db::RowValues* asRead = nullptr);

@@ -82,10 +82,19 @@ UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, co
   return {UpkeepStatus::kSaved, {}, key};
 }
 
-bool DeletePhysician(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"ppezeshk\" WHERE \"primar\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() > 0;
+bool DeletePhysician(db::Connection& conn, const Physician& listed) {
+  db::RowValues seen;
+  seen.set(QStringLiteral("GROHKAR"), listed.workGroup);
+  seen.set(QStringLiteral("TAKHASOS"), listed.speciality);
+  seen.set(QStringLiteral("NAMEPZB"), listed.last);
+  seen.set(QStringLiteral("NAMEPZ"), listed.first);
+  seen.set(QStringLiteral("pasword"), listed.personalCode);
+  seen.set(QStringLiteral("MOJAVEZ"), listed.specialityCode);
+  seen.set(QStringLiteral("NEZAMPEZESHKI"), listed.councilNumber);
+  // The list reads no tariff as 0.
+  db::RowDelete deletion(QStringLiteral("ppezeshk"), QStringLiteral("primar"), listed.key, seen);
+  deletion.where(QStringLiteral("COALESCE(\"TARIFH\", 0) = ?"), {qint64(listed.tariff)});
+  return deletion.run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 UpkeepResult SetPhysicianWorkGroup(db::Connection& conn, qint64 physicianKey, const QString& workGroup,
@@ -134,10 +143,11 @@ UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& type
   return {UpkeepStatus::kSaved, {}, written};
 }
 
-bool DeleteWorkGroup(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"PGROHCAR\" WHERE \"primar\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() > 0;
+bool DeleteWorkGroup(db::Connection& conn, const WorkGroup& listed) {
+  db::RowValues seen;
+  seen.set(QStringLiteral("grohcar"), listed.name);
+  return db::RowDelete(QStringLiteral("PGROHCAR"), QStringLiteral("primar"), listed.key, seen).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace clinic

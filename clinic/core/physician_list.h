@@ -34,8 +34,9 @@ struct UpkeepResult {
 // they still hold it (db::RowEdit): a physician removed, or changed on those columns,
 // elsewhere meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
 UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, const Physician* read = nullptr);
-// Whether the row was there to delete.
-bool DeletePhysician(db::Connection& conn, qint64 key);
+// Deletes the physician as the list showed it, only while the row still holds it
+// (db::RowDelete); false when it was changed or deleted meanwhile elsewhere.
+bool DeletePhysician(db::Connection& conn, const Physician& listed);
 // A double click on a work group: the physician's group becomes that name.  Given the
 // group the list read, only while the physician still has it (db::RowEdit): a physician
 // given another group or removed elsewhere meanwhile is kGone, nothing written.
@@ -52,6 +53,8 @@ std::vector<WorkGroup> WorkGroups(db::Connection& conn);
 // only while the group still has it (db::RowEdit): one renamed or removed elsewhere
 // meanwhile is kGone with db::Dataset::kRowChangedElsewhere.
 UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& name, const QString* readName = nullptr);
-bool DeleteWorkGroup(db::Connection& conn, qint64 key);
+// Deletes the group as the list showed it, only while the row still holds its name; false
+// when it was renamed or deleted meanwhile elsewhere.
+bool DeleteWorkGroup(db::Connection& conn, const WorkGroup& listed);
 
 }  // namespace clinic

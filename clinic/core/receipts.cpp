@@ -5,6 +5,7 @@
 #include "clinic/core/admissions.h"
 #include "clinic/core/fee_rows.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -120,7 +121,7 @@ RemovalResult RemoveFeeRow(db::Connection& conn, const FeeRowRemoval& request) {
   db::Transaction tx(conn);
   // The row's admission, then the admission locked before the row, as the adding does.
   const QVariant admissionKey =
-      conn.scalar(QStringLiteral("SELECT \"PRIMAR\" FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?"), {request.feeRow});
+      conn.scalar(QStringLiteral("SELECT \"PRIMAR\" FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?"), {request.listed.key});
   if (!admissionKey.isValid() || admissionKey.isNull()) return {RemovalStatus::kGone, kRowGone, 0};
   const qint64 admission = admissionKey.toLongLong();
   const std::optional<common::Rials> total = lockedTotal(conn, admission);
@@ -132,7 +133,7 @@ RemovalResult RemoveFeeRow(db::Connection& conn, const FeeRowRemoval& request) {
     db::Query q(conn, QStringLiteral("SELECT \"KIND\", \"SAATS\", \"grohcar\", \"MABLAG\" FROM \"PDARMANGAH\" "
                                      "WHERE \"PRIM\" = ? AND \"PRIMAR\" = ?%1")
                           .arg(conn.dialect().lockRowsSuffix()));
-    q.add(request.feeRow).add(admission).exec();
+    q.add(request.listed.key).add(admission).exec();
     if (!q.next()) return {RemovalStatus::kGone, kRowGone, 0};
     kind = q.value(0).toString();
     time = q.value(1).toString();
@@ -154,9 +155,10 @@ RemovalResult RemoveFeeRow(db::Connection& conn, const FeeRowRemoval& request) {
                            "\"TARIKHHAZF\", \"SAATHAZF\", \"OPERATORHAZF\") "
                            "SELECT \"PRIM\", \"PRIMAR\", \"MABLAG\", \"HAGHTANI\", \"grohcar\", ?, ?, ? "
                            "FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?"),
-            {request.date, request.time, request.operatorName, request.feeRow});
+            {request.date, request.time, request.operatorName, request.listed.key});
   reached(conn, ReceiptStep::kRowLogged);
-  conn.exec(QStringLiteral("DELETE FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?"), {request.feeRow});
+  if (ListedFeeRowDeletion(request.listed).run(conn) == db::RowDelete::Outcome::kRefused)
+    return {RemovalStatus::kChangedElsewhere, db::Dataset::kRowChangedElsewhere, *total};
   conn.exec(QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"MABLAGHKOL\" = \"MABLAGHKOL\" - ? WHERE \"PRIMAR\" = ?"),
             {amount, admission});
   const common::Rials newTotal = storedTotal(conn, admission);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "clinic/core/fee_rows.h"
 #include "common/core/money.h"
 
 namespace db {
@@ -52,7 +53,7 @@ AmountResult AddWorkGroupAmount(db::Connection& conn, const WorkGroupAmount& req
 
 // ---- Removing a fee row ("حذف رديف") ----
 struct FeeRowRemoval {
-  qint64 feeRow = 0;     // PRIM
+  FeeRow listed;         // the row as the list showed it; its key PRIM names it
   QString jobCode;       // the logged-in user's job code
   QString date, time;    // Edit2, Edit3
   QString operatorName;  // Edit12
@@ -62,6 +63,7 @@ enum class RemovalStatus {
   kNotRemovable,     // not a row added per work group with the untimed mark: silently
   kEmergencyLocked,  // an "اورژانس" row and a job code other than "1": silently
   kGone,             // the row or its admission is no longer there: `message`
+  kChangedElsewhere, // the row changed elsewhere since the list showed it: `message`, nothing written
 };
 struct RemovalResult {
   RemovalStatus status = RemovalStatus::kRemoved;
@@ -70,7 +72,8 @@ struct RemovalResult {
   bool ok() const { return status == RemovalStatus::kRemoved; }
 };
 // In one transaction, the admission and the row locked: the row logged in "ZPDARMANGAH",
-// removed, and the admission's total lowered by its stored amount.
+// removed while it still holds what the list showed (ListedFeeRowDeletion), and the
+// admission's total lowered by its stored amount.
 RemovalResult RemoveFeeRow(db::Connection& conn, const FeeRowRemoval& request);
 
 // ---- Marks ----

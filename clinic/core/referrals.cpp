@@ -222,12 +222,8 @@ LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& 
   return c;
 }
 
-bool DeleteLetter(db::Connection& conn, qint64 key) {
-  db::Transaction tx(conn);
-  const bool there = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"PZ4\" WHERE \"PRIMAR\" = ?"), {key}).toInt() > 0;
-  if (there) conn.exec(QStringLiteral("DELETE FROM \"PZ4\" WHERE \"PRIMAR\" = ?"), {key});
-  tx.commit();
-  return there;
+bool DeleteLetter(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("PZ4"), QStringLiteral("PRIMAR"), key, listed).run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 QString ListTable(ReferralList list) {
@@ -272,14 +268,8 @@ LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const
   return s;
 }
 
-bool DeleteLookup(db::Connection& conn, ReferralList list, qint64 key) {
-  const QString table = ListTable(list);
-  db::Transaction tx(conn);
-  const bool there =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key}).toInt() > 0;
-  if (there) conn.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"PRIMAR\" = ?").arg(table), {key});
-  tx.commit();
-  return there;
+bool DeleteLookup(db::Connection& conn, ReferralList list, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(ListTable(list), QStringLiteral("PRIMAR"), key, listed).run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 QVariantMap ReferralPrintHeader(const QString& pharmacyName, const QString& today, const LetterRange& range,

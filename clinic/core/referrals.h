@@ -126,8 +126,9 @@ struct LetterCorrection {
 LetterCorrection CorrectLetter(db::Connection& conn, qint64 key, const QString& remarks, const QString& dateText,
                                const db::RowValues* read = nullptr);
 
-// Deletes one letter; false when it was gone already.
-bool DeleteLetter(db::Connection& conn, qint64 key);
+// Deletes one letter as the list showed it, only while it still holds every value listed
+// (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteLetter(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // ---- The look-up lists ----
 enum class ReferralList { kKinds, kCentres, kSpecialities };  // PZ1, PZ2, PZ3
@@ -143,8 +144,9 @@ struct LookupSave {
 // holds the value read (db::RowEdit): otherwise refused with db::Dataset::kRowChangedElsewhere.
 LookupSave SaveLookup(db::Connection& conn, ReferralList list, qint64 key, const QString& value,
                       const db::RowValues* read = nullptr);
-// Deletes a value; false when it was gone already.  Letters keep the text they were given.
-bool DeleteLookup(db::Connection& conn, ReferralList list, qint64 key);
+// Deletes a value as the list showed it (db::RowDelete); false when it was changed or
+// deleted elsewhere.  Letters keep the text they were given.
+bool DeleteLookup(db::Connection& conn, ReferralList list, qint64 key, const db::RowValues& listed);
 
 // ---- The print ("چاپ گزارش") ----
 // The header of the referral reports ("PZPRIN1"'s columns), handed with the request.

@@ -190,7 +190,10 @@ struct ServiceEdit {
 };
 ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceEdit& edit, const QString& jobCode,
                                 const db::RowValues* read = nullptr);
-ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode);
+// Deletes a service as the list showed it (job code "1" only), only while the row still
+// holds every value listed (db::RowDelete): changed is 0 when it was changed or deleted
+// elsewhere, nothing deleted.
+ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const db::RowValues& listed, const QString& jobCode);
 // The insured tariffs of a work group recomputed from the coefficients: each service with
 // a coefficient gets coefficient × unit value; the others keep theirs.  All or nothing.
 ServiceUpkeepResult RecomputeTariffs(db::Connection& conn, const QString& workGroup, const QString& unitValue);

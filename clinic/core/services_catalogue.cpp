@@ -218,13 +218,14 @@ ServiceUpkeepResult EditService(db::Connection& conn, qint64 key, const ServiceE
   return r;
 }
 
-ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const QString& jobCode) {
+ServiceUpkeepResult DeleteService(db::Connection& conn, qint64 key, const db::RowValues& listed, const QString& jobCode) {
   if (jobCode.trimmed() != QLatin1String("1")) return refused(ServiceUpkeepStatus::kNotAllowed, kNotAllowed);
-  db::Query q(conn, QStringLiteral("DELETE FROM \"PPSAYRKALA\" WHERE \"primar\" = ?"));
-  q.add(key).exec();
   ServiceUpkeepResult r;
   r.key = key;
-  r.changed = std::max(0, q.rowsAffected());
+  r.changed = db::RowDelete(QStringLiteral("PPSAYRKALA"), QStringLiteral("primar"), key, listed).run(conn) ==
+                      db::RowDelete::Outcome::kDeleted
+                  ? 1
+                  : 0;
   return r;
 }
 

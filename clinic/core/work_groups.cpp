@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 
 namespace clinic {
 
@@ -59,10 +60,14 @@ std::vector<UserWorkGroup> UserWorkGroups(db::Connection& conn) {
   return rows;
 }
 
-bool DeleteUserWorkGroup(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"pgroh\" WHERE \"primar\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() > 0;
+bool DeleteUserWorkGroup(db::Connection& conn, const UserWorkGroup& listed) {
+  db::RowValues read;
+  read.set(QStringLiteral("grohkari"), listed.workGroup);
+  read.set(QStringLiteral("name"), listed.firstName);
+  read.set(QStringLiteral("nameb"), listed.lastName);
+  read.set(QStringLiteral("cod1"), listed.councilNumber);
+  return db::RowDelete(QStringLiteral("pgroh"), QStringLiteral("primar"), listed.key, read).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 std::vector<UserWorkGroup> StaffWorkGroups(db::Connection& conn) {

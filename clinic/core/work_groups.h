@@ -30,7 +30,9 @@ std::optional<UserWorkGroup> UserWorkGroupOf(db::Connection& conn, const QString
 std::optional<QString> DepartmentCode(db::Connection& conn, const QString& family, const QString& name);
 
 std::vector<UserWorkGroup> UserWorkGroups(db::Connection& conn);
-bool DeleteUserWorkGroup(db::Connection& conn, qint64 key);
+// Deletes a row as the list showed it, only while it still holds every value listed
+// (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteUserWorkGroup(db::Connection& conn, const UserWorkGroup& listed);
 
 // The clinic staff ("ppezeshk") as the work-group rows they would give, in key order:
 // key = ppezeshk.primar, NAMEPZ, NAMEPZB, GROHKAR, NEZAMPEZESHKI.

@@ -12,6 +12,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "dispensing/claims/core/coverage_lists.h"
 #include "dispensing/core/rule_values.h"
 #include "goods/core/goods_schema.h"
@@ -529,18 +530,29 @@ void CoverageListsPanel::registerGoods(bool commitment) {
 void CoverageListsPanel::Button68Click() {
   const bool group = Panel64->isVisible();
   if (!ADOQuery48->isOpen() || ADOQuery48->recNo() < 0) return;
+  // The row as the list shows it: deleted only while it still holds that.
   const qint64 key = ADOQuery48->value(QStringLiteral("PRIMAR")).toLongLong();
-  const qint64 code = ADOQuery48->value(QStringLiteral("COD1")).toLongLong();
+  const db::RowValues listed = ADOQuery48->currentValues();
   const QString name = ADOQuery48->text(QStringLiteral("NAME1"));
+  // A deletion refused because the row changed elsewhere is said before the list is read again.
+  const auto afterDeletion = [this](bool deleted) {
+    if (deleted) {
+      loadList(listKind_, listByCode_);
+      return;
+    }
+    common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                        [this] { loadList(listKind_, listByCode_); });
+  };
   if (group) {
     const QStringList insurers = ticked();
     if (insurers.isEmpty()) {
       common::ShowMessage(this, kChooseInsurerMessage);
       return;
     }
-    confirm(ConfirmGroupDeletion(name, insurers), [this, code, insurers] {
-      common::Guarded(this, [&] { DeleteCoverageGroup(*conn_, code, insurers); });
-      loadList(listKind_, listByCode_);
+    confirm(ConfirmGroupDeletion(name, insurers), [this, key, listed, insurers, afterDeletion] {
+      std::optional<int> gone;
+      if (common::Guarded(this, [&] { gone = DeleteCoverageGroup(*conn_, key, listed, insurers); }))
+        afterDeletion(gone.has_value());
     });
     return;
   }
@@ -548,9 +560,9 @@ void CoverageListsPanel::Button68Click() {
     common::ShowMessage(this, kChooseInsurerMessage);
     return;
   }
-  confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key] {
-    common::Guarded(this, [&] { DeleteCoverageRow(*conn_, key); });
-    loadList(listKind_, listByCode_);
+  confirm(ConfirmRowDeletion(name, Edit233->text()), [this, key, listed, afterDeletion] {
+    bool deleted = false;
+    if (common::Guarded(this, [&] { deleted = DeleteCoverageRow(*conn_, key, listed); })) afterDeletion(deleted);
   });
 }
 

@@ -418,12 +418,22 @@ void SaleTypesPanel::Button28Click() {
   if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
   const qint64 key = ADOQuery14->value(QStringLiteral("COD")).toLongLong();
   const QString name = ADOQuery14->text(QStringLiteral("NOF"));
+  // The sale type as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = ADOQuery14->listedRow();
   auto* question = common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, this);
   question->setObjectName(QStringLiteral("Form30"));
-  question->onFirst([this, key] {
+  question->onFirst([this, key, listed] {
     ContractOutcome o;
-    if (!common::Guarded(this, [&] { o = DeleteContract(*conn_, key); })) return;
+    if (!common::Guarded(this, [&] { o = DeleteContract(*conn_, key, listed); })) return;
     lock();
+    if (o.changedElsewhere) {
+      // The list is read again once the operator has read why nothing was deleted.
+      common::ShowMessage(this, o.message, QStringLiteral("ادامه"), [this] {
+        reload();
+        Button27->setFocus();
+      });
+      return;
+    }
     if (!o.ok) {
       common::MessageWindow* w = common::ShowMessage(this, o.message);
       if (o.hasCoverage) w->setObjectName(QStringLiteral("Form82"));

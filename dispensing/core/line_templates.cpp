@@ -60,8 +60,9 @@ std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTabl
   return out;
 }
 
-void DeleteTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 lineKey) {
-  conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.lines), quoted(t.lineKey)), {lineKey});
+bool DeleteTemplateLine(db::Connection& conn, const TemplateTables& t, qint64 lineKey, const db::RowValues& listed) {
+  return db::RowDelete(QLatin1String(t.lines), QLatin1String(t.lineKey), lineKey, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey, const QString& name,
@@ -83,11 +84,14 @@ TemplateEdit ChangeTemplateLine(db::Connection& conn, const TemplateTables& t, q
   return edit.write(conn) == db::RowEdit::Outcome::kRefused ? TemplateEdit::kGone : TemplateEdit::kWritten;
 }
 
-void DeleteTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey) {
+bool DeleteTemplate(db::Connection& conn, const TemplateTables& t, qint64 templateKey, const db::RowValues& listed) {
   db::Transaction tx(conn);
+  if (db::RowDelete(QLatin1String(t.names), QStringLiteral("PRIMAR"), templateKey, listed).run(conn) ==
+      db::RowDelete::Outcome::kRefused)
+    return false;
   conn.exec(QStringLiteral("DELETE FROM %1 WHERE \"PRIMAR\" = ?").arg(quoted(t.lines)), {templateKey});
-  conn.exec(QStringLiteral("DELETE FROM %1 WHERE \"PRIMAR\" = ?").arg(quoted(t.names)), {templateKey});
   tx.commit();
+  return true;
 }
 
 }  // namespace dispensing

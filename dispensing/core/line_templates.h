@@ -50,7 +50,9 @@ bool AddTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 
                      const QString& count);
 // A template's lines in the order they were added.
 std::vector<TemplateLine> TemplateLines(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
-void DeleteTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey);
+// Deletes a line as the list showed it, only while it still holds every value listed
+// (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey, const db::RowValues& listed);
 // Corrections made in place: a template's name, a line's code and count.  kRefused (nothing
 // written) for a blank name, or for a code or count AddTemplateLine would not take; kGone
 // when the row is no longer there (deleted at another workstation).  Given the row as the
@@ -61,8 +63,9 @@ TemplateEdit RenameTemplate(db::Connection& conn, const TemplateTables& tables, 
                             const QString& name, const db::RowValues* read = nullptr);
 TemplateEdit ChangeTemplateLine(db::Connection& conn, const TemplateTables& tables, qint64 lineKey,
                                 const QString& cod1, const QString& count, const db::RowValues* read = nullptr);
-// The template with all its lines, in one transaction.
-void DeleteTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey);
+// The template as the list showed its name row, with all its lines, in one transaction;
+// false, nothing deleted, when the name row was changed or deleted elsewhere.
+bool DeleteTemplate(db::Connection& conn, const TemplateTables& tables, qint64 templateKey, const db::RowValues& listed);
 
 // The line entry's own store ("Ct1", "Ct2").
 inline qint64 CreateTemplate(db::Connection& conn, const QString& name) {
@@ -74,11 +77,11 @@ inline bool AddTemplateLine(db::Connection& conn, qint64 templateKey, const QStr
 inline std::vector<TemplateLine> TemplateLines(db::Connection& conn, qint64 templateKey) {
   return TemplateLines(conn, kLineEntryTemplates, templateKey);
 }
-inline void DeleteTemplateLine(db::Connection& conn, qint64 lineKey) {
-  DeleteTemplateLine(conn, kLineEntryTemplates, lineKey);
+inline bool DeleteTemplateLine(db::Connection& conn, qint64 lineKey, const db::RowValues& listed) {
+  return DeleteTemplateLine(conn, kLineEntryTemplates, lineKey, listed);
 }
-inline void DeleteTemplate(db::Connection& conn, qint64 templateKey) {
-  DeleteTemplate(conn, kLineEntryTemplates, templateKey);
+inline bool DeleteTemplate(db::Connection& conn, qint64 templateKey, const db::RowValues& listed) {
+  return DeleteTemplate(conn, kLineEntryTemplates, templateKey, listed);
 }
 
 }  // namespace dispensing

@@ -172,10 +172,15 @@ void TForm143::deletePatient() {
   const qint64 key = currentPatientKey();
   if (key == 0) return;
   const QString name = patients_->text(QStringLiteral("NAME")) + QLatin1Char(' ') + patients_->text(QStringLiteral("NAMEKHANEVADGH"));
+  // The prescription as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = patients_->listedRow();
   common::AskYesNo(this, QStringLiteral("نسخه %1 با همه اقلام آن از آرشيو حذف شود؟").arg(name.trimmed()),
-                   common::DefaultAnswer::No, [this, key] {
-                     common::Guarded(this, [&] { DeleteArchived(*conn_, key); });
-                     Edit113Change();
+                   common::DefaultAnswer::No, [this, key, listed] {
+                     bool deleted = false;
+                     if (!common::Guarded(this, [&] { deleted = DeleteArchived(*conn_, key, listed); })) return;
+                     if (deleted) Edit113Change();
+                     else common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                                              [this] { Edit113Change(); });
                    });
 }
 

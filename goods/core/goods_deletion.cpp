@@ -3,7 +3,9 @@
 #include <QMutex>
 
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/schema.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
@@ -45,7 +47,7 @@ const QString kRetireHint = QStringLiteral(" به جاي حذف، «قابل ا�
 
 }  // namespace
 
-DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1) {
+DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1, const db::RowValues& listed) {
   db::Transaction tx(conn);
   QStringList cols;
   for (const QString& c : LocationColumns()) cols << db::Dialect::quote(c);
@@ -73,7 +75,8 @@ DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1) {
               table};
     }
   }
-  conn.exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {cod1});
+  if (db::RowDelete(QStringLiteral("D"), QStringLiteral("COD1"), cod1, listed).run(conn) == db::RowDelete::Outcome::kRefused)
+    return {DeleteGoodsStatus::kChangedElsewhere, db::Dataset::kRowChangedElsewhere, {}};
   tx.commit();
   return {};
 }

@@ -4,6 +4,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // Deleting a goods item.  An item that still has stock, or that a work table or a
@@ -27,6 +28,7 @@ enum class DeleteGoodsStatus {
   kNotFound,   // deleted elsewhere meanwhile
   kHasStock,   // some location holds stock
   kOnDocuments,  // a line of a work table or document names it
+  kChangedElsewhere,  // the row changed elsewhere since the list showed it
 };
 
 struct DeleteGoodsResult {
@@ -36,7 +38,8 @@ struct DeleteGoodsResult {
 };
 
 // Checks and deletes in one transaction, the goods row locked from the check to the
-// delete, so no sale can take it in between.
-DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1);
+// delete, so no sale can take it in between.  The row is deleted only while it still
+// holds every value the list showed (listed, db::RowDelete).
+DeleteGoodsResult DeleteGoodsItem(db::Connection& conn, qint64 cod1, const db::RowValues& listed);
 
 }  // namespace goods

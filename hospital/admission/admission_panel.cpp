@@ -333,7 +333,9 @@ void AdmissionPanel::buildPickers() {
   DBGrid23->setCellEditing(common::CellEditing::kWhileEditing);
   std::vector<common::NavigatorButton> nav = common::MoveButtons(this, QStringLiteral("DBNavigator10"), physicians_);
   for (auto& b : common::ListEditButtons(this, QStringLiteral("DBNavigator10"), physicians_, QStringLiteral("RID"),
-                                         [this](qint64 rid) { return DeletePhysician(*ctx_.conn, rid); }))
+                                         [this](qint64 rid, const db::RowValues& listed) {
+                                           return DeletePhysician(*ctx_.conn, rid, listed);
+                                         }))
     nav.push_back(std::move(b));
   DBNavigator10 = common::NavigatorBar(physicianPicker, "DBNavigator10", nav);
   physicianPicker->layout()->addWidget(DBNavigator10);

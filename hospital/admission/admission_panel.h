@@ -130,7 +130,7 @@ class AdmissionPanel : public QFrame {
   void saveEdit();
   void backToEntry();
   void askDeletion();
-  void deleteStay(qint64 cod);
+  void deleteStay(const Stay& listed);
   void codeLeft();
   void reopen();
   void clearAll();

@@ -445,16 +445,17 @@ void AdmissionPanel::askDeletion() {
   auto* q = common::Question(QString::fromUtf8(kDeleteQuestion), common::DefaultAnswer::No);
   q->setObjectName(QStringLiteral("Form49"));
   q->setAttribute(Qt::WA_DeleteOnClose);
-  q->onFirst([self = QPointer<AdmissionPanel>(this), cod] {
-    if (self) self->deleteStay(cod);
+  // The stay as the list shows it: deleted only while it still holds that.
+  q->onFirst([self = QPointer<AdmissionPanel>(this), listed = *selected_] {
+    if (self) self->deleteStay(listed);
   });
   dialog = q;
   q->showFor(window());
 }
 
-void AdmissionPanel::deleteStay(qint64 cod) {
+void AdmissionPanel::deleteStay(const Stay& listed) {
   StayDeletion r = StayDeletion::kNotAdmitted;
-  if (!common::Guarded(this, [&] { r = DeleteStay(*ctx_.conn, cod); })) return;
+  if (!common::Guarded(this, [&] { r = DeleteStay(*ctx_.conn, listed); })) return;
   if (r == StayDeletion::kHasSheets) {
     auto* w = new common::MessageWindow(
         QString::fromUtf8(kHasSheetsLine1) + QLatin1Char('\n') + QString::fromUtf8(kHasSheetsLine2),
@@ -465,8 +466,16 @@ void AdmissionPanel::deleteStay(qint64 cod) {
     w->showFor(window());
     return;
   }
-  open();
-  if (r == StayDeletion::kNotAdmitted) message(QString::fromUtf8(kStayChanged));
+  if (r == StayDeletion::kDeleted) {
+    open();
+    return;
+  }
+  // Changed, discharged or deleted elsewhere: the list is read again once that is read.
+  const QString sentence =
+      r == StayDeletion::kNotAdmitted ? QString::fromUtf8(kStayChanged) : db::Dataset::kRowChangedElsewhere;
+  dialog = common::ShowMessage(window(), sentence, QStringLiteral("ادامه"), [self = QPointer<AdmissionPanel>(this)] {
+    if (self) self->open();
+  });
 }
 
 // Leaving the code field: the right code unlocks the reopening of a discharged stay for

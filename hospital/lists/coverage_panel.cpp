@@ -177,8 +177,8 @@ void CoveragePanel::buildRegister() {
 
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, QStringLiteral("DBNavigator8"), ADOQuery25);
   std::vector<common::NavigatorButton> edits = common::ListEditButtons(
-      this, QStringLiteral("DBNavigator8"), ADOQuery25, QStringLiteral("RID"), [this](qint64 rid) {
-        const ListSave s = DeleteInsurer(*ctx_.conn, rid);
+      this, QStringLiteral("DBNavigator8"), ADOQuery25, QStringLiteral("RID"), [this](qint64 rid, const db::RowValues& listed) {
+        const ListSave s = DeleteInsurer(*ctx_.conn, rid, listed);
         if (s.ok()) return true;
         if (s.message == db::Dataset::kRowChangedElsewhere) return false;
         common::ShowMessage(this, s.message);
@@ -592,16 +592,9 @@ void CoveragePanel::storePrice() {
 }
 
 void CoveragePanel::deleteRow() {
-  if (Panel44->isHidden() || Edit108->text().isEmpty() || !ADOQuery26->isOpen() || ADOQuery26->recNo() < 0) return;
-  const qint64 row = ADOQuery26->value(QStringLiteral("PRIMAR")).toLongLong();
-  common::AskYesNo(this, QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, [this, row] {
-    bool there = false;
-    if (!common::Guarded(this, [&] {
-          there = DeleteCoverageRow(*ctx_.conn, row);
-          ADOQuery26->refresh();
-        }))
-      return;
-    if (!there) common::ShowMessage(this, db::Dataset::kRowChangedElsewhere);
+  if (Panel44->isHidden() || Edit108->text().isEmpty()) return;
+  common::AskToRemoveListedRow(this, ADOQuery26, QStringLiteral("PRIMAR"), [this](qint64 row, const db::RowValues& listed) {
+    return DeleteCoverageRow(*ctx_.conn, row, listed);
   });
 }
 

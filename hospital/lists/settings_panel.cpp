@@ -128,7 +128,9 @@ QWidget* SettingsPanel::buildList(QWidget* parent, ListArea& area, const QString
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(this, prefix, area.rows);
   for (const common::NavigatorButton& b :
        common::ListEditButtons(this, prefix, area.rows, QStringLiteral("RID"),
-                               [this, list](qint64 rid) { return DeleteListEntry(*ctx_.conn, list, rid); }))
+                               [this, list](qint64 rid, const db::RowValues& listed) {
+                                 return DeleteListEntry(*ctx_.conn, list, rid, listed);
+                               }))
     if (!b.name.endsWith(QLatin1String("Refresh"))) buttons.push_back(b);
   area.navigator = common::NavigatorBar(column, prefix.toLatin1().constData(), buttons);
   QFrame* navigator = area.navigator;

@@ -105,11 +105,11 @@ void TemplatesPanel::build() {
   DBNavigator11 = common::NavigatorBar(
       this, "DBNavigator11",
       CorrectionButtons(common::ListEditButtons(screen_, QStringLiteral("DBNavigator11"), names_, QStringLiteral("PRIMAR"),
-                                                [](qint64) { return true; })));
+                                                [](qint64, const db::RowValues&) { return false; })));
   DBNavigator12 = common::NavigatorBar(
       this, "DBNavigator12",
       CorrectionButtons(common::ListEditButtons(screen_, QStringLiteral("DBNavigator12"), lines_,
-                                                QStringLiteral("PRIMAR1"), [](qint64) { return true; })));
+                                                QStringLiteral("PRIMAR1"), [](qint64, const db::RowValues&) { return false; })));
   // What is typed after a navigator's button goes into its own list.
   for (auto [bar, grid] : {std::pair{DBNavigator11, DBGrid4}, std::pair{DBNavigator12, DBGrid27}})
     for (QPushButton* b : bar->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
@@ -308,23 +308,39 @@ void TemplatesPanel::Button108Click() {
 void TemplatesPanel::Button110Click() {
   if (!lines_->isOpen() || lines_->recNo() < 0) return;
   const qint64 key = lines_->value(QStringLiteral("PRIMAR1")).toLongLong();
-  common::Guarded(screen_, [&] { dispensing::DeleteTemplateLine(*screen_->connection(), kSheetTemplates, key); });
-  readLines();
+  // The line as the list shows it: deleted only while it still holds that.
+  const db::RowValues listed = lines_->listedRow();
+  bool deleted = false;
+  if (!common::Guarded(screen_, [&] {
+        deleted = dispensing::DeleteTemplateLine(*screen_->connection(), kSheetTemplates, key, listed);
+      }))
+    return;
+  if (deleted) readLines();
+  else common::ShowMessage(screen_, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), [this] { readLines(); });
 }
 
 void TemplatesPanel::Button111Click() {
   const std::optional<qint64> key = selectedTemplate();
   if (!key) return;
   const int row = names_->recNo();
-  common::Guarded(screen_, [&] {
-    // Its lines first, then the name, in one transaction.
-    dispensing::DeleteTemplate(*screen_->connection(), kSheetTemplates, *key);
-    names_->open();
-    // The template after it (or the new last one) becomes the selected one.
-    const int count = names_->recordCount();
-    if (count > 0) names_->moveTo(std::min(row, count - 1));
-  });
-  readLines();
+  // The template as the list shows it: deleted only while its name row still holds that.
+  const db::RowValues listed = names_->listedRow();
+  bool deleted = false;
+  if (!common::Guarded(screen_, [&] {
+        deleted = dispensing::DeleteTemplate(*screen_->connection(), kSheetTemplates, *key, listed);
+      }))
+    return;
+  const auto reread = [this, row] {
+    common::Guarded(screen_, [&] {
+      names_->open();
+      // The template after it (or the new last one) becomes the selected one.
+      const int count = names_->recordCount();
+      if (count > 0) names_->moveTo(std::min(row, count - 1));
+    });
+    readLines();
+  };
+  if (deleted) reread();
+  else common::ShowMessage(screen_, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"), reread);
 }
 
 // ---- Applying a template.

@@ -251,14 +251,15 @@ TEST_P(AdminTest, EditingAUserChangedElsewhereIsRefusedOnlyOnTheCellsChangedHere
 TEST_P(AdminTest, DeletingYourselfOrTheLastManagerIsRefused) {
   using S = app::UserChangeStatus;
   const qint64 manager = userId("1"), dispenser = userId("2");
-  EXPECT_EQ(app::DeleteUser(conn(), manager, manager).status, S::kDeletingSelf);
-  EXPECT_EQ(app::DeleteUser(conn(), manager, dispenser).status, S::kNoManagerLeft);
+  const app::UserRow managerRow = app::ReadUser(conn(), manager), dispenserRow = app::ReadUser(conn(), dispenser);
+  EXPECT_EQ(app::DeleteUser(conn(), managerRow, manager).status, S::kDeletingSelf);
+  EXPECT_EQ(app::DeleteUser(conn(), managerRow, dispenser).status, S::kNoManagerLeft);
   EXPECT_EQ(count("u"), 2);
   ASSERT_TRUE(app::AddUser(conn(), user("5", "1", "نيما", "فرهادي"), "pw").done());
-  EXPECT_TRUE(app::DeleteUser(conn(), manager, dispenser).done()) << "another manager remains";
-  EXPECT_EQ(app::DeleteUser(conn(), manager, dispenser).status, S::kNotFound);
-  EXPECT_EQ(app::DeleteUser(conn(), userId("5"), dispenser).status, S::kNoManagerLeft);
-  EXPECT_TRUE(app::DeleteUser(conn(), dispenser, userId("5")).done());
+  EXPECT_TRUE(app::DeleteUser(conn(), managerRow, dispenser).done()) << "another manager remains";
+  EXPECT_EQ(app::DeleteUser(conn(), managerRow, dispenser).status, S::kNotFound);
+  EXPECT_EQ(app::DeleteUser(conn(), app::ReadUser(conn(), userId("5")), dispenser).status, S::kNoManagerLeft);
+  EXPECT_TRUE(app::DeleteUser(conn(), dispenserRow, userId("5")).done());
   EXPECT_EQ(count("u"), 1);
 }
 
@@ -272,14 +273,15 @@ TEST_P(AdminTest, AUserLoggedInElsewhereIsNotDeleted) {
   app::LoginService login(*station);
   ASSERT_EQ(login.attempt(QStringLiteral("2"), QStringLiteral("1234")).status, app::LoginService::Ok);
 
-  const app::UserChangeResult refused = app::DeleteUser(conn(), dispenser, manager);
+  const app::UserRow listed = app::ReadUser(conn(), dispenser);
+  const app::UserChangeResult refused = app::DeleteUser(conn(), listed, manager);
   EXPECT_EQ(refused.status, S::kLoggedIn);
   EXPECT_EQ(refused.message, QStringLiteral("اين کاربر اکنون در ايستگاه ديگري وارد برنامه شده است؛ پس از خروج او از "
                                             "برنامه مي توان آن را حذف کرد."));
   EXPECT_EQ(count("u"), 2);
 
   login.logout();
-  EXPECT_TRUE(app::DeleteUser(conn(), dispenser, manager).done()) << "logged out: the row goes";
+  EXPECT_TRUE(app::DeleteUser(conn(), listed, manager).done()) << "logged out: the row goes";
   EXPECT_EQ(count("u"), 1);
   EXPECT_EQ(login.attempt(QStringLiteral("2"), QStringLiteral("1234")).status, app::LoginService::WrongCredentials);
   EXPECT_FALSE(login.loggedIn());
@@ -483,7 +485,8 @@ TEST_P(AdminTest, PhoneBookFiltersBindTypedTextAndKeepEmptyColumns) {
   changed.fields[5] = "021556";
   app::SaveContact(conn(), changed);
   EXPECT_EQ(app::FindContacts(conn(), {})[0], changed);
-  app::DeleteContact(conn(), noFax);
+  for (const app::Contact& c : app::FindContacts(conn(), {}))
+    if (c.id == noFax) EXPECT_TRUE(app::DeleteContact(conn(), c));
   EXPECT_EQ(ids({}), QList<qint64>({percent, quote, neverFilled}));
 }
 
@@ -494,7 +497,7 @@ TEST_P(AdminTest, SavingAContactDeletedElsewhereIsRefused) {
   app::Contact c;
   c.fields[0] = QStringLiteral("علي");
   app::SaveContact(conn(), c);
-  app::DeleteContact(conn(), c.id);
+  ASSERT_TRUE(app::DeleteContact(conn(), c));
   c.fields[2] = QStringLiteral("پخش البرز");
   EXPECT_THROW(app::SaveContact(conn(), c), db::DbError);
   EXPECT_EQ(count("T"), 0) << "nothing written in its place";

@@ -82,7 +82,7 @@ TEST_P(PhoneBookScreenTest, ACellTypedOverAndLeftIsStoredBesideAnotherWorkstatio
 TEST_P(PhoneBookScreenTest, AContactDeletedElsewhereIsRefusedAndF9AsksBeforeDroppingIt) {
   const qint64 ali = form->rows()[0].id;
   auto elsewhere = testdb_->connect();
-  app::DeleteContact(*elsewhere, ali);
+  ASSERT_TRUE(app::DeleteContact(*elsewhere, form->rows()[0]));
   typeInto(0, 2, QStringLiteral("پخش غرب"));
   form->NavPost->click();
   common::MessageWindow* m = shownMessage();
@@ -119,6 +119,44 @@ TEST_P(PhoneBookScreenTest, AContactDeletedElsewhereIsRefusedAndF9AsksBeforeDrop
   ASSERT_EQ(form->DBGrid1->rowCount(), 1);
   EXPECT_EQ(form->DBGrid1->item(0, 0)->text(), QStringLiteral("مينا"));
   EXPECT_EQ(app::FindContacts(conn(), {}).size(), 1);
+}
+
+// A contact whose phone another workstation changed after this list was read: the
+// navigator's delete and "بله" (Tab from the default "خير", then Enter) are refused with
+// the message, the list showing the contact as read until it is answered and as it is
+// now after; a contact nobody changed is deleted the same way.
+TEST_P(PhoneBookScreenTest, AContactChangedElsewhereSinceTheListWasReadIsNotDeleted) {
+  const qint64 ali = form->rows()[0].id;
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"T\" SET \"TLOFN1\" = '021666' WHERE \"RID\" = ?"), {ali});
+  const auto deleteByKeys = [this](int row) {
+    form->DBGrid1->setCurrentCell(row, 0);
+    form->DBGrid1->setFocus();
+    form->NavDelete->click();
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->focusWidget(), m->BitBtn2) << "\"خير\" first";
+    key(Qt::Key_Tab, m->focusWidget());
+    ASSERT_EQ(m->focusWidget(), m->BitBtn1);
+    key(Qt::Key_Return, m->focusWidget());
+  };
+  ASSERT_NO_FATAL_FAILURE(deleteByKeys(0));
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), "021555") << "the list as read until the message is answered";
+  key(Qt::Key_Return, m->focusWidget() ? m->focusWidget() : m);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(stored(ali, 3), "021666") << "nothing deleted";
+  ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), "021666") << "read again";
+
+  // Unchanged since read: deleted.
+  ASSERT_NO_FATAL_FAILURE(deleteByKeys(1));
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(app::FindContacts(conn(), {}).size(), 1);
+  ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(form->DBGrid1->item(0, 0)->text(), QStringLiteral("علي"));
 }
 
 TEST_P(PhoneBookScreenTest, ANameTypedPastItsColumnStopsThereAndThePostWhileTypingStoresIt) {

@@ -6,9 +6,6 @@
 // reason; a listed one that is gone fails it too, so the list stays the program's own.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -16,6 +13,7 @@
 #include "tests/support/source_scan.h"
 
 namespace {
+
 
 struct KnownUpdate {
   const char* file;

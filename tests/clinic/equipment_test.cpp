@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/tables.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -214,11 +215,12 @@ TEST_P(Equipment, ADeletedDeviceTakesItsRepairsAlong) {
   for (qint64 key : {a, a, b}) EXPECT_TRUE(clinic::RegisterRepair(conn(), key, repair()).ok());
   ASSERT_EQ(listed(clinic::RepairsOfDevice(a)).size(), 2u);
 
-  EXPECT_TRUE(clinic::DeleteDevice(conn(), a));
+  const db::RowValues shownA = testsupport::ListedRow(conn(), "TJ1", "PRIMAR", a);
+  EXPECT_TRUE(clinic::DeleteDevice(conn(), a, shownA));
   EXPECT_EQ(count("TJ1"), 1);
   EXPECT_TRUE(listed(clinic::RepairsOfDevice(a)).empty());
   EXPECT_EQ(listed(clinic::RepairsOfDevice(b)).size(), 1u);
-  EXPECT_FALSE(clinic::DeleteDevice(conn(), a));
+  EXPECT_FALSE(clinic::DeleteDevice(conn(), a, shownA));
 
   // An event for the deleted device is refused, not left where nothing shows it.
   const clinic::RepairSave late = clinic::RegisterRepair(conn(), a, repair());
@@ -265,8 +267,9 @@ TEST_P(Equipment, AnEventNeedsADeviceAndRealDates) {
   r.service = QStringLiteral("تعويض فيوز");
   EXPECT_TRUE(clinic::UpdateRepair(conn(), s.key, r).ok());
   EXPECT_EQ(column("TJ2", s.key, "SHARHSERVIS"), "تعويض فيوز");
-  EXPECT_TRUE(clinic::DeleteRepair(conn(), s.key));
-  EXPECT_FALSE(clinic::DeleteRepair(conn(), s.key));
+  const db::RowValues shown = testsupport::ListedRow(conn(), "TJ2", "PRIMAR", s.key);
+  EXPECT_TRUE(clinic::DeleteRepair(conn(), s.key, shown));
+  EXPECT_FALSE(clinic::DeleteRepair(conn(), s.key, shown));
   EXPECT_EQ(clinic::UpdateRepair(conn(), s.key, r).status, SaveStatus::kGone);
 }
 
@@ -282,9 +285,10 @@ TEST_P(Equipment, ThePlacesAndCentresNeedACodeAndAName) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"COD\" FROM \"%1\"").arg(table)).toString(), "4");
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(clinic::ListNameColumn(list), table)).toString(),
               "اتاق عمل");
-    EXPECT_TRUE(clinic::DeleteListRow(conn(), list, s.key));
+    const db::RowValues shown = testsupport::ListedRow(conn(), clinic::ListTable(list), "PRIMAR", s.key);
+    EXPECT_TRUE(clinic::DeleteListRow(conn(), list, s.key, shown));
     EXPECT_FALSE(clinic::SaveListRow(conn(), list, s.key, "4", QStringLiteral("اتاق")).ok());
-    EXPECT_FALSE(clinic::DeleteListRow(conn(), list, s.key));
+    EXPECT_FALSE(clinic::DeleteListRow(conn(), list, s.key, shown));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -153,8 +154,9 @@ TEST_P(PatientFiles, ACorrectionWritesItsOwnFileAndRefusesAnotherFilesNumber) {
   ASSERT_TRUE(CorrectFile(conn(), a.key, edited).ok());
   EXPECT_EQ(numbers(AllFiles()), (QStringList{"300", "200"}));
 
-  ASSERT_TRUE(DeleteFile(conn(), b.key));
-  EXPECT_FALSE(DeleteFile(conn(), b.key));
+  const db::RowValues shown = testsupport::ListedRow(conn(), "PARVANDEH", "PRIMAR", b.key);
+  ASSERT_TRUE(DeleteFile(conn(), b.key, shown));
+  EXPECT_FALSE(DeleteFile(conn(), b.key, shown));
   EXPECT_EQ(CorrectFile(conn(), b.key, edited).status, FileStatus::kGone);
   EXPECT_EQ(files(), 1);
 }

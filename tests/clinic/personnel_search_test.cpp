@@ -158,7 +158,7 @@ TEST_P(PhysicianUpkeepTest, APhysicianIsAddedThenChangedAndChosenByCode) {
   EXPECT_EQ(count("ppezeshk"), before + 1);
   ASSERT_TRUE(SetPhysicianWorkGroup(conn(), added.key, QStringLiteral("اورژانس")).ok());
   EXPECT_EQ(PhysicianByCode(conn(), QStringLiteral("120"))->workGroup, "اورژانس");
-  EXPECT_TRUE(DeletePhysician(conn(), added.key));
+  EXPECT_TRUE(DeletePhysician(conn(), *PhysicianByCode(conn(), QStringLiteral("120"))));
   EXPECT_EQ(SavePhysician(conn(), changed).status, UpkeepStatus::kGone);
   EXPECT_EQ(count("ppezeshk"), before);
 }
@@ -196,7 +196,7 @@ TEST_P(PhysicianUpkeepTest, WorkGroupsAreAddedRenamedAndDeletedOnceEach) {
   const std::vector<WorkGroup> groups = WorkGroups(conn());
   ASSERT_EQ(groups.size(), before + 1);
   EXPECT_EQ(groups.back().name, "بينايي");
-  EXPECT_TRUE(DeleteWorkGroup(conn(), added.key));
+  EXPECT_TRUE(DeleteWorkGroup(conn(), groups.back()));
   EXPECT_EQ(SaveWorkGroup(conn(), added.key, QStringLiteral("بينا")).status, UpkeepStatus::kGone);
   EXPECT_EQ(WorkGroups(conn()).size(), before);
 }

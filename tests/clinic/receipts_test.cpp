@@ -34,9 +34,14 @@ class Receipts : public clinictest::ClinicTest {
     a.operatorName = QStringLiteral("حسن موسوي");
     return a;
   }
+  // The removal of a fee row as the reception's list shows it now.
   FeeRowRemoval removal(qint64 feeRow, const QString& jobCode = QStringLiteral("2")) {
     FeeRowRemoval r;
-    r.feeRow = feeRow;
+    r.listed.key = feeRow;
+    const QVariant admission = conn().scalar("SELECT \"PRIMAR\" FROM \"PDARMANGAH\" WHERE \"PRIM\" = ?", {feeRow});
+    if (admission.isValid() && !admission.isNull())
+      for (const FeeRow& f : FeeRowsOf(conn(), admission.toLongLong()))
+        if (f.key == feeRow) r.listed = f;
     r.jobCode = jobCode;
     r.date = kToday;
     r.time = QStringLiteral("10:30:00");

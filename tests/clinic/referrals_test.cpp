@@ -7,6 +7,7 @@
 #include "db/dataset.h"
 #include "db/schema.h"
 #include "db/tables.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -167,11 +168,12 @@ TEST_P(Referrals, TheCorrectionWritesOnlyItsLetterAndOnlyARealDate) {
   EXPECT_EQ(column(b, "TRIKHA").toString(), "1405/09/01");
 
   // One deleted meanwhile at another workstation.
-  EXPECT_TRUE(clinic::DeleteLetter(conn(), b));
+  const db::RowValues shownB = testsupport::ListedRow(conn(), "PZ4", "PRIMAR", b);
+  EXPECT_TRUE(clinic::DeleteLetter(conn(), b, shownB));
   const clinic::LetterCorrection gone = clinic::CorrectLetter(conn(), b, "x", "1405/09/03");
   EXPECT_FALSE(gone.ok);
   EXPECT_FALSE(gone.dateRefused);
-  EXPECT_FALSE(clinic::DeleteLetter(conn(), b));
+  EXPECT_FALSE(clinic::DeleteLetter(conn(), b, shownB));
   EXPECT_EQ(letters(), 1);
 }
 
@@ -183,7 +185,8 @@ TEST_P(Referrals, TheLookUpListsTakeNoEmptyValueAndCutLongOnes) {
   EXPECT_FALSE(clinic::SaveLookup(conn(), ReferralList::kCentres, added.key, "  ").ok());
   EXPECT_TRUE(clinic::SaveLookup(conn(), ReferralList::kCentres, added.key, "بيمارستان مرکزي").ok());
   EXPECT_EQ(conn().scalar("SELECT \"MARAKZ\" FROM \"PZ2\"").toString(), "بيمارستان مرکزي");
-  EXPECT_TRUE(clinic::DeleteLookup(conn(), ReferralList::kCentres, added.key));
+  EXPECT_TRUE(clinic::DeleteLookup(conn(), ReferralList::kCentres, added.key,
+                                   testsupport::ListedRow(conn(), "PZ2", "PRIMAR", added.key)));
   EXPECT_FALSE(clinic::SaveLookup(conn(), ReferralList::kCentres, added.key, "x").ok());
   EXPECT_FALSE(clinic::SaveLookup(conn(), ReferralList::kKinds, -1, "").ok());
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"PZ1\"").toInt() + conn().scalar("SELECT COUNT(*) FROM \"PZ2\"").toInt(), 0);

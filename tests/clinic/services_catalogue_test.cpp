@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -167,7 +168,9 @@ TEST_P(ServicesCatalogueTest, OnlyJobCodeOneEditsAndDeletesServices) {
     const clinic::ServiceUpkeepResult r = clinic::EditService(conn(), key, edit, job);
     EXPECT_EQ(r.status, ServiceUpkeepStatus::kNotAllowed) << job;
     EXPECT_FALSE(r.message.isEmpty());
-    EXPECT_EQ(clinic::DeleteService(conn(), key, job).status, ServiceUpkeepStatus::kNotAllowed) << job;
+    EXPECT_EQ(clinic::DeleteService(conn(), key, testsupport::ListedRow(conn(), "PPSAYRKALA", "primar", key), job).status,
+              ServiceUpkeepStatus::kNotAllowed)
+        << job;
   }
   EXPECT_EQ(column(key, "NAME").toString(), "کشيدن دندان");
 
@@ -181,7 +184,7 @@ TEST_P(ServicesCatalogueTest, OnlyJobCodeOneEditsAndDeletesServices) {
   EXPECT_EQ(clinic::EditService(conn(), key, {"x", "12.5", "", ""}, "1").status, ServiceUpkeepStatus::kBadNumber);
   EXPECT_EQ(column(key, "NAME").toString(), "کشيدن دندان عقل");
 
-  EXPECT_EQ(clinic::DeleteService(conn(), key, "1").changed, 1);
+  EXPECT_EQ(clinic::DeleteService(conn(), key, testsupport::ListedRow(conn(), "PPSAYRKALA", "primar", key), "1").changed, 1);
   EXPECT_FALSE(clinic::ServiceByKey(conn(), key).has_value());
   EXPECT_NE(clinic::EditService(conn(), key, edit, "1").status, ServiceUpkeepStatus::kDone) << "a row gone meanwhile";
 }

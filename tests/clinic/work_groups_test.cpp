@@ -111,8 +111,8 @@ TEST_P(WorkGroups, ThePanelsListsInKeyOrderAndADeletionRemovesOneRow) {
     clinic::AddUserWorkGroup(conn(), s.firstName, s.lastName, s.workGroup, s.councilNumber, "1");
   std::vector<clinic::UserWorkGroup> groups = clinic::UserWorkGroups(conn());
   ASSERT_EQ(groups.size(), 3u) << "the receptionist has no council number";
-  EXPECT_TRUE(clinic::DeleteUserWorkGroup(conn(), groups[1].key));
-  EXPECT_FALSE(clinic::DeleteUserWorkGroup(conn(), groups[1].key)) << "gone already";
+  EXPECT_TRUE(clinic::DeleteUserWorkGroup(conn(), groups[1]));
+  EXPECT_FALSE(clinic::DeleteUserWorkGroup(conn(), groups[1])) << "gone already";
   groups = clinic::UserWorkGroups(conn());
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].lastName, "احمدي");

@@ -319,6 +319,84 @@ TEST_P(DatasetTest, PostRefusesARowChangedOrRemovedElsewhere) {
   }
 }
 
+// A deletion goes only while the row holds every value the list shows: a change of any
+// column elsewhere, a null filled or the row removed refuses it and leaves the row listed
+// as read; a null shown as empty is the empty text stored, and a value the statement
+// computed is no column to compare.
+TEST_P(DatasetTest, RemoveRefusesARowChangedOrRemovedElsewhere) {
+  enum Elsewhere { Nothing, Removed, ColumnChanged, NullColumnFilled, NullColumnEmptied, SameValueWritten };
+  struct Case {
+    Elsewhere what;
+    bool refused;
+  };
+  const Case cases[] = {{Nothing, false},         {Removed, true},           {ColumnChanged, true},
+                        {NullColumnFilled, true}, {NullColumnEmptied, false}, {SameValueWritten, false}};
+  auto other = testdb_->connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.what));
+    conn_->exec("DELETE FROM \"FA2-2\"");
+    conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"SALE\", \"OPRATO\") VALUES ('a', 100, NULL)");
+    conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"SALE\", \"OPRATO\") VALUES ('b', 200, NULL)");
+    Dataset ds(conn_.get());
+    ds.setSql("SELECT \"FA2-2\".*, \"SALE\" * 2 AS \"TWICE\" FROM \"FA2-2\" ORDER BY \"RID\"");
+    ds.setKeyTable("FA2-2", "RID");
+    ds.setWritable(true);
+    ds.open();
+    const QVariant rid = ds.value("RID");
+    switch (c.what) {
+      case Nothing: break;
+      case Removed: other->exec("DELETE FROM \"FA2-2\" WHERE \"RID\" = ?", {rid}); break;
+      case ColumnChanged: other->exec("UPDATE \"FA2-2\" SET \"SALE\" = 120 WHERE \"RID\" = ?", {rid}); break;
+      case NullColumnFilled: other->exec("UPDATE \"FA2-2\" SET \"OPRATO\" = 'them' WHERE \"RID\" = ?", {rid}); break;
+      case NullColumnEmptied: other->exec("UPDATE \"FA2-2\" SET \"OPRATO\" = '' WHERE \"RID\" = ?", {rid}); break;
+      case SameValueWritten: other->exec("UPDATE \"FA2-2\" SET \"NAME1\" = 'a' WHERE \"RID\" = ?", {rid}); break;
+    }
+    if (c.refused) {
+      try {
+        ds.remove();
+        ADD_FAILURE() << "the row was deleted";
+      } catch (const db::RowRefused& e) {
+        EXPECT_EQ(e.message(), Dataset::kRowChangedElsewhere);
+      }
+      EXPECT_EQ(ds.value("RID"), rid) << "the row stays listed as read";
+      EXPECT_EQ(ds.text("NAME1"), "a");
+      EXPECT_EQ(ds.recordCount(), 2);
+      const int left = c.what == Removed ? 1 : 2;
+      EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), left) << "nothing deleted";
+    } else {
+      ds.remove();
+      EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"RID\" = ?", {rid}).toInt(), 0);
+      EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 1) << "the other row stays";
+      EXPECT_EQ(ds.text("NAME1"), "b");
+    }
+  }
+}
+
+// The rule beneath the lists' deletions: every column given is compared, a further
+// condition as well, and a check of the row deletes nothing.
+TEST_P(DatasetTest, ARowDeletionComparesEveryColumnListedAndItsFurtherCondition) {
+  conn_->exec("INSERT INTO \"FA2-2\" (\"NAME1\", \"1SUPPLY\", \"SALE\") VALUES ('a', 'x', 100)");
+  const QVariant rid = conn_->scalar("SELECT \"RID\" FROM \"FA2-2\"");
+  db::RowValues listed;
+  listed.set("name1", "a");  // names without regard to letter case
+  listed.set("1SUPPLY", "x");
+  listed.set("SALE", qlonglong(100));
+  listed.set("OPRATO", QVariant());
+  listed.set("NOT A COLUMN", "computed by the list");
+  db::RowValues stale = listed;
+  stale.set("1SUPPLY", "y");
+  using Outcome = db::RowDelete::Outcome;
+  EXPECT_FALSE(db::RowDelete("FA2-2", "RID", rid, stale).held(*conn_));
+  EXPECT_EQ(db::RowDelete("FA2-2", "RID", rid, stale).run(*conn_), Outcome::kRefused);
+  db::RowDelete bound("FA2-2", "RID", rid, listed);
+  bound.where("\"SALE\" > ?", {qlonglong(500)});
+  EXPECT_EQ(bound.run(*conn_), Outcome::kRefused) << "the further condition holds too";
+  EXPECT_TRUE(db::RowDelete("FA2-2", "RID", rid, listed).held(*conn_));
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"FA2-2\"").toInt(), 1) << "a check deletes nothing";
+  EXPECT_EQ(db::RowDelete("FA2-2", "RID", rid, listed).run(*conn_), Outcome::kDeleted);
+  EXPECT_EQ(db::RowDelete("FA2-2", "RID", rid, listed).run(*conn_), Outcome::kRefused) << "gone";
+}
+
 // Refreshing by key and writing are separate choices: a dataset that only knows its
 // key table never writes, whatever is asked of it.
 TEST_P(DatasetTest, AReadOnlyDatasetNeverWrites) {
@@ -478,6 +556,15 @@ TEST_P(DecimalDatasetTest, PagesAndPostsOverDecimalFigures) {
     EXPECT_NO_THROW(ds.post()) << "nobody else changed the row";
     if (ds.state() != Dataset::Browse) ds.cancel();
   }
+  // A row whose figures nobody changed is deleted, whatever its decimals.
+  ds.refresh();
+  const int rows = ds.recordCount();
+  for (int i = 8; i < 16; ++i) {
+    SCOPED_TRACE(figures[i % 8]);
+    ASSERT_TRUE(ds.moveTo(8));
+    EXPECT_NO_THROW(ds.remove());
+  }
+  EXPECT_EQ(conn_->scalar("SELECT COUNT(*) FROM \"DQ\"").toInt(), rows - 8);
   // A figure changed elsewhere is still seen as changed.
   ASSERT_TRUE(ds.moveTo(8));
   ds.edit();

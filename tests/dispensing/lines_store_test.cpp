@@ -11,6 +11,7 @@
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_types.h"
 #include "goods/core/quantity.h"
+#include "tests/support/listed_row.h"
 #include "tests/dispensing/dispensing_fixture.h"
 
 namespace dispensing {
@@ -266,9 +267,9 @@ TEST_P(LineStore, TemplatesKeepValidLinesAndGoWhole) {
   const std::vector<TemplateLine> lines = TemplateLines(conn(), t);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].count, "1.5");
-  DeleteTemplateLine(conn(), lines[0].rid);
+  EXPECT_TRUE(DeleteTemplateLine(conn(), lines[0].rid, testsupport::ListedRow(conn(), "Ct2", "RID", lines[0].rid)));
   EXPECT_EQ(TemplateLines(conn(), t).size(), 1u);
-  DeleteTemplate(conn(), t);
+  EXPECT_TRUE(DeleteTemplate(conn(), t, testsupport::ListedRow(conn(), "Ct1", "PRIMAR", t)));
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"Ct2\"").toInt(), 0);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"Ct1\"").toInt(), 0);
 }

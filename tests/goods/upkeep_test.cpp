@@ -13,6 +13,7 @@
 #include "goods/core/stock.h"
 #include "goods/core/stock_correction.h"
 #include "goods/core/stock_taking.h"
+#include "tests/support/listed_row.h"
 #include "tests/goods/upkeep_fixture.h"
 
 namespace goodstest {
@@ -50,15 +51,16 @@ TEST_P(UpkeepTest, DeletionRefusesItemsWithStockOrLinesAndRemovesAFreshOne) {
       {sold, goods::DeleteGoodsStatus::kOnDocuments, "C22"},
   };
   for (const Case& c : cases) {
-    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1, testsupport::ListedRow(conn(), "D", "COD1", c.cod1));
     EXPECT_EQ(r.status, c.status) << c.cod1;
     EXPECT_EQ(r.table, QString::fromLatin1(c.table));
     EXPECT_TRUE(r.message.contains(QStringLiteral("ندارد"))) << r.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {c.cod1}), 1);
   }
-  EXPECT_EQ(goods::DeleteGoodsItem(conn(), fresh).status, goods::DeleteGoodsStatus::kDeleted);
+  const db::RowValues listed = testsupport::ListedRow(conn(), "D", "COD1", fresh);
+  EXPECT_EQ(goods::DeleteGoodsItem(conn(), fresh, listed).status, goods::DeleteGoodsStatus::kDeleted);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?"), {fresh}), 0);
-  EXPECT_EQ(goods::DeleteGoodsItem(conn(), fresh).status, goods::DeleteGoodsStatus::kNotFound);
+  EXPECT_EQ(goods::DeleteGoodsItem(conn(), fresh, listed).status, goods::DeleteGoodsStatus::kNotFound);
 }
 
 // ---------------------------------------------------------------- order quantities

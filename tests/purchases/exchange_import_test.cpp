@@ -15,6 +15,7 @@
 #include "purchases/core/mdb_exchange_reader.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/core/registration.h"
+#include "tests/support/listed_row.h"
 #include "tests/purchases/purchase_fixture.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST_P(ExchangeImportTest, GoodsOnPurchaseLinesAreNotDeleted) {
                {inWork, goods::DeleteGoodsStatus::kOnDocuments, "FA"},
                {fresh, goods::DeleteGoodsStatus::kDeleted, ""}};
   for (const Case& c : cases) {
-    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1, testsupport::ListedRow(conn(), "D", "COD1", c.cod1));
     EXPECT_EQ(r.status, c.status) << c.cod1 << " " << r.message.toStdString();
     EXPECT_EQ(r.table, QString::fromLatin1(c.table));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"D\" WHERE \"COD1\" = ?", {c.cod1}).toInt(),

@@ -10,6 +10,7 @@
 
 #include "goods/core/goods_deletion.h"
 #include "purchases/core/entry_rules.h"
+#include "tests/support/listed_row.h"
 #include "tests/returns/return_fixture.h"
 
 namespace {
@@ -433,7 +434,7 @@ TEST_P(ReturnDocumentTest, AnItemOnAReturnStaysInTheGoods) {
   } cases[] = {{entered, "BA"}, {returned, "BA2-2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1, testsupport::ListedRow(conn(), "D", "COD1", c.cod1));
     EXPECT_EQ(r.status, goods::DeleteGoodsStatus::kOnDocuments);
     EXPECT_EQ(r.table, QLatin1String(c.table));
     EXPECT_FALSE(r.message.isEmpty());

@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "till/core/attendance.h"
 
@@ -173,7 +174,7 @@ TEST_P(AttendanceDb, StaffAndEventsChangedOrRemovedElsewhereAreRefused) {
   mine.name = "ديگري";
   EXPECT_TRUE(SaveStaff(conn(), mine, &seen).saved());
   // Removed elsewhere: nothing to rewrite, said so.
-  EXPECT_TRUE(DeleteStaff(conn(), p.key));
+  EXPECT_TRUE(DeleteStaff(conn(), p.key, testsupport::ListedRow(conn(), "HOZOR1", "PRIMAR", p.key)));
   EXPECT_FALSE(SaveStaff(conn(), mine).saved());
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HOZOR1\"").toInt(), 0);
 
@@ -185,8 +186,13 @@ TEST_P(AttendanceDb, StaffAndEventsChangedOrRemovedElsewhereAreRefused) {
   typed.time = "07:55:00";
   EXPECT_FALSE(SaveEvent(conn(), typed, p, &read).saved());
   EXPECT_EQ(conn().scalar("SELECT \"GHRO1\" FROM \"HOZOR\"").toString(), "08:05:00");
-  EXPECT_TRUE(DeleteEvent(conn(), key));
-  EXPECT_FALSE(DeleteEvent(conn(), key));
+  // Its deletion from the stale list is refused too; as it stands now, it goes once.
+  EXPECT_FALSE(DeleteEvent(conn(), read));
+  const db::RowValues row = testsupport::ListedRow(conn(), "HOZOR", "PRIMAR", key);
+  const auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
+  const Event now{key, text("TAREKH"), text("GHRO1"), text("GHRO2"), text("GHRO3"), text("B"), text("C")};
+  EXPECT_TRUE(DeleteEvent(conn(), now));
+  EXPECT_FALSE(DeleteEvent(conn(), now));
 }
 
 TEST_P(AttendanceDb, EventsTypedInTheGridKeepTheRules) {

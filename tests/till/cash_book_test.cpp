@@ -11,6 +11,7 @@
 #include "printing/report_data.h"
 #include "printing/report_layout.h"
 #include "printing/report_request.h"
+#include "tests/support/listed_row.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/cash_book.h"
 #include "till/core/till_reports.h"
@@ -183,13 +184,14 @@ TEST_P(CashBookDb, TitlesAreTheirOwnListAndEntriesAreDeleted) {
   const std::vector<CashTitle> titles = CashTitles(conn());
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[1].title, QStringLiteral("اجاره مغازه"));
-  EXPECT_TRUE(DeleteCashTitle(conn(), rent));
+  EXPECT_TRUE(DeleteCashTitle(conn(), rent, testsupport::ListedRow(conn(), "SANDOG1", "PRIMAR", rent)));
   EXPECT_EQ(CashTitles(conn()).size(), 1u);
 
   CashEntryTexts bare{kToday, "5", QString(), "فروش", "120", QString(), QString(), QString(), QString()};
   const qint64 entry = add(bare);
-  EXPECT_TRUE(DeleteCashEntry(conn(), entry));
-  EXPECT_FALSE(DeleteCashEntry(conn(), entry));
+  const db::RowValues shown = testsupport::ListedRow(conn(), "SANDOG", "PRIMAR", entry);
+  EXPECT_TRUE(DeleteCashEntry(conn(), entry, shown));
+  EXPECT_FALSE(DeleteCashEntry(conn(), entry, shown));
 }
 
 TEST_P(CashBookDb, ATitleChangedOrRemovedElsewhereIsNotOverwritten) {
@@ -201,7 +203,7 @@ TEST_P(CashBookDb, ATitleChangedOrRemovedElsewhereIsNotOverwritten) {
   mine.code = "316";
   EXPECT_THROW(SaveCashTitle(conn(), mine, &read), db::RowRefused);
   EXPECT_EQ(conn().scalar("SELECT \"COD\" FROM \"SANDOG1\"").toString(), "317");
-  EXPECT_TRUE(DeleteCashTitle(conn(), read.key));
+  EXPECT_TRUE(DeleteCashTitle(conn(), read.key, testsupport::ListedRow(conn(), "SANDOG1", "PRIMAR", read.key)));
   EXPECT_THROW(SaveCashTitle(conn(), mine), db::DbError);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SANDOG1\"").toInt(), 0);
   // Longer than the columns: refused before the database.

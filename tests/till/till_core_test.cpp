@@ -10,6 +10,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "dispensing/header/core/registration.h"
+#include "tests/support/listed_row.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/collection.h"
 #include "till/core/payment_record.h"
@@ -491,8 +492,8 @@ TEST_P(TillCoreTest, ChangesOfOneRow) {
   EXPECT_EQ(active->bank, 2);
   EXPECT_EQ(ActiveCompany(conn(), ws)->number, 3) << "the active mark stayed";
   EXPECT_EQ(conn().scalar("SELECT \"a3\" FROM \"POSTERMINAL\" WHERE \"primar\" = ?", {bank1}).toString(), "10.0.0.5");
-  DeleteTerminal(conn(), bank1);
-  DeleteCompany(conn(), first);
+  EXPECT_TRUE(DeleteTerminal(conn(), bank1, testsupport::ListedRow(conn(), "POSTERMINAL", "primar", bank1)));
+  EXPECT_TRUE(DeleteCompany(conn(), first, testsupport::ListedRow(conn(), "POSCOMPANY", "primar", first)));
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSCOMPANY\"").toInt(), 1);
 }

@@ -9,6 +9,7 @@
 
 #include "db/counters.h"
 #include "goods/core/goods_deletion.h"
+#include "tests/support/listed_row.h"
 #include "tests/transfers/transfer_fixture.h"
 #include "transfers/core/transfer_archive.h"
 
@@ -485,7 +486,7 @@ TEST_P(TransferSheetTest, AnItemOnASheetStaysInTheGoods) {
   } cases[] = {{entered, "M"}, {moved, "M22"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1);
+    const goods::DeleteGoodsResult r = goods::DeleteGoodsItem(conn(), c.cod1, testsupport::ListedRow(conn(), "D", "COD1", c.cod1));
     EXPECT_EQ(r.status, goods::DeleteGoodsStatus::kOnDocuments);
     EXPECT_EQ(r.table, QLatin1String(c.table));
     EXPECT_FALSE(r.message.isEmpty());

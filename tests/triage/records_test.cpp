@@ -9,6 +9,7 @@
 #include "db/db_error.h"
 #include "db/tables.h"
 #include "eprescription/healthrecord/core/schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "triage/core/records.h"
 #include "triage/core/schema.h"
@@ -131,13 +132,14 @@ TEST_P(TriageRecords, DeletingACallRemovesItWithAllItsAnswersAndVisits) {
   visit(1, "1");
   visit(1, "2");
   visit(2, "1");
-  EXPECT_TRUE(triage::DeleteCall(conn(), 1));
+  const db::RowValues listed = testsupport::ListedRow(conn(), "ANFOLANZA4", "SHOMARH", 1);
+  EXPECT_TRUE(triage::DeleteCall(conn(), 1, listed));
   EXPECT_EQ(count("ANFOLANZA4", 1) + count("ANFOLANZA5", 1) + count("ANFOLANZA9", 1), 0);
   // The other call keeps everything.
   EXPECT_EQ(count("ANFOLANZA4", 2), 1);
   EXPECT_EQ(count("ANFOLANZA5", 2), 1);
   EXPECT_EQ(count("ANFOLANZA9", 2), 1);
-  EXPECT_FALSE(triage::DeleteCall(conn(), 1));
+  EXPECT_FALSE(triage::DeleteCall(conn(), 1, listed));
 }
 
 TEST_P(TriageRecords, AFailedDeletionLeavesTheCallWhole) {
@@ -154,7 +156,7 @@ TEST_P(TriageRecords, AFailedDeletionLeavesTheCallWhole) {
   } else {
     conn().exec("CREATE TRIGGER refuse BEFORE DELETE ON \"ANFOLANZA4\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
   }
-  EXPECT_THROW(triage::DeleteCall(conn(), 1), db::DbError);
+  EXPECT_THROW(triage::DeleteCall(conn(), 1, testsupport::ListedRow(conn(), "ANFOLANZA4", "SHOMARH", 1)), db::DbError);
   EXPECT_EQ(count("ANFOLANZA4", 1), 1);
   EXPECT_EQ(count("ANFOLANZA5", 1), 2);
   EXPECT_EQ(count("ANFOLANZA9", 1), 2);

@@ -166,10 +166,11 @@ void TForm71::storeDescription(bool showStored) {
   });
 }
 
-void TForm71::say(const QString& message, QWidget* focus) {
+void TForm71::say(const QString& message, QWidget* focus, std::function<void()> then) {
   lastMessage_ = message;
-  common::MessageWindow* w = common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus] {
+  common::MessageWindow* w = common::ShowMessage(this, message, QStringLiteral("ادامه"), [focus, then] {
     if (focus) focus->setFocus(Qt::OtherFocusReason);
+    if (then) then();
   });
   // The refusal of a deletion while payments are booked has a window of its own.
   if (message == accounts::kEntryHasPaymentsMessage) w->setObjectName(QStringLiteral("Form72"));

@@ -180,7 +180,8 @@ class TForm71 : public QWidget {
   void storeDescription(bool showStored);
   std::optional<qint64> describing_;
   QString describingRead_;  // its description when the typing began
-  void say(const QString& message, QWidget* focus = nullptr);
+  // A message; once it is answered the focus goes to focus and then runs.
+  void say(const QString& message, QWidget* focus = nullptr, std::function<void()> then = {});
   void reloadBank();
   void followCheque();
   QString chosenBank() const;
@@ -195,7 +196,11 @@ class TForm71 : public QWidget {
   common::FunctionKeys* keys_ = nullptr;
   Mode mode_ = Mode::kBrowse;
   std::optional<accounts::LedgerRow> editing_;  // the entry read when edit or delete began
+  // What a deletion removes, as the operator saw it: the entry's row as the list showed it
+  // at F6, the payment's as shown alone at F3.
+  db::RowValues entryToDelete_;
   qint64 paymentToDelete_ = 0;
+  db::RowValues paymentShown_;
   accounts::Balance balance_;
   int bank_ = 0;  // index into accounts::Banks()
   QString lastMessage_;

@@ -276,24 +276,36 @@ void TForm71::registerEdit() {
 }
 
 void TForm71::enterDelete() {
-  if (mode_ != Mode::kBrowse) return;
+  if (mode_ != Mode::kBrowse || !ADOQuery1->isOpen() || ADOQuery1->recNo() < 0) return;
   common::Guarded(this, [&] {
+    // The entry as the list shows it is what the deletion removes, and only while the
+    // entry still holds it: a change made elsewhere since the list was read refuses it.
+    const db::RowValues listed = ADOQuery1->currentValues();
     editing_ = currentEntry();
-    if (editing_) setMode(Mode::kDelete);
+    if (!editing_) return;
+    entryToDelete_ = listed;
+    setMode(Mode::kDelete);
   });
 }
 
 void TForm71::confirmDelete() {
   if (mode_ != Mode::kDelete || !editing_) return;
   common::Guarded(this, [&] {
-    const BookResult r = accounts::RemoveEntry(*conn_, *editing_);
+    const BookResult r = accounts::RemoveEntry(*conn_, entryToDelete_);
     if (r.status == BookResult::kHasPayments) {
       say(r.message);  // stays in the confirmation until F9
       return;
     }
-    if (!r.ok()) say(r.message);
     const int row = ADOQuery1->recNo();
     setMode(Mode::kBrowse);
+    if (r.status == BookResult::kChangedElsewhere) {
+      // The list stays as the operator saw it until the refusal is read, then shows the
+      // entry as it is now.
+      const qint64 key = editing_->key;
+      say(r.message, nullptr, [this, key] { reloadKeeping(key); });
+      return;
+    }
+    if (!r.ok()) say(r.message);
     search();
     // The deleted entry's neighbour is current: the next one, or the one before the last.
     const int n = ADOQuery1->isOpen() ? ADOQuery1->recordCount() : 0;
@@ -376,6 +388,8 @@ void TForm71::enterPaymentDeletion() {
       reloadPayments();
       return;
     }
+    // The payment as shown alone: deleted only while it still holds that.
+    paymentShown_ = ADOQuery2->currentValues();
     setMode(Mode::kPaymentDeletion);
   });
 }
@@ -383,14 +397,20 @@ void TForm71::enterPaymentDeletion() {
 void TForm71::confirmPaymentDeletion() {
   if (mode_ != Mode::kPaymentDeletion) return;
   common::Guarded(this, [&] {
-    const BookResult r = accounts::DeletePayment(*conn_, paymentToDelete_);
+    const BookResult r = accounts::DeletePayment(*conn_, paymentToDelete_, paymentShown_);
     if (r.status == BookResult::kChequeCashed) {
       say(r.message);
       return;
     }
-    if (!r.ok()) say(r.message);
     setMode(Mode::kBrowse);
-    reloadKeeping(editing_ ? editing_->key : 0);
+    const qint64 key = editing_ ? editing_->key : 0;
+    if (r.status == BookResult::kChangedElsewhere) {
+      // Read again once the refusal is read: until then the payment stays as shown.
+      say(r.message, nullptr, [this, key] { reloadKeeping(key); });
+      return;
+    }
+    if (!r.ok()) say(r.message);
+    reloadKeeping(key);
   });
 }
 

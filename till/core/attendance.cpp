@@ -157,10 +157,9 @@ SaveResult SaveStaff(db::Connection& conn, const StaffMember& input, const Staff
   return r;
 }
 
-bool DeleteStaff(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"HOZOR1\" WHERE \"PRIMAR\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() == 1;
+bool DeleteStaff(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("HOZOR1"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 std::optional<StaffMember> FindStaffByPassword(db::Connection& conn, const QString& password) {
@@ -287,10 +286,17 @@ SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember
   return r;
 }
 
-bool DeleteEvent(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"HOZOR\" WHERE \"PRIMAR\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() == 1;
+bool DeleteEvent(db::Connection& conn, const Event& listed) {
+  db::RowValues read;
+  read.set(QStringLiteral("TAREKH"), listed.date);
+  read.set(QStringLiteral("GHRO1"), listed.time);
+  read.set(QStringLiteral("GHRO2"), listed.name);
+  read.set(QStringLiteral("GHRO3"), listed.nationalCode);
+  read.set(QStringLiteral("B"), listed.shift);
+  // The list shows the markers in words.
+  read.set(QStringLiteral("C"), listed.mark == kEntryWord ? kEntryMark : listed.mark == kExitWord ? kExitMark : listed.mark);
+  return db::RowDelete(QStringLiteral("HOZOR"), QStringLiteral("PRIMAR"), listed.key, read).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 TillStatement PeriodEvents(const QString& nationalCode, const QString& period) {

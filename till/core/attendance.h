@@ -8,6 +8,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // Staff attendance: the staff with their entry passwords and shifts ("HOZOR1"), and
@@ -59,7 +60,9 @@ struct SaveResult {
 // on those columns, elsewhere since is refused (db::RowEdit).  A password's Persian or
 // Arabic digits are kept as Latin ones, so that it is the same whichever keyboard.
 SaveResult SaveStaff(db::Connection& conn, const StaffMember& person, const StaffMember* seen = nullptr);
-bool DeleteStaff(db::Connection& conn, qint64 key);
+// Deletes a person as the list showed the row, only while it still holds every value
+// listed (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteStaff(db::Connection& conn, qint64 key, const db::RowValues& listed);
 std::optional<StaffMember> FindStaffByPassword(db::Connection& conn, const QString& password);
 std::vector<StaffMember> AllStaff(db::Connection& conn);
 
@@ -99,7 +102,9 @@ ClockResult Clock(db::Connection& conn, const StaffMember& person, ClockKind kin
 // columns that differ from what the screen read (seen) are written, while they still hold
 // it: one removed, or changed on those columns, elsewhere since is refused.  Returns the key.
 SaveResult SaveEvent(db::Connection& conn, const Event& typed, const StaffMember& person, const Event* seen);
-bool DeleteEvent(db::Connection& conn, qint64 key);
+// Deletes an event as the list showed it (its marker in words or as stored), only while
+// the row still holds it; false when it was changed or deleted elsewhere.
+bool DeleteEvent(db::Connection& conn, const Event& listed);
 
 // The person's events of a period (a leading part of a date: "1403", "1403/05",
 // "1403/05/12"; empty: every date) in order of date and time.

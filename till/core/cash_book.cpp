@@ -140,10 +140,9 @@ qint64 AddCashEntry(db::Connection& conn, const CashEntry& e) {
       .toLongLong();
 }
 
-bool DeleteCashEntry(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG\" WHERE \"PRIMAR\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() == 1;
+bool DeleteCashEntry(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("SANDOG"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 QString CheckCashSearch(const CashSearch& s) {
@@ -228,10 +227,9 @@ qint64 SaveCashTitle(db::Connection& conn, const CashTitle& t, const CashTitle* 
   return t.key;
 }
 
-bool DeleteCashTitle(db::Connection& conn, qint64 key) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"SANDOG1\" WHERE \"PRIMAR\" = ?"));
-  q.add(key).exec();
-  return q.rowsAffected() == 1;
+bool DeleteCashTitle(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("SANDOG1"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 std::vector<CashTitle> CashTitles(db::Connection& conn) {

@@ -10,6 +10,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The till's cash book: free entries of amounts received and paid at the till ("SANDOG"),
@@ -62,8 +63,9 @@ struct CashEntryCheck {
 CashEntryCheck CheckCashEntry(const CashEntryTexts& texts);
 // Adds a checked entry; returns its key ("PRIMAR").  Throws db::DbError.
 qint64 AddCashEntry(db::Connection& conn, const CashEntry& entry);
-// Removes one entry; false when it was gone already.
-bool DeleteCashEntry(db::Connection& conn, qint64 key);
+// Removes one entry as the list showed it, only while it still holds every value listed
+// (db::RowDelete); false when it was changed or removed elsewhere.
+bool DeleteCashEntry(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // The search fields of the cash book.
 struct CashSearch {
@@ -105,7 +107,8 @@ QString CheckCashTitle(const CashTitle& title);
 // meanwhile is refused with db::Dataset::kRowChangedElsewhere (db::RowRefused).  Without
 // seen every column is written.  Throws db::DbError.
 qint64 SaveCashTitle(db::Connection& conn, const CashTitle& title, const CashTitle* seen = nullptr);
-bool DeleteCashTitle(db::Connection& conn, qint64 key);
+// Removes a title as the list showed it, under the same rule.
+bool DeleteCashTitle(db::Connection& conn, qint64 key, const db::RowValues& listed);
 std::vector<CashTitle> CashTitles(db::Connection& conn);
 
 // The header of the printed cash book.

@@ -238,12 +238,14 @@ SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& b
   return {};
 }
 
-void DeleteCompany(db::Connection& conn, qint64 key) {
-  conn.exec(QStringLiteral("DELETE FROM \"POSCOMPANY\" WHERE \"primar\" = ?"), {key});
+bool DeleteCompany(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("POSCOMPANY"), QStringLiteral("primar"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
-void DeleteTerminal(db::Connection& conn, qint64 key) {
-  conn.exec(QStringLiteral("DELETE FROM \"POSTERMINAL\" WHERE \"primar\" = ?"), {key});
+bool DeleteTerminal(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("POSTERMINAL"), QStringLiteral("primar"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 bool ChooseCompany(db::Connection& conn, const QString& workstation, int company) {

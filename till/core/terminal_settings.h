@@ -5,6 +5,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The card terminals of each workstation (keyed by its computer name): up to three
@@ -62,8 +63,10 @@ SettingsResult ChangeCompany(db::Connection& conn, qint64 key, const QString& na
 SettingsResult ChangeTerminal(db::Connection& conn, qint64 key, const QString& bankName, const QString& ipAddress,
                               const QString& bankNumberText, const QString& portText, const QString& invoiceNumber,
                               const std::optional<Terminal>& asRead = std::nullopt);
-void DeleteCompany(db::Connection& conn, qint64 key);
-void DeleteTerminal(db::Connection& conn, qint64 key);
+// Deletes a company or a terminal as the list showed its row, only while the row still
+// holds every value listed (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteCompany(db::Connection& conn, qint64 key, const db::RowValues& listed);
+bool DeleteTerminal(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // Makes company 1..3 the workstation's active one (all others inactive), in one
 // transaction; false when the workstation has no such company (then none is active).

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/transaction.h"
 #include "triage/core/questionnaire.h"
 
@@ -69,6 +70,11 @@ bool CopyReferenceToOrder(db::Connection& conn, qint64 referenceKey, qint64 orde
   if (update.rowsAffected() != 1) return false;
   tx.commit();
   return true;
+}
+
+bool DeleteReferenceRecord(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("ANFOLANZA1"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace triage

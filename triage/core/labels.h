@@ -4,6 +4,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The symptom names and codes of the rows, from the symptom order list ("ANFOLANZA2"),
@@ -40,5 +41,9 @@ std::vector<ReferenceRecord> ReferenceList(db::Connection& conn);
 // The copy: the order record `orderKey` takes the reference record's name and code and
 // keeps its place.  False when either record no longer exists (nothing written).
 bool CopyReferenceToOrder(db::Connection& conn, qint64 referenceKey, qint64 orderKey);
+
+// Deletes a reference record as the editor's list showed it, only while it still holds
+// every value listed (db::RowDelete); false when it was changed or deleted elsewhere.
+bool DeleteReferenceRecord(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 }  // namespace triage

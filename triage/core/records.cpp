@@ -95,16 +95,17 @@ void Prepare(db::Dataset& dataset, const RecordsStatement& statement) {
   for (const auto& [name, value] : statement.values) dataset.bind(name, value);
 }
 
-bool DeleteCall(db::Connection& conn, qint64 call) {
+bool DeleteCall(db::Connection& conn, qint64 call, const db::RowValues& listed) {
   db::Transaction tx(conn);
+  // The call as listed, held first; its answers and visits, then the call itself.
+  const db::RowDelete deletion(QStringLiteral("ANFOLANZA4"), QStringLiteral("SHOMARH"), call, listed);
+  if (!deletion.held(conn)) return false;
   const QVariantList key = {call};
   conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA5"), Q("SHOMARH")), key);
   conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA9"), Q("SHOMARH")), key);
-  const bool existed =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA4"), Q("SHOMARH")), key).toInt() > 0;
-  conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Q("ANFOLANZA4"), Q("SHOMARH")), key);
+  if (deletion.run(conn) == db::RowDelete::Outcome::kRefused) return false;
   tx.commit();
-  return existed;
+  return true;
 }
 
 bool StoreCallContact(db::Connection& conn, qint64 call, const QString& phone, const QString& address,

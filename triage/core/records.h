@@ -57,9 +57,10 @@ RecordsStatement VisitStatement(qint64 call, const QString& action);
 // Gives the dataset the statement and its values (closed; the caller opens it).
 void Prepare(db::Dataset& dataset, const RecordsStatement& statement);
 
-// Removes the call with all its answers and all its follow-up visits in one transaction:
-// all of it goes, or (a DbError thrown) nothing.  Returns whether the call existed.
-bool DeleteCall(db::Connection& conn, qint64 call);
+// Removes the call as the list showed it, with all its answers and all its follow-up
+// visits, in one transaction: all of it goes, or (false: the call changed or deleted
+// elsewhere since it was listed; a DbError thrown) nothing.
+bool DeleteCall(db::Connection& conn, qint64 call, const db::RowValues& listed);
 
 // The selected call's phone and address as typed on the records panel, stored in its
 // row: each one that differs from `read` (the row as the panel read it), only while it

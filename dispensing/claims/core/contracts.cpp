@@ -5,6 +5,7 @@
 
 #include "common/core/money.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/query.h"
 #include "db/row_edit.h"
 #include "db/transaction.h"
@@ -237,11 +238,15 @@ QString InstallationProgramCode(db::Connection& conn) {
   return code.isEmpty() ? QStringLiteral("PHX001") : code;
 }
 
-ContractOutcome DeleteContract(db::Connection& conn, qint64 key) {
+ContractOutcome DeleteContract(db::Connection& conn, qint64 key, const db::RowValues& listed) {
   db::Transaction tx(conn);
   lockSaleTypes(conn);
   const QVariant name = conn.scalar(QStringLiteral("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key});
-  if (name.isNull()) return refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري حذف شده است."));
+  if (name.isNull()) {
+    ContractOutcome o = refuse(QStringLiteral("اين نوع فروش در ايستگاه ديگري حذف شده است."));
+    o.changedElsewhere = true;
+    return o;
+  }
   const QString n = name.toString();
   if (IsBaseSaleType(n))
     return refuse(QStringLiteral("نوع فروش «%1» از انواع پايه سيستم است و حذف نمي شود.").arg(n));
@@ -254,7 +259,12 @@ ContractOutcome DeleteContract(db::Connection& conn, qint64 key) {
     return refuse(QStringLiteral("نسخه هاي ثبت شده با نوع فروش «%1» وجود دارد؛ حذف آن ادعاي بيمه اين نسخه ها را "
                                  "از دسترس خارج مي کند.")
                       .arg(n));
-  conn.exec(QStringLiteral("DELETE FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key});
+  if (db::RowDelete(QStringLiteral("CNOEFR"), QStringLiteral("COD"), key, listed).run(conn) ==
+      db::RowDelete::Outcome::kRefused) {
+    ContractOutcome o = refuse(db::Dataset::kRowChangedElsewhere);
+    o.changedElsewhere = true;
+    return o;
+  }
   tx.commit();
   ContractOutcome o;
   o.ok = true;

@@ -5,6 +5,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // Sale types and insurer contracts ("CNOEFR"): registration, correction and deletion of a
@@ -70,9 +71,11 @@ ContractOutcome RegisterContract(db::Connection& conn, const ContractDraft& draf
 ContractOutcome EditContract(db::Connection& conn, qint64 key, const QString& loadedName, const ContractDraft& draft,
                              const ContractDraft* loaded = nullptr);
 
-// Deletes row "COD" = key: refused for a base row, while its coverage list has rows
-// (hasCoverage), and while registered prescriptions carry its name or twin.
-ContractOutcome DeleteContract(db::Connection& conn, qint64 key);
+// Deletes row "COD" = key as the list showed it: refused for a base row, while its
+// coverage list has rows (hasCoverage), while registered prescriptions carry its name or
+// twin, and when the row was changed or deleted elsewhere since it was listed
+// (changedElsewhere; db::RowDelete).
+ContractOutcome DeleteContract(db::Connection& conn, qint64 key, const db::RowValues& listed);
 
 // The program code by which the insurers know this installation ("CODBAR", the same on
 // every row): the first row's that has one, else the installation's default.

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/settings.h"
 #include "db/transaction.h"
 #include "dispensing/core/rule_values.h"
@@ -166,16 +167,16 @@ CoverageEditOutcome EditCoverageGroup(db::Connection& conn, qint64 goodsCode, co
   return out;
 }
 
-bool DeleteCoverageRow(db::Connection& conn, qint64 key) {
-  db::Transaction tx(conn);
-  const bool gone = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"PRIMAR\" = ?"), {key}).toLongLong() == 0;
-  conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"PRIMAR\" = ?"), {key});
-  tx.commit();
-  return !gone;
+bool DeleteCoverageRow(db::Connection& conn, qint64 key, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("CKHARG"), QStringLiteral("PRIMAR"), key, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
-int DeleteCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers) {
+std::optional<int> DeleteCoverageGroup(db::Connection& conn, qint64 key, const db::RowValues& listed,
+                                       const QStringList& insurers) {
   db::Transaction tx(conn);
+  if (!db::RowDelete(QStringLiteral("CKHARG"), QStringLiteral("PRIMAR"), key, listed).held(conn)) return std::nullopt;
+  const qint64 goodsCode = listed.value(QStringLiteral("COD1")).toLongLong();
   int n = 0;
   for (const QString& insurer : insurers) {
     n += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?"),

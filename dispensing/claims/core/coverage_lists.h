@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
+
+#include "db/row_edit.h"
 
 namespace db {
 class Connection;
@@ -68,10 +71,14 @@ CoverageEditOutcome EditCoverageRow(db::Connection& conn, qint64 key, const Cove
 CoverageEditOutcome EditCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers,
                                       const CoverageValues& typed);
 
-// Deletes one row by its key; false when it is gone already.
-bool DeleteCoverageRow(db::Connection& conn, qint64 key);
-// Deletes the goods from each insurer's list, in one transaction; returns the rows gone.
-int DeleteCoverageGroup(db::Connection& conn, qint64 goodsCode, const QStringList& insurers);
+// Deletes one row as the list showed it (db::RowDelete); false when it was changed or
+// deleted meanwhile elsewhere.
+bool DeleteCoverageRow(db::Connection& conn, qint64 key, const db::RowValues& listed);
+// Deletes the goods of the row the list showed from each insurer's list, in one
+// transaction, only while that row still holds what the list showed; returns the rows
+// gone, or nothing (and deletes nothing) when it was changed or deleted meanwhile elsewhere.
+std::optional<int> DeleteCoverageGroup(db::Connection& conn, qint64 key, const db::RowValues& listed,
+                                       const QStringList& insurers);
 // Deletes an insurer's whole list, in one transaction (management only: the caller
 // checks the job); returns the rows gone.
 int DeleteCoverageList(db::Connection& conn, const QString& insurer);

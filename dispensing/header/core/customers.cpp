@@ -86,14 +86,11 @@ qint64 insert(db::Connection& conn, const Customer& c) {
 }
 
 // "RID" = ? and every column as it was read, with its values appended.
-QString asRead(const Customer& read, QVariantList& values) {
-  QStringList where{QStringLiteral("\"RID\" = ?")};
-  values << read.rid;
-  for (const Column& col : kColumns) {
-    where << db::Dialect::quote(QLatin1String(col.name)) + QStringLiteral(" = ?");
-    values << read.*col.field;
-  }
-  return where.join(QStringLiteral(" AND "));
+// Every column of a member as the list read it.
+db::RowValues asRead(const Customer& read) {
+  db::RowValues seen;
+  for (const Column& col : kColumns) seen.set(QLatin1String(col.name), read.*col.field);
+  return seen;
 }
 
 bool hasBlank(const QString& t) { return t.size() != 10 || t.contains(QLatin1Char(' ')); }
@@ -220,8 +217,7 @@ CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, co
     return {CustomerEdit::kRefused, kIncompleteNationalCodeMessage};
   // Only the cells changed in the list are written, each while it still holds what the
   // list read: a change made meanwhile elsewhere to another cell of the person is kept.
-  db::RowValues seen;
-  for (const Column& col : kColumns) seen.set(QLatin1String(col.name), read.*col.field);
+  const db::RowValues seen = asRead(read);
   db::RowEdit edit(QStringLiteral("AAA"), QStringLiteral("RID"), read.rid, &seen);
   for (const Column& col : kColumns) edit.set(QLatin1String(col.name), stored(col, c));
   if (edit.write(conn) == db::RowEdit::Outcome::kRefused)
@@ -230,14 +226,9 @@ CustomerEditResult ChangeCustomer(db::Connection& conn, const Customer& read, co
 }
 
 CustomerEditResult RemoveCustomer(db::Connection& conn, const Customer& read) {
-  QVariantList values;
-  const QString where = asRead(read, values);
-  db::Transaction tx(conn);
-  db::Query q(conn, QStringLiteral("DELETE FROM \"AAA\" WHERE %1").arg(where));
-  for (const QVariant& v : values) q.add(v);
-  q.exec();
-  if (q.rowsAffected() != 1) return {CustomerEdit::kChangedElsewhere, kCustomerChangedElsewhereMessage};
-  tx.commit();
+  if (db::RowDelete(QStringLiteral("AAA"), QStringLiteral("RID"), read.rid, asRead(read)).run(conn) ==
+      db::RowDelete::Outcome::kRefused)
+    return {CustomerEdit::kChangedElsewhere, kCustomerChangedElsewhereMessage};
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/row_edit.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "eprescription/healthrecord/core/lines.h"
@@ -128,14 +129,15 @@ std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, q
   return back;
 }
 
-bool DeleteArchived(db::Connection& conn, qint64 headerKey) {
+bool DeleteArchived(db::Connection& conn, qint64 headerKey, const db::RowValues& listed) {
   db::Transaction tx(conn);
+  // The header as listed first; its lines go with it.
+  if (db::RowDelete(QStringLiteral("ANFOLANZA444"), QStringLiteral("PRIMAR"), headerKey, listed).run(conn) ==
+      db::RowDelete::Outcome::kRefused)
+    return false;
   conn.exec(QStringLiteral("DELETE FROM \"ANFOLANZA44\" WHERE \"HEADER_PRIMAR\" = ?"), {headerKey});
-  db::Query q(conn, QStringLiteral("DELETE FROM \"ANFOLANZA444\" WHERE \"PRIMAR\" = ?"));
-  q.add(headerKey).exec();
-  const bool deleted = q.rowsAffected() > 0;
   tx.commit();
-  return deleted;
+  return true;
 }
 
 }  // namespace eprescription::healthrecord

@@ -7,6 +7,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The patient archive of the health-record window: a prescription header ("ANFOLANZA444",
@@ -56,7 +57,9 @@ struct BroughtBack {
 // again.  Nothing when the header is gone.
 std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, qint64 headerKey, bool replaceExisting);
 
-// Deletes an archived header with its lines; false when it was gone already.
-bool DeleteArchived(db::Connection& conn, qint64 headerKey);
+// Deletes an archived header as the list showed it, with its lines, only while the header
+// still holds every value listed (db::RowDelete); false, nothing deleted, when it was
+// changed or deleted elsewhere.
+bool DeleteArchived(db::Connection& conn, qint64 headerKey, const db::RowValues& listed);
 
 }  // namespace eprescription::healthrecord

@@ -1,7 +1,7 @@
 #include "hospital/admission/core/admission_lists.h"
 
 #include "db/connection.h"
-#include "db/transaction.h"
+#include "db/row_edit.h"
 
 namespace hospital {
 
@@ -9,13 +9,8 @@ int StaySheetCount(db::Connection& conn, qint64 cod) {
   return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA2\" WHERE \"COD\" = ?"), {cod}).toInt();
 }
 
-bool DeletePhysician(db::Connection& conn, qint64 rid) {
-  db::Transaction tx(conn);
-  const bool present =
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AP\" WHERE \"RID\" = ?"), {rid}).toLongLong() > 0;
-  if (present) conn.exec(QStringLiteral("DELETE FROM \"AP\" WHERE \"RID\" = ?"), {rid});
-  tx.commit();
-  return present;
+bool DeletePhysician(db::Connection& conn, qint64 rid, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("AP"), QStringLiteral("RID"), rid, listed).run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace hospital

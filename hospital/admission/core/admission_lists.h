@@ -3,6 +3,7 @@
 
 namespace db {
 class Connection;
+class RowValues;
 }
 
 // The admission panel's small reads and writes beside the stays' rules: the physicians'
@@ -12,7 +13,8 @@ namespace hospital {
 // How many sheets ("AA2") carry the stay's key.
 int StaySheetCount(db::Connection& conn, qint64 cod);
 
-// Removes one physician by its key "RID"; false when the row was already gone.
-bool DeletePhysician(db::Connection& conn, qint64 rid);
+// Removes one physician by its key "RID" as the list showed it (db::RowDelete); false when
+// the row was changed or removed meanwhile elsewhere.
+bool DeletePhysician(db::Connection& conn, qint64 rid, const db::RowValues& listed);
 
 }  // namespace hospital

@@ -487,14 +487,24 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& e, const QStri
   return result;
 }
 
-StayDeletion DeleteStay(db::Connection& conn, qint64 cod) {
+StayDeletion DeleteStay(db::Connection& conn, const Stay& listed) {
+  const qint64 cod = listed.cod;
   db::Transaction tx(conn);
   const auto stay = lockStay(conn, cod);
   if (!stay || !stay->admitted()) return StayDeletion::kNotAdmitted;
   if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA2\" WHERE \"COD\" = ?"), {cod}).toLongLong() > 0)
     return StayDeletion::kHasSheets;
   freeFileNumber(conn, stay->r);
-  conn.exec(QStringLiteral("DELETE FROM \"A\" WHERE \"COD\" = ?"), {cod});
+  // Only while the stay still holds what the list showed; a refusal gives the number back.
+  db::RowValues read;
+  const std::pair<const char*, QString Stay::*> texts[] = {
+      {"R", &Stay::r},   {"P", &Stay::p},   {"NK", &Stay::nk}, {"N", &Stay::n},   {"T", &Stay::t},
+      {"PZ", &Stay::pz}, {"NB", &Stay::nb}, {"B", &Stay::b},   {"TB", &Stay::tb}, {"SB", &Stay::sb},
+      {"TT", &Stay::tt}, {"ST", &Stay::st}, {"NP", &Stay::np}, {"STAR", &Stay::star}};
+  for (const auto& [column, field] : texts) read.set(QLatin1String(column), listed.*field);
+  db::RowDelete deletion(QStringLiteral("A"), QStringLiteral("COD"), cod, read);
+  deletion.where(QStringLiteral("COALESCE(\"TOTAL\", 0) = ?"), {listed.total});  // no total reads as 0
+  if (deletion.run(conn) == db::RowDelete::Outcome::kRefused) return StayDeletion::kChangedElsewhere;
   beforeCommit(conn);
   tx.commit();
   return StayDeletion::kDeleted;

@@ -166,11 +166,14 @@ StayEditResult SaveStayEdit(db::Connection& conn, const StayEdit& edit, const QS
                             const Stay* read = nullptr);
 
 enum class StayDeletion {
-  kDeleted,      // the stay gone, its file number free
-  kHasSheets,    // Form48: nothing changed
-  kNotAdmitted,  // gone or discharged meanwhile
+  kDeleted,           // the stay gone, its file number free
+  kHasSheets,         // Form48: nothing changed
+  kNotAdmitted,       // gone or discharged meanwhile
+  kChangedElsewhere,  // changed elsewhere since the list showed it: nothing changed
 };
-StayDeletion DeleteStay(db::Connection& conn, qint64 cod);
+// Deletes the stay as the list showed it, only while its row still holds every value
+// listed (db::RowDelete).
+StayDeletion DeleteStay(db::Connection& conn, const Stay& listed);
 
 struct ReopenResult {
   enum Status {

@@ -164,9 +164,9 @@ CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QStr
   return s;
 }
 
-bool DeleteCoverageRow(db::Connection& conn, qint64 primar) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"AKHARG\" WHERE \"PRIMAR\" = ?"));
-  return q.add(primar).exec().rowsAffected() > 0;
+bool DeleteCoverageRow(db::Connection& conn, qint64 primar, const db::RowValues& listed) {
+  return db::RowDelete(QStringLiteral("AKHARG"), QStringLiteral("PRIMAR"), primar, listed).run(conn) ==
+         db::RowDelete::Outcome::kDeleted;
 }
 
 int CoverageRowCount(db::Connection& conn, const QString& insurer) {
@@ -212,11 +212,12 @@ ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& typed, c
   return s;
 }
 
-ListSave DeleteInsurer(db::Connection& conn, qint64 rid) {
+ListSave DeleteInsurer(db::Connection& conn, qint64 rid, const db::RowValues& listed) {
   db::Transaction tx(conn);
   LockInsurer(conn, rid);
-  db::Query q(conn, QStringLiteral("DELETE FROM \"ABEMEH\" WHERE \"RID\" = ? AND %1").arg(QLatin1String(kWithoutRows)));
-  if (q.add(rid).exec().rowsAffected() == 0) return Refusal(conn, rid);
+  db::RowDelete deletion(kInsurers, QStringLiteral("RID"), rid, listed);
+  if (deletion.where(QLatin1String(kWithoutRows)).run(conn) == db::RowDelete::Outcome::kRefused)
+    return Refusal(conn, rid, &listed);
   tx.commit();
   ListSave s;
   s.rid = rid;

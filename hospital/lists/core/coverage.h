@@ -83,8 +83,9 @@ goods::GoodsStatement CoverageRowsStatement(const QString& insurer);
 CoverageSave ChangeCoveragePrice(db::Connection& conn, qint64 primar, const QString& typedPrice,
                                  const QVariant* readPrice = nullptr);
 
-// Removes a stored row; false when it was no longer there.
-bool DeleteCoverageRow(db::Connection& conn, qint64 primar);
+// Removes a stored row as the list showed it (db::RowDelete); false when it was changed or
+// removed meanwhile elsewhere.
+bool DeleteCoverageRow(db::Connection& conn, qint64 primar, const db::RowValues& listed);
 
 // How many coverage rows name the insurer.
 int CoverageRowCount(db::Connection& conn, const QString& insurer);
@@ -105,8 +106,10 @@ ListSave AddInsurer(db::Connection& conn, const QString& name);
 // written only while the insurer still holds the name read (db::RowEdit), else refused
 // with db::Dataset::kRowChangedElsewhere.
 ListSave RenameInsurer(db::Connection& conn, qint64 rid, const QString& name, const db::RowValues* read = nullptr);
-// Removes an insurer; refused while it has coverage rows, unless another insurer of the
-// register bears the same name.  An empty message: removed.
-ListSave DeleteInsurer(db::Connection& conn, qint64 rid);
+// Removes an insurer as the list showed it; refused while it has coverage rows, unless
+// another insurer of the register bears the same name (kInsurerHasRowsMessage), and when
+// it was changed or removed meanwhile elsewhere (db::Dataset::kRowChangedElsewhere).  An
+// empty message: removed.
+ListSave DeleteInsurer(db::Connection& conn, qint64 rid, const db::RowValues& listed);
 
 }  // namespace hospital

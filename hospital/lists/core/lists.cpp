@@ -70,9 +70,8 @@ ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, co
   return s;
 }
 
-bool DeleteListEntry(db::Connection& conn, HospitalList list, qint64 rid) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"%1\" WHERE \"RID\" = ?").arg(ListTable(list)));
-  return q.add(rid).exec().rowsAffected() > 0;
+bool DeleteListEntry(db::Connection& conn, HospitalList list, qint64 rid, const db::RowValues& listed) {
+  return db::RowDelete(ListTable(list), QStringLiteral("RID"), rid, listed).run(conn) == db::RowDelete::Outcome::kDeleted;
 }
 
 }  // namespace hospital

@@ -46,7 +46,8 @@ ListSave AddListEntry(db::Connection& conn, HospitalList list, const QString& na
 // db::Dataset::kRowChangedElsewhere.
 ListSave RenameListEntry(db::Connection& conn, HospitalList list, qint64 rid, const QString& name,
                          const db::RowValues* read = nullptr);
-// Removes an entry; false when it was no longer there.
-bool DeleteListEntry(db::Connection& conn, HospitalList list, qint64 rid);
+// Removes an entry as the list showed it (db::RowDelete); false when it was changed or
+// removed meanwhile elsewhere.
+bool DeleteListEntry(db::Connection& conn, HospitalList list, qint64 rid, const db::RowValues& listed);
 
 }  // namespace hospital

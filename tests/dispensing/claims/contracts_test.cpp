@@ -9,6 +9,7 @@
 
 #include "db/query.h"
 #include "dispensing/claims/core/contracts.h"
+#include "tests/support/listed_row.h"
 #include "tests/dispensing/claims/claims_fixture.h"
 
 using namespace dispensing::claims;
@@ -40,6 +41,8 @@ class ContractsTest : public claimstest::ClaimsDb {
   QString nameOf(qint64 key) {
     return conn().scalar(QStringLiteral("SELECT \"NOF\" FROM \"CNOEFR\" WHERE \"COD\" = ?"), {key}).toString();
   }
+  // A sale type's row as the list shows it.
+  db::RowValues listed(qint64 key) { return testsupport::ListedRow(conn(), "CNOEFR", "COD", key); }
   qint64 keyOf(const QString& name) {
     return conn().scalar(QStringLiteral("SELECT \"COD\" FROM \"CNOEFR\" WHERE \"NOF\" = ?"), {name}).toLongLong();
   }
@@ -216,15 +219,15 @@ TEST_P(ContractsTest, DeletionIsRefusedWhileSomethingStillNeedsTheRow) {
   addCoverage(11, QStringLiteral("بيمه دانا"));
   addRx({1, QStringLiteral("بيمه سينا*"), "14030105"});
 
-  const ContractOutcome base = DeleteContract(conn(), otc);
+  const ContractOutcome base = DeleteContract(conn(), otc, listed(otc));
   EXPECT_FALSE(base.ok);
   EXPECT_TRUE(base.message.contains(QStringLiteral("OTC")));
-  const ContractOutcome covered = DeleteContract(conn(), keyOf(QStringLiteral("بيمه دانا")));
+  const ContractOutcome covered = DeleteContract(conn(), keyOf(QStringLiteral("بيمه دانا")), listed(keyOf(QStringLiteral("بيمه دانا"))));
   EXPECT_FALSE(covered.ok);
   EXPECT_TRUE(covered.hasCoverage);
-  EXPECT_FALSE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه سينا"))).ok);
+  EXPECT_FALSE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه سينا")), listed(keyOf(QStringLiteral("بيمه سينا")))).ok);
   EXPECT_EQ(count("CNOEFR"), 6);
-  EXPECT_TRUE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه ما"))).ok);
+  EXPECT_TRUE(DeleteContract(conn(), keyOf(QStringLiteral("بيمه ما")), listed(keyOf(QStringLiteral("بيمه ما")))).ok);
   EXPECT_EQ(count("CNOEFR"), 5);
 }
 

@@ -8,6 +8,7 @@
 
 #include "db/query.h"
 #include "dispensing/claims/core/coverage_lists.h"
+#include "tests/support/listed_row.h"
 #include "tests/dispensing/claims/claims_fixture.h"
 
 using namespace dispensing::claims;
@@ -71,12 +72,20 @@ TEST_P(CoverageTest, NoInsurerOrABadPriceStoresNothing) {
 TEST_P(CoverageTest, DeletionsByRowGroupAndWholeList) {
   RegisterCoverage(conn(), goods(7), {false, {}, {}}, GroupInsurers());
   RegisterCoverage(conn(), goods(8), {false, {}, {}}, {kArmed, kEmployees});
-  EXPECT_EQ(DeleteCoverageGroup(conn(), 7, {kArmed, kEmployees}), 2);
+  const auto keyOf = [&](int code, const QString& insurer) {
+    return conn().scalar("SELECT \"PRIMAR\" FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?", {code, insurer})
+        .toLongLong();
+  };
+  const auto listed = [&](qint64 key) { return testsupport::ListedRow(conn(), "CKHARG", "PRIMAR", key); };
+  // The group goes by the goods of the row the list shows.
+  const qint64 seven = keyOf(7, kArmed);
+  EXPECT_EQ(DeleteCoverageGroup(conn(), seven, listed(seven), {kArmed, kEmployees}), 2);
   EXPECT_EQ(rows(7, kArmed) + rows(7, kEmployees), 0);
   EXPECT_EQ(count("CKHARG"), 5);
-  const qint64 key = conn().scalar("SELECT \"PRIMAR\" FROM \"CKHARG\" WHERE \"COD1\" = 8 AND \"NUMEBE\" = ?", {kArmed}).toLongLong();
-  EXPECT_TRUE(DeleteCoverageRow(conn(), key));
-  EXPECT_FALSE(DeleteCoverageRow(conn(), key));
+  const qint64 key = keyOf(8, kArmed);
+  const db::RowValues shown = listed(key);
+  EXPECT_TRUE(DeleteCoverageRow(conn(), key, shown));
+  EXPECT_FALSE(DeleteCoverageRow(conn(), key, shown));
   EXPECT_EQ(CountCoverageRows(conn(), kEmployees), 1);
   EXPECT_EQ(DeleteCoverageList(conn(), kEmployees), 1);
   EXPECT_EQ(count("CKHARG"), 3);

@@ -8,6 +8,7 @@
 #include "eprescription/healthrecord/core/archive.h"
 #include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/core/schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -140,8 +141,9 @@ TEST_P(HealthRecordArchive, PatientsAreFoundByNamePrefixesAndKeptApart) {
   };
   for (const auto& c : cases) EXPECT_EQ(names(c.first, c.family), c.found) << c.first.toStdString();
 
-  EXPECT_TRUE(hr::DeleteArchived(conn(), second));
-  EXPECT_FALSE(hr::DeleteArchived(conn(), second));
+  const db::RowValues listed = testsupport::ListedRow(conn(), "ANFOLANZA444", "PRIMAR", second);
+  EXPECT_TRUE(hr::DeleteArchived(conn(), second, listed));
+  EXPECT_FALSE(hr::DeleteArchived(conn(), second, listed));
   EXPECT_EQ(count("ANFOLANZA444"), 2);
   EXPECT_EQ(count("ANFOLANZA44"), 1 + 2);  // the first patient's line and the third's two
   EXPECT_EQ(hr::ArchivedLines(conn(), first).size(), 1u);

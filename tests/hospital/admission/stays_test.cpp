@@ -396,7 +396,7 @@ TEST_P(Stays, EveryStayWriteFailingBeforeItsCommitLeavesEverythingAsItWas) {
   const std::pair<const char*, std::function<void()>> writes[] = {
       {"admission", [this] { hospital::Admit(conn(), Draft("موسوي", "زهرا", "4004"), kToday); }},
       {"edit", [this, &edited] { hospital::SaveStayEdit(conn(), edited, kToday); }},
-      {"deletion", [this, bare] { hospital::DeleteStay(conn(), bare); }},
+      {"deletion", [this, bare] { hospital::DeleteStay(conn(), *hospital::ReadStay(conn(), bare)); }},
       {"reopening", [this, closed] { hospital::ReopenStay(conn(), closed); }},
   };
   hospital::StayCommitHook() = [](db::Connection&) { throw std::runtime_error("power cut"); };
@@ -510,12 +510,13 @@ TEST_P(Stays, AStayIsDeletedOnlyWithoutSheets) {
   const qint64 without = admit(Draft("کريمي", "حسن", "2002"));
   sheet(withSheet, 1);
   const QString before = tables();
-  EXPECT_EQ(hospital::DeleteStay(conn(), withSheet), hospital::StayDeletion::kHasSheets);
+  EXPECT_EQ(hospital::DeleteStay(conn(), *hospital::ReadStay(conn(), withSheet)), hospital::StayDeletion::kHasSheets);
   EXPECT_EQ(tables(), before);
-  EXPECT_EQ(hospital::DeleteStay(conn(), without), hospital::StayDeletion::kDeleted);
+  const hospital::Stay listed = *hospital::ReadStay(conn(), without);
+  EXPECT_EQ(hospital::DeleteStay(conn(), listed), hospital::StayDeletion::kDeleted);
   EXPECT_FALSE(hospital::ReadStay(conn(), without));
   EXPECT_EQ(text("SELECT \"A2\" FROM \"ATAKHT\" WHERE \"A1\" = '2'"), QStringLiteral("-"));
-  EXPECT_EQ(hospital::DeleteStay(conn(), without), hospital::StayDeletion::kNotAdmitted);
+  EXPECT_EQ(hospital::DeleteStay(conn(), listed), hospital::StayDeletion::kNotAdmitted);
 }
 
 TEST_P(Stays, ReopeningGivesTheFirstFreeNumberAndReactivatesSheetsAndLines) {

@@ -17,6 +17,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/lists/core/coverage.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace hospital {
@@ -62,6 +63,10 @@ class CoverageTest : public testsupport::DatabaseTest {
   }
 
   qint64 socialRid = 0, armyRid = 0;
+  // An insurer's row as the register's list shows it.
+  db::RowValues insurer(qint64 rid) {
+    return testsupport::ListedRow(conn(), QStringLiteral("ABEMEH"), QStringLiteral("RID"), rid);
+  }
 };
 
 TEST_P(CoverageTest, AnItemIsStoredOnceForAnInsurerWithItsNamesCopied) {
@@ -160,7 +165,9 @@ TEST_P(CoverageTest, AnInsurerChangedWhileAnItemIsRegisteredForItKeepsTheRow) {
   if (GetParam() != db::Dialect::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
   goodsRow(101, {{"NAME1", "AMOXI"}});
   const std::function<ListSave(db::Connection&)> changes[] = {
-      [&](db::Connection& c) { return DeleteInsurer(c, armyRid); },
+      [&](db::Connection& c) {
+        return DeleteInsurer(c, armyRid, testsupport::ListedRow(c, QStringLiteral("ABEMEH"), QStringLiteral("RID"), armyRid));
+      },
       [&](db::Connection& c) { return RenameInsurer(c, armyRid, QStringLiteral("ارتش")); }};
   for (const auto& change : changes) {
     conn().exec(QStringLiteral("DELETE FROM \"AKHARG\""));
@@ -200,8 +207,9 @@ TEST_P(CoverageTest, AnInsurersRowsAreListedByTradeNameAndKeepTheirPriceOrGo) {
   EXPECT_EQ(bad.status, CoverageSaveStatus::kBadPrice);
   EXPECT_EQ(stored(103, kSocial).value("SAL"), QStringLiteral("80000"));
 
-  EXPECT_TRUE(DeleteCoverageRow(conn(), brufen));
-  EXPECT_FALSE(DeleteCoverageRow(conn(), brufen));
+  const db::RowValues listedBrufen = testsupport::ListedRow(conn(), QStringLiteral("AKHARG"), QStringLiteral("PRIMAR"), brufen);
+  EXPECT_TRUE(DeleteCoverageRow(conn(), brufen, listedBrufen));
+  EXPECT_FALSE(DeleteCoverageRow(conn(), brufen, listedBrufen));
   EXPECT_EQ(ChangeCoveragePrice(conn(), brufen, QStringLiteral("1")).status, CoverageSaveStatus::kItemGone);
   EXPECT_EQ(listed(social, "NAME1"), (QStringList{"AMOXI", "ZINC"}));
   EXPECT_EQ(CoverageRowCount(conn(), kSocial), 2);
@@ -216,7 +224,7 @@ TEST_P(CoverageTest, AnInsurerWithCoverageRowsIsNeitherRenamedNorDeleted) {
 
   const ListSave renamed = RenameInsurer(conn(), socialRid, QStringLiteral("تامين"));
   EXPECT_EQ(renamed.message, kInsurerHasRowsMessage);
-  EXPECT_EQ(DeleteInsurer(conn(), socialRid).message, kInsurerHasRowsMessage);
+  EXPECT_EQ(DeleteInsurer(conn(), socialRid, insurer(socialRid)).message, kInsurerHasRowsMessage);
   // Its name written back as it stands is no rename.
   EXPECT_TRUE(RenameInsurer(conn(), socialRid, kSocial).ok());
   // An insurer without rows is renamed and deleted; an empty name is refused.
@@ -225,14 +233,15 @@ TEST_P(CoverageTest, AnInsurerWithCoverageRowsIsNeitherRenamedNorDeleted) {
   QStringList names;
   for (const ListEntry& e : ReadInsurers(conn())) names << e.name;
   EXPECT_EQ(names, (QStringList{kSocial, QStringLiteral("ارتش")}));
-  EXPECT_TRUE(DeleteInsurer(conn(), armyRid).ok());
-  EXPECT_EQ(DeleteInsurer(conn(), armyRid).message, db::Dataset::kRowChangedElsewhere);
+  const db::RowValues army = insurer(armyRid);
+  EXPECT_TRUE(DeleteInsurer(conn(), armyRid, army).ok());
+  EXPECT_EQ(DeleteInsurer(conn(), armyRid, army).message, db::Dataset::kRowChangedElsewhere);
   EXPECT_EQ(RenameInsurer(conn(), armyRid, QStringLiteral("x")).message, db::Dataset::kRowChangedElsewhere);
 
   // Once its rows are gone, the insurer may change.
   conn().exec(QStringLiteral("DELETE FROM \"AKHARG\""));
   EXPECT_TRUE(RenameInsurer(conn(), socialRid, QStringLiteral("تامين")).ok());
-  EXPECT_TRUE(DeleteInsurer(conn(), socialRid).ok());
+  EXPECT_TRUE(DeleteInsurer(conn(), socialRid, insurer(socialRid)).ok());
   EXPECT_TRUE(ReadInsurers(conn()).empty());
   EXPECT_FALSE(AddInsurer(conn(), QString()).ok());
 }
@@ -246,9 +255,9 @@ TEST_P(CoverageTest, AnInsurerTypedTwiceCanBeTakenAwayAgain) {
   EXPECT_TRUE(InsurerFreeToChange(conn(), armyRid));
   EXPECT_TRUE(InsurerFreeToChange(conn(), twice));
   EXPECT_TRUE(InsurerFreeToChange(conn(), socialRid));
-  EXPECT_TRUE(DeleteInsurer(conn(), twice).ok());
+  EXPECT_TRUE(DeleteInsurer(conn(), twice, insurer(twice)).ok());
   EXPECT_FALSE(InsurerFreeToChange(conn(), socialRid));
-  EXPECT_EQ(DeleteInsurer(conn(), socialRid).message, kInsurerHasRowsMessage);
+  EXPECT_EQ(DeleteInsurer(conn(), socialRid, insurer(socialRid)).message, kInsurerHasRowsMessage);
 
   const qint64 again = AddInsurer(conn(), QStringLiteral(" ") + kSocial).rid;
   EXPECT_TRUE(RenameInsurer(conn(), again, QStringLiteral("تامين روستايي")).ok());

@@ -9,6 +9,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -50,8 +51,10 @@ TEST_P(HospitalLists, EachListIsAddedRenamedAndDeletedInItsOwnTable) {
                             {second.rid}).toString(),
               QStringLiteral("اتاق عمل 2"));
 
-    EXPECT_TRUE(hospital::DeleteListEntry(conn(), l.list, first.rid));
-    EXPECT_FALSE(hospital::DeleteListEntry(conn(), l.list, first.rid));
+    const db::RowValues listed =
+        testsupport::ListedRow(conn(), QLatin1String(l.table), QStringLiteral("RID"), first.rid);
+    EXPECT_TRUE(hospital::DeleteListEntry(conn(), l.list, first.rid, listed));
+    EXPECT_FALSE(hospital::DeleteListEntry(conn(), l.list, first.rid, listed));
     EXPECT_EQ(names(l.list), QStringList{QStringLiteral("اتاق عمل 2")});
   }
   // Nothing reached another list's table.
@@ -81,7 +84,8 @@ TEST_P(HospitalLists, BadNamesAndVanishedEntriesAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(names(HospitalList::kConsumables), QStringList{longest});
 
   // A ward removed at another workstation is not brought back by a rename.
-  ASSERT_TRUE(hospital::DeleteListEntry(conn(), HospitalList::kWards, ward));
+  ASSERT_TRUE(hospital::DeleteListEntry(conn(), HospitalList::kWards, ward,
+                                        testsupport::ListedRow(conn(), QStringLiteral("ABKHSH"), QStringLiteral("RID"), ward)));
   const hospital::ListSave late = hospital::RenameListEntry(conn(), HospitalList::kWards, ward, QStringLiteral("بخش قلب"));
   EXPECT_EQ(late.message, db::Dataset::kRowChangedElsewhere);
   EXPECT_TRUE(names(HospitalList::kWards).isEmpty());

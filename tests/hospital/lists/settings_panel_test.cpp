@@ -284,6 +284,51 @@ TEST_P(SettingsPanelTest, DeletingAWardAsksAndEnterAnswersNo) {
   EXPECT_EQ(panel_->DBGrid9->model()->rowCount(), 1);
 }
 
+// A ward renamed on another workstation after the list was read: Ctrl+Delete and "بله"
+// (Tab from the default "خير", then Enter) are refused with the message, the list showing
+// the ward as it was read until the message is answered and as it is now after; the ward
+// stays under its new name.  A ward nobody changed is deleted the same way.
+TEST_P(SettingsPanelTest, AWardRenamedElsewhereSinceTheListWasReadIsNotDeleted) {
+  const qint64 renamed = hospital::AddListEntry(conn(), hospital::HospitalList::kWards, QStringLiteral("بخش داخلي")).rid;
+  hospital::AddListEntry(conn(), hospital::HospitalList::kWards, QStringLiteral("بخش جراحي"));
+  ASSERT_NO_FATAL_FAILURE(openLists());
+  ASSERT_TRUE(panel_->ADOQuery22->first());
+  ASSERT_EQ(panel_->ADOQuery22->text(QStringLiteral("NBKHSH")), QStringLiteral("بخش داخلي"));
+  auto other = testdb_->connect();
+  other->exec(QStringLiteral("UPDATE \"ABKHSH\" SET \"NBKHSH\" = ? WHERE \"RID\" = ?"), {QStringLiteral("بخش کودکان"), renamed});
+
+  const auto deleteByKeys = [this] {
+    panel_->DBGrid9->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(panel_->DBGrid9, &del);
+    QCoreApplication::processEvents();
+    common::MessageWindow* m = question();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->focusWidget(), m->BitBtn2) << "\"خير\" first";
+    key(Qt::Key_Tab, m->focusWidget());
+    ASSERT_EQ(m->focusWidget(), m->BitBtn1);
+    key(Qt::Key_Return, m->focusWidget());
+  };
+  ASSERT_NO_FATAL_FAILURE(deleteByKeys());
+  common::MessageWindow* refusal = question();
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(panel_->ADOQuery22->text(QStringLiteral("NBKHSH")), QStringLiteral("بخش داخلي"))
+      << "the list as it was read until the message is answered";
+  key(Qt::Key_Return, refusal->focusWidget() ? refusal->focusWidget() : refusal);
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(wards(), (QStringList{QStringLiteral("بخش کودکان"), QStringLiteral("بخش جراحي")})) << "nothing deleted";
+  EXPECT_EQ(panel_->ADOQuery22->text(QStringLiteral("NBKHSH")), QStringLiteral("بخش کودکان")) << "read again";
+  EXPECT_TRUE(focusIn(panel_->DBGrid9)) << "the keyboard is back in the list";
+
+  // Unchanged since read: deleted.
+  ASSERT_TRUE(panel_->ADOQuery22->last());
+  ASSERT_NO_FATAL_FAILURE(deleteByKeys());
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(wards(), QStringList{QStringLiteral("بخش کودکان")});
+  EXPECT_EQ(panel_->DBGrid9->model()->rowCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsPanelTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
+#include "tests/support/listed_row.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
 
 namespace hospitaltest {
@@ -214,7 +215,8 @@ TEST_P(SheetKindsScreen, TabInAListTakesItsRowAndLeaves) {
 
 TEST_P(SheetKindsScreen, AnEmptyListSendsTheFocusToTheWardKey) {
   for (const hospital::ListEntry& e : hospital::ReadList(conn(), HospitalList::kConsumables))
-    hospital::DeleteListEntry(conn(), HospitalList::kConsumables, e.rid);
+    hospital::DeleteListEntry(conn(), HospitalList::kConsumables, e.rid,
+                              testsupport::ListedRow(conn(), QStringLiteral("AKALAM"), QStringLiteral("RID"), e.rid));
   key(Qt::Key_F1, Qt::ShiftModifier);
   key(Qt::Key_Return);
   EXPECT_EQ(focused(), form->Button33);

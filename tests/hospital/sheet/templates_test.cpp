@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/templates.h"
+#include "tests/support/listed_row.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
 
 namespace hospital {
@@ -92,9 +93,10 @@ TEST_P(SheetTemplates, TheHospitalKeepsItsOwnStore) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].name, QStringLiteral("نسخه جراحي"));
 
-  dispensing::DeleteTemplateLine(conn(), kSheetTemplates, got[0].rid);
+  EXPECT_TRUE(dispensing::DeleteTemplateLine(conn(), kSheetTemplates, got[0].rid,
+                                             testsupport::ListedRow(conn(), "ACT2", "PRIMAR1", got[0].rid)));
   EXPECT_EQ(dispensing::TemplateLines(conn(), kSheetTemplates, t).size(), 1u);
-  dispensing::DeleteTemplate(conn(), kSheetTemplates, t);
+  EXPECT_TRUE(dispensing::DeleteTemplate(conn(), kSheetTemplates, t, testsupport::ListedRow(conn(), "ACT1", "PRIMAR", t)));
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"ACT1\"").toInt() + conn().scalar("SELECT COUNT(*) FROM \"ACT2\"").toInt(), 0);
   EXPECT_EQ(dispensing::TemplateLines(conn(), other).size(), 1u);  // the line entry's store untouched
 }
@@ -123,7 +125,7 @@ TEST_P(SheetTemplates, CorrectionsInPlaceAreCheckedAndFindTheirRow) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].cod1, 12);
   EXPECT_EQ(got[0].count, "1.5");
-  dispensing::DeleteTemplate(conn(), kSheetTemplates, t);
+  EXPECT_TRUE(dispensing::DeleteTemplate(conn(), kSheetTemplates, t, testsupport::ListedRow(conn(), "ACT1", "PRIMAR", t)));
   EXPECT_EQ(dispensing::RenameTemplate(conn(), kSheetTemplates, t, QStringLiteral("x")), TemplateEdit::kGone);
   EXPECT_EQ(dispensing::ChangeTemplateLine(conn(), kSheetTemplates, line, "12", "1"), TemplateEdit::kGone);
 }

@@ -11,6 +11,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/bank.h"
 #include "till/accounts/core/ledger.h"
@@ -138,7 +139,7 @@ TEST_P(BankTest, ChequeWithdrawalAndItsReversalInEitherMode) {
   EXPECT_EQ(BankBalance(conn(), kMellat), 650);
 
   // A cashed cheque's payment stays.
-  EXPECT_EQ(DeletePayment(conn(), other).status, BookResult::kChequeCashed);
+  EXPECT_EQ(DeletePayment(conn(), other, testsupport::ListedRow(conn(), "HESSA1", "RID", other)).status, BookResult::kChequeCashed);
 }
 
 TEST_P(BankTest, ChequesListedByDueDate) {

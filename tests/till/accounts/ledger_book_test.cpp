@@ -12,6 +12,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/core/ledger_book.h"
@@ -42,6 +43,9 @@ class LedgerBookTest : public testsupport::DatabaseTest {
     return AppendLedgerEntry(conn(), e);
   }
   LedgerRow row(qint64 key) { return *ReadLedgerRow(conn(), key); }
+  // An entry's and a payment's row as the window's lists show them.
+  db::RowValues listedEntry(qint64 key) { return testsupport::ListedRow(conn(), "HESAAB", "PRIMAR", key); }
+  db::RowValues listedPayment(qint64 key) { return testsupport::ListedRow(conn(), "HESSA1", "RID", key); }
   PaymentDraft cash(common::Rials amount) { return {amount, 0, {}, {}}; }
   std::vector<qint64> found(const LedgerSearch& s) {
     const Statement st = LedgerSearchStatement(s, "\"PRIMAR\"");
@@ -76,14 +80,14 @@ TEST_P(LedgerBookTest, PaymentsAddToThePaidSideAndTheirDeletionTakesThemOff) {
   EXPECT_EQ(q.value(3).toString(), "10:00:00");
   EXPECT_EQ(q.value(4).toString(), "0");
 
-  ASSERT_TRUE(DeletePayment(conn(), p200.key).ok());
+  ASSERT_TRUE(DeletePayment(conn(), p200.key, listedPayment(p200.key)).ok());
   EXPECT_EQ(row(entry).debit, 300);
   EXPECT_EQ(row(entry).status, kSettled);
-  ASSERT_TRUE(DeletePayment(conn(), p300.key).ok());
+  ASSERT_TRUE(DeletePayment(conn(), p300.key, listedPayment(p300.key)).ok());
   EXPECT_EQ(row(entry).debit, 0);
   EXPECT_EQ(row(entry).status, kUnsettled);
   EXPECT_EQ(row(entry).edits, 2);
-  EXPECT_EQ(DeletePayment(conn(), p300.key).status, BookResult::kChangedElsewhere);
+  EXPECT_EQ(DeletePayment(conn(), p300.key, listedPayment(p300.key)).status, BookResult::kChangedElsewhere);
 }
 
 // The status follows the paid side, not the count of payments left: an entry whose paid
@@ -112,8 +116,8 @@ TEST_P(LedgerBookTest, DeletingAPaymentUnsettlesTheEntryExactlyWhenItsPaidSideRe
     ASSERT_TRUE(p300.ok() && p200.ok());
     if (c.paidAfterPayments >= 0)
       conn().exec("UPDATE \"HESAAB\" SET \"BEDHKR\" = ? WHERE \"PRIMAR\" = ?", {c.paidAfterPayments, entry});
-    ASSERT_TRUE(DeletePayment(conn(), p200.key).ok());
-    if (c.deleteBoth) ASSERT_TRUE(DeletePayment(conn(), p300.key).ok());
+    ASSERT_TRUE(DeletePayment(conn(), p200.key, listedPayment(p200.key)).ok());
+    if (c.deleteBoth) ASSERT_TRUE(DeletePayment(conn(), p300.key, listedPayment(p300.key)).ok());
     EXPECT_EQ(row(entry).debit, c.paidAtEnd);
     EXPECT_EQ(row(entry).status, c.statusAtEnd);
   }
@@ -175,11 +179,11 @@ TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
 TEST_P(LedgerBookTest, AnEntryWithPaymentsIsNotRemoved) {
   const qint64 entry = purchase(1000);
   const BookResult p = RecordPayment(conn(), entry, cash(10));
-  const BookResult refused = RemoveEntry(conn(), row(entry));
+  const BookResult refused = RemoveEntry(conn(), listedEntry(entry));
   EXPECT_EQ(refused.status, BookResult::kHasPayments);
   EXPECT_EQ(refused.message, kEntryHasPaymentsMessage);
-  ASSERT_TRUE(DeletePayment(conn(), p.key).ok());
-  EXPECT_TRUE(RemoveEntry(conn(), row(entry)).ok());
+  ASSERT_TRUE(DeletePayment(conn(), p.key, listedPayment(p.key)).ok());
+  EXPECT_TRUE(RemoveEntry(conn(), listedEntry(entry)).ok());
   EXPECT_EQ(count("HESAAB"), 0);
 }
 

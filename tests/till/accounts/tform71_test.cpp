@@ -21,6 +21,7 @@
 #include "db/query.h"
 #include "printing/migrations.h"
 #include "printing/report_viewer.h"
+#include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/bank.h"
 #include "till/accounts/core/ledger.h"
@@ -266,6 +267,44 @@ TEST_P(AccountsWindowTest, AnEntryWithAPaymentIsNotDeleted) {
   key(Qt::Key_F6);
   key(Qt::Key_F1);
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0);
+}
+
+// An entry corrected on another workstation after this list was read (reference R5 to
+// R6, its count of edits moved by one): F6 and F1 refuse its deletion whether the
+// correction came before F6 or between F6 and F1; the list shows R5 until the refusal is
+// answered and R6 after.  An entry nobody corrected is deleted by the same keys.
+TEST_P(AccountsWindowTest, AnEntryCorrectedElsewhereSinceTheListWasReadIsNotDeleted) {
+  enum class Corrected { kNever, kBeforeF6, kAfterF6 };
+  auto other = testdb_->connect();
+  for (const Corrected when : {Corrected::kBeforeF6, Corrected::kAfterF6, Corrected::kNever}) {
+    SCOPED_TRACE(int(when));
+    conn().exec(QStringLiteral("DELETE FROM \"HESAAB\""));
+    const BookResult added = AddTypedEntry(conn(), {entry_kind::kSale, "a", "R5", "7", "1403/05/02", "900", "09:00:00"});
+    ASSERT_TRUE(added.ok());
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_EQ(form->ADOQuery1->text("NUMFAM"), "R5");
+    const auto correct = [&] {
+      const std::optional<LedgerRow> read = ReadLedgerRow(*other, added.key);
+      ASSERT_TRUE(read);
+      ASSERT_TRUE(ChangeEntry(*other, *read, {"a", "R6", "7", "1403/05/02"}).ok());
+    };
+    if (when == Corrected::kBeforeF6) ASSERT_NO_FATAL_FAILURE(correct());
+    key(Qt::Key_F6);
+    ASSERT_EQ(form->mode(), TForm71::Mode::kDelete);
+    if (when == Corrected::kAfterF6) ASSERT_NO_FATAL_FAILURE(correct());
+    key(Qt::Key_F1);
+    if (when == Corrected::kNever) {
+      EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0) << form->lastMessage().toStdString();
+      EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+      continue;
+    }
+    EXPECT_EQ(field("SELECT \"NUMFAM\" FROM \"HESAAB\"").toString(), "R6") << "the corrected entry stays";
+    EXPECT_EQ(form->ADOQuery1->text("NUMFAM"), "R5") << "the list as read until the refusal is answered";
+    EXPECT_EQ(answerMessage(), db::Dataset::kRowChangedElsewhere);
+    EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
+    EXPECT_EQ(form->ADOQuery1->text("NUMFAM"), "R6") << "read again once the refusal is answered";
+  }
 }
 
 // The balance (F5) and its report (F2) come from one read made as F5 is pressed: an entry
@@ -740,7 +779,7 @@ TEST_P(AccountsWindowTest, AnEntryOrPaymentRemovedElsewhereIsSaidAndTheListReadA
   QApplication::setActiveWindow(form);
   ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
   const qint64 payment = form->ADOQuery2->value("RID").toLongLong();
-  ASSERT_TRUE(DeletePayment(conn(), payment).ok());
+  ASSERT_TRUE(DeletePayment(conn(), payment, testsupport::ListedRow(conn(), "HESSA1", "RID", payment)).ok());
   key(Qt::Key_F3);
   EXPECT_EQ(answerMessage(), kPaymentGoneMessage);
   EXPECT_EQ(form->mode(), TForm71::Mode::kBrowse);
@@ -857,7 +896,7 @@ TEST_P(AccountsWindowTest, AChequeCashedOrRemovedElsewhereIsShownAsItIsNow) {
 
   form->ADOQuery6->first();
   const qint64 first = form->ADOQuery6->value("RID").toLongLong();
-  ASSERT_TRUE(DeletePayment(conn(), first).ok());
+  ASSERT_TRUE(DeletePayment(conn(), first, testsupport::ListedRow(conn(), "HESSA1", "RID", first)).ok());
   key(Qt::Key_F1);
   EXPECT_FALSE(answerMessage().isEmpty());
   EXPECT_EQ(form->DBGrid4->model()->rowCount(), 1) << "the removed cheque is gone from the list";

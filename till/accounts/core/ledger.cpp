@@ -97,9 +97,13 @@ SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QS
 }
 
 SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {
-  db::Query q(conn, QStringLiteral("DELETE FROM \"FROSHA\" WHERE \"RID\" = ? AND \"COD\" = ? AND \"FROSHA\" = ?"));
-  q.add(read.key).add(read.code).add(read.name).exec();
-  return q.rowsAffected() == 1 ? SupplierEdit::kDone : SupplierEdit::kChangedElsewhere;
+  db::RowValues seen;
+  seen.set(QStringLiteral("COD"), read.code);
+  seen.set(QStringLiteral("FROSHA"), read.name);
+  return db::RowDelete(QStringLiteral("FROSHA"), QStringLiteral("RID"), read.key, seen).run(conn) ==
+                 db::RowDelete::Outcome::kDeleted
+             ? SupplierEdit::kDone
+             : SupplierEdit::kChangedElsewhere;
 }
 
 std::vector<db::Migration> AccountsMigrations() {

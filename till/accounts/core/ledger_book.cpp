@@ -192,13 +192,16 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   return {};
 }
 
-BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read) {
+BookResult RemoveEntry(db::Connection& conn, const db::RowValues& listed) {
+  const qint64 key = listed.value(QStringLiteral("PRIMAR")).toLongLong();
+  const db::RowDelete deletion(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"), key, listed);
   db::Transaction tx(conn);
-  const auto now = readRow(conn, read.key, true);
-  if (!now || now->edits != read.edits) return refused(BookResult::kChangedElsewhere, kEntryGoneMessage);
-  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {read.key}).toLongLong() > 0)
+  // The entry first, held as listed (its count of edits among its values), then its payments.
+  if (!deletion.held(conn)) return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
+  if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"HESSA1\" WHERE \"PRIMA1\" = ?"), {key}).toLongLong() > 0)
     return refused(BookResult::kHasPayments, kEntryHasPaymentsMessage);
-  conn.exec(QStringLiteral("DELETE FROM \"HESAAB\" WHERE \"PRIMAR\" = ?"), {read.key});
+  if (deletion.run(conn) == db::RowDelete::Outcome::kRefused)
+    return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
   tx.commit();
   return {};
 }
@@ -261,7 +264,7 @@ BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDra
   return {BookResult::kDone, {}, key.toLongLong()};
 }
 
-BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
+BookResult DeletePayment(db::Connection& conn, qint64 paymentKey, const db::RowValues& listed) {
   db::Transaction tx(conn);
   const QVariant entryKey =
       conn.scalar(QStringLiteral("SELECT \"PRIMA1\" FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
@@ -276,7 +279,10 @@ BookResult DeletePayment(db::Connection& conn, qint64 paymentKey) {
   if (q.value(2).toString() == QStringLiteral("پاس شد"))
     return refused(BookResult::kChequeCashed, QStringLiteral("چک اين پرداخت از بانک پاس شده است و حذف نمي شود."));
   const common::Rials sum = q.value(0).toLongLong() + q.value(1).toLongLong();
-  conn.exec(QStringLiteral("DELETE FROM \"HESSA1\" WHERE \"RID\" = ?"), {paymentKey});
+  q.raw().finish();
+  if (db::RowDelete(QStringLiteral("HESSA1"), QStringLiteral("RID"), paymentKey, listed).run(conn) ==
+      db::RowDelete::Outcome::kRefused)
+    return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
   if (entry && IsEntryKind(entry->kind)) {
     // The entry is unsettled again when its paid side comes back to exactly 0.
     const QString side = sideColumn(PaymentIsDebit(entry->kind));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/core/money.h"
+#include "db/row_edit.h"
 #include "db/schema.h"
 
 namespace db {
@@ -86,8 +87,11 @@ struct EntryEdit {
   QString date;
 };
 BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryEdit& edit);
+// Removes the entry as the list showed it (its row as the list read it, "PRIMAR" and its
+// count of edits "VRAESH" among the values): only while the entry still holds every value
+// listed (db::RowDelete), else kChangedElsewhere with db::Dataset::kRowChangedElsewhere.
 // An entry with payments is refused (kHasPayments with the window's message).
-BookResult RemoveEntry(db::Connection& conn, const LedgerRow& read);
+BookResult RemoveEntry(db::Connection& conn, const db::RowValues& listed);
 
 
 // A payment against an entry: cash, a non-cash amount (a cheque) with its due date, and a
@@ -101,7 +105,10 @@ struct PaymentDraft {
 // Texts as typed: blank reads 0; anything but whole rials is refused.
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft);
 BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDraft& payment);
-BookResult DeletePayment(db::Connection& conn, qint64 paymentKey);
+// Deletes a payment as the list showed it (its row as read), only while it still holds
+// every value listed: one changed or removed elsewhere is kChangedElsewhere, nothing
+// written.  A cashed cheque's payment is refused (kChequeCashed).
+BookResult DeletePayment(db::Connection& conn, qint64 paymentKey, const db::RowValues& listed);
 // The description of a payment, changed in place.  Given the description as it was read,
 // only while the payment still holds it (db::RowEdit): one changed or removed elsewhere
 // meanwhile is refused with db::Dataset::kRowChangedElsewhere, nothing written.
