@@ -44,8 +44,6 @@ const KnownDelete kKnownDeletes[] = {
     {"db/row_edit.cpp", "RowDelete::run", 1, "the rule itself"},
     {"db/tables.cpp", "ClearOperatorRows", 1, DELETE_WORK_ROWS},
     {"db/tables.cpp", "StagePrintHeader", 1, DELETE_PRINT},
-    {"dispensing/archive/core/edit_lock.cpp", "PrescriptionEditLock::writeHolder", 1,
-     "the edit hold's own row, written again by the workstation that holds it"},
     {"dispensing/archive/core/prescription_edit.cpp", "DeletePrescription", 2, DELETE_DOCUMENT},
     {"dispensing/archive/core/prescription_edit.cpp", "ReRegisterPrescription", 2, DELETE_DOCUMENT},
     {"dispensing/claims/core/coverage_lists.cpp", "DeleteCoverageGroup", 1,
