@@ -76,7 +76,7 @@ void socialFamily(common::Quantity n, LineGoods& goods, LineAmountFields& f, con
   // The registration's shares are the insurer's answer, a share of 0 too (an item the
   // organisation pays nothing for goes back with no count to deliver).
   if (item && services && item->origin == QLatin1String("T") && itemMatchesGoods(*item, goods)) {
-    if (const std::optional<ServiceShares> s = services->socialSecurity(*item)) {
+    if (const std::optional<ServiceShares> s = services->socialSecurity(*item); s && !s->organisation.isEmpty()) {
       f.display.socialPerUnit = ZeroIfEmpty(item->adres10);
       f.orgShare = AmountText(ReadAmount(s->organisation));
       f.insuredShare = AmountText(ReadAmount(s->insured));
