@@ -1,6 +1,7 @@
 #include "dispensing/core/sale_claims.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>

@@ -309,24 +309,25 @@ TEST(LineAmountsState, PrescribedItemsUseTheServicesShares) {
   ComputeLineAmounts(sale_type::kHealthEmployees, excluded, g, item, &services);
   EXPECT_EQ(g.orgShare, "9000");
 
-  // A social-security row whose organisation share is 0 falls back to the formula, with
-  // the item's per-unit amount.
+  // A social-security registration that gives the organisation nothing is the insurer's
+  // answer too: the organisation's share is 0, never the formula's.
   PrescribedItem t{"T", "00077", "1", "9000", "0", "1000"};
   LineGoods ss{"9000", "9000", kInsured, "00077"};
   LineAmountFields h;
   h.count = "1", h.mark = kInsured, h.orgPercent = "70", h.unitPrice = "9000";
   ComputeLineAmounts(sale_type::kSocialSecurityOrdinary, ss, h, t, &services);
   EXPECT_EQ(h.display.socialPerUnit, "1000");
-  EXPECT_EQ(h.insuredShare, "2400");  // B = 8000, a = 5600
-  EXPECT_EQ(h.orgShare, "6600");
+  EXPECT_EQ(h.insuredShare, "2000");
+  EXPECT_EQ(h.orgShare, "0");
 }
 
 // A social-security item handed back from the insurer's screen: the service priced 2 units
 // at its 125,000 (approved total 250,000, organisation 175,000, insured 75,000).  The
 // service's figures stand whatever the goods row's approved price; the patient pays the
-// goods' sale price above the insurer's unit price.  A row the service gave nothing for
-// the organisation, or has not priced yet, or an item not to be delivered, leaves the
-// line to the family formula with the item's per-unit amount.
+// goods' sale price above the insurer's unit price.  A registration that gives the
+// organisation nothing (its item handed back with no count to deliver) is the insurer's
+// answer as well; only an item the insurer registered nothing for (no shares, or none
+// priced) leaves the line to the family formula.
 struct ItemCase {
   const char* name;
   QString sale1, sale;            // the goods row's approved and sale prices
@@ -358,16 +359,15 @@ TEST(LineAmountsState, SocialSecurityItemsTakeTheServicesSharesAgainstTheGoodsPr
        "250000", "0", "250000", "175000", "75000", "120000", "0"},
       {"goods priced as the insurer", "125000", "125000", ServiceShares{"175000", "75000", "250000"}, "2", "",
        "250000", "0", "250000", "175000", "75000", "125000", "0"},
-      // B = 2 x (130000 - 1000) = 258000, a = ceil(70% of it) = 180600.
-      {"nothing for the organisation: the formula with the item's per-unit amount", "130000", "130000",
-       ServiceShares{"0", "75000", "250000"}, "2", "1000", "260000", "0", "260000", "182600", "77400", "130000",
+      {"nothing for the organisation: the registration's 0, not the formula", "130000", "130000",
+       ServiceShares{"0", "250000", "250000"}, "2", "1000", "250000", "10000", "250000", "0", "250000", "130000",
        "1000"},
       {"a row the service has not priced", "130000", "130000", ServiceShares{"", "", ""}, "2", "", "260000", "0",
        "260000", "182000", "78000", "130000", "0"},
       {"no row of the item's code", "130000", "130000", std::nullopt, "2", "", "260000", "0", "260000", "182000",
        "78000", "130000", "0"},
-      {"an item handed back with no count", "130000", "130000", ServiceShares{"175000", "75000", "250000"}, "0", "",
-       "260000", "0", "260000", "182000", "78000", "130000", "0"},
+      {"an item handed back with no count: the organisation pays nothing", "130000", "130000",
+       ServiceShares{"0", "250000", "250000"}, "0", "", "250000", "10000", "250000", "0", "250000", "130000", "0"},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.name);

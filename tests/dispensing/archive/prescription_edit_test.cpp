@@ -16,6 +16,7 @@
 #include "dispensing/archive/core/archive_texts.h"
 #include "dispensing/archive/core/edit_lock.h"
 #include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/sale_claims.h"
 #include "tests/dispensing/archive/archive_fixture.h"
 
 namespace {
@@ -167,6 +168,41 @@ TEST_P(PrescriptionEditTest, ReRegistrationKeepsTheHeaderRowAndStampsTheEdit) {
   EXPECT_EQ(stock(c), "2");
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 0);
+}
+
+// A sale of an insurer's prescription handed back claims it; corrected and registered
+// again the sale keeps its claim under its number; deleted (F3) it frees the prescription,
+// and a claim never outlives its sale, whatever deletes the sale's header.
+TEST_P(PrescriptionEditTest, AReRegistrationKeepsTheSalesClaimAndTheDeletionFreesIt) {
+  const auto claimed = [this] {
+    return dispensing::SaleClaiming(conn(), dispensing::kHealthInsurerService, QStringLiteral("HI1001"));
+  };
+  const auto handBack = [this] {
+    dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {}});
+  };
+  handBack();
+  const qint64 number = registerLines(kInsuredSale, {{a, "2", 10000, {}, "E-A", "HI1001"}, {b, "1", 10000, {}, "E-B", "HI1001"}});
+  ASSERT_TRUE(claimed());
+  EXPECT_EQ(claimed()->number, number);
+
+  const LoadedPrescription p = edit(number);
+  ASSERT_TRUE(p.found);
+  setCount(1, "3");
+  ASSERT_TRUE(ReRegisterPrescription(conn(), corrected(p, kInsuredSale)).done());
+  ASSERT_TRUE(claimed());
+  EXPECT_EQ(claimed()->number, number);
+
+  ASSERT_TRUE(DeletePrescription(conn(), deletion(ReadPrescription(conn(), number))).done());
+  EXPECT_FALSE(claimed());
+  handBack();
+  const qint64 again = registerLines(kInsuredSale, {{a, "1", 10000, {}, "E-A", "HI1001"}});
+  ASSERT_TRUE(claimed());
+  EXPECT_EQ(claimed()->number, again);
+  // Any statement that deletes the header takes the claim with it.
+  conn().exec("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?", {again});
+  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {again});
+  EXPECT_FALSE(claimed());
+  EXPECT_EQ(rows("SALE_CLAIM"), 0);
 }
 
 TEST_P(PrescriptionEditTest, EditLoadsTheLinesNumberedAndTheEditCopyAsRegistered) {

@@ -15,6 +15,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_checks.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
@@ -169,15 +170,30 @@ class PrescriptionItems : public testsupport::DatabaseTest {
       QApplication::sendEvent(label, &e);
     }
   }
-  void insurerRow(const char* table, qint64 owner, const char* drug, QVariantMap amounts) {
-    // The health insurer keeps the code as a number, social security as a text.
-    amounts["COD1"] = QLatin1String(table) == QLatin1String("CINTERNET") ? QVariant(drugs.at(drug))
-                                                                         : QVariant(QString::number(drugs.at(drug)));
-    amounts["OPRUID"] = owner;
-    amounts["OPRATO"] = owner == kOwner ? kOwnerName : kOtherName;
-    db::InsertRow(conn(), QLatin1String(table), amounts, QStringLiteral("PRIMAR"));
+  // What the insurer confirmed, as the hand-back of its screen records it for the owner:
+  // each drug's organisation share, insured share, unit price and approved total.
+  struct Confirmed {
+    const char* drug;
+    qint64 org, insured, unit, total;
+  };
+  void confirmed(qint64 owner, dispensing::PrescriptionOrigin origin, const std::vector<Confirmed>& lines) {
+    dispensing::HandBackRecord r;
+    r.origin = origin;
+    r.identifier = QStringLiteral("TR-%1").arg(owner);
+    qint64 key = 0;
+    for (const Confirmed& l : lines) {
+      dispensing::ConfirmedShare s;
+      s.line = ++key;
+      s.genericCode = goodsText(l.drug, "COD5");
+      s.goodsCode = QString::number(drugs.at(l.drug));
+      s.organisation = l.org;
+      s.insured = l.insured;
+      s.unitPrice = l.unit;
+      s.approved = l.total;
+      r.shares.push_back(s);
+    }
+    dispensing::RecordHandBack(conn(), owner, r);
   }
-
   TForm29* form = nullptr;
   std::map<std::string, qint64> drugs;
 };
@@ -187,11 +203,9 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   // The other operator's items and insurer rows would agree with this operator's lines.
   item(kOther, {"ZINC", 5});
   item(kOther, {"DEXA", 1});
-  insurerRow("CINTERNET", kOther, "ZINC", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
-  insurerRow("CINTERNET", kOther, "DEXA", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
-  insurerRow("CINTERNET", kOwner, "AMOXI",
-             {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
-  insurerRow("CINTERNET", kOwner, "BRUFEN", {{"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1}, {"CONTOROL1", 2}});
+  confirmed(kOther, dispensing::PrescriptionOrigin::kHealthInsurer, {{"ZINC", 1, 1, 1, 2}, {"DEXA", 1, 1, 1, 2}});
+  confirmed(kOwner, dispensing::PrescriptionOrigin::kHealthInsurer,
+            {{"AMOXI", 50000, 20000, 35000, 70000}, {"BRUFEN", 1, 1, 1, 2}});
   item(kOwner, {"AMOXI", 2});    // the line's "2.00" agrees
   item(kOwner, {"BRUFEN", 2});   // the line's 2.5 does not
   item(kOwner, {"DEXA", 1});     // agrees, but this operator has no insurer row for it
@@ -224,26 +238,35 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 31000);
 }
 
-TEST_P(PrescriptionItems, ReconciliationPricesByTheOriginsInsurerTable) {
+// The reconciliation prices by what the insurer of the origin letter confirmed, as its
+// hand-back recorded it; never by the insurers' work lines, and not by a record of the
+// other insurer.
+TEST_P(PrescriptionItems, ReconciliationPricesByWhatTheOriginsInsurerConfirmed) {
+  using dispensing::PrescriptionOrigin;
   const struct {
+    const char* what;
     const char* origin;
+    PrescriptionOrigin recorded;
     QList<qint64> amoxi;  // total, organisation, insured, unit price
-  } cases[] = {{"K", {70000, 50000, 20000, 35000}},
-               {"T", {64000, 44800, 19200, 32000}},
-               {"", {60000, 42000, 18000, 9000}}};
+  } cases[] = {{"the health insurer's", "K", PrescriptionOrigin::kHealthInsurer, {70000, 50000, 20000, 35000}},
+               {"social security's", "T", PrescriptionOrigin::kSocialSecurity, {64000, 44800, 19200, 32000}},
+               {"the other insurer's record", "T", PrescriptionOrigin::kHealthInsurer, {60000, 42000, 18000, 9000}},
+               {"no origin", "", PrescriptionOrigin::kHealthInsurer, {60000, 42000, 18000, 9000}}};
   header();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.origin);
+    SCOPED_TRACE(c.what);
     for (const char* t : {"C", "PADRES", "CINTERNET", "taminc2"})
       conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
-    // Another operator's row of the same goods comes first.
-    insurerRow("taminc2", kOther, "AMOXI", {{"DRTOTA", 1}, {"SAHMBE", 1}, {"MaxDrugPrice", 1}, {"SALTOT", 2}});
-    insurerRow("CINTERNET", kOwner, "AMOXI",
-               {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
-    // Social security keeps its amounts with decimals.
-    insurerRow("taminc2", kOwner, "AMOXI",
-               {{"DRTOTA", "44800.0000"}, {"SAHMBE", 19200}, {"MaxDrugPrice", "32000.0000"},
-                {"SALTOT", "64000.0000"}});
+    // Another operator's confirmation of the same goods, and the insurers' work lines.
+    confirmed(kOther, PrescriptionOrigin::kSocialSecurity, {{"AMOXI", 1, 1, 1, 2}});
+    db::InsertRow(conn(), "CINTERNET", {{"COD1", drugs.at("AMOXI")}, {"a9", 1}, {"CONTOROL2", 1}, {"SALE1", 1},
+                                        {"CONTOROL1", 2}, {"OPRUID", kOwner}});
+    db::InsertRow(conn(), "taminc2", {{"COD1", QString::number(drugs.at("AMOXI"))}, {"DRTOTA", 1}, {"SAHMBE", 1},
+                                      {"MaxDrugPrice", 1}, {"SALTOT", 2}, {"OPRUID", kOwner}});
+    if (c.recorded == PrescriptionOrigin::kHealthInsurer)
+      confirmed(kOwner, c.recorded, {{"AMOXI", 50000, 20000, 35000, 70000}});
+    else
+      confirmed(kOwner, c.recorded, {{"AMOXI", 44800, 19200, 32000, 64000}});
     item(kOwner, {"AMOXI", 2});
     line("AMOXI", "2", 60000, 42000, 18000);
     handBack(QString::fromLatin1(c.origin));
@@ -258,9 +281,9 @@ TEST_P(PrescriptionItems, AReconciliationThatFailsHalfWayLeavesEveryLineAndTheSt
   for (const char* drug : {"AMOXI", "BRUFEN"}) {
     item(kOwner, {drug, 2});
     line(drug, "2", 60000, 42000, 18000);
-    insurerRow("CINTERNET", kOwner, drug,
-               {{"a9", 50000}, {"CONTOROL2", 20000}, {"SALE1", 35000}, {"CONTOROL1", 70000}});
   }
+  confirmed(kOwner, dispensing::PrescriptionOrigin::kHealthInsurer,
+            {{"AMOXI", 50000, 20000, 35000, 70000}, {"BRUFEN", 50000, 20000, 35000, 70000}});
   handBack(QStringLiteral("K"));
   form->recomputeTotals();
   const QString payable = form->MaskEdit13->text();
