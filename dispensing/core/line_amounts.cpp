@@ -58,7 +58,8 @@ ItemCase findItemCase(Family family, const LineGoods& goods, const std::optional
   if (family == Family::kHealthInsurer && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
     c.row = services->healthInsurer(*item);
     c.applies = c.row.has_value();
-  } else if (family == Family::kSocialSecurity && item->origin == QLatin1String("T") && itemMatchesGoods(*item, goods)) {
+  } else if (family == Family::kSocialSecurity && item->origin == QLatin1String("T") &&
+             item->adres4 != QLatin1String("0") && itemMatchesGoods(*item, goods)) {
     // The registration's shares are the insurer's answer, a share of 0 too (an item the
     // organisation pays nothing for goes back with no count to deliver).
     c.row = services->socialSecurity(*item);
