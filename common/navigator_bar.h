@@ -53,7 +53,8 @@ std::vector<NavigatorButton> EditButtons(const QString& prefix, const NavigatorE
 
 // The edit buttons over a writable list of small rows: insert appends, edit starts editing
 // the current row, post writes it through the list's own checks and reads the list again,
-// cancel drops the change, refresh reads again; delete asks ("خير" by default) and calls
+// cancel drops the change (once refused, after "بله"), refresh stores a row being typed and
+// reads again; delete asks ("خير" by default) and calls
 // remove with the row's keyColumn, which says whether the row was still there (a row gone
 // elsewhere is told).  Errors are shown over owner.
 std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* list,
