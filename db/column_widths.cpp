@@ -292,6 +292,7 @@ QString generalName(const QString& column) {
       {QStringLiteral("TOZIHT"), QStringLiteral("توضيحات")},
       {QStringLiteral("ADRES"), QStringLiteral("نشاني")},
       {QStringLiteral("TEL"), QStringLiteral("تلفن")},
+      {QStringLiteral("DRYFT"), QStringLiteral("دريافت")},  // the till status, as the till's lists head it
   };
   return names.value(key(column));
 }
