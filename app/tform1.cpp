@@ -511,6 +511,8 @@ void TForm1::computeToday() {
     ADOQuery1->open();
     const QString name = ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("NAME"));
     if (!name.isEmpty()) Edit1->setText(name);
+    // A name wider than the field shows its start (setText leaves the cursor at its end).
+    Edit1->setCursorPosition(0);
     common::Session().pharmacyName = Edit1->text();
   });
   Edit2->setText(common::ShamsiToday());

@@ -239,9 +239,7 @@ void TForm52::rowChanged(int row, int previous) {
   if (filling_ || previous < 0 || previous != editRow_ || row == previous) return;
   // Moving to another row stores the one being changed; a refused one stays current.
   if (postContact()) return;
-  filling_ = true;
-  DBGrid1->setCurrentCell(previous, qMax(0, DBGrid1->currentColumn()));
-  filling_ = false;
+  common::KeepCurrentCell(DBGrid1, previous, DBGrid1->currentColumn(), &filling_);
 }
 
 void TForm52::deleteContact() {

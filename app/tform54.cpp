@@ -92,7 +92,7 @@ void TForm54::buildButtons() {
   connect(Button2, &QPushButton::clicked, this, [this] { addUser(); });
   connect(Button7, &QPushButton::clicked, this, [this] { leaveNewUserMode(); });
   connect(Button10, &QPushButton::clicked, this, [this] { postEditedRow(); });
-  connect(Button11, &QPushButton::clicked, this, [this] { leaveEditMode(true); });
+  connect(Button11, &QPushButton::clicked, this, [this] { closeEditing(); });
 }
 
 void TForm54::wireKeys() {

@@ -115,7 +115,12 @@ class TForm54 : public QWidget {
   void newUserMode();     // F7
   void addUser();         // F1 in the new-user mode
   void editMode();        // F6
-  bool postEditedRow();   // F1 in the edit mode, or moving to another row; false when refused
+  // F1 in the edit mode, or moving to another row; false when refused (the refusal shown,
+  // or handed back in refusal when given).
+  bool postEditedRow(QString* refusal = nullptr);
+  // F9 in the edit mode: the row being changed is stored first; a refused one asks whether
+  // to drop it ("خير" keeps the mode and the typing).
+  void closeEditing();
   void deleteUser();      // F3
   void showAccessCode();  // F4
   void saveAccessCode();  // F1 in the access-code panel
@@ -152,6 +157,7 @@ class TForm54 : public QWidget {
   void setMainButtonsVisible(bool on, QPushButton* except = nullptr);
   void leaveNewUserMode();
   void leaveEditMode(bool cancel);
+  void openUserCells();  // the cells take typing in the edit mode only, the key never
   void leaveScreen();
   void userRowChanged(int row, int previous);
   void markEdited(QTableWidgetItem* item);

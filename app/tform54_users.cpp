@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "app/tform1.h"
 #include "app/tform54.h"
 #include "common/core/session.h"
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
@@ -81,7 +83,12 @@ void TForm54::buildUsers() {
                                       QStringLiteral("کد عبور"), QStringLiteral("کدشغل کاربر"), QStringLiteral("id")});
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The cells open on keys in the edit mode only (openUserCells); each stops at its column.
+  DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  common::LimitCellsToColumns(DBGrid1, QStringLiteral("u"),
+                              {QStringLiteral("family"), QStringLiteral("name"), QStringLiteral("username"), QString(),
+                               QStringLiteral("user_type"), QString()});
   DBGrid1->verticalHeader()->hide();
   DBGrid1->horizontalHeader()->setStretchLastSection(false);
   DBGrid1->horizontalHeader()->setMinimumSectionSize(1);  // the key column is one pixel wide
@@ -146,10 +153,10 @@ void TForm54::fillUsers(const QVector<app::UserRow>& users) {
     for (int c = 0; c < kUserColumnCount; ++c) {
       auto* item = new QTableWidgetItem(values[c]);
       item->setData(kSeenRole, values[c]);  // the value as read, to tell a change made elsewhere
-      if (c == kColId) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       DBGrid1->setItem(r, c, item);
     }
   }
+  openUserCells();
   if (!users.isEmpty()) DBGrid1->setCurrentCell(qBound(0, keep, int(users.size()) - 1), kColFamily);
   filling_ = false;
   editedRow_ = -1;
@@ -206,14 +213,30 @@ void TForm54::editMode() {
   setMainButtonsVisible(false);
   Button10->show();
   Button11->show();
-  DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
+  openUserCells();
   DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm54::openUserCells() {
+  const QScopedValueRollback quiet(filling_, true);
+  for (int r = 0; r < DBGrid1->rowCount(); ++r)
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+      if (QTableWidgetItem* item = DBGrid1->item(r, c))
+        item->setFlags(editing_ && c != kColId ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+}
+
+void TForm54::closeEditing() {
+  if (!editing_) return;
+  if (editedRow_ < 0) return leaveEditMode(true);
+  QString refusal;
+  if (postEditedRow(&refusal)) return leaveEditMode(false);
+  if (refusal.isEmpty()) return;  // a failure of the database, shown: the typing stays
+  common::AskToDropRefusedRow(this, [this] { leaveEditMode(true); }, refusal);
 }
 
 void TForm54::leaveEditMode(bool cancel) {
   editing_ = false;
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  openUserCells();
   Button10->hide();
   Button11->hide();
   setMainButtonsVisible(true);
@@ -229,14 +252,10 @@ void TForm54::markEdited(QTableWidgetItem* item) {
 void TForm54::userRowChanged(int row, int previous) {
   if (!editing_ || filling_ || previous < 0 || previous != editedRow_ || row == previous) return;
   // Moving to another row posts the edited one; a refused row keeps the cursor.
-  if (!postEditedRow()) {
-    filling_ = true;
-    DBGrid1->setCurrentCell(previous, DBGrid1->currentColumn() < 0 ? 0 : DBGrid1->currentColumn());
-    filling_ = false;
-  }
+  if (!postEditedRow()) common::KeepCurrentCell(DBGrid1, previous, DBGrid1->currentColumn(), &filling_);
 }
 
-bool TForm54::postEditedRow() {
+bool TForm54::postEditedRow(QString* refusal) {
   if (!editing_) return true;
   // A cell still open in its editor is committed first.
   if (QWidget* f = QApplication::focusWidget(); f && f != DBGrid1 && DBGrid1->isAncestorOf(f))
@@ -263,8 +282,9 @@ bool TForm54::postEditedRow() {
   app::UserChangeResult r;
   if (!common::Guarded(this, [&] { r = app::EditUser(*conn_, u, password, seen); })) return false;
   if (!r.done()) {
-    // The typed row stays, to be looked at again or left with F9 (which reads the list again).
-    common::ShowMessage(this, r.message);
+    // The typed row stays, to be looked at again or dropped by F9 after its question.
+    if (refusal) *refusal = r.message;
+    else common::ShowMessage(this, r.message);
     return false;
   }
   editedRow_ = -1;

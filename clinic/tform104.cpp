@@ -550,11 +550,15 @@ void TForm104::Button8Click() {
 }
 
 void TForm104::Button1Click() {
-  if (correcting_) endCorrection();
-  for (db::Dataset* ds : {ADOQuery1, ADOQuery2, ADOQuery3, ADOQuery4}) ds->close();
-  Panel1->hide();
-  hide();
-  if (onBack) onBack();
+  // A value still typed into a lookup list is stored first; a refused one goes only after
+  // "بله" ("خير" keeps the window open on it).
+  common::SettleRows(this, {ADOQuery1, ADOQuery2, ADOQuery3}, [this] {
+    if (correcting_) endCorrection();
+    for (db::Dataset* ds : {ADOQuery1, ADOQuery2, ADOQuery3, ADOQuery4}) ds->close();
+    Panel1->hide();
+    hide();
+    if (onBack) onBack();
+  });
 }
 
 void TForm104::placePrintPanel() {

@@ -903,8 +903,11 @@ void TForm114::togglePickList(EquipmentList list) {
   QFrame* panel = places ? Panel6 : Panel7;
   db::Dataset* ds = places ? ADOQuery3 : ADOQuery4;
   if (panel->isVisible()) {
-    panel->hide();
-    ds->close();
+    // A row still typed into the list is stored first (or dropped after its question).
+    common::SettleRows(this, {ds}, [panel, ds] {
+      panel->hide();
+      ds->close();
+    });
     return;
   }
   if (!common::Guarded(this, [&] {
@@ -954,9 +957,13 @@ void TForm114::Button11Click() {
 }
 
 void TForm114::Button1Click() {
-  editingDevice_.reset();
-  editingRepair_.reset();
-  for (QFrame* p : {Panel6, Panel7}) p->hide();
-  hide();
-  if (onBack) onBack();
+  // A place or kind still typed into its pick list is stored first (or dropped after its
+  // question).
+  common::SettleRows(this, {ADOQuery3, ADOQuery4}, [this] {
+    editingDevice_.reset();
+    editingRepair_.reset();
+    for (QFrame* p : {Panel6, Panel7}) p->hide();
+    hide();
+    if (onBack) onBack();
+  });
 }

@@ -312,9 +312,11 @@ class TForm97 : public QWidget {
   // Physician list.
   void openPhysicianList(bool loadAll);
   void showPhysicians(std::vector<Physician> rows);
-  // Closes the list once a changed physician row is stored; false (the list stays, the
-  // refusal shown) when it was refused.
+  // Closes the list once a changed physician or work-group row is stored; a refused one
+  // asks whether to drop it first (false: the list stays while the question is up, and
+  // after "خير" on the row as typed).
   bool closePhysicianList();
+  void finishPhysicianList();
   void loadPhysicians(const QString& prefix);
   void pickPhysician();
 
@@ -382,13 +384,30 @@ class TForm97 : public QWidget {
   // A physician row differs from the row as read (a new row: anything typed into it).
   bool physicianRowTyped(int row) const;
   // Writes the typed row; stored, the row shows the physician as stored; refused, the
-  // typed cells stay and the refusal is shown.
-  bool storePhysicianRow(int row);
+  // typed cells stay, the row stays current on the column to correct, and the refusal is
+  // shown (or, given refusal, handed back instead).
+  bool storePhysicianRow(int row, QString* refusal = nullptr);
   // The list's current row moved from previous: a changed row is stored, or stays current.
   void physicianRowLeft(int row, int previous);
-  bool storeTypedPhysicians();
-  bool writePhysicianRow(int row);
+  bool storeTypedPhysicians(QString* refusal = nullptr);
+  bool writePhysicianRow(int row, QString* refusal = nullptr);
   bool physiciansQuiet_ = false;  // the list's rows are being replaced or its current row put back
+  // The same for the work groups' names.
+  bool workGroupRowTyped(int row) const;
+  bool storeWorkGroupRow(int row, QString* refusal = nullptr);
+  void workGroupRowLeft(int row, int previous);
+  bool storeTypedWorkGroups(QString* refusal = nullptr);
+  bool workGroupsQuiet_ = false;
+  // Both lists' changed rows stored, as when the upkeep closes.
+  bool storeTypedUpkeep(QString* refusal = nullptr);
+  // The physicians' cells take typing only while the upkeep is open.
+  void openUpkeepCells();
+  // Esc or the navigator's cancel on a list: a row whose storing was refused is dropped
+  // after "بله" (the list read again); "خير" keeps it as typed.
+  void dropRefusedPhysician();
+  void dropRefusedWorkGroup();
+  bool physicianRefused_ = false;  // a physician row's storing was refused and it is still typed
+  bool workGroupRefused_ = false;  // the same for a work group
   void deletePhysicianRow();
   void reloadPhysicians(qint64 keepKey);
   void insertWorkGroupRow();

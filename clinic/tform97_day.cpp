@@ -12,6 +12,7 @@
 #include "common/db_controls.h"
 #include "common/window_owner.h"
 #include "common/core/money.h"
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -56,20 +57,20 @@ const DayColumn kDayColumns[] = {
     {"نام شرکت", 40, [](const Admission& a) { return a.company; }},
 };
 
-// The physician list's columns.
-struct PhysicianColumn {
-  const char* caption;
+// The physician list's columns, in the order of clinic::PhysicianColumn.
+struct PhysicianListColumn {
+  PhysicianColumn column;
   QString (*value)(const Physician&);
 };
-const PhysicianColumn kPhysicianColumns[] = {
-    {"گروه کاري", [](const Physician& p) { return p.workGroup; }},
-    {"تخصص", [](const Physician& p) { return p.speciality; }},
-    {"تعرفه ويزيت پزشک", [](const Physician& p) { return QString::number(p.tariff); }},
-    {"نام خانوادگي ", [](const Physician& p) { return p.last; }},
-    {"نام ", [](const Physician& p) { return p.first; }},
-    {"كداختياري پ", [](const Physician& p) { return p.personalCode; }},
-    {"کدتخصص", [](const Physician& p) { return p.specialityCode; }},
-    {"ش نظامپزشکي", [](const Physician& p) { return p.councilNumber; }},
+const PhysicianListColumn kPhysicianColumns[] = {
+    {PhysicianColumn::kWorkGroup, [](const Physician& p) { return p.workGroup; }},
+    {PhysicianColumn::kSpeciality, [](const Physician& p) { return p.speciality; }},
+    {PhysicianColumn::kTariff, [](const Physician& p) { return QString::number(p.tariff); }},
+    {PhysicianColumn::kLastName, [](const Physician& p) { return p.last; }},
+    {PhysicianColumn::kFirstName, [](const Physician& p) { return p.first; }},
+    {PhysicianColumn::kPersonalCode, [](const Physician& p) { return p.personalCode; }},
+    {PhysicianColumn::kSpecialityCode, [](const Physician& p) { return p.specialityCode; }},
+    {PhysicianColumn::kCouncilNumber, [](const Physician& p) { return p.councilNumber; }},
 };
 
 // The font colour of a visited admission's cells.
@@ -310,8 +311,13 @@ void TForm97::buildPhysicianList() {
   v->addLayout(top);
   DBGrid3 = parts::List(Panel5, "DBGrid3");
   DBGrid3->setColumnCount(int(std::size(kPhysicianColumns)));
-  for (int i = 0; i < int(std::size(kPhysicianColumns)); ++i)
-    DBGrid3->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromUtf8(kPhysicianColumns[i].caption)));
+  QVector<int> widths;
+  for (int i = 0; i < int(std::size(kPhysicianColumns)); ++i) {
+    DBGrid3->setHorizontalHeaderItem(i, new QTableWidgetItem(PhysicianColumnCaption(kPhysicianColumns[i].column)));
+    widths << PhysicianColumnWidth(kPhysicianColumns[i].column);
+  }
+  // A cell takes no more than its physician's column does, typed or pasted.
+  common::LimitCells(DBGrid3, widths);
   DBGrid3->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   DBGrid3->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   v->addWidget(DBGrid3, 1);
@@ -338,13 +344,25 @@ void TForm97::openPhysicianList(bool loadAll) {
 }
 
 bool TForm97::closePhysicianList() {
-  // A physician row still changed is stored as when it is left; a refused one keeps the
-  // list open on it.
-  if (!storeTypedPhysicians()) return false;
-  Edit21->clear();
-  showPhysicians({});
-  setMode(Mode::kEntry);
+  // A physician or work group still changed is stored as when its row is left; a refused
+  // one is dropped only after "بله", "خير" keeping the list open on it as typed.
+  QString refusal;
+  if (!storeTypedUpkeep(&refusal)) {
+    common::AskToDropRefusedRow(this, [this] {
+      // Nothing typed is left for the lock to store once the code is cleared.
+      loadWorkGroups();
+      finishPhysicianList();
+    }, refusal);
+    return false;
+  }
+  finishPhysicianList();
   return true;
+}
+
+void TForm97::finishPhysicianList() {
+  showPhysicians({});
+  Edit21->clear();
+  setMode(Mode::kEntry);
 }
 
 bool TForm97::physicianRowTyped(int r) const {
@@ -358,8 +376,8 @@ bool TForm97::physicianRowTyped(int r) const {
   return false;
 }
 
-bool TForm97::storePhysicianRow(int r) {
-  if (!writePhysicianRow(r)) return false;
+bool TForm97::storePhysicianRow(int r, QString* refusal) {
+  if (!writePhysicianRow(r, refusal)) return false;
   const qint64 key = state_.physicians[size_t(r)].key;
   // The row shows the physician as stored: its blanks dropped, its digits Latin.
   std::vector<Physician> all;
@@ -381,11 +399,13 @@ void TForm97::loadPhysicians(const QString& prefix) {
 void TForm97::showPhysicians(std::vector<Physician> rows) {
   const QScopedValueRollback quiet(physiciansQuiet_, true);
   state_.physicians = std::move(rows);
+  physicianRefused_ = false;
   DBGrid3->setRowCount(0);
   DBGrid3->setRowCount(int(state_.physicians.size()));
   for (int r = 0; r < int(state_.physicians.size()); ++r)
     for (int c = 0; c < int(std::size(kPhysicianColumns)); ++c)
       DBGrid3->setItem(r, c, new QTableWidgetItem(kPhysicianColumns[c].value(state_.physicians[size_t(r)])));
+  openUpkeepCells();
   if (!state_.physicians.empty()) DBGrid3->setCurrentCell(0, 0);
 }
 

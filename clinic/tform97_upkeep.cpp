@@ -60,7 +60,7 @@ void TForm97::buildPhysicianUpkeep() {
     if (DBGrid3->currentItem()) DBGrid3->editItem(DBGrid3->currentItem());
   };
   physicianEdits.post.run = [this] { postPhysicianRow(); };
-  physicianEdits.cancel.run = [this] { reloadPhysicians(0); };
+  physicianEdits.cancel.run = [this] { dropRefusedPhysician(); };
   physicianEdits.refresh.run = [this] { reloadPhysicians(0); };
   auto buttons = common::MoveButtons(QStringLiteral("DBNavigator2"), [this](common::NavigatorMove m) {
     const int rows = DBGrid3->rowCount();
@@ -82,7 +82,7 @@ void TForm97::buildPhysicianUpkeep() {
     if (DBGrid5->currentItem()) DBGrid5->editItem(DBGrid5->currentItem());
   };
   groupEdits.post.run = [this] { postWorkGroupRow(); };
-  groupEdits.cancel.run = [this] { loadWorkGroups(); };
+  groupEdits.cancel.run = [this] { dropRefusedWorkGroup(); };
   DBNavigator4 = common::NavigatorBar(Panel5, "DBNavigator4", common::EditButtons(QStringLiteral("DBNavigator4"), groupEdits));
 
   DBGrid5 = parts::List(Panel5, "DBGrid5");
@@ -92,7 +92,18 @@ void TForm97::buildPhysicianUpkeep() {
   DBGrid5->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   DBGrid5->setEditTriggers(kUpkeepEdits);
   DBGrid5->setFixedHeight(fontMetrics().height() * 6 + 16);
+  common::LimitCells(DBGrid5, {kPhysicianTextWidth});
   connect(DBGrid5, &QTableWidget::cellDoubleClicked, this, [this] { assignWorkGroup(); });
+  // Leaving a changed work group stores it, as the physicians' rows are.
+  connect(DBGrid5, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int) { workGroupRowLeft(row, previous); });
+  // The physicians' cells open on keys whenever the upkeep is open (openUpkeepCells).
+  DBGrid3->setEditTriggers(kUpkeepEdits);
+  for (QTableWidget* list : {DBGrid3, DBGrid5})
+    common::OnEsc(list, [this, list] {
+      if (list == DBGrid3) dropRefusedPhysician();
+      else dropRefusedWorkGroup();
+    });
 
   auto* row = new QHBoxLayout;
   row->addWidget(Edit21);
@@ -107,22 +118,36 @@ void TForm97::buildPhysicianUpkeep() {
 
 // Unlocked only while the field holds the access code; with no code set it stays locked.
 void TForm97::upkeepCodeChanged() {
+  const bool wasOpen = upkeepOpen_;
   upkeepOpen_ = common::CodeMatches(accessCode ? accessCode() : QString(), Edit21->text());
+  if (wasOpen && !upkeepOpen_) {
+    // Locking closes the upkeep: a changed row is stored first; a refused one stays typed
+    // on the list, which asks about it when it is closed.
+    commitTyping(DBGrid3);
+    commitTyping(DBGrid5);
+    storeTypedUpkeep();
+  }
   DBNavigator2->setVisible(upkeepOpen_);
   DBNavigator4->setVisible(upkeepOpen_);
   DBGrid5->setVisible(upkeepOpen_);
-  DBGrid3->setEditTriggers(upkeepOpen_ ? kUpkeepEdits : QAbstractItemView::NoEditTriggers);
-  if (upkeepOpen_) loadWorkGroups();
-  else {
-    commitTyping(DBGrid3);
-    commitTyping(DBGrid5);
-  }
+  openUpkeepCells();
+  if (upkeepOpen_ && !wasOpen) loadWorkGroups();
+}
+
+void TForm97::openUpkeepCells() {
+  const QScopedValueRollback quiet(physiciansQuiet_, true);
+  for (int r = 0; r < DBGrid3->rowCount(); ++r)
+    for (int c = 0; c < DBGrid3->columnCount(); ++c)
+      if (QTableWidgetItem* item = DBGrid3->item(r, c))
+        item->setFlags(upkeepOpen_ ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
 }
 
 void TForm97::loadWorkGroups() {
   std::vector<WorkGroup> rows;
   if (!conn_ || !common::Guarded(this, [&] { rows = WorkGroups(*conn_); })) return;
+  const QScopedValueRollback quiet(workGroupsQuiet_, true);
   workGroups_ = std::move(rows);
+  workGroupRefused_ = false;
   DBGrid5->setRowCount(0);
   DBGrid5->setRowCount(int(workGroups_.size()));
   for (int r = 0; r < int(workGroups_.size()); ++r) DBGrid5->setItem(r, 0, new QTableWidgetItem(workGroups_[size_t(r)].name));
@@ -148,6 +173,7 @@ void TForm97::insertPhysicianRow() {
   const int r = DBGrid3->rowCount();
   DBGrid3->setRowCount(r + 1);
   for (int c = 0; c < DBGrid3->columnCount(); ++c) DBGrid3->setItem(r, c, new QTableWidgetItem);
+  openUpkeepCells();
   DBGrid3->setCurrentCell(r, 3);
   DBGrid3->setFocus(Qt::OtherFocusReason);
   DBGrid3->editItem(DBGrid3->item(r, 3));
@@ -163,7 +189,7 @@ void TForm97::postPhysicianRow() {
   DBGrid3->setFocus(Qt::OtherFocusReason);
 }
 
-bool TForm97::writePhysicianRow(int r) {
+bool TForm97::writePhysicianRow(int r, QString* refusal) {
   if (!conn_ || r < 0 || r >= int(state_.physicians.size())) return false;
   const Physician read = state_.physicians[size_t(r)];
   const PhysicianDraft draft = draftOf(DBGrid3, r, read.key);
@@ -172,7 +198,13 @@ bool TForm97::writePhysicianRow(int r) {
   if (!common::Guarded(this, [&] { result = SavePhysician(*conn_, draft, read.key != 0 ? &read : nullptr); }))
     return false;
   if (!result.ok()) {
-    // The row keeps what was typed; "x" reads the list again.
+    // The row keeps what was typed and stays current, on the column to correct.
+    physicianRefused_ = true;
+    common::KeepCurrentCell(DBGrid3, r, result.column >= 0 ? result.column : DBGrid3->currentColumn(), &physiciansQuiet_);
+    if (refusal) {
+      *refusal = result.message;
+      return false;
+    }
     QPointer<QTableWidget> grid(DBGrid3);
     common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [grid] {
       if (grid) grid->setFocus(Qt::OtherFocusReason);
@@ -180,6 +212,7 @@ bool TForm97::writePhysicianRow(int r) {
     return false;
   }
   state_.physicians[size_t(r)].key = result.key;
+  physicianRefused_ = false;
   return true;
 }
 
@@ -187,21 +220,98 @@ void TForm97::physicianRowLeft(int row, int previous) {
   if (physiciansQuiet_ || !conn_ || previous < 0 || previous == row || !physicianRowTyped(previous)) return;
   // Leaving a changed row stores it; a refused one stays current, as typed.
   commitTyping(DBGrid3);
-  if (storePhysicianRow(previous)) return;
-  const QScopedValueRollback quiet(physiciansQuiet_, true);
-  DBGrid3->setCurrentCell(previous, qMax(0, DBGrid3->currentColumn()));
+  storePhysicianRow(previous);
 }
 
-bool TForm97::storeTypedPhysicians() {
+bool TForm97::storeTypedPhysicians(QString* refusal) {
   commitTyping(DBGrid3);
   for (int r = 0; r < int(state_.physicians.size()); ++r) {
     if (!physicianRowTyped(r)) continue;
-    if (storePhysicianRow(r)) continue;
-    const QScopedValueRollback quiet(physiciansQuiet_, true);
-    DBGrid3->setCurrentCell(r, qMax(0, DBGrid3->currentColumn()));
-    return false;
+    if (!storePhysicianRow(r, refusal)) return false;
   }
   return true;
+}
+
+bool TForm97::workGroupRowTyped(int r) const {
+  if (r < 0 || r >= int(workGroups_.size())) return false;
+  const QTableWidgetItem* item = DBGrid5->item(r, 0);
+  const QString typed = item ? item->text() : QString();
+  const WorkGroup& read = workGroups_[size_t(r)];
+  return read.key == 0 ? !typed.trimmed().isEmpty() : typed != read.name;
+}
+
+bool TForm97::storeWorkGroupRow(int r, QString* refusal) {
+  if (!conn_ || r < 0 || r >= int(workGroups_.size())) return false;
+  const QString name = DBGrid5->item(r, 0) ? DBGrid5->item(r, 0)->text() : QString();
+  UpkeepResult result;
+  const WorkGroup read = workGroups_[size_t(r)];
+  // A rename only while the group still has the name the list read.
+  if (!common::Guarded(this, [&] { result = SaveWorkGroup(*conn_, read.key, name, read.key ? &read.name : nullptr); }))
+    return false;
+  if (!result.ok()) {
+    // The typed name stays on its row, current.
+    workGroupRefused_ = true;
+    common::KeepCurrentCell(DBGrid5, r, 0, &workGroupsQuiet_);
+    if (refusal) {
+      *refusal = result.message;
+      return false;
+    }
+    QPointer<QTableWidget> grid(DBGrid5);
+    common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [grid] {
+      if (grid && grid->isVisible()) grid->setFocus(Qt::OtherFocusReason);
+    });
+    return false;
+  }
+  workGroups_[size_t(r)] = WorkGroup{result.key, name.trimmed()};
+  workGroupRefused_ = false;
+  if (QTableWidgetItem* item = DBGrid5->item(r, 0)) {
+    const QScopedValueRollback quiet(workGroupsQuiet_, true);
+    item->setText(name.trimmed());
+  }
+  return true;
+}
+
+void TForm97::workGroupRowLeft(int row, int previous) {
+  if (workGroupsQuiet_ || !conn_ || previous < 0 || previous == row || !workGroupRowTyped(previous)) return;
+  commitTyping(DBGrid5);
+  storeWorkGroupRow(previous);
+}
+
+bool TForm97::storeTypedWorkGroups(QString* refusal) {
+  commitTyping(DBGrid5);
+  for (int r = 0; r < int(workGroups_.size()); ++r) {
+    if (!workGroupRowTyped(r)) continue;
+    if (!storeWorkGroupRow(r, refusal)) return false;
+  }
+  return true;
+}
+
+bool TForm97::storeTypedUpkeep(QString* refusal) { return storeTypedPhysicians(refusal) && storeTypedWorkGroups(refusal); }
+
+void TForm97::dropRefusedPhysician() {
+  if (!physicianRefused_) {
+    reloadPhysicians(0);
+    return;
+  }
+  const int r = DBGrid3->currentRow();
+  const qint64 key = r >= 0 && r < int(state_.physicians.size()) ? state_.physicians[size_t(r)].key : 0;
+  common::AskToDropRefusedRow(this, [this, key] {
+    reloadPhysicians(key);
+    DBGrid3->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TForm97::dropRefusedWorkGroup() {
+  if (!workGroupRefused_) {
+    loadWorkGroups();
+    return;
+  }
+  common::AskToDropRefusedRow(this, [this] {
+    const int at = DBGrid5->currentRow();
+    loadWorkGroups();
+    if (at >= 0 && at < DBGrid5->rowCount()) DBGrid5->setCurrentCell(at, 0);
+    DBGrid5->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void TForm97::deletePhysicianRow() {
@@ -229,6 +339,8 @@ void TForm97::deletePhysicianRow() {
 
 void TForm97::insertWorkGroupRow() {
   if (!upkeepOpen_) return;
+  if (!storeTypedWorkGroups()) return;  // a changed group is stored first, as when it is left
+  const QScopedValueRollback quiet(workGroupsQuiet_, true);
   workGroups_.push_back(WorkGroup{});
   const int r = DBGrid5->rowCount();
   DBGrid5->setRowCount(r + 1);
@@ -242,20 +354,11 @@ void TForm97::postWorkGroupRow() {
   const int r = DBGrid5->currentRow();
   if (!upkeepOpen_ || !conn_ || r < 0 || r >= int(workGroups_.size())) return;
   commitTyping(DBGrid5);
-  const QString name = DBGrid5->item(r, 0) ? DBGrid5->item(r, 0)->text() : QString();
-  UpkeepResult result;
-  const WorkGroup read = workGroups_[size_t(r)];
-  // A rename only while the group still has the name the list read.
-  if (!common::Guarded(this, [&] { result = SaveWorkGroup(*conn_, read.key, name, read.key ? &read.name : nullptr); }))
-    return;
-  if (!result.ok()) {
-    // The typed name stays; the navigator's cancel reads the list again.
-    common::ShowMessage(this, result.message);
-    return;
-  }
+  if (!storeWorkGroupRow(r)) return;
+  const qint64 key = workGroups_[size_t(r)].key;
   loadWorkGroups();
   for (int i = 0; i < int(workGroups_.size()); ++i)
-    if (workGroups_[size_t(i)].key == result.key) DBGrid5->setCurrentCell(i, 0);
+    if (workGroups_[size_t(i)].key == key) DBGrid5->setCurrentCell(i, 0);
 }
 
 void TForm97::deleteWorkGroupRow() {

@@ -225,12 +225,15 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
     const bool begins = e == Edit26 || e == Edit27;
     connect(e, &QLineEdit::textEdited, this, [this, begins] {
       d_->nameBegins = begins;
-      common::Guarded(this, [&] {
-        const clinic::CatalogueSearch s{Edit17->text(), Edit26->text(), Edit31->text(), Edit32->text(),
-                                        Edit33->text(), Edit34->text(), Edit35->text(), Edit27->text(),
-                                        d_->nameBegins};
-        const clinic::CatalogueStatement st = clinic::SearchStatement(d_->workGroup, s);
-        parts::OpenList(d_->list, st.sql, st.values);
+      // A tariff still typed into the list is stored before the list is read again.
+      common::SettleRows(this, {d_->list}, [this] {
+        common::Guarded(this, [&] {
+          const clinic::CatalogueSearch s{Edit17->text(), Edit26->text(), Edit31->text(), Edit32->text(),
+                                          Edit33->text(), Edit34->text(), Edit35->text(), Edit27->text(),
+                                          d_->nameBegins};
+          const clinic::CatalogueStatement st = clinic::SearchStatement(d_->workGroup, s);
+          parts::OpenList(d_->list, st.sql, st.values);
+        });
       });
     });
   }
@@ -248,10 +251,13 @@ ServicesCatalogue::ServicesCatalogue(db::Connection* conn, QWidget* parent) : QF
   });
 
   connect(DBGrid9, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-    const std::optional<clinic::Service> s = currentService();
-    if (!s) return;
-    hide();
-    if (onDoubleClick) onDoubleClick(*s);
+    // A tariff still typed is stored before the list goes.
+    common::SettleRows(this, {d_->list}, [this] {
+      const std::optional<clinic::Service> s = currentService();
+      if (!s) return;
+      hide();
+      if (onDoubleClick) onDoubleClick(*s);
+    });
   });
   common::OnEnter(
       DBGrid9,
@@ -332,9 +338,11 @@ void ServicesCatalogue::open() {
 }
 
 void ServicesCatalogue::listGroup() {
-  common::Guarded(this, [&] {
-    const clinic::CatalogueStatement st = clinic::GroupStatement(d_->workGroup, clinic::GroupMatch::kEquals);
-    parts::OpenList(d_->list, st.sql, st.values);
+  common::SettleRows(this, {d_->list}, [this] {
+    common::Guarded(this, [&] {
+      const clinic::CatalogueStatement st = clinic::GroupStatement(d_->workGroup, clinic::GroupMatch::kEquals);
+      parts::OpenList(d_->list, st.sql, st.values);
+    });
   });
 }
 
@@ -384,8 +392,10 @@ void ServicesCatalogue::Button19Click() {
     common::ShowMessage(this, r.message);
     return;
   }
-  common::Guarded(this, [&] {
-    const clinic::CatalogueStatement st = clinic::GroupStatement(group.trimmed(), clinic::GroupMatch::kEquals);
-    parts::OpenList(d_->list, st.sql, st.values);
+  common::SettleRows(this, {d_->list}, [this, group] {
+    common::Guarded(this, [&] {
+      const clinic::CatalogueStatement st = clinic::GroupStatement(group.trimmed(), clinic::GroupMatch::kEquals);
+      parts::OpenList(d_->list, st.sql, st.values);
+    });
   });
 }

@@ -17,6 +17,7 @@
 #include "common/message_window.h"
 #include "db/column_captions.h"
 #include "db/column_widths.h"
+#include "db/connection.h"
 #include "db/db_error.h"
 
 namespace common {
@@ -403,27 +404,20 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
   }
 }
 
-namespace {
-// A cell's editor takes at most the width of the text column it writes.
-class CellWidthDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    const auto* model = qobject_cast<const DatasetModel*>(index.model());
-    if (line && model) {
-      const int width = model->textWidth(index.column());
-      if (width > 0) line->setMaxLength(width);
-    }
-    return editor;
+QWidget* BoundCells::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  const auto* model = qobject_cast<const DatasetModel*>(index.model());
+  if (line && model) {
+    const int width = model->textWidth(index.column());
+    if (width > 0) line->setMaxLength(width);
   }
-};
-}  // namespace
+  return editor;
+}
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
   setModel(model_);
-  setItemDelegate(new CellWidthDelegate(this));
+  setItemDelegate(new BoundCells(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -454,7 +448,8 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
   db::Dataset* ds = model_->dataset();
   if (e->key() == Qt::Key_Escape && ds && state() != QAbstractItemView::EditingState &&
       (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert)) {
-    ds->cancel();
+    // Esc drops the row's change; once its post was refused, only after "بله".
+    DropRow(this, ds);
     e->accept();
     return;
   }
@@ -514,6 +509,49 @@ void DBGrid::followDataset(int row) {
     selectionModel()->clearCurrentIndex();
   }
   syncing_ = false;
+}
+
+void SettleRows(QWidget* over, std::vector<db::Dataset*> lists, std::function<void()> then) {
+  const auto pending = [](const db::Dataset* ds) {
+    return ds && ds->isOpen() && (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert);
+  };
+  while (!lists.empty() && !pending(lists.front())) lists.erase(lists.begin());
+  if (lists.empty()) {
+    if (then) then();
+    return;
+  }
+  const QPointer<db::Dataset> list(lists.front());
+  lists.erase(lists.begin());
+  const quint64 writesBefore = db::WritesKept();
+  try {
+    list->post();
+  } catch (const db::RowRefused& e) {
+    const QPointer<QWidget> owner(over);
+    AskToDropRefusedRow(
+        over,
+        [owner, list, lists, then, pending] {
+          if (pending(list)) list->cancel();
+          SettleRows(owner, lists, then);
+        },
+        e.message());
+    return;
+  } catch (const db::DbError& e) {
+    ShowFailure(over, e, writesBefore);
+    return;
+  }
+  SettleRows(over, std::move(lists), std::move(then));
+}
+
+void DropRow(QWidget* over, db::Dataset* list) {
+  const auto pending = [](const db::Dataset* ds) {
+    return ds && ds->isOpen() && (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert);
+  };
+  if (!pending(list)) return;
+  if (!list->postRefused()) return list->cancel();
+  const QPointer<db::Dataset> ds(list);
+  AskToDropRefusedRow(over, [ds, pending] {
+    if (pending(ds)) ds->cancel();
+  });
 }
 
 }  // namespace common

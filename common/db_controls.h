@@ -5,8 +5,10 @@
 #include <functional>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVector>
+#include <vector>
 
 #include "db/dataset.h"
 
@@ -138,6 +140,15 @@ class DatasetModel : public QAbstractTableModel {
   QStringList readOnly_;
 };
 
+// The cells of a grid bound to a dataset: a cell's editor takes at most the width of the
+// text column it writes (DatasetModel::textWidth), so a longer text is neither typed nor
+// pasted.  A grid's own delegate (its colours, its texts) derives from it.
+class BoundCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 class DBGrid : public QTableView {
   Q_OBJECT
  public:
@@ -145,7 +156,8 @@ class DBGrid : public QTableView {
   void setDataSource(db::Dataset* dataset, QVector<GridColumn> columns = {});
   db::Dataset* dataset() const { return model_->dataset(); }
   DatasetModel* datasetModel() const { return model_; }
-  // In-place editing of the cells (none by default); Esc drops the pending row's change.
+  // In-place editing of the cells (none by default); Esc drops the pending row's change,
+  // once its post was refused only after "بله".
   void setCellEditing(CellEditing mode, QStringList readOnlyFields = {});
   // A cell's editor is open (the Enter that closes it reaches the grid as well).
   bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
@@ -170,5 +182,15 @@ class DBGrid : public QTableView {
   bool syncing_ = false;
   bool committing_ = false;
 };
+
+// Before a list bound to a dataset is closed or read again: a row still being edited or
+// inserted is posted.  A refusal asks whether to drop it, its reason first; "خير" keeps the
+// row as typed and the list as it is, "بله" cancels the row.  then runs once every list's
+// row is stored or dropped (at once when none is pending).  A failure of the database is
+// shown and leaves the row as typed.
+void SettleRows(QWidget* over, std::vector<db::Dataset*> lists, std::function<void()> then);
+// A list's cancel (its navigator's "x", Esc): the row being edited or inserted is dropped;
+// once its post was refused, only after "بله" ("خير" keeps it as typed).
+void DropRow(QWidget* over, db::Dataset* list);
 
 }  // namespace common

@@ -3,7 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QTimer>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <functional>
 
 #include "db/column_widths.h"
@@ -56,6 +61,16 @@ bool CommitOpenCell(QAbstractItemView* view) {
   (view->*&Slots::commitData)(editor);
   (view->*&Slots::closeEditor)(editor, QAbstractItemDelegate::NoHint);
   return true;
+}
+
+void KeepCurrentCell(QTableWidget* list, int row, int column, bool* quiet) {
+  const auto putBack = [list, row, column, quiet] {
+    if (row < 0 || row >= list->rowCount()) return;
+    const QScopedValueRollback still(*quiet, true);
+    list->setCurrentCell(row, std::max(0, column));
+  };
+  putBack();
+  QTimer::singleShot(0, list, putBack);
 }
 
 }  // namespace common

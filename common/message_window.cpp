@@ -220,8 +220,9 @@ MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer 
   return w;
 }
 
-MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes) {
-  return AskYesNo(caller, QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟"), DefaultAnswer::No,
+MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes, const QString& reason) {
+  const QString question = QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟");
+  return AskYesNo(caller, reason.isEmpty() ? question : reason + QLatin1Char('\n') + question, DefaultAnswer::No,
                   std::move(onYes));
 }
 

@@ -92,8 +92,9 @@ MessageWindow* AskYesNo(QWidget* caller, const QString& question, DefaultAnswer 
 
 // A list row whose change was refused (changed or deleted elsewhere) is still on screen as
 // typed: before anything reads the list again, the operator is asked whether to drop it,
-// with "خير" the default; onYes runs after "بله".
-MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes);
+// with "خير" the default; onYes runs after "بله".  A reason given (the refusal just met)
+// opens the question.
+MessageWindow* AskToDropRefusedRow(QWidget* caller, std::function<void()> onYes, const QString& reason = QString());
 
 // The same question made but not shown, for a caller that names it or adds to its
 // answers before showFor (the caller sets WA_DeleteOnClose where it wants it).

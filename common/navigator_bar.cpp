@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "common/db_controls.h"
 #include "common/message_window.h"
 #include "db/dataset.h"
 
@@ -111,12 +112,13 @@ std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& pref
          if (!ds->isOpen() || !Guarded(over, [&] { posted = ds->post(); }) || !posted) return;
          Guarded(over, [&] { ds->refresh(); });
        }, {}},
-       .cancel = {[ds, editing] {
-         if (editing()) ds->cancel();
-       }, {}},
+       .cancel = {[over, ds] { DropRow(over, ds); }, {}},
        .refresh = {[over, ds] {
-         Guarded(over, [&] {
-           if (ds->isOpen()) ds->refresh();
+         // A row still being typed is stored before the list is read again.
+         SettleRows(over, {ds}, [over, ds] {
+           Guarded(over, [&] {
+             if (ds->isOpen()) ds->refresh();
+           });
          });
        }, {}}});
 }

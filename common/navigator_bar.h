@@ -66,8 +66,9 @@ MessageWindow* AskToRemoveListedRow(QWidget* owner, db::Dataset* list, const QSt
 
 // The edit buttons over a writable list of small rows: insert appends, edit starts editing
 // the current row, post writes it through the list's own checks and reads the list again,
-// cancel drops the change, refresh reads again; delete asks and removes the row as
-// AskToRemoveListedRow does.  Errors are shown over owner.
+// cancel drops the change (once refused, after "بله"), refresh stores a row being typed and
+// reads again; delete asks and removes the row as AskToRemoveListedRow does.  Errors are
+// shown over owner.
 std::vector<NavigatorButton> ListEditButtons(QWidget* owner, const QString& prefix, db::Dataset* list,
                                              const QString& keyColumn, ListRowRemoval remove);
 

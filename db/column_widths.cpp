@@ -327,6 +327,7 @@ QString generalName(const QString& table, const QString& column) {
       {QStringLiteral("TOZIHT"), QStringLiteral("توضيحات")},
       {QStringLiteral("ADRES"), QStringLiteral("نشاني")},
       {QStringLiteral("TEL"), QStringLiteral("تلفن")},
+      {QStringLiteral("DRYFT"), QStringLiteral("دريافت")},  // the till status, as the till's lists head it
   };
   return names.value(key(column));
 }

@@ -361,6 +361,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+  postRefused_ = false;
   if (state_ == Inactive && exhausted_) return;
   exhausted_ = true;
   rows_.clear();
@@ -592,6 +593,7 @@ void Dataset::setCurrent(int row) {
 }
 
 void Dataset::setState(State s) {
+  if (s != Edit && s != Insert) postRefused_ = false;
   if (s == state_) return;
   state_ = s;
   emit stateChanged(s);
@@ -731,6 +733,7 @@ RowValues Dataset::currentValues() const {
 bool Dataset::post() {
   emit aboutToPost();
   if (state_ != Edit && state_ != Insert) return false;
+  postRefused_ = true;  // until the row is written (setState(Browse))
   const int k = fieldIndex(key_);
   if (postHandler_) {
     const QVariant key = postHandler_(*this);

@@ -128,6 +128,8 @@ class Dataset : public QObject {
   // (aboutToPost).  Returns whether there was a pending row to write.
   bool post();
   void cancel();   // drops the pending change
+  // The pending row's last post failed (it is still being edited or inserted, as typed).
+  bool postRefused() const { return postRefused_; }
   // A row whose writing follows rules of its own: post() hands the pending row to the
   // handler, which checks and writes it (through its module) and returns the row's key,
   // or throws DbError with the refusal (the row stays pending).  The row keeps the values
@@ -188,6 +190,7 @@ class Dataset : public QObject {
   QVector<QPair<QString, QVariant>> bindings_;
   QString table_, key_;
   bool writable_ = false;
+  bool postRefused_ = false;
   PostHandler postHandler_;
   int pageSize_ = 100;
 

@@ -16,6 +16,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/input_mask.h"
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
@@ -111,7 +112,6 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
 
   DBGrid1 = new QTableWidget(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setColumnCount(16);
   DBGrid1->setHorizontalHeaderLabels({QStringLiteral("شماره اشتراک"), QStringLiteral("کد ملي"),
@@ -121,6 +121,16 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
                                       QStringLiteral("شماره شناسنامه"), QStringLiteral("نام پدر"), QStringLiteral("توضيحات"),
                                       QStringLiteral("تاريخ ثبت"), QStringLiteral("اپراتور")});
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A cell of the row being changed opens by a key, a double click or a click on the
+  // current cell; the other rows take no typing (openRowCells).  Each stops at its column.
+  DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  common::LimitCellsToColumns(DBGrid1, QStringLiteral("AAA"),
+                              {QStringLiteral("FORM1"), QStringLiteral("NB"), QStringLiteral("KHAREJ"), QStringLiteral("SB"),
+                               QStringLiteral("TARKEB"), QStringLiteral("MARJOO"), QStringLiteral("NAME1"),
+                               QStringLiteral("TB"), QStringLiteral("TAKNOS"), QStringLiteral("P"), QStringLiteral("DOZ1"),
+                               QStringLiteral("STAR"), QStringLiteral("R"), QStringLiteral("FORM"), QStringLiteral("NK"),
+                               QStringLiteral("N")});
   DBGrid1->hide();
   // The navigator's buttons take no focus, so the list keeps it while they are used.
   DBNavigator1 = common::NavigatorBar(this, "DBNavigator1",
@@ -235,7 +245,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   // Leaving the row being changed saves it, as leaving a record of the list does; the
   // save waits for the move to finish, since it reads the list again.
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
-    if (!editing_ || row < 0 || row == editRow_) return;
+    if (moving_ || !editing_ || row < 0 || row == editRow_) return;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -250,7 +260,7 @@ TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), con
     if (k->key() == Qt::Key_F2) return navigatorEdit(), true;
     if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return navigatorDelete(), true;
     if (editing_ && IsEnterKey(k)) return navigatorPost(), true;
-    if (editing_ && k->key() == Qt::Key_Escape) return navigatorCancel(), true;
+    if (editing_ && k->key() == Qt::Key_Escape) return escapeRow(), true;
     return false;
   });
   keys_ = new common::FunctionKeys(this);
@@ -329,19 +339,24 @@ void TForm138::clearFields() {
 }
 
 void TForm138::Button1Click() {
-  clearFields();
-  found_.clear();
-  DBGrid1->setRowCount(0);
-  setListVisible(false);
-  close();
+  settleRow([this] {
+    clearFields();
+    found_.clear();
+    DBGrid1->setRowCount(0);
+    setListVisible(false);
+    close();
+  });
 }
 
-void TForm138::Button6Click() { setListVisible(false); }
+void TForm138::Button6Click() {
+  settleRow([this] { setListVisible(false); });
+}
 
 void TForm138::setListVisible(bool visible) {
   if (!visible) {
     editing_ = false;
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    refused_ = false;
+    openRowCells();
   }
   DBGrid1->setVisible(visible);
   DBNavigator1->setVisible(visible);
@@ -362,18 +377,24 @@ constexpr int kFixedColumns = 2;
 
 void TForm138::showFound(std::vector<Customer> rows) {
   editing_ = false;
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  refused_ = false;
   found_ = std::move(rows);
   DBGrid1->setRowCount(int(found_.size()));
   const int columns = int(std::size(kListColumns));
-  for (int r = 0; r < int(found_.size()); ++r) {
-    for (int col = 0; col < columns; ++col) {
-      auto* item = new QTableWidgetItem(found_[r].*kListColumns[col]);
-      if (col >= columns - kFixedColumns) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      DBGrid1->setItem(r, col, item);
-    }
-  }
+  for (int r = 0; r < int(found_.size()); ++r)
+    for (int col = 0; col < columns; ++col) DBGrid1->setItem(r, col, new QTableWidgetItem(found_[r].*kListColumns[col]));
+  openRowCells();
   setListVisible(!found_.empty());
+}
+
+void TForm138::openRowCells() {
+  const int columns = int(std::size(kListColumns));
+  for (int r = 0; r < DBGrid1->rowCount(); ++r)
+    for (int col = 0; col < columns; ++col)
+      if (QTableWidgetItem* item = DBGrid1->item(r, col)) {
+        const bool open = editing_ && r == editRow_ && col < columns - kFixedColumns;
+        item->setFlags(open ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+      }
 }
 
 Customer TForm138::listedRow(int row) const {
@@ -400,28 +421,23 @@ void TForm138::reread(qint64 keepRid) {
   if (DBGrid1->isVisible()) DBGrid1->setFocus();
 }
 
-// While a row is being changed its cells open by a key, a double click or a click on
-// the current cell; moving to another row does not open it (it saves the row left).
-constexpr QAbstractItemView::EditTriggers kRowEditTriggers =
-    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-    QAbstractItemView::AnyKeyPressed;
-
 void TForm138::navigatorEdit() {
   const int row = DBGrid1->currentRow();
   if (editing_ || row < 0 || row >= int(found_.size()) || !DBGrid1->isVisible()) return;
   editing_ = true;
   editRow_ = row;
-  DBGrid1->setEditTriggers(kRowEditTriggers);
+  refused_ = false;
+  openRowCells();
   const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
   DBGrid1->setCurrentCell(row, col);
   DBGrid1->editItem(DBGrid1->item(row, col));
 }
 
-void TForm138::navigatorPost() {
-  if (!editing_) return;
+bool TForm138::navigatorPost(QString* refusal) {
+  if (!editing_) return true;
   const int row = editRow_;
-  if (row < 0 || row >= int(found_.size())) return;
-  if (cellOpen()) DBGrid1->setFocus();  // the open cell keeps what was typed
+  if (row < 0 || row >= int(found_.size())) return true;
+  if (common::CommitOpenCell(DBGrid1)) DBGrid1->setFocus();  // the open cell keeps what was typed
   const Customer read = found_[size_t(row)];
   const Customer changed = listedRow(row);
   // The list stays on the row the user is on (another one when the save came from
@@ -429,18 +445,43 @@ void TForm138::navigatorPost() {
   const int current = DBGrid1->currentRow();
   const qint64 stayOn = current >= 0 && current < int(found_.size()) ? found_[size_t(current)].rid : read.rid;
   CustomerEditResult r;
-  if (!common::Guarded(this, [&] { r = ChangeCustomer(*conn_, read, changed, common::ShamsiToday()); })) return;
+  if (!common::Guarded(this, [&] { r = ChangeCustomer(*conn_, read, changed, common::ShamsiToday()); })) return false;
   // Refused, or changed meanwhile elsewhere in a cell changed here: the typing stays on
-  // the row, to be corrected or dropped with Esc (which reads the list again).
+  // the row, to be corrected, or dropped by Esc after its question.
   if (r.result == CustomerEdit::kRefused || r.result == CustomerEdit::kChangedElsewhere) {
+    refused_ = true;
     const int col = std::clamp(DBGrid1->currentColumn(), 0, int(std::size(kListColumns)) - kFixedColumns - 1);
-    DBGrid1->setCurrentCell(row, col);  // back on the row to correct
+    common::KeepCurrentCell(DBGrid1, row, col, &moving_);  // back on the row to correct
+    if (refusal) {
+      *refusal = r.message;
+      return false;
+    }
     common::ShowMessage(this, r.message, QStringLiteral("اصلاح"), [this, row] {
       if (editing_ && row < DBGrid1->rowCount()) DBGrid1->editItem(DBGrid1->item(row, DBGrid1->currentColumn()));
     });
-    return;
+    return false;
   }
   reread(stayOn);
+  return true;
+}
+
+void TForm138::settleRow(const std::function<void()>& then) {
+  if (!editing_) return then();
+  QString refusal;
+  if (navigatorPost(&refusal)) return then();
+  if (refusal.isEmpty()) return;  // a failure of the database, shown: the typing stays
+  common::AskToDropRefusedRow(this, [this, then] {
+    editing_ = false;
+    refused_ = false;
+    openRowCells();
+    then();
+  }, refusal);
+}
+
+void TForm138::escapeRow() {
+  if (!editing_) return;
+  if (!refused_) return navigatorCancel();
+  common::AskToDropRefusedRow(this, [this] { navigatorCancel(); });
 }
 
 void TForm138::navigatorCancel() {
@@ -468,6 +509,10 @@ void TForm138::navigatorDelete() {
 }
 
 void TForm138::search(CustomerSearch by) {
+  if (editing_) {
+    settleRow([this, by] { search(by); });  // the row being changed first
+    return;
+  }
   std::vector<Customer> rows;
   const QString text = by == CustomerSearch::kSubscription   ? Edit7->text()
                        : by == CustomerSearch::kNationalCode ? Edit9->text()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +82,9 @@ class TForm138 : public QWidget {
   void search(dispensing::header::CustomerSearch by);
   const std::vector<dispensing::header::Customer>& found() const { return found_; }
   void navigatorEdit();
-  void navigatorPost();
+  // Stores the row being changed and reads the list again; false when refused (the reason
+  // shown, or handed back in refusal when given: the row stays as typed).
+  bool navigatorPost(QString* refusal = nullptr);
   void navigatorCancel();  // also the refresh: the listed rows read again
   void navigatorDelete();
   bool editing() const { return editing_; }
@@ -91,8 +94,17 @@ class TForm138 : public QWidget {
   void reread(qint64 keepRid);
   dispensing::header::Customer listedRow(int row) const;
   bool cellOpen() const;
+  // Before the list is hidden or read again: the row being changed is stored; a refused
+  // one asks whether to drop it, "خير" keeping it.  then runs once stored or dropped.
+  void settleRow(const std::function<void()>& then);
+  // Esc on the list while a row is changed: dropped, once refused only after "بله".
+  void escapeRow();
+  // Only the row being changed takes typing, its last two columns never.
+  void openRowCells();
   bool editing_ = false;  // a row of the list is being changed
   int editRow_ = -1;      // that row
+  bool refused_ = false;  // its storing was refused and it is still typed
+  bool moving_ = false;   // the list's current row is being put back
   void clearFields();
   void showFound(std::vector<dispensing::header::Customer> rows);
   dispensing::header::Customer entered() const;

@@ -1,6 +1,7 @@
 // The dispensing screen's frame: its controls, showing it, the clock, the back button,
 // the search row's F6 and the function keys.
 #include "dispensing/tform29.h"
+#include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive_reports_panel.h"
 #include "dispensing/claims/coverage_lists_panel.h"
@@ -407,6 +408,13 @@ void TForm29::wireKeys() {
   bindKey(Qt::Key_F9, [this] {
     if (Panel38 && Panel38->isVisible()) {
       common::ClickButton(Panel38->Button41);
+      return;
+    }
+    // A sale type being corrected is given up only after its question.
+    if (auto* saleTypes = static_cast<SaleTypesPanel*>(Panel22); saleTypes->isVisible() && saleTypes->correcting()) {
+      saleTypes->leaveCorrection([this] {
+        if (!archiveKey(Qt::Key_F9)) dispatchF9();
+      });
       return;
     }
     if (!archiveKey(Qt::Key_F9)) dispatchF9();

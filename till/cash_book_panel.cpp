@@ -198,14 +198,20 @@ void CashBookPanel::buildTitles() {
                                             },
                                             {}},
                                    .post = {[this] { postTitle(); }, {}},
-                                   .cancel = {[this] { ADOQuery5->cancel(); }, {}},
-                                   .refresh = {[this] { loadTitles(currentKey(ADOQuery5)); }, {}}});
+                                   .cancel = {[this] { common::DropRow(this, ADOQuery5); }, {}},
+                                   .refresh = {[this] {
+                                                 common::SettleRows(this, {ADOQuery5},
+                                                                    [this] { loadTitles(currentKey(ADOQuery5)); });
+                                               },
+                                               {}}});
   titles.insert(titles.end(), edits.begin(), edits.end());
   titles.push_back({QStringLiteral("TitleNavTake"), QStringLiteral("انتخاب"), {}, [this] { takeTitle(); }});
   titles.push_back({QStringLiteral("TitleNavClose"), QStringLiteral("بستن"), {}, [this] {
-                      ADOQuery5->cancel();
-                      Panel11->hide();
-                      Button19->setFocus();
+                      // A title still typed is stored; a refused one goes only after "بله".
+                      common::SettleRows(this, {ADOQuery5}, [this] {
+                        Panel11->hide();
+                        Button19->setFocus();
+                      });
                     }});
   DBNavigator3 = common::NavigatorBar(Panel11, "DBNavigator3", titles);
   auto* v = new QVBoxLayout(Panel11);
@@ -398,7 +404,9 @@ void CashBookPanel::Button11Click() {
 }
 
 void CashBookPanel::Button2Click() {
-  Panel11->hide();
-  hide();
-  if (onClosed) onClosed();
+  common::SettleRows(this, {ADOQuery5}, [this] {
+    Panel11->hide();
+    hide();
+    if (onClosed) onClosed();
+  });
 }

@@ -1,5 +1,7 @@
 #include "till/tform141.h"
 
+#include <QTimer>
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -228,8 +230,9 @@ void TForm141::build() {
   common::EnterMovesTo(MaskEdit1, MaskEdit2);
   connect(Button11, &QPushButton::clicked, this, [this] { manual(ClockKind::kEntry); });
   connect(Button9, &QPushButton::clicked, this, [this] { manual(ClockKind::kExit); });
-  connect(Button10, &QPushButton::clicked, this, [this] { loadStaff(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { loadStaff(); });
+  // The staff read again once a row still typed is stored (or dropped after its question).
+  connect(Button10, &QPushButton::clicked, this, [this] { common::SettleRows(this, {ADOQuery1}, [this] { loadStaff(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { common::SettleRows(this, {ADOQuery1}, [this] { loadStaff(); }); });
   connect(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
   common::OnEnter(Edit5, [this] { Button17Click(); });
   connect(Button4, &QPushButton::clicked, this, [this] { showAllEvents(); });
@@ -267,6 +270,16 @@ void TForm141::openFromMainWindow() {
 }
 
 void TForm141::closeEvent(QCloseEvent* e) {
+  // A row still typed into a list is stored first; a refused one goes only after "بله"
+  // ("خير" keeps the window open on it).
+  const auto pending = [](const db::Dataset* ds) {
+    return ds->isOpen() && (ds->state() == db::Dataset::Edit || ds->state() == db::Dataset::Insert);
+  };
+  if (pending(ADOQuery1) || pending(ADOQuery2)) {
+    e->ignore();
+    common::SettleRows(this, {ADOQuery1, ADOQuery2}, [this] { QTimer::singleShot(0, this, [this] { close(); }); });
+    return;
+  }
   Button13Click();
   QWidget::closeEvent(e);
   if (onClosed) onClosed();
@@ -450,8 +463,12 @@ void TForm141::showEvents(const QString& nationalCode, const QString& period) {
 void TForm141::showAllEvents() { openEvents(AllEventsShown()); }
 
 void TForm141::openEvents(const till::TillStatement& s) {
+  // An event still typed is stored first (or dropped after its question).
+  common::SettleRows(this, {ADOQuery2}, [this, s] { readEvents(s); });
+}
+
+void TForm141::readEvents(const till::TillStatement& s) {
   common::Guarded(this, [&] {
-    ADOQuery2->cancel();
     ADOQuery2->setSql(s.sql);
     ADOQuery2->clearBindings();
     for (const auto& [name, value] : s.binds) ADOQuery2->bind(name, value);

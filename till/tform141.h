@@ -83,6 +83,7 @@ class TForm141 : public QWidget {
   void deleteStaff();
   void deleteEvent();
   void showAllEvents();
+  void readEvents(const till::TillStatement& s);
   void openEvents(const till::TillStatement& s);
   void showLast(const std::optional<till::attendance::Event>& last);
   // A message; once it is answered, then runs.

@@ -215,7 +215,10 @@ void SymptomTablesEditor::showOrder() {
 // Every change of the search text lists the order records with exactly that code.  What
 // was typed into the list before is posted first, so the search does not drop it.
 void SymptomTablesEditor::searchOrder(const QString& code) {
-  if (!postPending(ADOQuery2)) return;
+  common::SettleRows(this, {ADOQuery2}, [this, code] { readOrder(code); });
+}
+
+void SymptomTablesEditor::readOrder(const QString& code) {
   common::Guarded(this, [&] {
     ADOQuery2->close();
     ADOQuery2->setSql(QStringLiteral("SELECT * FROM \"ANFOLANZA2\" WHERE COALESCE(\"COD\", '') = :code") + kOrderBy);
@@ -250,10 +253,12 @@ bool SymptomTablesEditor::postPending(db::Dataset* list) {
 }
 
 void SymptomTablesEditor::leave() {
-  if (!postPending(ADOQuery1) || !postPending(ADOQuery2)) return;
-  Panel28->hide();
-  hide();
-  if (closed) closed();
+  // What is still typed is stored; a refused row goes only after "بله" ("خير" stays).
+  common::SettleRows(this, {ADOQuery1, ADOQuery2}, [this] {
+    Panel28->hide();
+    hide();
+    if (closed) closed();
+  });
 }
 
 }  // namespace triage

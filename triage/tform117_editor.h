@@ -70,6 +70,7 @@ class SymptomTablesEditor : public QFrame {
   // an empty search text lists the records without a code.
   void showOrder();
   void searchOrder(const QString& code);
+  void readOrder(const QString& code);
   // "بازگشت": posts what is pending in either list and closes; a refused post keeps the
   // editor open on the row.
   void leave();

@@ -1,5 +1,6 @@
 #include "clinic/core/physician_list.h"
 
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -11,27 +12,56 @@ namespace clinic {
 
 namespace {
 
-constexpr int kTextWidth = 50;
+constexpr int kTextWidth = kPhysicianTextWidth;
 
+UpkeepResult refused(const QString& message, PhysicianColumn column) {
+  return {UpkeepStatus::kRefused, message, 0, int(column)};
+}
 UpkeepResult refused(const QString& message) { return {UpkeepStatus::kRefused, message, 0}; }
 UpkeepResult gone(const QString& message) { return {UpkeepStatus::kGone, message, 0}; }
 
 }  // namespace
 
+QString PhysicianColumnCaption(PhysicianColumn column) {
+  switch (column) {
+    case PhysicianColumn::kWorkGroup: return QStringLiteral("گروه کاري");
+    case PhysicianColumn::kSpeciality: return QStringLiteral("تخصص");
+    case PhysicianColumn::kTariff: return QStringLiteral("تعرفه ويزيت پزشک");
+    case PhysicianColumn::kLastName: return QStringLiteral("نام خانوادگي ");
+    case PhysicianColumn::kFirstName: return QStringLiteral("نام ");
+    case PhysicianColumn::kPersonalCode: return QStringLiteral("كداختياري پ");
+    case PhysicianColumn::kSpecialityCode: return QStringLiteral("کدتخصص");
+    case PhysicianColumn::kCouncilNumber: return QStringLiteral("ش نظامپزشکي");
+  }
+  return {};
+}
+
+int PhysicianColumnWidth(PhysicianColumn column) {
+  return column == PhysicianColumn::kTariff ? kPhysicianTariffWidth : kPhysicianTextWidth;
+}
+
 UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, const Physician* read) {
   const QString last = draft.lastName.trimmed();
-  if (last.isEmpty()) return refused(QStringLiteral("نام خانوادگي پزشک را وارد کنيد."));
+  if (last.isEmpty()) return refused(QStringLiteral("نام خانوادگي پزشک را وارد کنيد."), PhysicianColumn::kLastName);
   const QString code = common::LatinDigits(draft.personalCode.trimmed());
   const QString texts[] = {draft.workGroup.trimmed(), draft.speciality.trimmed(), last, draft.firstName.trimmed(),
                            code, draft.specialityCode.trimmed(), draft.councilNumber.trimmed()};
-  for (const QString& t : texts)
-    if (t.size() > kTextWidth) return refused(QStringLiteral("هر ستون پزشک حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
+  const PhysicianColumn textColumns[] = {PhysicianColumn::kWorkGroup,     PhysicianColumn::kSpeciality,
+                                         PhysicianColumn::kLastName,      PhysicianColumn::kFirstName,
+                                         PhysicianColumn::kPersonalCode,  PhysicianColumn::kSpecialityCode,
+                                         PhysicianColumn::kCouncilNumber};
+  for (int i = 0; i < int(std::size(texts)); ++i)
+    if (db::TextLength(texts[i]) > kTextWidth)
+      return refused(QStringLiteral("«%1» حداکثر %2 حرف مي‌پذيرد.")
+                         .arg(PhysicianColumnCaption(textColumns[i]).trimmed())
+                         .arg(kTextWidth),
+                     textColumns[i]);
   common::Rials tariff = 0;
   const QString typedTariff = common::LatinDigits(draft.tariff.trimmed());
   if (!typedTariff.isEmpty()) {
     const auto parsed = common::ParseRials(typedTariff);
     if (!parsed || *parsed < 0)
-      return refused(QStringLiteral("تعرفه ويزيت پزشک بايد مبلغي به ريال و بدون اعشار باشد."));
+      return refused(QStringLiteral("تعرفه ويزيت پزشک بايد مبلغي به ريال و بدون اعشار باشد."), PhysicianColumn::kTariff);
     tariff = *parsed;
   }
   db::Transaction tx(conn);
@@ -39,7 +69,7 @@ UpkeepResult SavePhysician(db::Connection& conn, const PhysicianDraft& draft, co
     db::Query same(conn, QStringLiteral("SELECT COUNT(*) FROM \"ppezeshk\" WHERE \"pasword\" = ? AND \"primar\" <> ?"));
     same.add(code).add(draft.key).exec();
     if (same.next() && same.value(0).toLongLong() > 0)
-      return refused(QStringLiteral("کد اختياري %1 از آن پزشک ديگري است.").arg(code));
+      return refused(QStringLiteral("کد اختياري %1 از آن پزشک ديگري است.").arg(code), PhysicianColumn::kPersonalCode);
   }
   qint64 key = draft.key;
   if (key == 0) {
@@ -121,7 +151,7 @@ std::vector<WorkGroup> WorkGroups(db::Connection& conn) {
 UpkeepResult SaveWorkGroup(db::Connection& conn, qint64 key, const QString& typed, const QString* readName) {
   const QString name = typed.trimmed();
   if (name.isEmpty()) return refused(QStringLiteral("نام گروه کاري را وارد کنيد."));
-  if (name.size() > kTextWidth) return refused(QStringLiteral("نام گروه کاري حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
+  if (db::TextLength(name) > kTextWidth) return refused(QStringLiteral("نام گروه کاري حداکثر %1 حرف مي‌پذيرد.").arg(kTextWidth));
   db::Transaction tx(conn);
   db::Query same(conn, QStringLiteral("SELECT COUNT(*) FROM \"PGROHCAR\" WHERE \"grohcar\" = ? AND \"primar\" <> ?"));
   same.add(name).add(key).exec();

@@ -13,6 +13,16 @@ class Connection;
 // from the reception's physician list, once the manager access code is typed.
 namespace clinic {
 
+// The physician list's columns, in the list's order, and the caption each is shown under.
+enum class PhysicianColumn { kWorkGroup, kSpeciality, kTariff, kLastName, kFirstName, kPersonalCode, kSpecialityCode,
+                             kCouncilNumber };
+inline constexpr int kPhysicianColumnCount = 8;
+QString PhysicianColumnCaption(PhysicianColumn column);
+// The characters a text of the list takes (the tariff: the digits of a whole amount).
+inline constexpr int kPhysicianTextWidth = 50;
+inline constexpr int kPhysicianTariffWidth = 18;
+int PhysicianColumnWidth(PhysicianColumn column);
+
 // A physician row as typed in the list (texts as the cells hold them).
 struct PhysicianDraft {
   qint64 key = 0;  // primar; 0 for a new row
@@ -24,12 +34,14 @@ struct UpkeepResult {
   UpkeepStatus status = UpkeepStatus::kSaved;
   QString message;  // Persian, when refused or gone
   qint64 key = 0;   // the row written
+  int column = -1;  // a physician's refusal: the list's column (PhysicianColumn) to correct
   bool ok() const { return status == UpkeepStatus::kSaved; }
 };
 
-// Inserts (key 0) or updates the physician.  Refused, with nothing written: no family
-// name, a text over 50 characters, a tariff that is no whole rials from 0, or a personal
-// code another physician already has (it chooses the physician at the reception).  Given
+// Inserts (key 0) or updates the physician.  Refused, with nothing written and the column
+// named by its caption: no family name, a text over 50 characters, a tariff that is no
+// whole rials from 0, or a personal code another physician already has (it chooses the
+// physician at the reception).  Given
 // the row as the list read it, only the columns that differ from it are written, while
 // they still hold it (db::RowEdit): a physician removed, or changed on those columns,
 // elsewhere meanwhile is kGone with db::Dataset::kRowChangedElsewhere.

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "dispensing/archive/core/archive_rights.h"
 #include "dispensing/archive/core/archive_texts.h"
@@ -229,14 +230,16 @@ void ArchivePanel::build() {
 
   DBGrid3 = new common::DBGrid(this);
   DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-  DBGrid3->setDataSource(ADOQuery9, {{QStringLiteral("JAMTOT"), QStringLiteral("JAMTOT"), 137},
-                                     {QStringLiteral("GHABEL"), QStringLiteral("GHABEL"), 142},
-                                     {QStringLiteral("TARIKS"), QStringLiteral("TARIKS"), 102},
-                                     {QStringLiteral("SAATSA"), QStringLiteral("SAATSA"), 108},
-                                     {QStringLiteral("NUMEOP"), QStringLiteral("NUMEOP"), 138},
-                                     {QStringLiteral("SHOMAR"), QStringLiteral("SHOMAR"), 124},
-                                     {QStringLiteral("NOEFRO"), QStringLiteral("NOEFRO"), 166},
-                                     {QStringLiteral("DRYFT"), QStringLiteral("DRYFT"), 20}});
+  // Each column under the caption of the filter field above it; the till status, which
+  // has none, under the name the program gives it elsewhere.
+  DBGrid3->setDataSource(ADOQuery9, {{QStringLiteral("JAMTOT"), QStringLiteral("جمع مبلغ کل"), 137},
+                                     {QStringLiteral("GHABEL"), QStringLiteral("قابل پرداخت"), 142},
+                                     {QStringLiteral("TARIKS"), QStringLiteral("تاريخ"), 102},
+                                     {QStringLiteral("SAATSA"), QStringLiteral("ساعت"), 108},
+                                     {QStringLiteral("NUMEOP"), QStringLiteral("نام اپراتور"), 138},
+                                     {QStringLiteral("SHOMAR"), QStringLiteral("شماره نسخه"), 124},
+                                     {QStringLiteral("NOEFRO"), QStringLiteral("نوع فروش"), 166},
+                                     {QStringLiteral("DRYFT"), db::ColumnCaption(QStringLiteral("C2"), QStringLiteral("DRYFT")), 20}});
   DBGrid3->setStyleSheet(QStringLiteral("QTableView { background: rgb(231, 238, 245); }"));
   root->addWidget(DBGrid3, 1);
   DBGrid3->viewport()->installEventFilter(this);

@@ -203,6 +203,13 @@ void SaleTypesPanel::build() {
   connect(Button51, &QPushButton::clicked, this, &SaleTypesPanel::Button51Click);
   common::OnEsc(DBGrid5, [this] { toggleStar(); });
   connect(Button52, &QPushButton::clicked, this, &SaleTypesPanel::Button52Click);
+  // Esc in any field of the correction ends it (after its question when typing would go).
+  for (QWidget* w : {static_cast<QWidget*>(DBEdit262), static_cast<QWidget*>(DBEdit264), static_cast<QWidget*>(DBEdit267),
+                     static_cast<QWidget*>(DBEdit260), static_cast<QWidget*>(DBEdit261), static_cast<QWidget*>(DBComboBox4),
+                     static_cast<QWidget*>(CeilingTwins[0]), static_cast<QWidget*>(CeilingTwins[1]),
+                     static_cast<QWidget*>(CeilingTwins[2]), static_cast<QWidget*>(CeilingTwins[3]),
+                     static_cast<QWidget*>(Button52)})
+    common::OnEsc(w, [this] { leaveCorrection(); });
 }
 
 void SaleTypesPanel::lock() {
@@ -393,7 +400,8 @@ void SaleTypesPanel::Button52Click() {
   const ContractDraft d = draftFromTwins(*this);
   if (!common::Guarded(this, [&] { o = EditContract(*conn_, editing_, editingName_, d, &editingLoaded_); })) return;
   // A field to correct keeps the correction open; so does a row corrected or removed
-  // meanwhile elsewhere, the typing kept to be looked at again (Esc ends it).
+  // meanwhile elsewhere, the typing kept to be looked at again (Esc ends it, after its
+  // question).
   if (!o.ok && o.field != ContractField::kNone) {
     showRefusal(o.message, static_cast<int>(o.field), o.ceilingIndex);
     return;
@@ -402,6 +410,13 @@ void SaleTypesPanel::Button52Click() {
     common::ShowMessage(this, o.message);
     return;
   }
+  const QString positionOn = o.ok ? d.name : editingName_;
+  endCorrection();
+  reload(positionOn);
+  if (!o.ok) common::ShowMessage(this, o.message);
+}
+
+void SaleTypesPanel::endCorrection() {
   editing_ = -1;
   showTwins(false);
   DBGrid5->setEnabled(true);
@@ -410,8 +425,31 @@ void SaleTypesPanel::Button52Click() {
   Button27->setEnabled(true);
   lock();
   clearFields();
-  reload(o.ok ? d.name : editingName_);
-  if (!o.ok) common::ShowMessage(this, o.message);
+}
+
+bool SaleTypesPanel::correctionTyped() const {
+  const ContractDraft typed = draftFromTwins(*this);
+  if (typed.name != editingName_) return true;
+  const ContractDraft& was = editingLoaded_;
+  return typed.organisationPercent != was.organisationPercent || typed.pharmacyCode != was.pharmacyCode ||
+         typed.reportFamily != was.reportFamily || typed.insurerCode != was.insurerCode || typed.feePayer != was.feePayer ||
+         typed.ceilings != was.ceilings;
+}
+
+void SaleTypesPanel::leaveCorrection(const std::function<void()>& then) {
+  if (editing_ < 0) {
+    if (then) then();
+    return;
+  }
+  const auto drop = [this, then] {
+    const QString name = editingName_;
+    endCorrection();
+    reload(name);  // the row as stored, the typing gone
+    DBGrid5->setFocus();
+    if (then) then();
+  };
+  if (!correctionTyped()) return drop();
+  common::AskToDropRefusedRow(this, drop);
 }
 
 void SaleTypesPanel::Button28Click() {

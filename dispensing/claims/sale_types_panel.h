@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <functional>
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
@@ -46,6 +47,11 @@ class SaleTypesPanel : public QFrame {
   // through the correction and its checks; management with the access code only.
   void toggleStar();
   void Button52Click();  // store the correction
+  // A correction is open (its twins shown).
+  bool correcting() const { return editing_ >= 0; }
+  // Esc in the correction: it ends; what was typed is dropped only after "بله" ("خير"
+  // keeps the correction open as typed).  then runs once it has ended.
+  void leaveCorrection(const std::function<void()>& then = {});
 
  signals:
   void closedPanel();
@@ -57,6 +63,9 @@ class SaleTypesPanel : public QFrame {
   void lock();
   void showRefusal(const QString& message, int field, int ceiling);
   void showTwins(bool on);
+  void endCorrection();
+  // The correction's fields differ from the row as it was when the correction began.
+  bool correctionTyped() const;
   db::Connection* conn_;
   qint64 editing_ = -1;   // "COD" of the row being corrected
   QString editingName_;   // its name as loaded

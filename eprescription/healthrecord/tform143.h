@@ -281,6 +281,7 @@ class TForm143 : public QWidget {
   Owner owner() const;
   void reopenItems();
   void reopenLines();
+  void readLines();  // the lines read again as stored
   // Writes a value typed in the lines grid and not yet written; false when it was refused
   // (the typing is then dropped).
   bool postPendingLine();

@@ -292,8 +292,11 @@ bool TForm143::postPendingLine() {
 
 void TForm143::reopenLines() {
   // A value typed in the grid is written before the list is read again; one the database
-  // refused goes with the list, as reading the list again asks.
-  if (!postPendingLine()) lines_->cancel();
+  // refused goes with the list only after "بله" ("خير" keeps it and the list as they are).
+  common::SettleRows(this, {lines_}, [this] { readLines(); });
+}
+
+void TForm143::readLines() {
   common::Guarded(this, [&] {
     lines_->setSql(QStringLiteral("SELECT * FROM \"EHRLINES\" WHERE \"OPRUID\" = :u ORDER BY \"PRIMAR\""));
     lines_->bind(QStringLiteral(":u"), owner().userId);

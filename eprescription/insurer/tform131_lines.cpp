@@ -86,13 +86,13 @@ QLineEdit* HiddenField(QWidget* parent, const char* name) {
 
 // The lines grid's cells: the texts some columns show in place of their values, the
 // grounds that mark counts and prices, the line's message right aligned.
-class LineCells : public QStyledItemDelegate {
+class LineCells : public common::BoundCells {
  public:
-  LineCells(TForm131* window, QObject* parent) : QStyledItemDelegate(parent), window_(window) {}
+  LineCells(TForm131* window, QObject* parent) : common::BoundCells(parent), window_(window) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    common::BoundCells::initStyleOption(option, index);
     static const QVector<common::GridColumn> columns = TForm131::lineColumns();
     if (index.column() < 0 || index.column() >= columns.size()) return;
     const QString& field = columns[index.column()].field;

@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "common/grid_cells.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
@@ -43,7 +44,11 @@ void TForm148::buildBarcodePanel() {
   DBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid3->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid3->verticalHeader()->hide();
-  DBGrid3->setModel(new QStandardItemModel(DBGrid3));
+  auto* recorded = new QStandardItemModel(DBGrid3);
+  recorded->setHorizontalHeaderLabels(RecordedBarcodeColumns());
+  DBGrid3->setModel(recorded);
+  // A cell stops at the width of the column it is stored into.
+  common::LimitCellsToColumns(DBGrid3, QStringLiteral("taminbarcod"), RecordedBarcodeColumns());
   DBGrid3->setMinimumHeight(DBGrid3->fontMetrics().height() * 8);
   DBNavigator2 = Button(Panel8, "DBNavigator2", QStringLiteral("حذف"));
   E_PrescriptionId = Field(Panel8, "E_PrescriptionId");

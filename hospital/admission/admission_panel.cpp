@@ -228,6 +228,17 @@ void AdmissionPanel::buildDateBoxes() {
   g->addWidget(Button71, row++, 0, 1, 2);
 }
 
+namespace {
+// The stays' columns and the captions their search fields carry, in the strip's order.
+struct StayCaption {
+  const char* column;
+  const char* caption;
+};
+constexpr StayCaption kStayCaptions[] = {{"COD", "کد کامپيوتر"}, {"P", "شماره پرونده"}, {"NK", "نام خانوادگي بيمار"},
+                                         {"N", "نام بيمار"},     {"NB", "نوع بيمه"},     {"TB", "تاريخ بستري"},
+                                         {"TT", "تاريخ ترخيص"}};
+}  // namespace
+
 // The stays "DBGrid8" under the search strip "Panel34"; "Panel47" takes their place
 // outside the entry state.
 void AdmissionPanel::buildStaysArea() {
@@ -246,9 +257,10 @@ void AdmissionPanel::buildStaysArea() {
   MaskEdit18 = search("MaskEdit18", FieldKind::Latin);
   auto* sg = new QGridLayout(Panel34);
   const std::pair<QLineEdit*, const char*> searchFields[] = {
-      {MaskEdit23, "کد کامپيوتر"}, {MaskEdit22, "شماره پرونده"}, {MaskEdit21, "نام خانوادگي بيمار"},
-      {MaskEdit26, "نام بيمار"},   {MaskEdit20, "نوع بيمه"},     {MaskEdit19, "تاريخ بستري"},
-      {MaskEdit18, "تاريخ ترخيص"}};
+      {MaskEdit23, kStayCaptions[0].caption}, {MaskEdit22, kStayCaptions[1].caption},
+      {MaskEdit21, kStayCaptions[2].caption}, {MaskEdit26, kStayCaptions[3].caption},
+      {MaskEdit20, kStayCaptions[4].caption}, {MaskEdit19, kStayCaptions[5].caption},
+      {MaskEdit18, kStayCaptions[6].caption}};
   int c = 0;
   for (auto [f, caption] : searchFields) {
     sg->addWidget(new QLabel(QString::fromUtf8(caption), Panel34), 0, c);
@@ -273,8 +285,12 @@ void AdmissionPanel::buildStaysArea() {
   const int date = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
   QVector<common::GridColumn> columns;
   for (int i = 0; i < 7; ++i) {
+    // Each column under the caption its search field carries.
     const QString field = QLatin1String(fields[i]);
-    columns.push_back({field, field, qMax(widths[i] * ch + 8, i < 2 ? date : 0)});
+    QString caption = field;
+    for (const StayCaption& s : kStayCaptions)
+      if (field == QLatin1String(s.column)) caption = QString::fromUtf8(s.caption);
+    columns.push_back({field, caption, qMax(widths[i] * ch + 8, i < 2 ? date : 0)});
   }
   DBGrid8->setDataSource(stays_, columns);
   // A stay no longer admitted (as Stay::admitted() rules) in dark red.

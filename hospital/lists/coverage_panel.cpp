@@ -242,14 +242,14 @@ void CoveragePanel::openRegister() {
 }
 
 void CoveragePanel::closeRegister() {
-  // A row still being typed is stored; one its rules refuse is told and dropped.
-  if (ADOQuery25->state() == db::Dataset::Edit || ADOQuery25->state() == db::Dataset::Insert) {
-    if (!common::Guarded(this, [this] { ADOQuery25->post(); })) ADOQuery25->cancel();
-  }
-  // The menu takes the keyboard first: a focused control hidden with the list would hand
-  // the focus along the tab order to the sheet's fields.
-  Button63->setFocus(Qt::OtherFocusReason);
-  Panel43->hide();
+  // A row still being typed is stored; one its rules refuse is dropped only after "بله"
+  // ("خير" keeps the register open on it).
+  common::SettleRows(this, {ADOQuery25}, [this] {
+    // The menu takes the keyboard first: a focused control hidden with the list would
+    // hand the focus along the tab order to the sheet's fields.
+    Button63->setFocus(Qt::OtherFocusReason);
+    Panel43->hide();
+  });
 }
 
 void CoveragePanel::insurerRowChanged() {

@@ -248,11 +248,20 @@ void SettingsPanel::dropLists() {
   }
 }
 
+void SettingsPanel::settleLists(std::function<void()> then) {
+  std::vector<db::Dataset*> rows;
+  for (ListArea& a : lists_) rows.push_back(a.rows);
+  common::SettleRows(this, rows, std::move(then));
+}
+
 void SettingsPanel::closeLists() {
-  dropLists();
-  Panel28->hide();
-  setUnlocked(false);
-  Button27->setFocus(Qt::OtherFocusReason);
+  // A row still typed is stored first: the lists close only once nothing typed is left.
+  settleLists([this] {
+    dropLists();
+    Panel28->hide();
+    setUnlocked(false);
+    Button27->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void SettingsPanel::closeOnLeaving() {
@@ -264,11 +273,13 @@ void SettingsPanel::closeOnLeaving() {
 }
 
 void SettingsPanel::closePanel() {
-  dropLists();
-  Panel28->hide();
-  setUnlocked(false);
-  hide();
-  if (closed) closed();
+  settleLists([this] {
+    dropLists();
+    Panel28->hide();
+    setUnlocked(false);
+    hide();
+    if (closed) closed();
+  });
 }
 
 }  // namespace hospital

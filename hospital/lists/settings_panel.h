@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,9 @@ class SettingsPanel : public QFrame {
   // The screen is left: the panel closed and locked as "Button27" closes it, so that the
   // next showing of the screen asks for the access code again.
   void closeOnLeaving();
+  // A row still typed into a list is stored (a refused one dropped only after "بله"),
+  // then then runs; the screen calls it before it is left.
+  void settleLists(std::function<void()> then);
 
   // Called when "Button27" closes the panel (the screen focuses its ward button).
   std::function<void()> closed;

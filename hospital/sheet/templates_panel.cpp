@@ -240,11 +240,12 @@ void TemplatesPanel::open() {
 }
 
 void TemplatesPanel::close() {
-  hide();
-  if (names_->state() != db::Dataset::Browse && names_->isOpen()) names_->cancel();
-  if (lines_->state() != db::Dataset::Browse && lines_->isOpen()) lines_->cancel();
-  names_->close();
-  lines_->close();
+  // A name or line still being typed is stored first; a refused one goes only after "بله".
+  common::SettleRows(screen_, {names_, lines_}, [this] {
+    hide();
+    names_->close();
+    lines_->close();
+  });
 }
 
 std::optional<qint64> TemplatesPanel::selectedTemplate() const {

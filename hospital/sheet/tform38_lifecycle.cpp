@@ -360,12 +360,16 @@ bool TForm38::abandonSheet() {
 }
 
 void TForm38::Button2Click() {
-  if (!abandonSheet()) return;
-  // The settings typed open with the access code do not stay open for whoever shows the
-  // screen next.
-  Panel22->closeOnLeaving();
-  if (onBack) onBack();
-  hide();
+  // A row still typed into the settings' lists is stored (or dropped after its question)
+  // before the screen is left.
+  Panel22->settleLists([this] {
+    if (!abandonSheet()) return;
+    // The settings typed open with the access code do not stay open for whoever shows the
+    // screen next.
+    Panel22->closeOnLeaving();
+    if (onBack) onBack();
+    hide();
+  });
 }
 
 }  // namespace hospital

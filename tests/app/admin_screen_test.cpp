@@ -259,7 +259,7 @@ TEST_F(AdminScreenTest, EditingARowChangedElsewhereKeepsBothOrRefusesTheSameCell
   EXPECT_EQ(stored.family, QStringLiteral("رضا علي")) << "this change is kept";
   EXPECT_EQ(stored.userType, "4") << "the other workstation's is kept";
 
-  // The same cell: refused, the typing stays; F9 drops it.
+  // The same cell: refused, the typing stays; F9 asks, and "بله" drops it.
   activate(Form54);
   key(Qt::Key_F6);
   const int row = rowOf("2");
@@ -275,6 +275,11 @@ TEST_F(AdminScreenTest, EditingARowChangedElsewhereKeepsBothOrRefusesTheSameCell
   EXPECT_EQ(Form54->DBGrid1->item(row, TForm54::kColFamily)->text(), QStringLiteral("رضا")) << "the typing stays";
   activate(Form54);
   key(Qt::Key_F9);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().startsWith(db::Dataset::kRowChangedElsewhere));
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
   EXPECT_EQ(Form54->DBGrid1->item(rowOf("2"), TForm54::kColFamily)->text(), QStringLiteral("حميد"))
       << "the list is read again";
 }

@@ -91,6 +91,23 @@ TEST_F(MainWindowTest, ShowsTheSessionAndOpensTheLoginFirst) {
       << "the Gregorian date in digits, no English month: " << gregorian.toStdString();
 }
 
+// A pharmacy name wider than its field shows its start, not its end.
+TEST_F(MainWindowTest, ALongPharmacyNameShowsItsStart) {
+  const QString name = QStringLiteral("داروخانه ") + QString(91, QChar(0x0628));
+  ASSERT_EQ(name.size(), 100);
+  conn_->exec(QStringLiteral("UPDATE \"N\" SET \"NAME\" = ?"), {name});
+  Form1->show();
+  QApplication::processEvents();
+  ASSERT_EQ(Form1->Edit1->text(), name);
+  ASSERT_GT(Form1->Edit1->fontMetrics().horizontalAdvance(name), Form1->Edit1->width()) << "wider than the field";
+  EXPECT_EQ(Form1->Edit1->cursorPosition(), 0);
+  Form1->Edit1->grab();  // painted: the field scrolls to its cursor
+  const QRect cursor = Form1->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_TRUE(Form1->Edit1->rect().contains(cursor.center()))
+      << "its first letter in sight: " << cursor.x() << "," << cursor.y() << " in " << Form1->Edit1->width() << "x"
+      << Form1->Edit1->height();
+}
+
 TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {
   int opened = 0;
   Form1->setEntryOpener(app::kF1, [&] { ++opened; });

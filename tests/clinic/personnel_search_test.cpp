@@ -163,24 +163,49 @@ TEST_P(PhysicianUpkeepTest, APhysicianIsAddedThenChangedAndChosenByCode) {
   EXPECT_EQ(count("ppezeshk"), before);
 }
 
-TEST_P(PhysicianUpkeepTest, ARefusedPhysicianWritesNothing) {
+// Each refusal names the list's column to correct; a text too long names it by its caption.
+TEST_P(PhysicianUpkeepTest, ARefusedPhysicianWritesNothingAndNamesItsColumn) {
+  const QString tooLong(51, QChar(0x0628));
   struct Case {
     const char* what;
-    void (*change)(PhysicianDraft&);
+    void (*change)(PhysicianDraft&, const QString&);
+    PhysicianColumn column;
+    bool namesCaption;
   } const cases[] = {
-      {"no family name", [](PhysicianDraft& d) { d.lastName = QStringLiteral("  "); }},
-      {"tariff no number", [](PhysicianDraft& d) { d.tariff = QStringLiteral("12a"); }},
-      {"tariff below zero", [](PhysicianDraft& d) { d.tariff = QStringLiteral("-5"); }},
-      {"code of another", [](PhysicianDraft& d) { d.personalCode = QString::fromLatin1(kDemoPhysicianCode); }},
-      {"name too long", [](PhysicianDraft& d) { d.firstName = QString(51, QChar(0x0628)); }},
+      {"no family name", [](PhysicianDraft& d, const QString&) { d.lastName = QStringLiteral("  "); },
+       PhysicianColumn::kLastName, false},
+      {"tariff no number", [](PhysicianDraft& d, const QString&) { d.tariff = QStringLiteral("12a"); },
+       PhysicianColumn::kTariff, false},
+      {"tariff below zero", [](PhysicianDraft& d, const QString&) { d.tariff = QStringLiteral("-5"); },
+       PhysicianColumn::kTariff, false},
+      {"code of another",
+       [](PhysicianDraft& d, const QString&) { d.personalCode = QString::fromLatin1(kDemoPhysicianCode); },
+       PhysicianColumn::kPersonalCode, false},
+      {"work group too long", [](PhysicianDraft& d, const QString& t) { d.workGroup = t; }, PhysicianColumn::kWorkGroup,
+       true},
+      {"speciality too long", [](PhysicianDraft& d, const QString& t) { d.speciality = t; },
+       PhysicianColumn::kSpeciality, true},
+      {"family name too long", [](PhysicianDraft& d, const QString& t) { d.lastName = t; }, PhysicianColumn::kLastName,
+       true},
+      {"name too long", [](PhysicianDraft& d, const QString& t) { d.firstName = t; }, PhysicianColumn::kFirstName, true},
+      {"code too long", [](PhysicianDraft& d, const QString& t) { d.personalCode = t; },
+       PhysicianColumn::kPersonalCode, true},
+      {"speciality code too long", [](PhysicianDraft& d, const QString& t) { d.specialityCode = t; },
+       PhysicianColumn::kSpecialityCode, true},
+      {"council number too long", [](PhysicianDraft& d, const QString& t) { d.councilNumber = t; },
+       PhysicianColumn::kCouncilNumber, true},
   };
   const int before = count("ppezeshk");
   for (const Case& c : cases) {
     PhysicianDraft d = draft();
-    c.change(d);
+    c.change(d, tooLong);
     const UpkeepResult r = SavePhysician(conn(), d);
     EXPECT_EQ(r.status, UpkeepStatus::kRefused) << c.what;
+    EXPECT_EQ(r.column, int(c.column)) << c.what;
     EXPECT_FALSE(r.message.isEmpty()) << c.what;
+    if (c.namesCaption)
+      EXPECT_EQ(r.message, QStringLiteral("«%1» حداکثر 50 حرف مي‌پذيرد.").arg(PhysicianColumnCaption(c.column).trimmed()))
+          << c.what;
   }
   EXPECT_EQ(count("ppezeshk"), before);
 }

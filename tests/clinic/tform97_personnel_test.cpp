@@ -32,13 +32,20 @@ class ReceptionPersonnelTest : public testsupport::ReceptionFixture {
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
     return nullptr;
   }
+  // Whether the physicians' cells take typing (every one, or none).
+  bool physicianCellsOpen() const {
+    for (int r = 0; r < form->DBGrid3->rowCount(); ++r)
+      for (int c = 0; c < form->DBGrid3->columnCount(); ++c)
+        if (form->DBGrid3->item(r, c) && (form->DBGrid3->item(r, c)->flags() & Qt::ItemIsEditable)) return true;
+    return false;
+  }
   bool upkeepShown() const {
     return form->DBNavigator2->isVisible() && form->DBNavigator4->isVisible() && form->DBGrid5->isVisible() &&
-           form->DBGrid3->editTriggers() != QAbstractItemView::NoEditTriggers;
+           physicianCellsOpen();
   }
   bool upkeepHidden() const {
     return !form->DBNavigator2->isVisible() && !form->DBNavigator4->isVisible() && !form->DBGrid5->isVisible() &&
-           form->DBGrid3->editTriggers() == QAbstractItemView::NoEditTriggers;
+           !physicianCellsOpen();
   }
   void typeCode(const QString& text) {
     form->Edit21->setFocus();

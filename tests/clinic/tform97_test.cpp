@@ -530,17 +530,25 @@ TEST_P(ReceptionScreenTest, APhysicianRowLeftOrClosedIsStoredAndARefusedOneKeeps
   EXPECT_EQ(form->DBGrid3->currentRow(), r) << "the refused row stays current";
   EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "275000") << "with the text typed";
   EXPECT_EQ(tariff(), 300000) << "the other workstation's change stays";
-  // Closing does not pass over it: the refusal again, the list still open.
+  // Closing does not pass over it: the refusal again, with the question whether to drop
+  // the typing; "خير" keeps the list open on it.
   key(Qt::Key_F9);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->Label1->text().startsWith(db::Dataset::kRowChangedElsewhere)) << m->Label1->text().toStdString();
+  ASSERT_NE(m->BitBtn2, nullptr);
+  key(Qt::Key_Return, m);  // "خير", the default
+  EXPECT_TRUE(form->Panel5->isVisible());
+  EXPECT_EQ(form->DBGrid3->currentRow(), r);
+  EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "275000");
+
+  // Read again (the navigator's cancel, after "بله"), a changed first name is stored by
+  // the closing.
+  common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("DBNavigator2Cancel"))->click();
   m = shownMessage();
   ASSERT_NE(m, nullptr);
   m->BitBtn1->click();
   QApplication::processEvents();
-  EXPECT_TRUE(form->Panel5->isVisible());
-  EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "275000");
-
-  // Read again (the navigator's cancel), a changed first name is stored by the closing.
-  common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("DBNavigator2Cancel"))->click();
   r = rowOf(QStringLiteral("رضايي"));
   ASSERT_GE(r, 0);
   EXPECT_EQ(form->DBGrid3->item(r, 2)->text(), "300000");

@@ -713,6 +713,89 @@ TEST_P(LineTools, ACorrectionIsTypedIntoTheRowsOwnFieldsAndCheckedBeforeItIsStor
   EXPECT_EQ(stored("S"), "55");
 }
 
+// A refused correction can always be ended: Esc in its fields, or F9, ends it; typing
+// that would go is dropped only after "بله" ("خير" keeps the correction open as typed).
+// With nothing typed, Esc ends it at once.
+TEST_P(LineTools, ARefusedCorrectionEndsByEscOrF9AfterItsQuestion) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  const QString name = QStringLiteral("بيمه تکميلي دانا");
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "60"}, {"S1", "40"}, {"PRDAHK", "سازمان"}, {"CODB", "5501"},
+                                   {"NUMEB", "NOS1"}, {"CODBET", "103"}, {"CODAKH", 9}});
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  const auto correct = [&] {
+    for (bool ok = p->ADOQuery14->first(); ok && p->ADOQuery14->text("NOF") != name; ok = p->ADOQuery14->next()) {
+    }
+    ASSERT_EQ(p->ADOQuery14->text("NOF"), name);
+    p->Edit53->setFocus();
+    type(p->Edit53, "4321");
+    p->Button51->click();
+    ASSERT_TRUE(p->correcting());
+  };
+  const auto stored = [&] { return conn().scalar("SELECT \"S\" FROM \"CNOEFR\" WHERE \"NOF\" = ?", {name}).toString(); };
+
+  // Nothing typed: Esc ends the correction at once.
+  ASSERT_NO_FATAL_FAILURE(correct());
+  key(p->DBEdit262, Qt::Key_Escape);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_FALSE(p->correcting());
+  EXPECT_FALSE(p->DBEdit262->isVisible());
+  EXPECT_TRUE(p->DBGrid5->isEnabled());
+  EXPECT_TRUE(p->Button24->isEnabled());
+
+  // Refused (the same field changed elsewhere), then Esc: "خير" keeps it, "بله" ends it.
+  ASSERT_NO_FATAL_FAILURE(correct());
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec("UPDATE \"CNOEFR\" SET \"S\" = '55', \"S1\" = '45' WHERE \"NOF\" = ?", {name});
+  p->DBEdit264->setFocus();
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, "65");
+  p->Button52->click();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  ASSERT_TRUE(p->correcting());
+  key(p->DBEdit264, Qt::Key_Escape);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->BitBtn2, nullptr);
+  EXPECT_EQ(m->defaultButton(), m->BitBtn2);
+  key(m, Qt::Key_Return);  // "خير"
+  EXPECT_TRUE(p->correcting());
+  EXPECT_EQ(p->DBEdit264->text(), "65") << "the typing stays";
+  EXPECT_EQ(QApplication::focusWidget(), p->DBEdit264);
+  key(p->DBEdit264, Qt::Key_Escape);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(p->correcting());
+  EXPECT_TRUE(p->DBGrid5->isEnabled());
+  EXPECT_EQ(stored(), "55");
+  EXPECT_EQ(p->ADOQuery14->text("NOF"), name);
+  EXPECT_EQ(p->ADOQuery14->text("S"), "55") << "the list shows the row as stored";
+
+  // F9 over a typed correction asks too; "خير" keeps it open, "بله" drops it and goes on.
+  ASSERT_NO_FATAL_FAILURE(correct());
+  p->DBEdit264->setFocus();
+  p->DBEdit264->selectAll();
+  type(p->DBEdit264, "66");
+  form->pressKey(Qt::Key_F9);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn2->click();  // "خير"
+  QApplication::processEvents();
+  EXPECT_TRUE(p->correcting());
+  EXPECT_EQ(p->DBEdit264->text(), "66");
+  form->pressKey(Qt::Key_F9);
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(p->correcting());
+  EXPECT_EQ(stored(), "55");
+}
+
 TEST_P(LineTools, TheSaleTypeListShowsEveryNameShareAndCodeWhole) {
   form->Button26->click();
   auto* grid = form->Panel22->findChild<common::DBGrid*>(QStringLiteral("DBGrid5"));

@@ -676,7 +676,8 @@ TEST_P(PurchaseScreenTest, EntryAidsFollowTheFocus) {
 }
 
 // The supplier list's navigator from the keys: Insert adds, F2 changes, Ctrl+Delete
-// removes after a question; a row changed elsewhere meanwhile is refused.
+// removes after a question; a row changed elsewhere meanwhile is refused, and Esc drops
+// it after its question.
 TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   type("R-9");
   enter();
@@ -717,7 +718,11 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   ASSERT_GE(form->DBGrid5->currentRow(), 0);
   EXPECT_EQ(form->DBGrid5->item(form->DBGrid5->currentRow(), 1)->text(), QStringLiteral("پخش تازه"));
   form->DBGrid5->setFocus();
-  key(Qt::Key_Escape);
+  key(Qt::Key_Escape);  // refused: dropped only after "بله"
+  m = message();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();
+  QCoreApplication::processEvents();
   EXPECT_EQ(form->DBGrid5->item(form->DBGrid5->currentRow(), 1)->text(), QStringLiteral("ديگري"));
 
   // Without a change first, Enter picks the supplier as before.

@@ -13,6 +13,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "common/navigator_bar.h"
 #include "platform/keyboard_layout.h"
 #include "printing/report_viewer.h"
 #include "printing/month_chart.h"
@@ -483,6 +484,111 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_EQ(form->Edit9->text(), QString());
   EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
+}
+
+// A supplier changed in the list is stored when its row is left, whichever row the list
+// moves to, and by the navigator's post; only the row being changed takes typing.
+TEST_P(ReturnScreenTest, AChangedSupplierIsStoredWhenItsRowIsLeft) {
+  for (const char* name : {"AA supplier", "ZZ supplier"})
+    conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)", {QString(name).left(2), name});
+  conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AL', ?)", {kSupplier});
+  type("9");
+  key(Qt::Key_Return);
+  answerNoReferenceInvoice();
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  const auto rowOf = [this](const QString& name) {
+    for (int r = 0; r < form->DBGrid5->rowCount(); ++r)
+      if (form->DBGrid5->item(r, 1)->text() == name) return r;
+    return -1;
+  };
+  const auto name = [this](const QString& code) { return accounts::SupplierByCode(conn(), code)->name; };
+  // Down to the supplier (the list in the order of the names), F2, the new name, Enter,
+  // on to the next row, and the navigator's post.
+  while (form->DBGrid5->currentRow() < rowOf(kSupplier)) key(Qt::Key_Down);
+  const int r = form->DBGrid5->currentRow();
+  ASSERT_EQ(form->DBGrid5->item(r, 1)->text(), kSupplier);
+  key(Qt::Key_F2);
+  for (int other = 0; other < form->DBGrid5->rowCount(); ++other)
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(bool(form->DBGrid5->item(other, c)->flags() & Qt::ItemIsEditable), other == r) << other << " " << c;
+  type("ALBORZ-X");
+  key(Qt::Key_Return);
+  key(r + 1 < form->DBGrid5->rowCount() ? Qt::Key_Down : Qt::Key_Up);  // to the neighbouring row
+  EXPECT_NE(form->DBGrid5->item(form->DBGrid5->currentRow(), 1)->text(), "ALBORZ-X") << "on the row moved to";
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(name("AL"), "ALBORZ-X") << "stored when its row was left";
+  common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("Nav2Post"))->click();
+  QApplication::processEvents();
+  EXPECT_EQ(name("AL"), "ALBORZ-X");
+  EXPECT_EQ(name("AA"), "AA supplier");
+  EXPECT_EQ(name("ZZ"), "ZZ supplier");
+  ASSERT_GE(rowOf("ALBORZ-X"), 0);
+  EXPECT_LT(rowOf(kSupplier), 0) << "the list read again shows the stored name";
+
+  // The navigator's post stores the row being changed, not the current one.
+  form->DBGrid5->setCurrentCell(rowOf("ZZ supplier"), 1);
+  key(Qt::Key_F2);
+  type("ZZ renamed");
+  key(Qt::Key_Return);
+  common::NavigatorBarButton(form->DBNavigator2, QStringLiteral("Nav2Post"))->click();
+  QApplication::processEvents();
+  EXPECT_EQ(name("ZZ"), "ZZ renamed");
+  EXPECT_EQ(name("AL"), "ALBORZ-X");
+}
+
+// A supplier changed on another workstation meanwhile: the change here is refused when its
+// row is left, and the row stays current and highlighted as typed; Esc asks whether to drop
+// it, "خير" keeping it, "بله" reading the list again with the other workstation's name.
+TEST_P(ReturnScreenTest, ASupplierChangedElsewhereIsDroppedOnlyAfterTheQuestion) {
+  for (const char* name : {"AA supplier", "ZZ supplier"})
+    conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)", {QString(name).left(2), name});
+  type("9");
+  key(Qt::Key_Return);
+  answerNoReferenceInvoice();
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  ASSERT_EQ(form->DBGrid5->item(0, 1)->text(), "AA supplier");
+  key(Qt::Key_F2);
+  type("AA typed");
+  key(Qt::Key_Return);
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec("UPDATE \"FROSHA\" SET \"FROSHA\" = 'AA elsewhere' WHERE \"COD\" = 'AA'");
+  key(Qt::Key_Down);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(form->DBGrid5->currentRow(), 0);
+  const QModelIndexList selected = form->DBGrid5->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.front().row(), 0) << "the highlight stays on the refused row";
+  EXPECT_EQ(form->DBGrid5->item(0, 1)->text(), "AA typed");
+
+  form->DBGrid5->setFocus();
+  key(Qt::Key_Escape);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->BitBtn2, nullptr);
+  EXPECT_EQ(m->defaultButton(), m->BitBtn2);
+  key(Qt::Key_Return, m);  // "خير"
+  EXPECT_TRUE(form->DBGrid5->isVisible());
+  EXPECT_EQ(form->DBGrid5->item(0, 1)->text(), "AA typed");
+  form->DBGrid5->setFocus();
+  key(Qt::Key_Escape);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_EQ(form->DBGrid5->item(0, 1)->text(), "AA elsewhere");
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "AA")->name, "AA elsewhere");
+  // Nothing is being changed now: Enter picks the supplier.
+  form->DBGrid5->setFocus();
+  form->DBGrid5->setCurrentCell(0, 1);
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Edit9->text(), "AA elsewhere");
 }
 
 // The header's fields left by Tab go on as Enter does: the reference to its date, an

@@ -360,7 +360,10 @@ TEST_P(MoneyScreenTest, PickerTitlesAreChangedInTheGridAndAChangeMadeElsewhereIs
   navButton(book->DBNavigator3, "\u2713")->click();
   EXPECT_EQ(message(), db::Dataset::kRowChangedElsewhere);
   EXPECT_EQ(conn().scalar("SELECT \"ONVAN\" FROM \"SANDOG1\"").toString(), "اجاره انبار");
-  key(Form53, Qt::Key_Escape);  // drops the change
+  // Refused, the change goes only after its question: Esc asks, "بله" drops it.
+  key(Form53, Qt::Key_Escape);
+  EXPECT_EQ(message(), QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟"));
+  EXPECT_EQ(book->ADOQuery5->state(), db::Dataset::Browse);
   navButton(book->DBNavigator3, "\u21bb")->click();
   EXPECT_EQ(book->ADOQuery5->text("ONVAN"), "اجاره انبار");
   // Removed elsewhere: the removal here says so.

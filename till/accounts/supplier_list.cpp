@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "common/grid_cells.h"
@@ -38,11 +40,14 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   grid_->verticalHeader()->hide();
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A key types into a cell of the row being changed only; the other rows take no typing.
+  grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   grid_->installEventFilter(this);
   common::LimitCells(grid_, {kSupplierCodeLength, kSupplierNameLength});
   grid_->hide();
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { pick(); });
+  connect(grid_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previous, int) { rowLeft(row, previous); });
   // Its buttons take no focus, so the list stays open while they are used.
   const QString prefix = QStringLiteral("Nav2");
   std::vector<common::NavigatorButton> buttons = common::MoveButtons(prefix, [this](common::NavigatorMove step) {
@@ -59,7 +64,7 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
                .remove = {[this] { remove(); }, QStringLiteral("حذف فروشنده (Ctrl+Delete)")},
                .edit = {[this] { change(); }, QStringLiteral("اصلاح فروشنده (F2)")},
                .post = {[this] { save(); }},
-               .cancel = {[this] { dropChange(); }, QStringLiteral("انصراف (Esc)")},
+               .cancel = {[this] { escape(); }, QStringLiteral("انصراف (Esc)")},
                .refresh = {[this] { readAgain(); }}});
   buttons.insert(buttons.end(), edits.begin(), edits.end());
   navigator_ = common::NavigatorBar(screen, "DBNavigator2", buttons);
@@ -76,9 +81,12 @@ void SupplierList::open() {
   grid_->setFocus();
 }
 
-void SupplierList::close() {
+bool SupplierList::close() {
+  // A row being changed is never left behind unseen: stored, or kept on screen refused.
+  if (changing() && !store()) return false;
   grid_->hide();
   navigator_->hide();
+  return true;
 }
 
 bool SupplierList::hasFocus() const {
@@ -87,11 +95,12 @@ bool SupplierList::hasFocus() const {
 }
 
 void SupplierList::load(qint64 keepKey) {
-  changing_ = false;
+  const QScopedValueRollback quiet(quiet_, true);
+  changingRow_ = -1;
   refused_ = false;
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   common::Guarded(screen_, [&] {
     const std::vector<Supplier> list = Suppliers(*conn_);
+    grid_->setRowCount(0);
     grid_->setRowCount(int(list.size()));
     int at = 0;
     for (int i = 0; i < int(list.size()); ++i) {
@@ -100,12 +109,19 @@ void SupplierList::load(qint64 keepKey) {
       code->setData(Qt::UserRole + 1, list[i].code);
       auto* name = new QTableWidgetItem(list[i].name);
       name->setData(Qt::UserRole, list[i].name);
+      for (QTableWidgetItem* item : {code, name}) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       grid_->setItem(i, 0, code);
       grid_->setItem(i, 1, name);
       if (list[i].key == keepKey) at = i;
     }
     if (!list.empty()) grid_->setCurrentCell(at, 1);
   });
+}
+
+void SupplierList::openRow(int row) {
+  changingRow_ = row;
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    if (QTableWidgetItem* item = grid_->item(row, c)) item->setFlags(item->flags() | Qt::ItemIsEditable);
 }
 
 // The row as it was read; none for a row being added.
@@ -123,28 +139,34 @@ bool SupplierList::cellOpen() const {
 }
 
 void SupplierList::add() {
-  if (changing_) return;
+  if (changing()) {
+    if (!store()) return;  // the row being changed is stored first
+    load(storedKey_);
+  }
+  const QScopedValueRollback quiet(quiet_, true);
   const int row = grid_->rowCount();
   grid_->setRowCount(row + 1);
   grid_->setItem(row, 0, new QTableWidgetItem);
   grid_->setItem(row, 1, new QTableWidgetItem);
-  changing_ = true;
-  grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  openRow(row);
   grid_->setCurrentCell(row, 0);
   grid_->editItem(grid_->item(row, 0));
 }
 
 void SupplierList::change() {
-  if (changing_ || !readRow(grid_->currentRow())) return;
-  changing_ = true;
-  grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  grid_->editItem(grid_->item(grid_->currentRow(), grid_->currentColumn() < 0 ? 1 : grid_->currentColumn()));
-}
-
-void SupplierList::save() {
-  if (!changing_) return;
   const int row = grid_->currentRow();
   if (row < 0) return;
+  if (changingRow_ != row) {
+    if (!readRow(row)) return;
+    if (changing() && !store()) return;
+    openRow(row);
+  }
+  grid_->editItem(grid_->item(row, grid_->currentColumn() < 0 ? 1 : grid_->currentColumn()));
+}
+
+bool SupplierList::store() {
+  if (changingRow_ < 0) return true;
+  const int row = changingRow_;
   if (common::CommitOpenCell(grid_)) grid_->setFocus();  // the open cell keeps what was typed
   const QString code = grid_->item(row, 0) ? grid_->item(row, 0)->text() : QString();
   const QString name = grid_->item(row, 1) ? grid_->item(row, 1)->text() : QString();
@@ -154,36 +176,69 @@ void SupplierList::save() {
   if (!common::Guarded(screen_, [&] {
         result = read ? ChangeSupplier(*conn_, *read, code, name) : AddSupplier(*conn_, code, name, &key);
       }))
-    return;
+    return false;
   if (result == SupplierEdit::kEmptyName || result == SupplierEdit::kTooLong) {
-    common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("اصلاح"),
-                        [this, row] { grid_->editItem(grid_->item(row, 1)); });
-    return;
+    common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("اصلاح"), [this, row] {
+      if (changingRow_ == row) grid_->editItem(grid_->item(row, 1));
+    });
+    return false;
   }
   if (result == SupplierEdit::kChangedElsewhere) {
-    // The row stays as typed, still being changed; Esc drops it and reads the list again.
+    // The row stays as typed, still being changed; Esc asks whether to drop it.
     refused_ = true;
     common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("ادامه"), [this] { grid_->setFocus(); });
-    return;
+    return false;
   }
-  load(key);
+  changingRow_ = -1;
+  refused_ = false;
+  storedKey_ = key;
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    if (QTableWidgetItem* item = grid_->item(row, c)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return true;
+}
+
+void SupplierList::save() {
+  if (!changing() || !store()) return;
+  load(storedKey_);
   grid_->setFocus();
 }
 
+void SupplierList::rowLeft(int row, int previous) {
+  if (quiet_ || changingRow_ < 0 || previous != changingRow_ || row == previous) return;
+  // Leaving the row being changed stores it; a refused one stays current, as typed.
+  const std::optional<Supplier> to = readRow(row);
+  if (!store()) {
+    common::KeepCurrentCell(grid_, previous, grid_->currentColumn(), &quiet_);
+    return;
+  }
+  // The list is read again (in its order, the stored row as stored) once the move is over.
+  const qint64 keep = to ? to->key : 0;
+  QTimer::singleShot(0, this, [this, keep] {
+    if (!changing()) load(keep);
+  });
+}
+
 void SupplierList::readAgain() {
-  if (!changing_) return dropChange();
+  if (!changing()) return dropChange();
   if (!refused_) return save();  // a row being typed is stored before the list is read
   common::AskToDropRefusedRow(screen_, [this] { dropChange(); });
 }
 
+void SupplierList::escape() {
+  if (!changing()) return;
+  // Esc drops a change; once its storing was refused, only after "بله".
+  if (!refused_) return dropChange();
+  common::AskToDropRefusedRow(screen_, [this] { dropChange(); });
+}
+
 void SupplierList::dropChange() {
-  const std::optional<Supplier> read = readRow(grid_->currentRow());
+  const std::optional<Supplier> read = readRow(changingRow_ >= 0 ? changingRow_ : grid_->currentRow());
   load(read ? read->key : 0);
   grid_->setFocus();
 }
 
 void SupplierList::remove() {
-  if (changing_) return;
+  if (changing()) return;
   const std::optional<Supplier> read = readRow(grid_->currentRow());
   if (!read) return;
   AskToRemoveSupplier(screen_, *conn_, *read, [this](SupplierEdit result) {
@@ -194,7 +249,7 @@ void SupplierList::remove() {
 }
 
 void SupplierList::pick() {
-  if (changing_) {
+  if (changing()) {
     save();
     return;
   }
@@ -218,7 +273,7 @@ bool SupplierList::eventFilter(QObject* watched, QEvent* event) {
     if (k->key() == Qt::Key_F2) return change(), true;
     if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return remove(), true;
     if (k->key() == Qt::Key_Escape) {
-      if (changing_) return dropChange(), true;
+      if (changing()) return escape(), true;
       if (isSignalConnected(QMetaMethod::fromSignal(&SupplierList::escaped))) {
         close();
         emit escaped();
@@ -236,7 +291,7 @@ bool SupplierList::eventFilter(QObject* watched, QEvent* event) {
         common::MessageTakingFocus())
       return false;
     platform::ActivateKeyboardLayout(QString::fromLatin1(platform::kEnglishLayout));
-    if (!changing_ && screen_->isEnabled()) close();
+    if (!changing() && screen_->isEnabled()) close();
   }
   return false;
 }

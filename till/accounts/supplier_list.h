@@ -28,10 +28,13 @@ common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn
 // names, `DBGrid5`, and its navigator, `DBNavigator2`, both children of the screen, which
 // places them.  The navigator moves through the list and adds, changes and removes
 // suppliers in place; from the keys, Insert adds, F2 changes, Ctrl+Delete removes after a
-// question and Esc drops an unsaved change.  Enter or a double click on a row that is not
-// being changed picks it; the focus leaving the list for another control of the screen
-// hides it, unless a row is being changed.  The list selects the Persian keyboard layout
-// while it has the focus and US English when the focus leaves it.
+// question and Esc drops an unsaved change.  Only the row being added or changed takes
+// typing; moving to another row stores it, as the navigator's post and its re-read do,
+// and a refused one stays current as typed.  Once refused, Esc and the re-read ask
+// whether to drop it ("خير" keeps the typing).  Enter or a double click on a row that is
+// not being changed picks it; the focus leaving the list for another control of the
+// screen hides it, unless a row is being changed.  The list selects the Persian keyboard
+// layout while it has the focus and US English when the focus leaves it.
 class SupplierList : public QObject {
   Q_OBJECT
  public:
@@ -42,8 +45,10 @@ class SupplierList : public QObject {
 
   // Reads the suppliers, shows the list and its navigator and gives the list the focus.
   void open();
-  void close();
-  bool changing() const { return changing_; }
+  // Hides the list; a row still being changed is stored first, and a refused one keeps
+  // the list open on it, as typed (false).
+  bool close();
+  bool changing() const { return changingRow_ >= 0; }
   bool hasFocus() const;
 
   void add();
@@ -67,13 +72,22 @@ class SupplierList : public QObject {
   std::optional<Supplier> readRow(int row) const;
   bool cellOpen() const;
   void pick();
+  // Opens the row for typing (only it), or closes every row.
+  void openRow(int row);
+  // Writes the row being changed; false when it was refused (the reason is shown and the
+  // row stays current, as typed).
+  bool store();
+  void rowLeft(int row, int previous);
+  void escape();
 
   db::Connection* conn_;
   QWidget* screen_;
   QTableWidget* grid_;
   QFrame* navigator_;
-  bool changing_ = false;  // the current row is being added or changed
+  int changingRow_ = -1;   // the row being added or changed
   bool refused_ = false;   // its storing was refused (changed or deleted elsewhere)
+  bool quiet_ = false;     // the rows are being replaced, or the current row put back
+  qint64 storedKey_ = 0;   // the supplier last stored from the list
   void readAgain();        // the navigator's re-read: a refused row is dropped after "بله"
 };
 

@@ -292,6 +292,19 @@ TEST_P(ArchiveScreen, NoFieldHintInEnglishLetters) {
         << e->objectName().toStdString() << ": " << e->placeholderText().toStdString();
 }
 
+// The archive's list is headed as its filter fields are, and its till status as the
+// program's other lists head it: no column's code.
+TEST_P(ArchiveScreen, TheListIsHeadedInPersian) {
+  key(Qt::Key_F4);
+  const QAbstractItemModel* m = archive()->DBGrid3->model();
+  const QStringList expected = {QStringLiteral("جمع مبلغ کل"), QStringLiteral("قابل پرداخت"), QStringLiteral("تاريخ"),
+                                QStringLiteral("ساعت"),        QStringLiteral("نام اپراتور"), QStringLiteral("شماره نسخه"),
+                                QStringLiteral("نوع فروش"),    QStringLiteral("دريافت")};
+  QStringList shown;
+  for (int c = 0; c < m->columnCount(); ++c) shown << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(shown, expected);
+}
+
 // Reviewing a sale without booklet and physician covers both rows; F9 uncovers them.
 TEST_P(ArchiveScreen, ReviewCoversTheRowsTheSaleTypeDoesNotUse) {
   registerLines(QStringLiteral("OTC"), {{b, "1"}});

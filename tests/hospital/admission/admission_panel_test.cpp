@@ -312,6 +312,19 @@ TEST_P(Admission, TabGoesRoundTheSearchStripAndFromTheDayToTheWard) {
   EXPECT_TRUE(focusIn(panel_->Edit80)) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
+// The stays' list is headed by the captions of the search fields above its columns, not by
+// the columns' codes.
+TEST_P(Admission, TheStaysListIsHeadedInPersian) {
+  panel_->open();
+  const QAbstractItemModel* m = panel_->DBGrid8->model();
+  const QStringList expected = {QStringLiteral("تاريخ ترخيص"), QStringLiteral("تاريخ بستري"), QStringLiteral("نوع بيمه"),
+                                QStringLiteral("نام بيمار"), QStringLiteral("نام خانوادگي بيمار"),
+                                QStringLiteral("شماره پرونده"), QStringLiteral("کد کامپيوتر")};
+  QStringList shown;
+  for (int c = 0; c < m->columnCount(); ++c) shown << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_P(Admission, TheSearchStripReadsAsTyped) {
   const qint64 a = addStay("رضايي", "علي", "5501", true, "3");
   const qint64 b = addStay("رحيمي", "حسن", "5502", false);

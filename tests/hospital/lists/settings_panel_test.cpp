@@ -231,7 +231,9 @@ TEST_P(SettingsPanelTest, TypingAfterANavigatorsButtonGoesIntoItsOwnList) {
   EXPECT_EQ(panel_->ADOQuery22->state(), db::Dataset::Browse);
 }
 
-TEST_P(SettingsPanelTest, TheListsButtonDropsARowStillBeingEdited) {
+// The lists' button never drops a row still being typed: it is stored as typed (the text
+// still in the cell's editor too) before the lists close.
+TEST_P(SettingsPanelTest, TheListsButtonStoresARowStillBeingEdited) {
   hospital::AddListEntry(conn(), hospital::HospitalList::kOperatingRooms, QStringLiteral("اتاق عمل 1"));
   ASSERT_NO_FATAL_FAILURE(openLists());
   panel_->DBGrid12->setFocus();
@@ -242,14 +244,41 @@ TEST_P(SettingsPanelTest, TheListsButtonDropsARowStillBeingEdited) {
   emit panel_->Button45->clicked(false);
   EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
   QCoreApplication::processEvents();
+  EXPECT_TRUE(panel_->Panel28->isHidden());
   std::vector<hospital::ListEntry> rooms = hospital::ReadList(conn(), hospital::HospitalList::kOperatingRooms);
   ASSERT_EQ(rooms.size(), 1u);
-  EXPECT_EQ(rooms[0].name, QStringLiteral("اتاق عمل 1"));
+  EXPECT_EQ(rooms[0].name, QStringLiteral("x"));
   // Opened again, the list shows what is stored.
   panel_->Edit53->setFocus();
   ASSERT_NO_FATAL_FAILURE(openLists());
   EXPECT_EQ(panel_->ADOQuery21->state(), db::Dataset::Browse);
-  EXPECT_EQ(panel_->ADOQuery21->text(QStringLiteral("AMAL")), QStringLiteral("اتاق عمل 1"));
+  EXPECT_EQ(panel_->ADOQuery21->text(QStringLiteral("AMAL")), QStringLiteral("x"));
+}
+
+// A row refused when the lists close (renamed on another workstation meanwhile) keeps the
+// lists open on it after "خير"; "بله" drops it and the lists close.
+TEST_P(SettingsPanelTest, ARowRefusedWhenTheListsCloseIsDroppedOnlyAfterYes) {
+  hospital::AddListEntry(conn(), hospital::HospitalList::kOperatingRooms, QStringLiteral("اتاق عمل 1"));
+  ASSERT_NO_FATAL_FAILURE(openLists());
+  panel_->DBGrid12->setFocus();
+  type(QStringLiteral("اتاق ديگر"));
+  key(Qt::Key_Return);
+  ASSERT_EQ(panel_->ADOQuery21->state(), db::Dataset::Edit);
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec(QStringLiteral("UPDATE \"AAMAL\" SET \"AMAL\" = 'اتاق 9'"));
+  for (const bool yes : {false, true}) {
+    emit panel_->Button45->clicked(false);
+    common::MessageWindow* m = question();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->Label1->text().startsWith(db::Dataset::kRowChangedElsewhere)) << m->Label1->text().toStdString();
+    (yes ? m->BitBtn1 : m->BitBtn2)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel_->Panel28->isHidden(), yes);
+    EXPECT_EQ(panel_->ADOQuery21->state(), yes ? db::Dataset::Inactive : db::Dataset::Edit);
+  }
+  std::vector<hospital::ListEntry> rooms = hospital::ReadList(conn(), hospital::HospitalList::kOperatingRooms);
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0].name, QStringLiteral("اتاق 9"));
 }
 
 TEST_P(SettingsPanelTest, DeletingAWardAsksAndEnterAnswersNo) {

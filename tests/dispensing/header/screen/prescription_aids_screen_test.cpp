@@ -14,6 +14,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
+#include "db/column_widths.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -508,8 +509,30 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
   EXPECT_FALSE(Form138->editing());
   EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("مريم")}));
   EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("حسن"));
+  // Only the row being changed takes typing, its date and operator never; each cell stops
+  // at its column's width.
+  list->setFocus();
+  list->setCurrentCell(1, 3);
+  key(list, Qt::Key_F2);
+  ASSERT_TRUE(Form138->editing());
+  for (int c = 0; c < list->columnCount(); ++c) {
+    EXPECT_FALSE(list->item(0, c)->flags() & Qt::ItemIsEditable) << c;
+    EXPECT_EQ(bool(list->item(1, c)->flags() & Qt::ItemIsEditable), c < list->columnCount() - 2) << c;
+  }
+  {
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cell && list->isAncestorOf(cell)) << "F2 opens the cell";
+    type(cell, QString(300, QChar(0x0628)));
+    EXPECT_EQ(cell->text().size(), db::ColumnWidth(QStringLiteral("AAA"), QStringLiteral("SB")));
+    key(cell, Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+  key(list, Qt::Key_Escape);
+  EXPECT_FALSE(Form138->editing());
+  EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("مريم")}));
 
-  // A national code cut short is refused with the registration's words; Esc drops it.
+  // A national code cut short is refused with the registration's words; Esc drops it after
+  // its question ("بله").
   editCell(0, 1, QStringLiteral("۱۲۳"));
   EXPECT_EQ(messages(), QStringList{kIncompleteNationalCodeMessage});
   closeMessages();
@@ -519,6 +542,9 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
     QApplication::processEvents();
   }
   key(list, Qt::Key_Escape);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟")});
+  closeMessages();
+  QApplication::processEvents();
   EXPECT_FALSE(Form138->editing());
   EXPECT_EQ(column("AAA", "NB"), QStringList({"0012345679", "0098765432"}));
 
@@ -532,8 +558,8 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
   EXPECT_EQ(column("AAA", "TARKEB")[1], "09350000000");
   EXPECT_EQ(list->item(1, 4)->text(), "09350000000");
 
-  // The same cell changed there: refused, the typing stays in its cell; Esc drops it and
-  // the list shows the other workstation's.
+  // The same cell changed there: refused, the typing stays in its cell; Esc drops it after
+  // its question and the list shows the other workstation's.
   other->exec(QStringLiteral("UPDATE \"AAA\" SET \"SB\" = ? WHERE \"SB\" = ?"),
               {QStringLiteral("زينب"), QStringLiteral("زهرا")});
   editCell(1, 3, QStringLiteral("زهره"));
@@ -547,6 +573,9 @@ TEST_P(AidsScreen, TheClubsListChangesAndDeletesAPersonInPlace) {
     QApplication::processEvents();
   }
   key(list, Qt::Key_Escape);
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("تغيير اين رديف ثبت نشده است. تغيير کنار گذاشته شود؟")});
+  closeMessages();
+  QApplication::processEvents();
   EXPECT_FALSE(Form138->editing());
   EXPECT_EQ(column("AAA", "SB"), QStringList({QStringLiteral("حسن"), QStringLiteral("زينب")}));
   EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("زينب"));
