@@ -58,12 +58,14 @@ ItemCase findItemCase(Family family, const LineGoods& goods, const std::optional
   if (family == Family::kHealthInsurer && item->origin == QLatin1String("K") && itemMatchesGoods(*item, goods)) {
     c.row = services->healthInsurer(*item);
     c.applies = c.row.has_value();
-  } else if (family == Family::kSocialSecurity && item->origin == QLatin1String("T") &&
-             item->adres4 != QLatin1String("0") && itemMatchesGoods(*item, goods)) {
-    // The registration's shares are the insurer's answer, a share of 0 too (an item the
-    // organisation pays nothing for goes back with no count to deliver).
+  } else if (family == Family::kSocialSecurity && item->origin == QLatin1String("T") && itemMatchesGoods(*item, goods)) {
     c.row = services->socialSecurity(*item);
-    c.applies = c.row.has_value();
+    // A row the service priced is the registration's answer, a share of 0 too: an item the
+    // organisation pays nothing for goes back with no count to deliver.  An item handed back
+    // without a count but with a share keeps the formula, as it always has.
+    const bool priced = c.row && !c.row->organisation.trimmed().isEmpty();
+    const bool nothingForTheOrganisation = priced && ReadAmount(c.row->organisation) == 0;
+    c.applies = priced && (item->adres4 != QLatin1String("0") || nothingForTheOrganisation);
   }
   return c;
 }
