@@ -1,6 +1,7 @@
 #include "common/screen_conventions.h"
 #include "common/window_owner.h"
 
+#include <QSet>
 #include <QAbstractButton>
 #include <algorithm>
 #include <QApplication>
@@ -266,13 +267,22 @@ void GiveKeyboardBack(QWidget* back) {
   owner->activateWindow();
   back->setFocus(Qt::OtherFocusReason);
   const QPointer<QWidget> p(back);
-  const auto again = [p] {
+  // The windows on screen now: one the program shows after this (a screen the operator
+  // opens at once) keeps the keyboard, even while its activation is still on its way.
+  QSet<const QWidget*> shown;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) shown.insert(w);
+  const auto again = [p, shown] {
     if (!p || !p->isVisible() || !p->isEnabled() || !p->window()->isEnabled()) return;
     QWidget* own = p->window();
     QWidget* active = QApplication::activeWindow();
     // Only the window manager's fallback is undone: to the main window, or to none.  A
-    // window the program activated since keeps the keyboard.
+    // window the program activated or showed since keeps the keyboard.
     if (active == own || (active && active != MainWindow())) return;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w != own && w->isVisible() && !shown.contains(w) && !(w->windowFlags() & Qt::ToolTip) &&
+          w->windowType() != Qt::Popup)
+        return;
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != own) return;
     own->activateWindow();
     if (!own->focusWidget()) p->setFocus(Qt::OtherFocusReason);

@@ -256,7 +256,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void showStoredHeader(const purchases::StoredInvoice& s);
   void backToBrowser();
   bool correctionPending() const;
-  void reRegisterInvoice();
+  void reRegisterInvoice(bool addSupplier = false);
   void askDeleteInvoice(qint64 number);
   void deleteInvoice(qint64 number, int editNo);
   QString storedRefusal(const QString& invoiceDate) const;

@@ -194,7 +194,7 @@ bool TForm5::correctionPending() const {
          ParseAmount(MaskEdit5->text()).value_or(0) != stored_.services;
 }
 
-void TForm5::reRegisterInvoice() {
+void TForm5::reRegisterInvoice(bool addSupplier) {
   if (storedMode_ != StoredMode::kEdit || removing_) return;
   // A correction is stored only under its hold: one lost with the connection is taken
   // again here, or the refusal is shown and the typed changes stay on the screen.
@@ -221,8 +221,15 @@ void TForm5::reRegisterInvoice() {
   e.services = ParseAmount(MaskEdit5->text()).value_or(0);
   e.shownGoodsSum = shown_.goodsSum;
   e.shownLineCount = shown_.count;
+  e.addSupplier = addSupplier;
   EditResult r;
   if (!common::Guarded(this, [&] { r = ReRegisterPurchase(*conn_, e); })) return;
+  if (r.status == EditStatus::kSupplierNotListed) {
+    // "خير" goes back to the supplier's name, to correct it.
+    common::AskYesNo(this, r.message, common::DefaultAnswer::Yes, [this] { reRegisterInvoice(true); },
+                     [this] { Edit27->setFocus(); });
+    return;
+  }
   if (!r.done()) {
     if (r.status == EditStatus::kRefused) {
       reloadLines();

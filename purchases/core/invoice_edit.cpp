@@ -187,7 +187,10 @@ QString ChangeRefusal(bool managementOnly, const QString& jobCode, const QString
   return kOlderInvoiceMessage;
 }
 
-EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& e, const goods::PriceLogStamp& stamp) {
+EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typed, const goods::PriceLogStamp& stamp) {
+  // The supplier as the list knows it, without blanks typed around the name.
+  InvoiceCorrection e = typed;
+  e.supplier = e.supplier.trimmed();
   EditResult r;
   auto refuse = [&r](const QString& message) {
     r.status = EditStatus::kRefused;
@@ -212,6 +215,15 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& e, 
   if ((e.shownGoodsSum && *e.shownGoodsSum != r.goodsSum) || (e.shownLineCount && *e.shownLineCount != r.lineCount))
     return refuse(kLinesChangedMessage);
   if (e.discount > r.goodsSum) return refuse(kDiscountTooLargeMessage);
+  if (!accounts::SupplierListed(conn, e.supplier)) {
+    if (!e.addSupplier) {
+      r.status = EditStatus::kSupplierNotListed;
+      r.message = SupplierNotListedQuestion(e.supplier);
+      return r;
+    }
+    if (accounts::AddSupplier(conn, QStringLiteral(""), e.supplier) != accounts::SupplierEdit::kDone)
+      return refuse(kTooLongMessage);
+  }
   r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);
 
   // Goods rows in code order, each once: the stored lines' counts taken back, then the

@@ -61,6 +61,7 @@ enum class EditStatus {
   kGone,      // deleted elsewhere since it was loaded
   kChanged,   // registered again elsewhere since it was loaded
   kRefused,   // no lines, bad header or line, lines changed, discount too large
+  kSupplierNotListed,  // the supplier is not in the list, and adding it was not agreed
 };
 
 struct EditResult {
@@ -85,6 +86,9 @@ struct InvoiceCorrection {
   common::Rials discount = 0, levies = 0, services = 0;
   std::optional<common::Rials> shownGoodsSum;
   std::optional<int> shownLineCount;
+  // As for a new invoice (PurchaseHeader::addSupplier): a supplier the list does not hold
+  // is added with the correction, unless a screen that asks first sets this false.
+  bool addSupplier = true;
 };
 EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& edit,
                               const goods::PriceLogStamp& stamp = goods::PriceLogStamp::now());

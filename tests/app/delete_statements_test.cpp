@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "tests/app/source_literals.h"
+#include "tests/support/source_scan.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(DeleteStatements, TheDeletesMatchedInsideLiteralsAreFound) {
   };
   for (const auto& c : cases) {
     int found = 0;
-    for (const source_literals::Literal& l : source_literals::Literals(QString::fromUtf8(c.source)))
+    for (const testsupport::Literal& l : testsupport::Literals(QString::fromUtf8(c.source)))
       found += DeletesRows(l.text) ? 1 : 0;
     EXPECT_EQ(found, c.found) << c.source;
   }
@@ -128,11 +128,13 @@ TEST(DeleteStatements, TheDeletesMatchedInsideLiteralsAreFound) {
 
 TEST(DeleteStatements, EveryDeleteOutsideTheListDeletionRuleIsListedWithItsReason) {
   QMap<QPair<QString, QString>, int> found;  // (file, definition) -> statements
-  const int sources = source_literals::ForEachProgramSource([&](const QString& relative, const QString& src) {
-    const QStringList lines = src.split(u'\n');
-    for (const source_literals::Literal& l : source_literals::Literals(src))
-      if (DeletesRows(l.text)) ++found[{relative, source_literals::DefinitionOf(lines, l.line)}];
-  });
+  int sources = 0;
+  for (const testsupport::SourceFile& f : testsupport::ProgramSources(QStringLiteral(PHARMACY_SOURCE_DIR))) {
+    ++sources;
+    const QStringList lines = f.text.split(u'\n');
+    for (const testsupport::Literal& l : testsupport::Literals(f.text))
+      if (DeletesRows(l.text)) ++found[{f.path, testsupport::DefinitionOf(lines, l.line)}];
+  }
   ASSERT_GT(sources, 200) << "the sources are read from " << PHARMACY_SOURCE_DIR;
 
   QMap<QPair<QString, QString>, int> known;

@@ -402,6 +402,42 @@ TEST_P(InvoiceEditRaceTest, SecondEditorIsTold) {
   EXPECT_TRUE(theirs.tryAcquire(41).isEmpty());
 }
 
+// A supplier the list does not hold: a correction that may not add it is refused with the
+// question and changes nothing; one that may adds it, so the ledger entry belongs to a
+// listed supplier.  Blanks typed around a listed name are no new supplier.
+TEST_P(InvoiceEditTest, ACorrectionToASupplierNotInTheListAddsItOnlyWhenAgreed) {
+  const std::vector<qint64> goods = threeGoods();
+  const qint64 number = registerInvoice({{0, "10", 80, Destination::kPharmacy}}, goods);
+  const QString fresh = QStringLiteral("پخش تازه");
+  const auto listed = [&](const QString& name) {
+    return conn().scalar("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?", {name}).toInt();
+  };
+  const int suppliers = conn().scalar("SELECT COUNT(*) FROM \"FROSHA\"").toInt();
+  struct Case {
+    QString typed;
+    bool addSupplier;
+    EditStatus status;
+    int listedAfter;  // rows of the new name in the list
+  } cases[] = {
+      {fresh, false, EditStatus::kSupplierNotListed, 0},
+      {QStringLiteral(" ") + fresh + QStringLiteral(" "), true, EditStatus::kDone, 1},
+      {QStringLiteral(" ") + fresh, false, EditStatus::kDone, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    InvoiceCorrection e = edit(number, {{0, "10", 80, Destination::kPharmacy}}, goods);
+    e.supplier = c.typed;
+    e.addSupplier = c.addSupplier;
+    const EditResult r = ReRegisterPurchase(conn(), e, kStamp);
+    EXPECT_EQ(r.status, c.status) << r.message.toStdString();
+    if (c.status == EditStatus::kSupplierNotListed) EXPECT_EQ(r.message, SupplierNotListedQuestion(fresh));
+    EXPECT_EQ(listed(fresh), c.listedAfter);
+    EXPECT_EQ(conn().scalar("SELECT \"NUMEFR\" FROM \"FA2\" WHERE \"NUMFA\" = ?", {number}).toString(),
+              c.status == EditStatus::kDone ? fresh : kSupplier);
+  }
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"FROSHA\"").toInt(), suppliers + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, InvoiceEditRaceTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
