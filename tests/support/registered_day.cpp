@@ -13,6 +13,9 @@
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/schema.h"
 #include "printing/migrations.h"
+#include "printing/report_data.h"
+#include "printing/report_renderer.h"
+#include "printing/report_request.h"
 #include "purchases/core/purchase_schema.h"
 #include "tests/support/registered_sales.h"
 #include "till/accounts/core/ledger.h"
@@ -151,6 +154,37 @@ RegisteredDay RegisterDay(db::Connection& first, db::Connection& second) {
 
   day.clinicAdmission = AdmitToClinic(first);
   return day;
+}
+
+QStringList PrintedReport(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset,
+                          const QStringList& rowColumns, const QStringList& headerFields) {
+  const printing::RequestRule* rule = nullptr;
+  for (const printing::RequestTable* table : printing::AllRequestTables())
+    if (!rule) rule = table->match(request);
+  const printing::ReportLayout* layout = rule ? printing::Reports().find(rule->layout) : nullptr;
+  if (!layout) return {QStringLiteral("no layout")};
+  const printing::ReportData data = printing::LoadReportData(*layout, request, dataset, &conn);
+  auto kindOf = [&](const QString& column) {
+    for (const printing::LayoutColumn& c : layout->columns)
+      if (c.column.compare(column, Qt::CaseInsensitive) == 0) return c.kind;
+    return printing::ValueKind::Text;
+  };
+  QStringList out{QStringLiteral("layout ") + layout->id};
+  for (int r = 0; r < data.rows.size(); ++r) {
+    QStringList cells;
+    for (const QString& c : rowColumns) cells << printing::FormatReportValue(data.value(r, c), kindOf(c));
+    out << QStringLiteral("row: ") + cells.join(QLatin1Char(' '));
+  }
+  const printing::ReportDocument doc = printing::RenderReport(*layout, data);
+  for (const printing::ReportPage& page : doc.pages)
+    for (const printing::ReportText& t : page.texts)
+      if (t.role == printing::ReportText::Total && t.column >= 0)
+        out << QStringLiteral("total %1 %2").arg(layout->columns[t.column].column, t.text);
+  for (const QString& name : headerFields)
+    for (const printing::LayoutField& f : layout->fields)
+      if (f.column == name)
+        out << QStringLiteral("header %1 %2").arg(name, printing::FormatReportValue(data.headerValue(*layout, f), f.kind));
+  return out;
 }
 
 }  // namespace testsupport

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,13 @@
 #include "db/schema.h"
 #include "hospital/sheet/core/registration.h"
 #include "tests/support/test_db.h"
+
+namespace db {
+class Dataset;
+}
+namespace printing {
+class ReportRequest;
+}
 
 namespace testsupport {
 
@@ -80,6 +88,14 @@ std::vector<db::Migration> RegisteredDayMigrations();
 // Registers the day described above; `second` is another connection to the same
 // database (the second workstation).  Failures are recorded with gtest.
 RegisteredDay RegisterDay(db::Connection& first, db::Connection& second);
+
+// A report as it prints: the layout the report viewers' request tables open for the
+// request, then "row:" lines with the given columns of its rows as printing::LoadReportData
+// gives them (rows given back already negated) in the layout's own formats, "total COLUMN
+// value" for each total the layout prints, and "header COLUMN value" for the given header
+// fields.  "no layout" when nothing in the table answers the request.
+QStringList PrintedReport(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset,
+                          const QStringList& rowColumns, const QStringList& headerFields = {});
 
 // A test over both databases that starts with the day registered.  A test needing more
 // tables overrides migrations() and adds them to RegisteredDayMigrations().
