@@ -21,7 +21,7 @@ std::optional<common::Rials> TechnicalFees(db::Connection& conn, const Period& p
 struct SellerRow {
   qint64 cod1 = 0;
   QString name1, form, doz;
-  common::Quantity count;  // the lines' counts summed as stored (customer returns too)
+  common::Quantity count;  // the count sold: the lines' counts, a customer return's taken off
 };
 
 struct SellerList {

@@ -242,7 +242,8 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report);
-    EXPECT_EQ(c.read(), c.expected);
+    // Compared as text, so that a difference reads as the report's lines.
+    EXPECT_EQ(c.read().join(u'\n').toStdString(), c.expected.join(u'\n').toStdString());
   }
 }
 
