@@ -34,7 +34,10 @@
 //                           = 100,000; goods 700,000, fee 12,000 (the settings hold no
 //                           day hours, so the night fee "1BESHT"), payable 712,000;
 //      return sheet, 14:00: ACETAMINOPHEN 1 × 200,000 = 200,000, no fee, payable 200,000.
-// 7. Clinic: one admission of the day to «مريم احمدي», 100,000.
+// 7. Clinic: one admission of the day, 15:00, patient «سارا کريمي» (insurer «شرکت نفت»)
+//    to the physician «مريم احمدي», amount and tariff 100,000.
+// The three prescriptions' patient is «علي رضايي», physician «دکتر علي رضايي»; every
+// document is written by operator «رضا کريمي».
 //
 // Stock of the pharmacy at the end of the day:
 //   ACETAMINOPHEN 12 − 2 − 1 + 1 − 3 + 1 = 8;  AMOXICILLIN 10 − 1 − 2 = 7.
