@@ -203,10 +203,13 @@ bool TForm29::MaskEdit3Exit() {
 }
 
 void TForm29::DataSource1DataChange() {
+  // Another goods item picked by hand (or none left in hand): what was typed or chosen for
+  // the item before is not this one's, the similar-drug mark neither.  Inside a chain (rest
+  // of a split, companions) the chain moves on itself.
+  const bool byHand = (!line_ || line_->depth() == 0) && !lineState.templateRunning;
+  if (byHand && ComboBox8->currentIndex() != 0) ComboBox8->setCurrentIndex(0);
   if (DBEdit2->text().isEmpty()) return;
-  // Another goods item picked by hand: what was typed or chosen for the item before is
-  // not this one's.  Inside a chain (rest of a split, companions) the chain moves on itself.
-  if (line_ && line_->depth() == 0 && !lineState.templateRunning) line_->nextItem();
+  if (byHand && line_) line_->nextItem();
   copyGoodsHints();
   Button131Click();
 }

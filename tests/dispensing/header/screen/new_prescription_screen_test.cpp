@@ -457,6 +457,47 @@ TEST_P(NewPrescriptionScreen, TheSimilarDrugMarkBelongsToTheLineInHand) {
   EXPECT_EQ(goods::ReadStock(conn(), drugs.at("ACETAMINOPHEN")).at(goods::Location::kPharmacy).toString(), "49");
 }
 
+// F7 on a goods item, and another goods item picked instead before any count is typed
+// (the search field clicked, its text typed over), or none found: the mark stayed
+// with the first item, the line of the other is an ordinary one and takes its count out of
+// stock.  The mark goes on a line of the item it was given to only.
+TEST_P(NewPrescriptionScreen, TheSimilarDrugMarkStaysWithItsGoodsItem) {
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_EQ(form->Edit47->text(), st::kOtc);
+  ASSERT_NO_FATAL_FAILURE(pick("AMOXICILLIN"));
+  press(Qt::Key_F7);
+  ASSERT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+  ASSERT_EQ(focusName(), "MaskEdit3");
+  // Back to the search field, as by a click, another name typed over the first.
+  form->Edit2->setFocus();
+  form->Edit2->selectAll();
+  ASSERT_NO_FATAL_FAILURE(pick("ACETAMINOPHEN"));
+  EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "the mark was the other item's";
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_EQ(lines(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"MOSHAB\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toString(),
+            dispensing::kOrdinaryLine);
+  EXPECT_EQ(conn().scalar("SELECT \"SATOTM\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toLongLong(), 0);
+  // A search that finds nothing leaves no goods item in hand, and no mark.
+  form->Edit2->setFocus();
+  form->Edit2->selectAll();
+  ASSERT_NO_FATAL_FAILURE(pick("AMOXICILLIN"));
+  press(Qt::Key_F7);
+  ASSERT_EQ(form->ComboBox8->currentText(), dispensing::kSimilarDrug);
+  form->Edit2->setFocus();
+  form->Edit2->selectAll();
+  type(QStringLiteral("ZZ"));
+  settle(150);
+  ASSERT_TRUE(form->DBEdit2->text().isEmpty());
+  EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "no goods item in hand, no mark";
+  ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+  EXPECT_EQ(goods::ReadStock(conn(), drugs.at("ACETAMINOPHEN")).at(goods::Location::kPharmacy).toString(), "49");
+  EXPECT_EQ(goods::ReadStock(conn(), drugs.at("AMOXICILLIN")).at(goods::Location::kPharmacy).toString(), "50");
+  EXPECT_EQ(conn().scalar("SELECT \"MOSHAB\" FROM \"C22\"").toString(), dispensing::kOrdinaryLine);
+}
+
 // The health insurer's prescription handed back, through the serial number to the
 // physician; a line of it.
 TEST_P(NewPrescriptionScreen, AfterAnInsurersHandBack) {
