@@ -85,7 +85,7 @@ QString GoodsSql(bool amounts) {
 
 QString DocumentsSql() {
   // A return sheet's or a customer return's documents are groups of their own ("RET" 1),
-  // whose sums print negated.
+  // whose sums print with a minus sign.
   common::SalesLinesSql rule;
   const QString groups = QStringLiteral(
       "SELECT 1 AS \"SORT\", \"RET\", \"BB\" AS \"KIND\", %2 AS \"DAY\", "
@@ -113,8 +113,8 @@ QString DocumentsSql() {
                 .arg(QLatin1String(kind), QString::fromUtf8(text));
   name += QStringLiteral(" ELSE g.\"KIND\" END");
   const auto sum = [](const char* v) {
-    // Negated as a number, so that a sum of 0 prints as 0, not "-0".
-    return QStringLiteral("CAST(CASE WHEN g.\"RET\" = 1 THEN -g.\"%1\" ELSE g.\"%1\" END AS VARCHAR(30))")
+    return QStringLiteral("CASE WHEN g.\"RET\" = 1 THEN '-' || CAST(g.\"%1\" AS VARCHAR(30)) "
+                          "ELSE CAST(g.\"%1\" AS VARCHAR(30)) END")
         .arg(QLatin1String(v));
   };
   QStringList c;

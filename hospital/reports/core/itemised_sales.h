@@ -42,8 +42,8 @@ QVariantMap ItemisedSalesHeader(const dispensing::archive::ReportStamp& stamp,
 //
 // By document (F8), one row per sheet kind, document type and day ("AA2"), then per sale
 // type and day ("C2"): "BB" (the group's name; every counter group "سرپايي"), "JAMBAH",
-// "HAGHFA", "GABEL" (texts; a return sheet's or a customer return's sums negated, a sum
-// of 0 printed as 0; the counter's "GABEL" is its grand totals "JAMTOT"), "TEDAD" (documents),
+// "HAGHFA", "GABEL" (texts; a return sheet's or a customer return's sums with "-" before
+// them; the counter's "GABEL" is its grand totals "JAMTOT"), "TEDAD" (documents),
 // "MARJOO" ("مرجوعي" on those), "OPRATO", "TARIKH", "SORT".
 QString ItemisedSalesSql(ItemisedReport report);
 QVariantMap ItemisedSalesValues(ItemisedReport report, const dispensing::archive::ReportPeriod& period,

@@ -180,7 +180,7 @@ TEST_P(ItemisedSales, ByPriceAddsTheAmountsAndTheReturnColumnsOnly) {
 TEST_P(ItemisedSales, ByDocumentNamesTheGroupsAndMarksTheReturns) {
   const std::vector<QStringList> expected = {
       {"نسخ بيماران بستري", "4000", "700", "4700", "2", "عادي", "1402/05/01"},
-      {"برگه هاي اتاق عمل مرجوعي", "-40000", "0", "-40000", "1", "مرجوعي", "1402/05/02"},
+      {"برگه هاي اتاق عمل مرجوعي", "-40000", "-0", "-40000", "1", "مرجوعي", "1402/05/02"},
       {"کالاهاي مصرفي بخش", "20000", "700", "20700", "1", "عادي", "1402/05/02"},
       {"نسخ بيماران بستري", "15000", "0", "15000", "1", "عادي", "1402/05/03"},
       // Every sale type of the counter is "سرپايي"; its payable is the grand total.

@@ -182,14 +182,15 @@ std::vector<ReportCase> Cases() {
        {{"TADI", "8"}, {"BBA", "5"}, {"AAD", "3"}, {"ASALTO", "1,150,000"}, {"TMARJOO", "1"}, {"MSALTO", "200,000"}},
        {}},
       // F8: documents per kind and type, the counter's per sale type; a return sheet's and
-      // a customer return's sums taken off (a fee of 0 stays 0).
+      // a customer return's sums taken off, each printed with its minus sign (the return
+      // sheet's empty fee as "-0").
       {"F8 itemised sales by document",
        [](RegisteredDayHospitalReports& t) {
          return t.itemised(ItemisedReport::kByDocument, "A/H-F1", "Form38.ADOQuery45");
        },
        {"BB", "MARJOO", "TEDAD", "JAMBAH", "HAGHFA", "GABEL"},
        {"BB=نسخ بيماران بستري MARJOO=عادي TEDAD=1 JAMBAH=700,000 HAGHFA=12,000 GABEL=712,000",
-        "BB=نسخ بيماران بستري مرجوعي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=0 GABEL=-200,000",
+        "BB=نسخ بيماران بستري مرجوعي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=-0 GABEL=-200,000",
         "BB=سرپايي MARJOO=عادي TEDAD=1 JAMBAH=200,000 HAGHFA=10,000 GABEL=210,000",
         "BB=سرپايي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=-20,000 GABEL=-220,000",
         "BB=سرپايي MARJOO=عادي TEDAD=1 JAMBAH=450,000 HAGHFA=10,000 GABEL=460,000"},
