@@ -55,6 +55,22 @@ QStringList GroupsPrinted(db::Connection& conn, const printing::ReportRequest& r
   return out;
 }
 
+// The column headings a report prints on its first page.
+QStringList HeadingsPrinted(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset) {
+  const printing::RequestRule* rule = nullptr;
+  for (const printing::RequestTable* table : printing::AllRequestTables())
+    if (!rule) rule = table->match(request);
+  const printing::ReportLayout* layout = rule ? printing::Reports().find(rule->layout) : nullptr;
+  if (!layout) return {QStringLiteral("no layout")};
+  const printing::ReportDocument doc =
+      printing::RenderReport(*layout, printing::LoadReportData(*layout, request, dataset, &conn));
+  QStringList out;
+  if (doc.pages.isEmpty()) return out;
+  for (const printing::ReportText& t : doc.pages.front().texts)
+    if (t.role == printing::ReportText::ColumnHeader) out << QStringLiteral("heading ") + t.text;
+  return out;
+}
+
 class RegisteredDayArchive : public testsupport::RegisteredDayTest {
  protected:
   ReportStamp stamp() const { return {QStringLiteral("داروخانه"), testsupport::kDayOperatorName, day.date}; }
@@ -136,7 +152,7 @@ class RegisteredDayArchive : public testsupport::RegisteredDayTest {
     r.data(QStringLiteral("Form29.ADOQuery42"), &rows).header(QStringLiteral("APRIN12"), OrderHeader(stamp()));
     return testsupport::PrintedReport(conn(), r, &rows,
                                       {"COD1", "TARIKH", "NAMBER", "BUYUNI", "BUYTOT", "NUMEFR", "SALEDAY", "NAMBE1"}) +
-           GroupsPrinted(conn(), r, &rows);
+           GroupsPrinted(conn(), r, &rows) + HeadingsPrinted(conn(), r, &rows);
   }
 
   // F11 over the day's list: count, payable, total and what the insured did not pay.
@@ -318,11 +334,15 @@ TEST_P(RegisteredDayArchive, EveryArchiveAndClaimFigureReadsTheDayNetOfItsReturn
       {"F5 purchase order", [&] { return orderReport(QStringLiteral("Q")); },
        {"layout C/J-EN1", "row: ACETAMINOPHEN 8 20", "row: AMOXICILLIN 7 20"}},
       // F6: the priced purchase line before the bonus line; sold 2 + 1 − 1 and 1 at the
-      // counter (the ward's sheets are the hospital's).
+      // counter (the ward's sheets are the hospital's); the purchase line's supplier under
+      // its own heading.
       {"F6 order with last purchase and consumption", [this] { return consumptionReport(); },
        {"layout C/K-EN1", "row: " + acet + " 1404/02/10 10 150,000 1,500,000 " + kSupplier + " 1404/02/10 2",
         "row: " + amox + " 1404/02/10 10 40,000 400,000 " + kSupplier + " 1404/02/10 1", "total NAMBE1 3",
-        "group " + acet, "subtotal NAMBE1 2", "group " + amox, "subtotal NAMBE1 1"}},
+        "group " + acet, "subtotal NAMBE1 2", "group " + amox, "subtotal NAMBE1 1", QStringLiteral("heading کد کالا"),
+        QStringLiteral("heading تاريخ آخرين خريد"), QStringLiteral("heading تعداد آخرين خريد"),
+        QStringLiteral("heading بهاء خريد واحد"), QStringLiteral("heading بهاء خريد کل"),
+        QStringLiteral("heading فروشنده"), QStringLiteral("heading مقدار فروش")}},
       // The sales card: the sales' lines, the return's apart, the amount net.
       {"sales card of ACETAMINOPHEN", [this] { return salesCard(day.acetaminophen); },
        {"sold 3 returned 1 net 2 amount 400000 lines 3"}},
