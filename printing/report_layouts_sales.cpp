@@ -219,10 +219,11 @@ void AddSalesLayouts(ReportRegistry& r) {
   r.add(orderLayout("C/I-F1", "گزارش درخواست کالا از انبار (آرايشي و تجهيزات)", "Goods request to the store", false));
   r.add(orderLayout("C/J-EN1", "گزارش سفارش خريد", "Purchase order", true));
   r.add(orderLayout("C/J-F1", "گزارش سفارش خريد (آرايشي و تجهيزات)", "Purchase order", false));
+  // The last purchase line's "NUMEFR" holds the supplier the invoice was registered from.
   for (const char* id : {"C/K-EN1", "C/K-F1"})
     r.add(LastPurchaseOrderLayout(id, "گزارش سفارش خريد با اطلاعات آخرين خريد و مقدار مصرف",
                                   "Purchase order with last purchase and consumption",
-                                  Text("NUMEFR", "شماره فاکتور", "Invoice", 10), Qty("NAMBE1", "مقدار فروش", "Sold", 8)));
+                                  Text("NUMEFR", "فروشنده", "Supplier", 10), Qty("NAMBE1", "مقدار فروش", "Sold", 8)));
 
   // Summary reports of the archive list; nothing is staged.
   {
