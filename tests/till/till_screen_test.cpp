@@ -955,6 +955,14 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
   EXPECT_EQ(conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "60001");
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "");
   EXPECT_TRUE(logged.join('\n').contains("disk full") && logged.join('\n').contains("60001")) << logged.join('\n').toStdString();
+  // Nothing is chosen after the charge, and nothing says it was booked: F1 asks for a
+  // choice and takes no cash for the prescription the card paid.
+  key(Form53, Qt::Key_F1);
+  const QString afterwards = message();
+  EXPECT_TRUE(afterwards.contains(QStringLiteral("ثبت نشد")) && afterwards.contains(QStringLiteral("انتخاب کنيد")))
+      << afterwards.toStdString();
+  EXPECT_FALSE(afterwards.contains(QStringLiteral("نسخه قبلي ثبت شد"))) << afterwards.toStdString();
+  EXPECT_EQ(column(k, "DRYFT"), "-");
 
   // Charged again: asked first, naming the earlier charge.
   const auto question = [&]() -> common::MessageWindow* {
