@@ -596,6 +596,10 @@ void TForm53::refresh(std::optional<qint64> keepKey) {
     for (bool ok = ADOQuery1->first(); ok; ok = ADOQuery1->next())
       if (ADOQuery1->value(QStringLiteral("NUMFA")).toLongLong() == *keepKey) return;
     ADOQuery1->last();
+    // The prescription the cashier was on is no longer listed (taken or deleted elsewhere):
+    // the row the list lands on is not his choice.
+    rowChosen_ = false;
+    unchosenWhy_ = Unchosen::kRowGone;
   });
 }
 
@@ -688,6 +692,10 @@ bool TForm53::refuseUnchosenRow() {
     case Unchosen::kCardNotBooked:
       say(QStringLiteral("پرداخت کارتي قبلي در صندوق ثبت نشد (پيغام آن را ببينيد). نسخه را با شماره آن يا در فهرست "
                          "انتخاب کنيد."));
+      break;
+    case Unchosen::kRowGone:
+      say(QStringLiteral("نسخه اي که انتخاب شده بود ديگر در فهرست نيست و فهرست دوباره خوانده شد. نسخه را با شماره آن "
+                         "يا در فهرست انتخاب کنيد."));
       break;
     case Unchosen::kCardBooked:
       say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));

@@ -158,7 +158,7 @@ class TForm53 : public QWidget {
   // So too after a booking or a card payment was refused and the list read again: the
   // list stays on the refused prescription, which the cashier has to choose again.  Why
   // nothing is chosen decides what the cashier is told.
-  enum class Unchosen { kCardBooked, kCardNotBooked, kRefusal };
+  enum class Unchosen { kCardBooked, kCardNotBooked, kRefusal, kRowGone };
   Unchosen unchosenWhy_ = Unchosen::kCardBooked;
   bool listing_ = false;  // the till itself is reading its list again
   bool refuseUnchosenRow();
