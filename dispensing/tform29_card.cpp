@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -33,13 +34,17 @@ class ChargeHold : public QObject {
     if (!w || w->window() != form_ || !form_->heldCharge() || form_->chargeAllows(watched, e)) return false;
     const bool told = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress ||
                       e->type() == QEvent::MouseButtonDblClick;
-    if (told && !(e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->isAutoRepeat()))
-      common::ShowMessage(form_, dispensing::header::ChargeHoldsMessage(*form_->heldCharge()));
+    // One box says it: the letters of a word typed, or keys pressed while it is open, add
+    // no further boxes for the dispenser to close one by one.
+    const bool open = shown_ && shown_->isVisible();
+    if (told && !open && !(e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->isAutoRepeat()))
+      shown_ = common::ShowMessage(form_, dispensing::header::ChargeHoldsMessage(*form_->heldCharge()));
     return true;
   }
 
  private:
   TForm29* form_;
+  QPointer<common::MessageWindow> shown_;
 };
 
 }  // namespace

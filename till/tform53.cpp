@@ -596,6 +596,10 @@ void TForm53::refresh(std::optional<qint64> keepKey) {
     for (bool ok = ADOQuery1->first(); ok; ok = ADOQuery1->next())
       if (ADOQuery1->value(QStringLiteral("NUMFA")).toLongLong() == *keepKey) return;
     ADOQuery1->last();
+    // The prescription the cashier was on is no longer listed (taken or deleted elsewhere):
+    // the row the list lands on is not his choice.
+    rowChosen_ = false;
+    unchosenWhy_ = Unchosen::kRowGone;
   });
 }
 
@@ -680,16 +684,29 @@ void TForm53::Button12Click() {
 
 bool TForm53::refuseUnchosenRow() {
   if (rowChosen_ || !till::CurrentTillRow(*ADOQuery1)) return false;
-  say(unchosenAfterRefusal_
-          ? QStringLiteral("فهرست پس از رد شدن ثبت قبلي دوباره خوانده شد و نسخه اي انتخاب نشده است. نسخه را با شماره "
-                           "آن يا در فهرست انتخاب کنيد.")
-          : QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
+  switch (unchosenWhy_) {
+    case Unchosen::kRefusal:
+      say(QStringLiteral("فهرست پس از رد شدن ثبت قبلي دوباره خوانده شد و نسخه اي انتخاب نشده است. نسخه را با شماره "
+                         "آن يا در فهرست انتخاب کنيد."));
+      break;
+    case Unchosen::kCardNotBooked:
+      say(QStringLiteral("پرداخت کارتي قبلي در صندوق ثبت نشد (پيغام آن را ببينيد). نسخه را با شماره آن يا در فهرست "
+                         "انتخاب کنيد."));
+      break;
+    case Unchosen::kRowGone:
+      say(QStringLiteral("نسخه اي که انتخاب شده بود ديگر در فهرست نيست و فهرست دوباره خوانده شد. نسخه را با شماره آن "
+                         "يا در فهرست انتخاب کنيد."));
+      break;
+    case Unchosen::kCardBooked:
+      say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
+      break;
+  }
   return true;
 }
 
 void TForm53::unchooseAfterRefusal() {
   rowChosen_ = false;
-  unchosenAfterRefusal_ = true;
+  unchosenWhy_ = Unchosen::kRefusal;
 }
 
 void TForm53::book(Action action, bool fromKey) {
@@ -850,6 +867,8 @@ void TForm53::Button25Click() {
       Panel12->hide();
     }
     Edit38->setText(QString::number(s.amount));
+    // Charged but not booked (on all or some): never told later that it was booked.
+    if (!s.notBooked.empty()) unchosenWhy_ = Unchosen::kCardNotBooked;
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
     {
@@ -873,7 +892,7 @@ void TForm53::Button25Click() {
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
     if (byItself) {
       rowChosen_ = false;
-      unchosenAfterRefusal_ = false;
+      unchosenWhy_ = Unchosen::kCardBooked;
     }
     if (byItself) {
       listReadAgain_ = true;

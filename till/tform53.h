@@ -156,8 +156,10 @@ class TForm53 : public QWidget {
   // paid prescription never books the next one.
   bool rowChosen_ = true;
   // So too after a booking or a card payment was refused and the list read again: the
-  // list stays on the refused prescription, which the cashier has to choose again.
-  bool unchosenAfterRefusal_ = false;
+  // list stays on the refused prescription, which the cashier has to choose again.  Why
+  // nothing is chosen decides what the cashier is told.
+  enum class Unchosen { kCardBooked, kCardNotBooked, kRefusal, kRowGone };
+  Unchosen unchosenWhy_ = Unchosen::kCardBooked;
   bool listing_ = false;  // the till itself is reading its list again
   bool refuseUnchosenRow();
   void unchooseAfterRefusal();

@@ -930,6 +930,67 @@ TEST_P(TillScreenTest, AfterARefusalNothingIsBookedUntilAPrescriptionIsChosen) {
   EXPECT_EQ(column(five, "DRYFT"), "-");
 }
 
+// The prescription the cashier chose is taken at another till while this one looks at it:
+// when the list is read again (Enter in the list, or the card window closed by hand after
+// the terminal refused) it lands on another row, which is not chosen, so F1, F4 and Esc
+// ask for a choice and book nothing.
+TEST_P(TillScreenTest, ARowTakenElsewhereLeavesNothingChosenWhenTheListIsReadAgain) {
+  const std::unique_ptr<db::Connection> otherTill = testdb_->connect();
+  qint64 chosen = 0;
+  const auto takeElsewhere = [&] { otherTill->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {chosen}); };
+  const struct {
+    const char* how;
+    std::function<void()> readAgain;
+  } cases[] = {
+      {"Enter in the list",
+       [&] {
+         takeElsewhere();
+         key(Form53, Qt::Key_Return);
+       }},
+      {"the card window closed by hand after the terminal refused",
+       [&] {
+         sim_->queue({9, {}, 0, false});
+         key(Form53, Qt::Key_Escape);
+         waitForSend();
+         ASSERT_TRUE(frmPosInterface->isVisible());
+         takeElsewhere();
+         key(frmPosInterface, Qt::Key_F9);
+         ASSERT_FALSE(frmPosInterface->isVisible());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    conn().exec("DELETE FROM \"C2\"");
+    const qint64 before = prescription(80, 30000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+    chosen = prescription(81, 40000, QStringLiteral("آزاد"), "-", kToday, "10:00:00");
+    const qint64 after = prescription(82, 50000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
+    openTill();
+    Form53->DBGrid3->setFocus();
+    key(Form53, Qt::Key_End);
+    key(Form53, Qt::Key_Up);
+    ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
+    c.readAgain();
+    ASSERT_NE(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen) << "no longer listed";
+    Form53->DBGrid3->setFocus();
+    for (const int k : {int(Qt::Key_F1), int(Qt::Key_F4), int(Qt::Key_Escape)}) {
+      SCOPED_TRACE(k);
+      key(Form53, k);
+      const QString told = message();
+      EXPECT_TRUE(told.contains(QStringLiteral("انتخاب کنيد"))) << told.toStdString();
+    }
+    EXPECT_FALSE(frmPosInterface->isVisible());
+    EXPECT_EQ(column(before, "DRYFT"), "-");
+    EXPECT_EQ(column(after, "DRYFT"), "-");
+    // A move chooses again, and F1 books the row chosen.
+    key(Form53, Qt::Key_Up);
+    ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), before);
+    key(Form53, Qt::Key_F1);
+    EXPECT_EQ(column(before, "DRYFT"), "$");
+    EXPECT_EQ(column(after, "DRYFT"), "-");
+    Form53->Button10Click();
+  }
+}
+
 // A booking that fails after the card was charged, whatever the cause: the cashier is
 // told the amount and the terminal's reference, the payment's record keeps the charge
 // with the prescription not booked, the cause goes to the log, and the prescription is
@@ -955,6 +1016,14 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
   EXPECT_EQ(conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "60001");
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\" WHERE \"CODE\" = '0'").toString(), "");
   EXPECT_TRUE(logged.join('\n').contains("disk full") && logged.join('\n').contains("60001")) << logged.join('\n').toStdString();
+  // Nothing is chosen after the charge, and nothing says it was booked: F1 asks for a
+  // choice and takes no cash for the prescription the card paid.
+  key(Form53, Qt::Key_F1);
+  const QString afterwards = message();
+  EXPECT_TRUE(afterwards.contains(QStringLiteral("ثبت نشد")) && afterwards.contains(QStringLiteral("انتخاب کنيد")))
+      << afterwards.toStdString();
+  EXPECT_FALSE(afterwards.contains(QStringLiteral("نسخه قبلي ثبت شد"))) << afterwards.toStdString();
+  EXPECT_EQ(column(k, "DRYFT"), "-");
 
   // Charged again: asked first, naming the earlier charge.
   const auto question = [&]() -> common::MessageWindow* {

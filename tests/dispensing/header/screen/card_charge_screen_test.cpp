@@ -113,6 +113,12 @@ class CardChargeScreen : public testsupport::DatabaseTest {
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
     return nullptr;
   }
+  int openBoxes() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) ++n;
+    return n;
+  }
   // The sentence shown, and the window closed by its last button ("خير" for a question).
   QString told() {
     common::MessageWindow* m = shown();
@@ -164,6 +170,8 @@ TEST_P(CardChargeScreen, AChargeHoldsThePrescriptionUntilF1RegistersIt) {
   for (const auto& c : changes) {
     SCOPED_TRACE(c.what);
     c.act();
+    // One box however many keys it took: a word typed is not a box per letter.
+    EXPECT_EQ(openBoxes(), 1);
     const QString sentence = told();
     EXPECT_TRUE(sentence.contains(QStringLiteral("با کارت پرداخت شده")) && sentence.contains(kReference) &&
                 sentence.contains(common::FormatRials(paid.toLongLong())))
