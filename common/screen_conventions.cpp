@@ -487,6 +487,10 @@ void FunctionKeys::bindAction(int key, std::function<void()> action) { bindings_
 
 bool FunctionKeys::press(int key) {
   if (guard_ && !guard_()) return false;
+  if (settle_ && settle_(key, [keys = QPointer<FunctionKeys>(this), key] {
+        if (keys) keys->press(key);
+      }))
+    return true;
   for (const Binding& b : bindings_) {
     if (b.key != key) continue;
     if (b.action) {

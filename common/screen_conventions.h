@@ -123,6 +123,10 @@ class FunctionKeys : public QObject {
   void bindAction(int key, std::function<void()> action);
   // While the guard returns false no key acts (the main window during the login).
   void setGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+  // Asked before a key acts: true when something still open must be settled first (a
+  // list's row being changed); the key then waits, and acts when resume is called.
+  using Settle = std::function<bool(int key, std::function<void()> resume)>;
+  void setSettle(Settle settle) { settle_ = std::move(settle); }
   // Runs a key as if pressed; true when something was clicked.
   bool press(int key);
 
@@ -138,6 +142,7 @@ class FunctionKeys : public QObject {
   QPointer<QWidget> window_;
   std::vector<Binding> bindings_;
   std::function<bool()> guard_;
+  Settle settle_;
 };
 
 }  // namespace common

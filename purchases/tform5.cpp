@@ -586,6 +586,9 @@ bool TForm5::hasLines() { return shown_.count > 0; }
 
 void TForm5::wireKeys() {
   keys_ = new common::FunctionKeys(this);
+  // A supplier row still being changed is stored (or dropped after a question) before a
+  // key acts on the invoice.
+  keys_->setSettle([this](int key, std::function<void()> resume) { return suppliers_->settleKey(key, std::move(resume)); });
   auto click = [](QPushButton* b) { common::ClickButton(b); };
   keys_->bindAction(Qt::Key_F1, [=, this] {
     if (storedKey(Qt::Key_F1)) return;

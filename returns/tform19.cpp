@@ -547,6 +547,9 @@ void TForm19::buildOverlays() {
 void TForm19::wireKeys() {
   bindKeys({Button25, {Button24, Button4}, Panel16, Button26, {{Panel15, Button20}}, {Panel8, Panel15}, {Panel15},
             Button5, Button17, Panel14});
+  // A supplier row still being changed is stored (or dropped after a question) before a
+  // key acts on the return.
+  keys_->setSettle([this](int key, std::function<void()> resume) { return suppliers_->settleKey(key, std::move(resume)); });
   // F2 on the supplier list changes the supplier there, as on the purchase screen.
   keys_->bindAction(Qt::Key_F2, [this] {
     if (suppliers_->hasFocus()) suppliers_->change();

@@ -569,10 +569,31 @@ void CoverageListsPanel::Button68Click() {
 void CoverageListsPanel::Button158Click() {
   const QString insurer = Edit233->text();
   if (!common::Session().isManager() || insurer.isEmpty()) return;
-  int rows = 0;
-  if (!common::Guarded(this, [&] { rows = CountCoverageRows(*conn_, insurer); })) return;
-  confirm(ConfirmListDeletion(insurer, rows), [this, insurer] {
-    common::Guarded(this, [&] { DeleteCoverageList(*conn_, insurer); });
+  // The whole list is shown behind the question, and only the rows it shows go.
+  loadList(QString());
+  std::vector<ListedCoverageRow> listed;
+  if (!common::Guarded(this, [&] {
+        if (!ADOQuery48->isOpen()) return;
+        const int rows = ADOQuery48->recordCount();
+        const QStringList fields = ADOQuery48->fieldNames();
+        const int keyField = ADOQuery48->fieldIndex(QStringLiteral("PRIMAR"));
+        for (int row = 0; row < rows; ++row) {
+          ListedCoverageRow shown;
+          shown.key = ADOQuery48->valueAt(row, keyField).toLongLong();
+          for (int f = 0; f < fields.size(); ++f) shown.values.set(fields[f], ADOQuery48->valueAt(row, f));
+          listed.push_back(std::move(shown));
+        }
+      }))
+    return;
+  confirm(ConfirmListDeletion(insurer, int(listed.size())), [this, insurer, listed] {
+    std::optional<int> gone;
+    if (!common::Guarded(this, [&] { gone = DeleteCoverageList(*conn_, insurer, listed); })) return;
+    if (!gone) {
+      // Said before the list is read again, so the operator sees what changed.
+      common::ShowMessage(this, db::Dataset::kRowChangedElsewhere, QStringLiteral("ادامه"),
+                          [this] { loadList(QString()); });
+      return;
+    }
     Edit384->clear();
     loadList(QString());
   });

@@ -221,7 +221,9 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
       r.message = SupplierNotListedQuestion(e.supplier);
       return r;
     }
-    if (accounts::AddSupplier(conn, QStringLiteral(""), e.supplier) != accounts::SupplierEdit::kDone)
+    // Listed meanwhile by another workstation: the invoice is that supplier's.
+    if (const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), e.supplier);
+        added != accounts::SupplierEdit::kDone && added != accounts::SupplierEdit::kNameListed)
       return refuse(kTooLongMessage);
   }
   r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);

@@ -201,7 +201,9 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& type
       r.message = SupplierNotListedQuestion(h.supplier);
       return r;
     }
-    if (accounts::AddSupplier(conn, QStringLiteral(""), h.supplier) != accounts::SupplierEdit::kDone) {
+    // Listed meanwhile by another workstation: the purchase is that supplier's.
+    if (const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), h.supplier);
+        added != accounts::SupplierEdit::kDone && added != accounts::SupplierEdit::kNameListed) {
       r.status = PurchaseStatus::kTooLong;
       r.message = kTooLongMessage;
       return r;

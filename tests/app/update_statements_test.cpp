@@ -160,6 +160,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"returns/core/return_schema.cpp", "TablesSql", 1, SCHEMA},
     {"till/accounts/core/bank.cpp", "ReverseBankRow", 2, MARK},
     {"till/accounts/core/bank.cpp", "WithdrawCheque", 1, MARK},
+    {"till/accounts/core/ledger.cpp", "AccountsMigrations", 1, SCHEMA},
     {"till/accounts/core/ledger_book.cpp", "AddTypedEntry", 1, MARK},
     {"till/accounts/core/ledger_book.cpp", "ChangeEntry", 1,
      "the entry's count of edits, moved by one after its texts are written through the rule"},

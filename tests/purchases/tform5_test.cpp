@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -757,6 +758,96 @@ TEST_P(PurchaseScreenTest, SuppliersAreKeptInTheirList) {
   EXPECT_EQ(focusName(), "Edit9");
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
+}
+
+// A supplier row being changed is never left open over an invoice the screen leaves.
+// F9, or its button clicked, first stores the row; once that is refused, each asks
+// whether to drop it: "خير" keeps the list and the invoice as typed, "بله" drops the row
+// and the screen goes on leaving the invoice.
+TEST_P(PurchaseScreenTest, AnInvoiceIsLeftOnlyOnceTheSupplierRowBeingChangedIsSettled) {
+  const struct {
+    const char* what;
+    bool mouse;
+  } ways[] = {{"F9", false}, {"its button clicked", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    auto leave = [&] {
+      if (!way.mouse) return key(Qt::Key_F9);
+      const QPointF at = QRectF(form->Button2->rect()).center();
+      QMouseEvent press(QEvent::MouseButtonPress, at, form->Button2->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, form->Button2->mapToGlobal(at), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(form->Button2, &press);
+      QApplication::sendEvent(form->Button2, &release);
+      QApplication::processEvents();
+    };
+    auto changeFirstSupplier = [&](const QString& name) {
+      if (!form->isVisible()) form->openFromMainWindow();
+      QApplication::setActiveWindow(form);
+      form->Edit10->setFocus();
+      type("R-9");
+      enter();
+      enter();
+      form->Button22->click();
+      EXPECT_EQ(focusName(), "DBGrid5");
+      form->DBGrid5->setCurrentCell(0, 1);
+      key(Qt::Key_F2);
+      type(name);
+      enter();  // the cell takes the text
+      return form->DBGrid5->item(0, 0)->data(Qt::UserRole).toLongLong();
+    };
+    // Each way stores names of its own: a name is held by one supplier.
+    const QString elsewhere = QStringLiteral("ديگري ") + QLatin1String(way.what);
+    const QString stored = QStringLiteral("پخش نو ") + QLatin1String(way.what);
+    auto nameOf = [&](qint64 rid) {
+      return conn().scalar("SELECT \"FROSHA\" FROM \"FROSHA\" WHERE \"RID\" = ?", {rid}).toString();
+    };
+
+    // Changed on another workstation meanwhile: refused, and the invoice stays.
+    const qint64 rid = changeFirstSupplier(QStringLiteral("پخش تازه"));
+    auto other = testdb_->connect();
+    other->exec("UPDATE \"FROSHA\" SET \"FROSHA\" = ? WHERE \"RID\" = ?", {elsewhere, rid});
+    leave();
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
+    m->BitBtn1->click();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Edit10->text(), "R-9");
+    // Asked now; "خير" keeps everything as typed.
+    leave();
+    m = message();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->BitBtn2, nullptr);
+    EXPECT_TRUE(m->BitBtn2->isDefault());
+    m->BitBtn2->click();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Edit10->text(), "R-9");
+    EXPECT_TRUE(form->DBGrid5->isVisible());
+    EXPECT_EQ(form->DBGrid5->item(0, 1)->text(), QStringLiteral("پخش تازه"));
+    // "بله" drops the row, and the invoice is left with the list closed.
+    leave();
+    m = message();
+    ASSERT_NE(m, nullptr);
+    m->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->DBGrid5->isVisible());
+    EXPECT_EQ(nameOf(rid), elsewhere);
+
+    // Not changed elsewhere: stored, and the invoice is left at once.
+    const qint64 again = changeFirstSupplier(stored);
+    leave();
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->DBGrid5->isVisible());
+    EXPECT_EQ(nameOf(again), stored);
+  }
 }
 
 // The supplier list types in Persian while it has the focus and shows the names in its

@@ -591,6 +591,49 @@ TEST_P(ReturnScreenTest, ASupplierChangedElsewhereIsDroppedOnlyAfterTheQuestion)
   EXPECT_EQ(form->Edit9->text(), "AA elsewhere");
 }
 
+// A refused supplier row is never left open over a return the screen leaves: F9 asks
+// first whether to drop it; "خير" keeps the row as typed and the return on screen, "بله"
+// drops it and F9 goes on.
+TEST_P(ReturnScreenTest, TheReturnIsLeftOnlyOnceARefusedSupplierRowIsDropped) {
+  conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AA', 'AA supplier')");
+  type("9");
+  key(Qt::Key_Return);
+  answerNoReferenceInvoice();
+  form->Button22->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(focusIn(form->DBGrid5));
+  ASSERT_EQ(form->DBGrid5->item(0, 1)->text(), "AA supplier");
+  key(Qt::Key_F2);
+  type("AA typed");
+  key(Qt::Key_Return);
+  auto elsewhere = testdb_->connect();
+  elsewhere->exec("UPDATE \"FROSHA\" SET \"FROSHA\" = 'AA elsewhere' WHERE \"COD\" = 'AA'");
+  // F9 stores the row first: refused, and the return stays.
+  key(Qt::Key_F9);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
+  key(Qt::Key_Return, m);
+  QApplication::setActiveWindow(form);
+  EXPECT_TRUE(form->isVisible());
+  for (const bool drop : {false, true}) {
+    key(Qt::Key_F9);
+    m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->BitBtn2, nullptr);
+    (drop ? m->BitBtn1 : m->BitBtn2)->click();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(form);
+    EXPECT_EQ(form->isVisible(), !drop) << drop;
+    EXPECT_EQ(form->DBGrid5->isVisible(), !drop) << drop;
+    if (!drop) {
+      EXPECT_EQ(form->Edit10->text(), "9");
+      EXPECT_EQ(form->DBGrid5->item(0, 1)->text(), "AA typed");
+    }
+  }
+  EXPECT_EQ(accounts::SupplierByCode(conn(), "AA")->name, "AA elsewhere");
+}
+
 // The header's fields left by Tab go on as Enter does: the reference to its date, an
 // empty date back into it, a date to the supplier code, the supplier key to the supplier,
 // the supplier to the lines.

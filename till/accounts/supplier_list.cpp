@@ -1,6 +1,8 @@
 #include "till/accounts/supplier_list.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -43,6 +45,8 @@ SupplierList::SupplierList(db::Connection* conn, QWidget* screen) : QObject(scre
   // A key types into a cell of the row being changed only; the other rows take no typing.
   grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   grid_->installEventFilter(this);
+  // A button of the screen clicked while a row is being changed waits for it to settle.
+  qApp->installEventFilter(this);
   common::LimitCells(grid_, {kSupplierCodeLength, kSupplierNameLength});
   grid_->hide();
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { pick(); });
@@ -92,6 +96,25 @@ bool SupplierList::close() {
 bool SupplierList::hasFocus() const {
   QWidget* f = QApplication::focusWidget();
   return f && (f == grid_ || grid_->isAncestorOf(f));
+}
+
+void SupplierList::settleThen(std::function<void()> then) {
+  if (!changing()) return then();
+  if (!refused_) {
+    if (!store()) return;
+    load(storedKey_);
+    return then();
+  }
+  common::AskToDropRefusedRow(screen_, [this, then = std::move(then)] {
+    dropChange();
+    then();
+  });
+}
+
+bool SupplierList::settleKey(int key, std::function<void()> resume) {
+  if (!changing() || (key == Qt::Key_F2 && hasFocus())) return false;
+  settleThen(std::move(resume));
+  return true;
 }
 
 void SupplierList::load(qint64 keepKey) {
@@ -177,7 +200,7 @@ bool SupplierList::store() {
         result = read ? ChangeSupplier(*conn_, *read, code, name) : AddSupplier(*conn_, code, name, &key);
       }))
     return false;
-  if (result == SupplierEdit::kEmptyName || result == SupplierEdit::kTooLong) {
+  if (result == SupplierEdit::kEmptyName || result == SupplierEdit::kTooLong || result == SupplierEdit::kNameListed) {
     common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("اصلاح"), [this, row] {
       if (changingRow_ == row) grid_->editItem(grid_->item(row, 1));
     });
@@ -260,7 +283,21 @@ void SupplierList::pick() {
 }
 
 bool SupplierList::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != grid_) return false;
+  if (watched != grid_) {
+    // The screen's own buttons (not the navigator's) wait while a row is being changed.
+    if (!changing() || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+      return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled() || button->window() != screen_->window() || navigator_->isAncestorOf(button) ||
+        grid_->isAncestorOf(button))
+      return false;
+    // The keyboard stays with the row meanwhile, and comes back to it after a question.
+    grid_->setFocus();
+    settleThen([b = QPointer<QAbstractButton>(button)] {
+      if (b && b->isVisible() && b->isEnabled()) b->click();
+    });
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     // Enter in an open cell only closes the cell (it comes here after the cell).

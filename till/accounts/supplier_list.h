@@ -31,8 +31,10 @@ common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn
 // question and Esc drops an unsaved change.  Only the row being added or changed takes
 // typing; moving to another row stores it, as the navigator's post and its re-read do,
 // and a refused one stays current as typed.  Once refused, Esc and the re-read ask
-// whether to drop it ("خير" keeps the typing).  Enter or a double click on a row that is
-// not being changed picks it; the focus leaving the list for another control of the
+// whether to drop it ("خير" keeps the typing).  While a row is being changed, a button of
+// the screen clicked, or a function key of the screen (settleKey), waits for the row to
+// be settled, so the screen never moves on under it.  Enter or a double click on a row
+// that is not being changed picks it; the focus leaving the list for another control of the
 // screen hides it, unless a row is being changed.  The list selects the Persian keyboard
 // layout while it has the focus and US English when the focus leaves it.
 class SupplierList : public QObject {
@@ -50,6 +52,13 @@ class SupplierList : public QObject {
   bool close();
   bool changing() const { return changingRow_ >= 0; }
   bool hasFocus() const;
+  // Runs then once no row is being changed: a typed row is stored first (then does not
+  // run when that is refused); a refused one is dropped only after "بله" ("خير" keeps it
+  // and then does not run).  So nothing of the screen moves on over a change left open.
+  void settleThen(std::function<void()> then);
+  // For the screen's function keys (common::FunctionKeys::setSettle): a key other than
+  // F2 in the list waits until the row being changed is settled.
+  bool settleKey(int key, std::function<void()> resume);
 
   void add();
   void change();

@@ -188,12 +188,20 @@ std::optional<int> DeleteCoverageGroup(db::Connection& conn, qint64 key, const d
   return n;
 }
 
-int DeleteCoverageList(db::Connection& conn, const QString& insurer) {
+std::optional<int> DeleteCoverageList(db::Connection& conn, const QString& insurer,
+                                      const std::vector<ListedCoverageRow>& listed) {
   db::Transaction tx(conn);
-  const int n = CountCoverageRows(conn, insurer);
-  conn.exec(QStringLiteral("DELETE FROM \"CKHARG\" WHERE \"NUMEBE\" = ?"), {insurer});
+  // A row added since the list was read is a change too: the list is not the one shown.
+  if (CountCoverageRows(conn, insurer) != int(listed.size())) return std::nullopt;
+  for (const ListedCoverageRow& row : listed) {
+    // Each of the insurer's rows, and only while it holds what was read; the first that
+    // does not undoes the rest.
+    db::RowDelete gone(QStringLiteral("CKHARG"), QStringLiteral("PRIMAR"), row.key, row.values);
+    gone.where(QStringLiteral("\"NUMEBE\" = ?"), {insurer});
+    if (gone.run(conn) != db::RowDelete::Outcome::kDeleted) return std::nullopt;
+  }
   tx.commit();
-  return n;
+  return int(listed.size());
 }
 
 bool ListDeletionCodeMatches(db::Connection& conn, const QString& typed) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "db/row_edit.h"
 
@@ -79,9 +80,17 @@ bool DeleteCoverageRow(db::Connection& conn, qint64 key, const db::RowValues& li
 // gone, or nothing (and deletes nothing) when it was changed or deleted meanwhile elsewhere.
 std::optional<int> DeleteCoverageGroup(db::Connection& conn, qint64 key, const db::RowValues& listed,
                                        const QStringList& insurers);
-// Deletes an insurer's whole list, in one transaction (management only: the caller
-// checks the job); returns the rows gone.
-int DeleteCoverageList(db::Connection& conn, const QString& insurer);
+// A row of an insurer's list as the list showed it.
+struct ListedCoverageRow {
+  qint64 key = 0;         // "PRIMAR"
+  db::RowValues values;   // every column read
+};
+// Deletes an insurer's whole list as the list showed it, in one transaction (management
+// only: the caller checks the job): only while the insurer's list still holds exactly
+// those rows, each as it was read.  Returns the rows gone, or nothing (and deletes
+// nothing) when a row was changed, added or deleted meanwhile elsewhere.
+std::optional<int> DeleteCoverageList(db::Connection& conn, const QString& insurer,
+                                      const std::vector<ListedCoverageRow>& listed);
 int CountCoverageRows(db::Connection& conn, const QString& insurer);
 
 // The code that, typed into the review list's code field by a manager, shows the whole

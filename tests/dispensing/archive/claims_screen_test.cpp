@@ -13,6 +13,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "db/dataset.h"
 #include "db/settings.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive_reports_panel.h"
@@ -680,6 +681,31 @@ TEST_P(ClaimsScreen, AManagerTypingTheDeletionCodeDeletesTheChosenInsurersWholeL
       if (yes) EXPECT_EQ(p->ADOQuery48->recordCount(), 0);
     }
   }
+
+  // Another workstation changes a row of the list while the question is open: "بله" is
+  // refused, every row kept, and the list is read again once that has been said.
+  fill(kInsuredSale, 3);
+  ASSERT_TRUE(typeCode(QStringLiteral("8461")));
+  p->Button158->setFocus();
+  key(Qt::Key_Return);
+  common::MessageWindow* ask = message();
+  ASSERT_NE(ask, nullptr);
+  auto second = testdb_->connect();
+  second->exec("UPDATE \"CKHARG\" SET \"SALE1\" = 4400 WHERE \"NUMEBE\" = ? AND \"COD1\" = 8001", {kInsuredSale});
+  ask->BitBtn1->click();
+  QApplication::processEvents();
+  common::MessageWindow* told = message();
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->Label1->text(), db::Dataset::kRowChangedElsewhere);
+  EXPECT_EQ(listed(kInsuredSale), 3);
+  EXPECT_EQ(listed(other), 3);
+  told->BitBtn1->click();
+  QApplication::processEvents();
+  ASSERT_EQ(p->ADOQuery48->recordCount(), 3);
+  bool seen = false;
+  for (int row = 0; row < 3; ++row)
+    seen = seen || p->ADOQuery48->valueAt(row, p->ADOQuery48->fieldIndex("SALE1")).toLongLong() == 4400;
+  EXPECT_TRUE(seen) << "the list shows the row as changed";
 }
 
 // The end of the report's period typed by its keys: a single digit day reads "07" on

@@ -28,6 +28,15 @@ class CoverageTest : public claimstest::ClaimsDb {
     g.dose = "500";
     return g;
   }
+  // An insurer's list as the review list reads it.
+  std::vector<ListedCoverageRow> listOf(const QString& insurer) {
+    db::Query q(conn(), "SELECT \"PRIMAR\" FROM \"CKHARG\" WHERE \"NUMEBE\" = ? ORDER BY \"PRIMAR\"");
+    q.add(insurer).exec();
+    std::vector<ListedCoverageRow> list;
+    while (q.next()) list.push_back({q.value(0).toLongLong(), {}});
+    for (ListedCoverageRow& row : list) row.values = testsupport::ListedRow(conn(), "CKHARG", "PRIMAR", row.key);
+    return list;
+  }
   int rows(qint64 code, const QString& insurer) {
     return conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"COD1\" = ? AND \"NUMEBE\" = ?", {code, insurer}).toInt();
   }
@@ -87,7 +96,7 @@ TEST_P(CoverageTest, DeletionsByRowGroupAndWholeList) {
   EXPECT_TRUE(DeleteCoverageRow(conn(), key, shown));
   EXPECT_FALSE(DeleteCoverageRow(conn(), key, shown));
   EXPECT_EQ(CountCoverageRows(conn(), kEmployees), 1);
-  EXPECT_EQ(DeleteCoverageList(conn(), kEmployees), 1);
+  EXPECT_EQ(DeleteCoverageList(conn(), kEmployees, listOf(kEmployees)), 1);
   EXPECT_EQ(count("CKHARG"), 3);
   EXPECT_TRUE(ConfirmListDeletion(kEmployees, 12).contains("12"));
   EXPECT_TRUE(ConfirmGroupDeletion(QStringLiteral("آموکسي"), {kArmed, kEmployees}).contains(kArmed));
@@ -154,6 +163,43 @@ TEST_P(CoverageTest, AGroupEditChangesTheGoodsRowOfEveryTickedInsurerThatListsIt
   EXPECT_EQ(EditCoverageGroup(conn(), 7, {}, {"1", "1", "-"}).message, kChooseInsurerMessage);
   EXPECT_EQ(EditCoverageGroup(conn(), 7, ticked, {"1", "150", "-"}).field, CoverageField::kShare);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CKHARG\" WHERE \"PRODUC\" = '65'").toInt(), 2);
+}
+
+// The whole list goes only as it was shown: another workstation changing, adding or
+// deleting one of the insurer's rows after the list was read has the deletion refused,
+// every row kept; the other insurers' lists are never touched.
+TEST_P(CoverageTest, AWholeListChangedElsewhereSinceItWasShownIsKept) {
+  struct Case {
+    const char* what;
+    const char* change;  // run on the second workstation; ? the first listed row's key
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"nothing changed", nullptr, true},
+      {"a price set", "UPDATE \"CKHARG\" SET \"SALE1\" = 99000 WHERE \"PRIMAR\" = ?", false},
+      {"a condition emptied", "UPDATE \"CKHARG\" SET \"TAKHAS\" = NULL WHERE \"PRIMAR\" = ?", false},
+      {"a row deleted", "DELETE FROM \"CKHARG\" WHERE \"PRIMAR\" = ?", false},
+      {"a row added", "INSERT INTO \"CKHARG\" (\"COD1\", \"NUMEBE\", \"KHAREJ\") "
+                      "SELECT 99, \"NUMEBE\", \"KHAREJ\" FROM \"CKHARG\" WHERE \"PRIMAR\" = ?", false},
+      {"another insurer's row changed", "UPDATE \"CKHARG\" SET \"SALE1\" = 5 WHERE \"NUMEBE\" <> "
+                                        "(SELECT \"NUMEBE\" FROM \"CKHARG\" WHERE \"PRIMAR\" = ?)", true},
+  };
+  auto other = testdb_->connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn().exec("DELETE FROM \"CKHARG\"");
+    RegisterCoverage(conn(), goods(7), {true, "125000", QStringLiteral("بيمارستاني")}, {kArmed, kEmployees});
+    RegisterCoverage(conn(), goods(8), {false, {}, {}}, {kArmed, kEmployees});
+    const std::vector<ListedCoverageRow> shown = listOf(kArmed);
+    ASSERT_EQ(shown.size(), 2u);
+    if (c.change) other->exec(QString::fromUtf8(c.change), {shown.front().key});
+    const int armed = CountCoverageRows(conn(), kArmed);
+    const std::optional<int> gone = DeleteCoverageList(conn(), kArmed, shown);
+    EXPECT_EQ(gone.has_value(), c.deleted);
+    EXPECT_EQ(CountCoverageRows(conn(), kArmed), c.deleted ? 0 : armed);
+    if (gone) EXPECT_EQ(*gone, 2);
+    EXPECT_EQ(CountCoverageRows(conn(), kEmployees), 2);
+  }
 }
 
 TEST_P(CoverageTest, TwoWorkstationsRegisteringTheSamePairAtOnceStoreOneRow) {

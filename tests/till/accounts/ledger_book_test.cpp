@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
 #include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
@@ -426,6 +428,99 @@ TEST_P(LedgerBookTest, TwoWorkstationsPayingOneEntry) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(count("HESSA1"), 2 * kEach);
   EXPECT_EQ(row(entry).debit, kEach * 7 + kEach * 11);
+}
+
+// A supplier's name is held by one row: adding it again, or renaming another supplier to
+// it, is refused with its own message and writes nothing; the row's own name kept, or a
+// name of another spelling, goes through.
+TEST_P(LedgerBookTest, ASuppliersNameIsHeldByOneRow) {
+  qint64 alborz = 0;
+  ASSERT_EQ(AddSupplier(conn(), "1", QStringLiteral("پخش البرز"), &alborz), SupplierEdit::kDone);
+  qint64 sepehr = 0;
+  ASSERT_EQ(AddSupplier(conn(), "2", QStringLiteral("پخش سپهر"), &sepehr), SupplierEdit::kDone);
+  const Supplier second{sepehr, "2", QStringLiteral("پخش سپهر")};
+  const struct {
+    const char* what;
+    std::function<SupplierEdit()> edit;
+    SupplierEdit result;
+  } cases[] = {
+      {"the same name added", [&] { return AddSupplier(conn(), "9", QStringLiteral("پخش البرز")); }, SupplierEdit::kNameListed},
+      {"with blanks around", [&] { return AddSupplier(conn(), "", QStringLiteral(" پخش البرز ")); }, SupplierEdit::kNameListed},
+      {"another renamed to it", [&] { return ChangeSupplier(conn(), second, "2", QStringLiteral("پخش البرز")); },
+       SupplierEdit::kNameListed},
+      {"its own name kept, its code changed", [&] { return ChangeSupplier(conn(), second, "7", QStringLiteral("پخش سپهر")); },
+       SupplierEdit::kDone},
+      {"a name of its own", [&] { return AddSupplier(conn(), "3", QStringLiteral("پخش البرز 2")); }, SupplierEdit::kDone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.edit(), c.result) << c.what;
+  EXPECT_FALSE(SupplierEditMessage(SupplierEdit::kNameListed).isEmpty());
+  EXPECT_EQ(count("FROSHA"), 3);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?", {QStringLiteral("پخش البرز")}).toInt(), 1);
+  EXPECT_EQ(SupplierByCode(conn(), "7")->name, QStringLiteral("پخش سپهر"));
+}
+
+// Two workstations adding one new supplier at once, each inside its document's
+// transaction (as a purchase to a supplier not yet listed does): one row is stored, both
+// go on without an error, the second told the name is listed.
+TEST_P(LedgerBookTest, TwoWorkstationsAddingOneNewSupplierAtOnceStoreItOnce) {
+  constexpr int kNames = 15;
+  std::latch start(2);
+  std::atomic<int> added{0}, listed{0}, errors{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&] {
+      auto cn = testdb_->connect();
+      start.arrive_and_wait();
+      for (int i = 0; i < kNames; ++i) {
+        try {
+          db::Transaction tx(*cn);
+          const SupplierEdit r = AddSupplier(*cn, "", QStringLiteral("پخش %1").arg(i));
+          // The document's own rows would follow here: the transaction goes on.
+          cn->scalar("SELECT COUNT(*) FROM \"FROSHA\"");
+          tx.commit();
+          if (r == SupplierEdit::kDone) ++added;
+          else if (r == SupplierEdit::kNameListed) ++listed;
+        } catch (const std::exception& e) {
+          ++errors;
+          ADD_FAILURE() << e.what();
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(added, kNames);
+  EXPECT_EQ(listed, kNames);
+  EXPECT_EQ(count("FROSHA"), kNames);
+}
+
+// A database whose supplier list holds one name twice or more is upgraded without a
+// failure: the first row of a name stays, taking the first code of the others when it
+// had none, and the others go; other suppliers are left as they were.
+TEST_P(LedgerBookTest, AnUpgradeKeepsTheFirstRowOfANameHeldTwice) {
+  std::vector<db::Migration> before;
+  for (const db::Migration& m : migrations())
+    if (!(m.module == QLatin1String("accounts") && m.version >= 3)) before.push_back(m);
+  testsupport::TestDatabase old(GetParam(), before);
+  PHARMACY_REQUIRE_DB(old);
+  auto cn = old.connect();
+  db::UpgradeSchema(*cn, before);
+  const struct {
+    const char* code;
+    const char* name;
+  } rows[] = {{"", "پخش البرز"}, {"A2", "پخش البرز"}, {"A3", "پخش البرز"}, {"S1", "پخش سپهر"},
+              {"S2", "پخش سپهر"},  {"M1", "پخش مهتاب"}, {"", "پخش کيميا"}};
+  for (const auto& r : rows)
+    db::InsertRow(*cn, "FROSHA", {{"COD", QString::fromUtf8(r.code)}, {"FROSHA", QString::fromUtf8(r.name)}}, "RID");
+  db::UpgradeSchema(*cn, migrations());
+  db::Query q(*cn, "SELECT \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"RID\"");
+  q.exec();
+  QStringList kept;
+  while (q.next()) kept << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+  EXPECT_EQ(kept, QStringList({QStringLiteral("A2=پخش البرز"), QStringLiteral("S1=پخش سپهر"), QStringLiteral("M1=پخش مهتاب"),
+                               QStringLiteral("=پخش کيميا")}));
+  EXPECT_EQ(AddSupplier(*cn, "", QStringLiteral("پخش سپهر")), SupplierEdit::kNameListed);
+  EXPECT_THROW(cn->exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('X', ?)", {QStringLiteral("پخش مهتاب")}),
+               db::DbError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LedgerBookTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -68,6 +68,7 @@ QString SupplierEditMessage(SupplierEdit result) {
     case SupplierEdit::kEmptyName: return QStringLiteral("نام فروشنده را وارد کنيد.");
     case SupplierEdit::kTooLong: return QStringLiteral("کد يا نام فروشنده بيش از اندازه بلند است.");
     case SupplierEdit::kChangedElsewhere: return db::Dataset::kRowChangedElsewhere;
+    case SupplierEdit::kNameListed: return QStringLiteral("اين نام فروشنده در فهرست هست؛ نام ديگري وارد کنيد.");
   }
   return {};
 }
@@ -75,8 +76,20 @@ QString SupplierEditMessage(SupplierEdit result) {
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key) {
   const QString c = code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
-  const QVariant k = db::InsertRow(conn, QStringLiteral("FROSHA"), {{QStringLiteral("COD"), c}, {QStringLiteral("FROSHA"), n}},
-                                     QStringLiteral("RID"));
+  if (SupplierListed(conn, n)) return SupplierEdit::kNameListed;
+  // Another workstation adding the same name meanwhile is kept out by the unique index;
+  // the failed insert is undone alone, so a caller's transaction goes on.
+  db::Transaction one(conn);
+  QVariant k;
+  try {
+    k = db::InsertRow(conn, QStringLiteral("FROSHA"), {{QStringLiteral("COD"), c}, {QStringLiteral("FROSHA"), n}},
+                      QStringLiteral("RID"));
+    one.commit();
+  } catch (const db::DbError&) {
+    one.rollback();
+    if (!SupplierListed(conn, n)) throw;
+    return SupplierEdit::kNameListed;
+  }
   if (key) *key = k.toLongLong();
   return SupplierEdit::kDone;
 }
@@ -88,12 +101,25 @@ bool SupplierListed(db::Connection& conn, const QString& name) {
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name) {
   const QString c = code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n, &read); bad != SupplierEdit::kDone) return bad;
+  const bool renamed = n != read.name;
+  if (renamed && SupplierListed(conn, n)) return SupplierEdit::kNameListed;
   db::RowValues seen;
   seen.set(QStringLiteral("COD"), read.code);
   seen.set(QStringLiteral("FROSHA"), read.name);
   db::RowEdit edit(QStringLiteral("FROSHA"), QStringLiteral("RID"), read.key, &seen);
   edit.set(QStringLiteral("COD"), c).set(QStringLiteral("FROSHA"), n);
-  return edit.write(conn) == db::RowEdit::Outcome::kRefused ? SupplierEdit::kChangedElsewhere : SupplierEdit::kDone;
+  db::Transaction one(conn);
+  db::RowEdit::Outcome outcome;
+  try {
+    outcome = edit.write(conn);
+    one.commit();
+  } catch (const db::DbError&) {
+    one.rollback();
+    // The new name taken meanwhile on another workstation.
+    if (!renamed || !SupplierListed(conn, n)) throw;
+    return SupplierEdit::kNameListed;
+  }
+  return outcome == db::RowEdit::Outcome::kRefused ? SupplierEdit::kChangedElsewhere : SupplierEdit::kDone;
 }
 
 SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {
@@ -123,6 +149,22 @@ std::vector<db::Migration> AccountsMigrations() {
        {}},
   };
   for (db::Migration& m : LedgerBookMigrations()) steps.push_back(std::move(m));
+  // A supplier's name is held by one row: documents and the ledger know a supplier by
+  // its name alone, so two rows of one name were one supplier.  Of rows sharing a name
+  // the first added (lowest "RID") stays, taking the first code of the others when it
+  // had none; the others go.
+  steps.push_back(
+      {"accounts", 3,
+       {"UPDATE \"FROSHA\" SET \"COD\" = (SELECT d.\"COD\" FROM \"FROSHA\" d WHERE d.\"FROSHA\" = \"FROSHA\".\"FROSHA\" "
+        "AND d.\"COD\" <> '' ORDER BY d.\"RID\" LIMIT 1) "
+        "WHERE \"COD\" = '' AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" e WHERE e.\"FROSHA\" = \"FROSHA\".\"FROSHA\" "
+        "AND e.\"RID\" < \"FROSHA\".\"RID\") AND EXISTS (SELECT 1 FROM \"FROSHA\" d WHERE "
+        "d.\"FROSHA\" = \"FROSHA\".\"FROSHA\" AND d.\"COD\" <> '')",
+        "DELETE FROM \"FROSHA\" WHERE EXISTS (SELECT 1 FROM \"FROSHA\" e WHERE e.\"FROSHA\" = \"FROSHA\".\"FROSHA\" "
+        "AND e.\"RID\" < \"FROSHA\".\"RID\")",
+        "DROP INDEX \"FROSHA_FROSHA\"",
+        "CREATE UNIQUE INDEX \"FROSHA_FROSHA\" ON \"FROSHA\" (\"FROSHA\")"},
+       {}});
   return steps;
 }
 

@@ -90,7 +90,11 @@ inline constexpr int kSupplierNameLength = 100;  // "FROSHA" (the column itself 
 // that differs from it, while it still holds what was read; a row changed on that column
 // or removed elsewhere since is refused (kChangedElsewhere) and nothing written.  A
 // removal takes only the row still as it was read, the one the question named.
-enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere };
+//
+// A name is held by one supplier only (a unique index, so two workstations adding one
+// new name at once store it once): adding or renaming to a name the list holds already
+// is kNameListed, and nothing is written.
+enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere, kNameListed };
 QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
 // Blanks around the code and the name are dropped; the name is required.  A name kept as
 // read is not measured again, so a longer one stored earlier can still have its code
