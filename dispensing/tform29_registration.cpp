@@ -121,6 +121,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kTotalsError:
     case RegistrationStatus::kBadDate:
     case RegistrationStatus::kPrescriptionSold:
+    case RegistrationStatus::kPrescriptionWithdrawn:
       common::ShowMessage(this, r.message);
       return;
   }

@@ -8,6 +8,7 @@
 
 #include "common/core/sales_lines.h"
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -168,6 +169,10 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   bool carried = false;
   for (const QString& l : lineIdentifiers) carried = carried || Identifier(l) == r.identifier;
   if (!carried) return r;
+  if (ConfirmationWithdrawn(conn, service, r.identifier)) {
+    r.withdrawn = true;
+    return r;
+  }
   db::Query claim(conn, QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") "
                                        "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"));
   claim.add(service).add(r.identifier).add(number).exec();
@@ -181,6 +186,31 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
   return r;
+}
+
+bool ConfirmationWithdrawn(db::Connection& conn, const QString& service, const QString& identifier) {
+  const QString id = Identifier(identifier);
+  if (id.isEmpty() || !Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return false;
+  // The rows of the confirmation: the health insurer's electronic one under the tracking
+  // code, its paper one with the tracking code in its answer; the social-security
+  // registration under its request id.
+  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"STATE\", \"ANSWER\" FROM \"SERVICE_JOURNAL\" WHERE "
+                                   "\"SERVICE\" = ? AND ((\"OPERATION\" = 'confirmation' AND \"REQUEST_KEY\" = ?) OR "
+                                   "(\"OPERATION\" = 'paper_confirmation' AND \"ANSWER\" LIKE ? ESCAPE '\\') OR "
+                                   "(\"OPERATION\" = 'registration' AND \"IDENTIFIER\" = ?)) AND \"STATE\" IN "
+                                   "('accepted', 'applied', 'released')"));
+  q.add(service).add(id).add(QStringLiteral("%") + db::Dialect::escapeLike(id) + QStringLiteral("%")).add(id).exec();
+  bool released = false;
+  while (q.next()) {
+    if (q.value(0).toString() == QLatin1String("paper_confirmation")) {
+      const QJsonValue v =
+          QJsonDocument::fromJson(q.value(2).toString().toUtf8()).object().value(QStringLiteral("trackingCode"));
+      if (Identifier(v.isDouble() ? QString::number(v.toInteger()) : v.toString()) != id) continue;
+    }
+    if (q.value(1).toString() != QLatin1String("released")) return false;
+    released = true;
+  }
+  return released;
 }
 
 QStringList ClaimEarlierSales(db::Connection& conn) {

@@ -75,13 +75,16 @@ QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales);
 struct SaleClaimResult {
   bool claimed = false;                    // the sale claims the prescription now
   std::optional<SaleOfPrescription> held;  // another sale holds it: nothing was written
+  bool withdrawn = false;                  // the insurer's confirmation of it was withdrawn since
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale
 // is an insured one (a free sale or a customer's return claims nothing of the insurer)
 // and the owner's last hand-back's identifier is among the lines' (lineIdentifiers,
 // "DOZ1"), the sale claims that prescription and the owner's record is spent.  A prescription another
-// sale holds is refused (held), and the caller rolls back.  A workstation claiming the
+// sale holds is refused (held), and the caller rolls back; so is one whose confirmation
+// the journal keeps only as withdrawn at the insurer (withdrawn: "حذف نسخه" at another
+// counter after this one handed it back), which a sale would claim in vain.  A workstation claiming the
 // same prescription at this moment waits for this transaction (PostgreSQL on the unique
 // key, SQLite on its write lock) and then finds it held.
 SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
@@ -89,6 +92,16 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
 inline const QString kPrescriptionSoldBefore = QStringLiteral(
     "اين نسخه بيمه (%1) پيش از اين در نسخه فروش شماره %2 (تاريخ %3) فروخته شده است و دوباره فروخته نمي شود.\n"
     "اگر آن فروش نادرست است، ابتدا آن را از بايگاني نسخ (F3) حذف کنيد.");
+
+inline const QString kPrescriptionWithdrawn = QStringLiteral(
+    "تاييد اين نسخه بيمه (%1) پس از انتقال به صفحه فروش نزد بيمه حذف شده است و فروخته نمي شود.\n"
+    "براي فروش، نسخه را دوباره از بيمه بگيريد، ثبت کنيد و به صفحه فروش منتقل کنيد.");
+
+// Whether the insurer's confirmation of the prescription (the health insurer's electronic
+// or paper confirmation, the social-security registration) was withdrawn: the journal
+// holds it released and none applied or accepted since.  A prescription the journal holds
+// nothing of is not withdrawn.
+bool ConfirmationWithdrawn(db::Connection& conn, const QString& service, const QString& identifier);
 
 // The claims of the sales registered before the claims were kept, as the upgrade makes
 // them (the identifiers the journal holds as confirmed, each with the first sale whose

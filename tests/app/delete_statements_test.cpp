@@ -69,6 +69,8 @@ const KnownDelete kKnownDeletes[] = {
     {"eprescription/insurer/core/portal.cpp", "RemovePortalOnlyRows", 1, DELETE_WORK_ROWS},
     {"eprescription/insurer/core/prescription.cpp", "FetchPrescription", 3, DELETE_WORK_ROWS},
     {"eprescription/insurer/core/sessions.cpp", "FindPhysicians", 1, DELETE_WORK_ROWS},
+    {"eprescription/insurer/core/simulator.cpp", "Simulator::releaseConfirmation", 1,
+     "the demonstration insurer's own record of a confirmation, given up as the insurer gives it up on a withdrawal"},
     {"eprescription/social_security/core/barcodes.cpp", "ApplyRelease", 1, DELETE_JOURNAL},
     {"eprescription/social_security/core/barcodes.cpp", "DeleteRecordedBarcode", 1, DELETE_WORK_ROWS},
     {"eprescription/social_security/core/removal_eligibility.cpp", "DeleteSaved", 1, DELETE_JOURNAL},

@@ -917,119 +917,154 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
     EXPECT_NE(q.value(6).toString(), dispensing::kNonInsured);
   }
 }
-// The counter stops after the insurer's confirmation.  The program started again (a new
-// connection) fetches the prescription anew, so that its lines hold no check and no share,
-// hands it back with "انتقال به ژولان", and every item is dispensed from the keyboard and
-// registered: each sale line claims the organisation's share the insurer confirmed for its
-// line, as the journal keeps it, never the formula's.
-TEST_P(InsurerHandBackScreen, AfterARestartEachSaleLineClaimsTheShareTheInsurerConfirmed) {
-  conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
-  goods::SeedGoodsDemo(conn());
-  dispensing::SeedDispensingDemo(conn());
-  ins::SeedInsurerDemo(conn());
-  ins::Simulator sim;
-  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
-  {
-    // The first run of the program: fetched, every line checked, confirmed; then it stops.
-    auto first = testdb_->connect();
-    ins::Sessions s;
-    ASSERT_TRUE(ins::StartSessions(sim, ins::ReadSettings(*first), {}, s).ok());
-    ASSERT_TRUE(ins::FetchPrescription(*first, sim, {}, s, alice, p.nationalCode, p.trackingCode).replaced);
-    std::vector<qint64> lines;
-    db::Query q(*first, "SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
-    q.add(alice.userId).exec();
-    while (q.next()) lines.push_back(q.value(0).toLongLong());
-    for (qint64 l : lines) ASSERT_EQ(ins::CheckLine(*first, sim, {}, s, alice, l), QString());
-    ASSERT_TRUE(ins::ConfirmPrescription(*first, sim, {}, s, alice).confirmed);
-  }
-  // The confirmed lines as the journal keeps them, by IRC.
-  QHash<QString, qint64> confirmedShare;
-  {
-    const std::optional<eprescription::journal::Entry> e =
-        eprescription::journal::Holder(conn(), ins::kJournalService, ins::kJournalConfirmation, p.trackingCode);
-    ASSERT_TRUE(e && e->state == eprescription::journal::State::kApplied);
-    for (const QJsonValue& v : QJsonDocument::fromJson(e->answer.toUtf8()).object().value("lines").toArray())
-      confirmedShare.insert(v.toObject().value("irc").toString(),
-                            qint64(v.toObject().value("organisationShare").toString().toDouble()));
-  }
-  ASSERT_FALSE(confirmedShare.isEmpty());
+// The counter stops after the insurer's confirmation, or between the insurer's answer and
+// the write it calls for (the journal holds the answer accepted, not applied).  The
+// program started again (a new connection) fetches the prescription anew, so that its
+// lines hold no check and no share; stopped before the write, the hand-back waits for F1,
+// which writes the answer the journal kept and sends nothing.  It hands the prescription
+// back with "انتقال به ژولان", and every item is dispensed from the keyboard and
+// registered: each sale line claims the organisation's share the insurer confirmed for
+// its line, as the journal keeps it, never the formula's; the insurer received one
+// confirmation.
+enum class StopAt { kAfterTheConfirmation, kBeforeItsWrite };
+class InsurerRestart : public InsurerHandBackScreen {
+ protected:
+  void sellAfterARestart(StopAt stop) {
+    conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
+    goods::SeedGoodsDemo(conn());
+    dispensing::SeedDispensingDemo(conn());
+    ins::SeedInsurerDemo(conn());
+    ins::Simulator sim;
+    const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+    {
+      // The first run of the program: fetched, every line checked, confirmed; then it stops.
+      auto first = testdb_->connect();
+      ins::Sessions s;
+      ASSERT_TRUE(ins::StartSessions(sim, ins::ReadSettings(*first), {}, s).ok());
+      ASSERT_TRUE(ins::FetchPrescription(*first, sim, {}, s, alice, p.nationalCode, p.trackingCode).replaced);
+      std::vector<qint64> lines;
+      db::Query q(*first, "SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
+      q.add(alice.userId).exec();
+      while (q.next()) lines.push_back(q.value(0).toLongLong());
+      for (qint64 l : lines) ASSERT_EQ(ins::CheckLine(*first, sim, {}, s, alice, l), QString());
+      // Stopped before the write: the database takes the insurer's answer, not the write.
+      if (stop == StopAt::kBeforeItsWrite)
+        eprescription::journal::SetApplyHookForTesting(
+            [](db::Connection&, qint64) { throw db::DbError(QStringLiteral("stopped")); });
+      const ins::ConfirmResult confirmed = ins::ConfirmPrescription(*first, sim, {}, s, alice);
+      eprescription::journal::SetApplyHookForTesting({});
+      ASSERT_TRUE(confirmed.confirmed);
+      ASSERT_EQ(confirmed.applyError.isEmpty(), stop == StopAt::kAfterTheConfirmation);
+    }
+    // The confirmed lines as the journal keeps them, by IRC.
+    QHash<QString, qint64> confirmedShare;
+    {
+      const std::optional<eprescription::journal::Entry> e =
+          eprescription::journal::Holder(conn(), ins::kJournalService, ins::kJournalConfirmation, p.trackingCode);
+      ASSERT_TRUE(e);
+      ASSERT_EQ(e->state, stop == StopAt::kAfterTheConfirmation ? eprescription::journal::State::kApplied
+                                                                 : eprescription::journal::State::kAccepted);
+      for (const QJsonValue& v : QJsonDocument::fromJson(e->answer.toUtf8()).object().value("lines").toArray())
+        confirmedShare.insert(v.toObject().value("irc").toString(),
+                              qint64(v.toObject().value("organisationShare").toString().toDouble()));
+    }
+    ASSERT_FALSE(confirmedShare.isEmpty());
 
-  ins::ProgramSessions() = ins::Sessions{};
-  ins::TForm131 window(&conn(), &sim);
-  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
-    QApplication::setActiveWindow(Form29);
-    Form29->receiveHandBack(h);
-  };
-  window.start();
-  window.Edit27->setText(p.nationalCode);
-  window.Edit70->setText(p.trackingCode);
-  window.Button84Click();
-  answerMessages();
-  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL AND "
-                          "\"a9\" IS NULL",
-                          {alice.userId})
-                .toInt(),
-            p.lines);
-  ASSERT_TRUE(window.Button77Click());
-  settle();
-  answerMessages();
-  ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
+    ins::ProgramSessions() = ins::Sessions{};
+    ins::TForm131 window(&conn(), &sim);
+    window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
+    window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
+      QApplication::setActiveWindow(Form29);
+      Form29->receiveHandBack(h);
+    };
+    window.start();
+    window.Edit27->setText(p.nationalCode);
+    window.Edit70->setText(p.trackingCode);
+    window.Button84Click();
+    answerMessages();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL AND "
+                            "\"a9\" IS NULL",
+                            {alice.userId})
+                  .toInt(),
+              p.lines);
+    if (stop == StopAt::kBeforeItsWrite) {
+      // Not confirmed here yet: the hand-back is refused until F1 writes the answer kept.
+      EXPECT_FALSE(window.Button77Click());
+      EXPECT_EQ(answerMessages(), QStringList{ins::kHandBackNotConfirmed});
+      window.Button56Click();
+      answerMessages();
+      EXPECT_EQ(eprescription::journal::Holder(conn(), ins::kJournalService, ins::kJournalConfirmation, p.trackingCode)
+                    ->state,
+                eprescription::journal::State::kApplied);
+    }
+    ASSERT_TRUE(window.Button77Click());
+    settle();
+    answerMessages();
+    ASSERT_EQ(form->ADOQuery100->recordCount(), p.lines);
 
-  // Each item's IRC and the count to dispense: the confirmed count, else the prescribed one.
-  struct Item {
-    QString irc;
-    qint64 count;
-  };
-  std::vector<Item> items;
-  {
-    db::Query q(conn(), "SELECT k.\"a2\", p.\"ADRES4\", p.\"ADRES9\" FROM \"PADRES\" p JOIN \"CINTERNET\" k ON "
-                        "k.\"PRIMAR\" = p.\"LINEKEY\" WHERE p.\"OPRUID\" = ? ORDER BY p.\"ADRES\"");
-    q.add(alice.userId).exec();
-    while (q.next())
-      items.push_back({q.value(0).toString(), q.value(1).toLongLong() > 0 ? q.value(1).toLongLong() : q.value(2).toLongLong()});
-  }
-  auto press = [](QWidget* w, int k) {
-    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
-    QApplication::sendEvent(w, &e);
-  };
-  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
-  for (int item = 0; item < p.lines; ++item) {
-    SCOPED_TRACE(item);
-    form->Edit7->setFocus();
-    press(form->Edit7, Qt::Key_Tab);
-    ASSERT_EQ(focusName(), "DBGrid27");
-    for (int i = 0; i < p.lines && form->ADOQuery100->recNo() != item; ++i)
-      press(form->DBGrid27, form->ADOQuery100->recNo() < item ? Qt::Key_Down : Qt::Key_Up);
-    press(form->DBGrid27, Qt::Key_Return);
+    // Each item's IRC and the count to dispense: the confirmed count, else the prescribed one.
+    struct Item {
+      QString irc;
+      qint64 count;
+    };
+    std::vector<Item> items;
+    {
+      db::Query q(conn(), "SELECT k.\"a2\", p.\"ADRES4\", p.\"ADRES9\" FROM \"PADRES\" p JOIN \"CINTERNET\" k ON "
+                          "k.\"PRIMAR\" = p.\"LINEKEY\" WHERE p.\"OPRUID\" = ? ORDER BY p.\"ADRES\"");
+      q.add(alice.userId).exec();
+      while (q.next())
+        items.push_back({q.value(0).toString(), q.value(1).toLongLong() > 0 ? q.value(1).toLongLong() : q.value(2).toLongLong()});
+    }
+    auto press = [](QWidget* w, int k) {
+      QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+      QApplication::sendEvent(w, &e);
+    };
+    for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+    for (int item = 0; item < p.lines; ++item) {
+      SCOPED_TRACE(item);
+      form->Edit7->setFocus();
+      press(form->Edit7, Qt::Key_Tab);
+      ASSERT_EQ(focusName(), "DBGrid27");
+      for (int i = 0; i < p.lines && form->ADOQuery100->recNo() != item; ++i)
+        press(form->DBGrid27, form->ADOQuery100->recNo() < item ? Qt::Key_Down : Qt::Key_Up);
+      press(form->DBGrid27, Qt::Key_Return);
+      settle();
+      ASSERT_GT(form->DBEdit1->text().toLongLong(), 0);
+      form->MaskEdit3->setFocus();
+      if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+      form->MaskEdit3->setText(QString::number(items[size_t(item)].count));
+      press(form->MaskEdit3, Qt::Key_Return);
+      settle();
+      EXPECT_TRUE(answerMessages().isEmpty());
+    }
+    form->recomputeTotals();
+    EXPECT_TRUE(form->pressKey(Qt::Key_F1));
     settle();
-    ASSERT_GT(form->DBEdit1->text().toLongLong(), 0);
-    form->MaskEdit3->setFocus();
-    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
-    form->MaskEdit3->setText(QString::number(items[size_t(item)].count));
-    press(form->MaskEdit3, Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(answerMessages().isEmpty());
+    const QStringList said = answerMessages();
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+    db::Query q(conn(), "SELECT \"SAHMSA\" FROM \"C22\" ORDER BY \"RADEF\"");
+    q.exec();
+    qint64 claimed = 0;
+    for (int item = 0; item < p.lines; ++item) {
+      SCOPED_TRACE(items[size_t(item)].irc.toStdString());
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(0).toLongLong(), confirmedShare.value(items[size_t(item)].irc, 0));
+      claimed += q.value(0).toLongLong();
+    }
+    qint64 confirmedTotal = 0;
+    for (qint64 share : confirmedShare) confirmedTotal += share;
+    EXPECT_EQ(claimed, confirmedTotal);
+    EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\"").toLongLong(), confirmedTotal);
+    EXPECT_EQ(sim.calls(ins::Operation::kConfirm), 1);
   }
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  const QStringList said = answerMessages();
-  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
-  db::Query q(conn(), "SELECT \"SAHMSA\" FROM \"C22\" ORDER BY \"RADEF\"");
-  q.exec();
-  qint64 claimed = 0;
-  for (int item = 0; item < p.lines; ++item) {
-    SCOPED_TRACE(items[size_t(item)].irc.toStdString());
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toLongLong(), confirmedShare.value(items[size_t(item)].irc, 0));
-    claimed += q.value(0).toLongLong();
-  }
-  qint64 confirmedTotal = 0;
-  for (qint64 share : confirmedShare) confirmedTotal += share;
-  EXPECT_EQ(claimed, confirmedTotal);
-  EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\"").toLongLong(), confirmedTotal);
+};
+TEST_P(InsurerRestart, StoppedAfterTheConfirmationEachSaleLineClaimsTheShareTheInsurerConfirmed) {
+  sellAfterARestart(StopAt::kAfterTheConfirmation);
 }
+TEST_P(InsurerRestart, StoppedBeforeTheConfirmationsWriteEachSaleLineClaimsTheShareTheInsurerConfirmed) {
+  sellAfterARestart(StopAt::kBeforeItsWrite);
+}
+INSTANTIATE_TEST_SUITE_P(Backends, InsurerRestart, testsupport::AllBackends(), testsupport::BackendName);
 
 // The demonstration prescription's second item is the catalogue's second drug of the
 // first item's generic code.  Taken from the keyboard as a dispenser does (Tab, Down,

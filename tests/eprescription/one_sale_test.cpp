@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -382,6 +383,120 @@ TEST_P(OneSale, AWithdrawalIsRefusedWhileASaleClaimsThePrescription) {
   const hi::WithdrawalResult w = hi::WithdrawByCheckCode(*a.cn, hsim, {}, sessions, a.owner, row.checkCode);
   EXPECT_TRUE(w.withdrawn) << w.message.toStdString();
   EXPECT_EQ(hsim.calls(hi::Operation::kDelete), 1);
+}
+
+// Both counters hand the prescription back; then one withdraws it at the insurer before
+// either sold it (allowed: no sale claims it yet).  The other's registration is refused,
+// naming the prescription, and writes nothing: a sale would claim what the insurer no
+// longer holds.  Confirmed again, the prescription is sold as before.
+TEST_P(OneSale, ASaleOfAPrescriptionWithdrawnSinceItsHandBackIsRefused) {
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  const auto& patient = ss::DemoPatients()[0];
+  Counter& a = counters[0];
+  Counter& b = counters[1];
+  struct Case {
+    const char* what;
+    QString saleType;
+    // Confirms (or registers), hands back at both counters, withdraws at the first;
+    // returns the identifier the sale lines carry.
+    std::function<QString()> handBackThenWithdraw;
+    // Confirms (or registers) again and hands back at the second counter.
+    std::function<void()> again;
+  };
+  const auto confirm = [&](Counter& k) {
+    EXPECT_TRUE(hi::FetchPrescription(*k.cn, hsim, {}, sessions, k.owner, p.nationalCode, p.trackingCode).replaced);
+    checkEveryLine(k);
+    return hi::ConfirmPrescription(*k.cn, hsim, {}, sessions, k.owner);
+  };
+  QString head;
+  const auto registerAt = [&](Counter& k) {
+    const ss::FetchResult f =
+        ss::FetchByTrackingCode(*k.cn, ssim, token.token(), {}, k.owner, patient.nationalCode, patient.trackingCode);
+    EXPECT_TRUE(f.replaced);
+    head = f.head.HeadEprscId;
+    const ss::PostRequest request = ss::BuildPostRequest(*k.cn, k.owner, head, QStringLiteral("1234"));
+    const qint64 entry = journal::Begin(*k.cn, ss::kJournalService, ss::journal_op::kRegistration, head, k.owner.userId);
+    ss::TPostPrescOut out;
+    EXPECT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
+    ss::SavedRegistration saved;
+    saved.headId = head;
+    saved.requestId = out.RequestId;
+    journal::Accept(*k.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+    EXPECT_EQ(ss::SaveRegistration(*k.cn, k.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
+    return out.RequestId;
+  };
+  const Case cases[] = {
+      {"the health insurer's delivery withdrawn by its check code", dispensing::sale_type::kHealthEmployees,
+       [&] {
+         const hi::ConfirmResult confirmed = confirm(a);
+         EXPECT_TRUE(confirmed.confirmed);
+         EXPECT_TRUE(hi::FetchPrescription(*b.cn, hsim, {}, sessions, b.owner, p.nationalCode, p.trackingCode).replaced);
+         for (Counter* k : {&a, &b}) EXPECT_EQ(handBackHealth(*k), QString());
+         const hi::WithdrawalResult w = hi::WithdrawByCheckCode(*a.cn, hsim, {}, sessions, a.owner, confirmed.checkCode);
+         EXPECT_TRUE(w.withdrawn) << w.message.toStdString();
+         return p.trackingCode;
+       },
+       [&] {
+         const hi::ConfirmResult again = confirm(b);
+         EXPECT_TRUE(again.confirmed) << again.message.toStdString();
+         EXPECT_EQ(handBackHealth(b), QString());
+       }},
+      {"the social-security registration removed", dispensing::sale_type::kSocialSecurityOrdinary,
+       [&] {
+         const QString requestId = registerAt(a);
+         for (Counter* k : {&a, &b}) {
+           if (k == &b)
+             EXPECT_TRUE(ss::FetchByTrackingCode(*b.cn, ssim, token.token(), {}, b.owner, patient.nationalCode,
+                                                 patient.trackingCode)
+                             .replaced);
+           const ss::HandBackResult r =
+               ss::WriteHandBack(*k->cn, k->owner, ss::HandBackFrom::kResultWindow, head, QString());
+           EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+         }
+         const ss::RemovalResult removal =
+             ss::RemoveRegistration(*a.cn, ssim, token.token(), {}, requestId, std::nullopt, a.owner);
+         EXPECT_TRUE(removal.refusal.isEmpty()) << removal.refusal.toStdString();
+         EXPECT_TRUE(removal.status.ok());
+         return requestId;
+       },
+       [&] {
+         registerAt(b);
+         const ss::HandBackResult r = ss::WriteHandBack(*b.cn, b.owner, ss::HandBackFrom::kResultWindow, head, QString());
+         EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Counter& k : counters) saleLine(k);
+    const QString identifier = c.handBackThenWithdraw();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ? AND \"DOZ1\" = ?", {b.owner.userId, identifier}), 1);
+    const int salesBefore = count("SELECT COUNT(*) FROM \"C2\"");
+    const QString stockBefore = goods::ReadStock(conn(), drug).value("SUPDRU").toString();
+
+    const RegistrationResult refused = RegisterPrescription(*b.cn, header(b, c.saleType));
+    EXPECT_EQ(refused.status, RegistrationStatus::kPrescriptionWithdrawn) << refused.message.toStdString();
+    EXPECT_EQ(refused.message, dispensing::kPrescriptionWithdrawn.arg(identifier));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C\" WHERE \"OPRUID\" = ?", {b.owner.userId}), 1);
+    EXPECT_EQ(goods::ReadStock(conn(), drug).value("SUPDRU").toString(), stockBefore);
+
+    // Confirmed (registered) anew and handed back: sold.
+    saleLine(b);
+    c.again();
+    const RegistrationResult sold = RegisterPrescription(*b.cn, header(b, c.saleType));
+    ASSERT_TRUE(sold.registered()) << sold.message.toStdString();
+    const QString soldAs = b.cn->scalar("SELECT \"DOZ1\" FROM \"C22\" WHERE \"NUMFA\" = ?", {sold.number}).toString();
+    ASSERT_TRUE(dispensing::SaleClaiming(conn(), dispensing::ServiceOf(c.saleType == dispensing::sale_type::kHealthEmployees
+                                                                           ? dispensing::PrescriptionOrigin::kHealthInsurer
+                                                                           : dispensing::PrescriptionOrigin::kSocialSecurity),
+                                         soldAs));
+    // The next case starts with no claim.
+    ASSERT_TRUE(dispensing::archive::DeletePrescription(
+                    conn(), {sold.number, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
+                    .done());
+  }
 }
 
 // A database holding two sales of one prescription before the claims were kept: the

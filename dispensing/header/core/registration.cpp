@@ -298,6 +298,12 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back: the placeholders' removal with the rest
     }
+    if (claim.withdrawn) {
+      r.status = RegistrationStatus::kPrescriptionWithdrawn;
+      r.message = dispensing::kPrescriptionWithdrawn.arg(claim.identifier);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
   }
   if (moveStock) {
     MoveSaleStock(conn, lines, IsCustomerReturn(h.saleType));

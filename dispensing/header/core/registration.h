@@ -89,6 +89,8 @@ enum class RegistrationStatus {
   kBadDate,            // a visit or validity date that is no real date
   kPrescriptionSold,   // the insurer's prescription the lines carry is claimed by another
                        // sale (message names it); nothing changed
+  kPrescriptionWithdrawn,  // the insurer's confirmation of that prescription was withdrawn
+                           // since it was handed back (message); nothing changed
 };
 
 struct RegistrationResult {
@@ -110,7 +112,7 @@ void CheckHeaderTexts(const RegistrationHeader& h);
 // Registers the operator's prescription on conn.  An insured sale whose lines carry the
 // identifier of the insurer's prescription the operator last handed back claims that
 // prescription in the same transaction (dispensing/core/sale_claims.h); one another sale
-// claims is refused.  Refusals change nothing, except that a
+// claims, or whose confirmation was withdrawn at the insurer since, is refused.  Refusals change nothing, except that a
 // refusal for all non-insured lines keeps the removal of placeholder lines ("-" names).
 // A database error (a goods row gone, a stock figure that is no number, a lost
 // connection) throws db::DbError after everything has been rolled back; a header text

@@ -486,6 +486,7 @@ QString Simulator::confirm(const QString& printCode, const TDeliverPrescriptionB
   int sequence = ++sequence_;
   if (final) {
     if (!claimConfirmation(printCode, sequence)) return kAlreadyConfirmed;
+    confirmedBySequence_.insert(sequence, printCode);
     lastConfirmation = in;
   }
   out.sequenceNumber = sequence;
@@ -684,8 +685,28 @@ QString Simulator::sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, 
       d.state = QStringLiteral("R");
       d.sequenceNumber = 0;
     }
+  releaseConfirmation(checkCode);
   answer = QStringLiteral("نسخه حذف شد.");
   return {};
+}
+
+void Simulator::releaseConfirmation(const QString& checkCode) {
+  bool isNumber = false;
+  const int sequence = checkCode.mid(4).toInt(&isNumber);
+  if (!isNumber) return;
+  QString printCode = confirmedBySequence_.take(sequence);
+  if (shared_) {
+    // Confirmed at any workstation: the site's record of it goes.
+    db::Transaction tx(*shared_);
+    if (printCode.isEmpty())
+      printCode = shared_->scalar(QStringLiteral("SELECT \"PRINT_CODE\" FROM \"insurer_simulator_confirmed\" WHERE "
+                                                 "\"SEQUENCE_NUMBER\" = ?"),
+                                  {sequence})
+                      .toString();
+    shared_->exec(QStringLiteral("DELETE FROM \"insurer_simulator_confirmed\" WHERE \"SEQUENCE_NUMBER\" = ?"), {sequence});
+    tx.commit();
+  }
+  if (!printCode.isEmpty()) confirmed_.remove(printCode);
 }
 
 QString Simulator::PrintPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,

@@ -206,6 +206,10 @@ class Simulator : public Client {
   bool claimConfirmation(const QString& printCode, int& sequenceNumber);
   db::Connection* shared_ = nullptr;
   QSet<QString> confirmed_;            // print codes confirmed
+  QHash<int, QString> confirmedBySequence_;  // sequence number → its print code
+  // A confirmation withdrawn by its check code ("DLV-" and the sequence number): its print
+  // code may be confirmed again, as the insurer allows after a withdrawal.
+  void releaseConfirmation(const QString& checkCode);
   QSet<QString> samadCodes_;           // SAMAD codes issued or known
   QHash<QString, int> checkCount_;     // paper check code → the count it covered
   std::vector<Delivered> delivered_;
