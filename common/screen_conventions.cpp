@@ -122,13 +122,19 @@ class KeyFilter : public QObject {
   std::function<bool()> cond_;
 };
 
+// Keys pressed and clicks made anywhere in the program: where the operator put the
+// keyboard since a window went is not undone by its late returns.
+quint64 g_operatorActs = 0;
+
 // The program-wide conventions: selection on entry, focus back on close, colon captions.
 class AppConventions : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
+      case QEvent::MouseButtonPress: ++g_operatorActs; break;
       case QEvent::KeyPress:
+        ++g_operatorActs;
         if (pressFocusedButton(o, static_cast<QKeyEvent*>(e))) return true;
         break;
       case QEvent::FocusIn: selectOnEntry(o, static_cast<QFocusEvent*>(e)->reason()); break;
@@ -272,8 +278,12 @@ void GiveKeyboardBack(QWidget* back) {
   QSet<const QWidget*> shown;
   for (const QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) shown.insert(w);
-  const auto again = [p, shown] {
+  const quint64 acts = g_operatorActs;
+  const auto again = [p, shown, acts] {
     if (!p || !p->isVisible() || !p->isEnabled() || !p->window()->isEnabled()) return;
+    // A key or a click since: the operator went on (a screen opened by a key may not be
+    // active yet), and the keyboard is where that put it.
+    if (g_operatorActs != acts) return;
     QWidget* own = p->window();
     QWidget* active = QApplication::activeWindow();
     // Only the window manager's fallback is undone: to the main window, or to none.  A

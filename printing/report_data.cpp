@@ -45,13 +45,15 @@ QVariantMap readStagingRow(db::Connection& conn, const QString& table, qint64 ow
   const bool perOperator = hasColumn(columns, owned);
   if (perOperator) {
     if (owner < 0)
-      throw ReportError(QStringLiteral("کاربري که سربرگ گزارش «%1» را ثبت کرده مشخص نيست.").arg(table));
+      throw ReportError(QStringLiteral("کاربري که سربرگ اين گزارش را ثبت کرده مشخص نيست."),
+                        QStringLiteral("no owner for the header table %1").arg(table));
     sql += QStringLiteral(" WHERE %1 = ?").arg(db::Dialect::quote(owned));
   }
   db::Query q(conn, sql);
   if (perOperator) q.add(owner);
   q.exec();
-  if (!q.next()) throw ReportError(QStringLiteral("سربرگ گزارش در جدول «%1» ثبت نشده است.").arg(table));
+  if (!q.next()) throw ReportError(QStringLiteral("سربرگ اين گزارش ثبت نشده است."),
+                                QStringLiteral("no header row in %1").arg(table));
   QVariantMap row;
   const QSqlRecord rec = q.raw().record();
   for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toUpper(), q.value(i));
@@ -116,7 +118,8 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
   ReportData data;
   const bool needsDataset = layout.rows == RowSource::Dataset || layout.headerFromData;
   if (needsDataset && dataset && !dataset->isOpen())
-    throw ReportError(QStringLiteral("اطلاعات گزارش «%1» باز نيست.").arg(layout.id));
+    throw ReportError(QStringLiteral("فهرستي که اين گزارش چاپ مي کند هنوز نمايش داده نشده است؛ نخست فهرست را بياوريد."),
+                      QStringLiteral("the dataset of layout %1 is not open").arg(layout.id));
 
   // Header rows.
   for (const QString& table : layout.headerTables) {
@@ -129,7 +132,8 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
   }
   if (layout.headerFromData) {
     if (!dataset || dataset->isEmpty())
-      throw ReportError(QStringLiteral("سربرگ گزارش «%1» در اطلاعات داده شده نيست.").arg(layout.id));
+      throw ReportError(QStringLiteral("سربرگ اين گزارش در اطلاعات داده شده نيست."),
+                        QStringLiteral("no header row for layout %1 in the dataset").arg(layout.id));
     QVariantMap row;
     const QStringList names = dataset->fieldNames();
     for (int c = 0; c < names.size(); ++c) row.insert(names[c].toUpper(), dataset->valueAt(0, c));
@@ -140,7 +144,9 @@ ReportData LoadReportData(const ReportLayout& layout, const ReportRequest& reque
   QVector<QVector<QVariant>> rows;
   switch (layout.rows) {
     case RowSource::Dataset:
-      if (!dataset) throw ReportError(QStringLiteral("اطلاعات گزارش «%1» به نمايشگر داده نشده است.").arg(layout.id));
+      if (!dataset)
+        throw ReportError(QStringLiteral("اطلاعات اين گزارش به نمايشگر داده نشده است."),
+                          QStringLiteral("no dataset handed for layout %1").arg(layout.id));
       readDataset(*dataset, data.columns, rows);
       break;
     case RowSource::Table:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,9 +35,14 @@ struct ReportData {
 };
 
 // Why a report could not be opened, in words for the user.
+// The message is the user's, in Persian; the technical detail (which layout, which table)
+// goes to the log when the error is made.
 class ReportError : public std::runtime_error {
  public:
-  explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit ReportError(const QString& message, const QString& detail = {})
+      : std::runtime_error((detail.isEmpty() ? message : detail).toStdString()), message_(message) {
+    if (!detail.isEmpty()) qWarning("report: %s", qPrintable(detail));
+  }
   const QString& message() const { return message_; }
 
  private:

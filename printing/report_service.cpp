@@ -52,7 +52,8 @@ ReportDocument BuildReport(const ReportLayout& layout, const ReportRequest& requ
 ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request, db::Dataset* dataset,
                            db::Connection* conn) {
   const ReportLayout* layout = Reports().find(layoutId);
-  if (!layout) throw ReportError(QStringLiteral("قالب گزارش «%1» پيدا نشد.").arg(layoutId));
+  if (!layout)
+    throw ReportError(QStringLiteral("قالب اين گزارش در برنامه نيست."), QStringLiteral("layout %1 not found").arg(layoutId));
   return BuildReport(*layout, request, dataset, conn);
 }
 

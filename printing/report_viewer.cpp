@@ -226,14 +226,19 @@ ReportShowResult ReportViewer::open(const ReportRequest& request) {
   if (!rule) {
     const QString codes = request.describe();
     if (request.isEmpty()) return fail(QStringLiteral("گزارشي درخواست نشده است."));
-    return fail(codes.isEmpty() ? QStringLiteral("گزارش درخواست شده شناخته نشد.")
-                                : QStringLiteral("براي کد گزارش «%1» گزارشي تعريف نشده است.").arg(codes));
+    if (!codes.isEmpty()) qWarning("report: no layout for the request %s", qPrintable(codes));
+    return fail(QStringLiteral("گزارش درخواست شده شناخته نشد."));
   }
   const ReportLayout* layout = Reports().find(rule->layout);
-  if (!layout) return fail(QStringLiteral("قالب گزارش «%1» پيدا نشد.").arg(rule->layout));
+  if (!layout) {
+    qWarning("report: layout %s not found", qPrintable(rule->layout));
+    return fail(QStringLiteral("قالب اين گزارش در برنامه نيست."));
+  }
   db::Dataset* dataset = rule->dataset.isEmpty() ? nullptr : request.dataset(rule->dataset);
-  if (!rule->dataset.isEmpty() && !dataset)
-    return fail(QStringLiteral("اطلاعات گزارش «%1» به نمايشگر داده نشده است.").arg(layout->id));
+  if (!rule->dataset.isEmpty() && !dataset) {
+    qWarning("report: no dataset %s handed for layout %s", qPrintable(rule->dataset), qPrintable(layout->id));
+    return fail(QStringLiteral("اطلاعات اين گزارش به نمايشگر داده نشده است."));
+  }
   try {
     doc_ = BuildReport(*layout, request, dataset, conn_);
   } catch (const ReportError& e) {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "app/core/login.h"
@@ -209,6 +210,10 @@ TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard)
   Form8->Button1Click();
   ASSERT_FALSE(LoginPending);
   pump(400);  // the login window's keyboard given back
+  // The operator clicks the main window.
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), Form1->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Form1, &click);
   QApplication::setActiveWindow(Form1);
   pump(100);
   ASSERT_TRUE(form->isVisible());
@@ -216,7 +221,16 @@ TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard)
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   loseConnection();
 
-  QElapsedTimer sinceRetry;
+  QElapsedTimer sinceRetry, sinceF1;
+  QTimer pressF1;
+  QObject::connect(&pressF1, &QTimer::timeout, [&pressF1, &sinceF1] {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) return;
+    pressF1.stop();
+    sinceF1.start();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(active->focusWidget() ? active->focusWidget() : active, &f1);
+  });
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -224,12 +238,9 @@ TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard)
           m && m->isVisible() && m->objectName() == QLatin1String("ConnectionLost")) {
         m->BitBtn1->click();
         sinceRetry.start();
-        // The main window's F1, pressed right after the answer.
-        QTimer::singleShot(30, Form1, [] {
-          QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-          QWidget* at = QApplication::focusWidget();
-          QApplication::sendEvent(at && at->window() == Form1 ? at : static_cast<QWidget*>(Form1), &f1);
-        });
+        // F1 pressed right after the answer.  As a keyboard does, it reaches the window
+        // that has the keyboard, once the window system has given it to one.
+        QTimer::singleShot(30, Form1, [&pressF1] { pressF1.start(5); });
         return;
       }
   });
@@ -242,7 +253,12 @@ TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard)
   answer.stop();
   ASSERT_TRUE(sinceRetry.isValid()) << "the loss was asked about";
   ASSERT_FALSE(conn().isLost());
-  while (sinceRetry.elapsed() < 400) pump(10);
+  // The keys typed while the connection is opened again come after it (the reconnect may
+  // take longer than the keyboard's later tries): the screen is looked at some 400 ms
+  // after F1.
+  t.restart();
+  while (t.elapsed() < 15000 && (!sinceF1.isValid() || sinceF1.elapsed() < 400)) pump(10);
+  ASSERT_TRUE(sinceF1.isValid()) << "no window took the keyboard for F1";
 
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(QApplication::activeWindow(), form)
