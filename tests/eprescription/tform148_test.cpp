@@ -1177,6 +1177,14 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
   ASSERT_NE(shownMessage(), nullptr);
   EXPECT_EQ(shownMessage()->Label1->text(), ss::kNoRequestIdToRemove);
   answer(true);
+  // The top strip's "حذف نسخه" alike, once its own question is answered: no result
+  // window, nothing sent.
+  form->Button36->click();
+  answer(true);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNoRequestIdToRemove);
+  answer(true);
+  EXPECT_FALSE(form->Panel10->isVisible());
   EXPECT_EQ(sim.calls(ss::Operation::kRemove), 1);
   // A request id typed there that the service does not know: its answer, in the log only.
   form->E_RequestId->setText("SIM-R-UNKNOWN");
