@@ -183,6 +183,7 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
   // trace of a call whose answer may never be written, and the failure that loses the
   // answer (the server going down) is the one that would lose a row not yet on its disk.
   const QString key = requestKey.left(500);
+  if (key.trimmed().isEmpty()) throw db::DbError(kNothingToClaim);
   db::Transaction tx(conn);
   const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},

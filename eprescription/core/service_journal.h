@@ -66,10 +66,13 @@ class Claimed : public db::DbError {
 QString ClaimedText(const Entry& holder);
 
 // Before the call: a "sent" row of this workstation, which claims the request.  Throws
-// Claimed when another row holds it, DbError when the database refuses; then the call
-// must not go out.  replacing: the row the operator agreed to send again over ("بله" to
+// Claimed when another row holds it, DbError when the database refuses or the request key
+// is blank (kNothingToClaim: a call about nothing would claim nothing, and every such call
+// would hold every other); then the call must not go out.  replacing: the row the operator agreed to send again over ("بله" to
 // a second save); its claim passes to the new row in the same transaction, and the call
 // is still refused when another row took the request meanwhile.
+inline const QString kNothingToClaim =
+    QStringLiteral("اين درخواست شماره اي ندارد که نسخه آن را نشان دهد؛ چيزي فرستاده نشد.");
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
              qint64 owner, qint64 replacing = -1);
 // Tests: runs inside Begin's transaction once the claim is written, before the commit.

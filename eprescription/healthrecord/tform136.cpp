@@ -479,7 +479,8 @@ void TForm136::runEnded(bool stopped) {
   Memo3->setVisible(!unsent.isEmpty());
   // What happened: the count accepted, or when none why nothing reached the exchange.
   Label3->setText(
-      exchange::RunOutcomeText(run_->posted(), run_->accepted(), run_->alreadyAccepted(), int(run_->unsent().size())));
+      exchange::RunOutcomeText(run_->posted(), run_->accepted(), run_->alreadyAccepted(), int(run_->unsent().size()),
+                               run_->unanswered()));
   Edit2->setText(QString::number(run_->accepted()));
   if (run_->alreadyAccepted())
     Label2->setText(QStringLiteral("%1 نسخه را سامانه پيش از اين پذيرفته بود و دوباره فرستاده نشد.")

@@ -149,6 +149,10 @@ void TForm148::buildDeveloperPanel() {
   // first, and the saved copy goes with the registration; the answer only in the log.
   connect(Btn_RemovePresc, &QPushButton::clicked, this, [this] {
     const QString requestId = E_RequestId->text();
+    if (requestId.trimmed().isEmpty()) {
+      common::ShowMessage(this, kNoRequestIdToRemove);  // nothing registered on the screen to ask about
+      return;
+    }
     auto* w = common::Question(kDeveloperRemovalQuestion.arg(requestId.trimmed(), E_HeadEprscId->text().trimmed()),
                                common::DefaultAnswer::No);
     w->setAttribute(Qt::WA_DeleteOnClose);

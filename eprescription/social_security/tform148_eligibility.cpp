@@ -63,6 +63,10 @@ void TForm148::Button41Click() {
 void TForm148::removeRegistration(const QString& requestId, std::optional<qint64> savedRow, RemovalReport report) {
   const bool developer = report == RemovalReport::kDeveloperLog;
   QPlainTextEdit* shown = developer ? RE_Log : RichEdit1;
+  if (requestId.trimmed().isEmpty()) {
+    common::ShowMessage(this, kNoRequestIdToRemove);  // nothing registered to withdraw: nothing sent
+    return;
+  }
   if (!developer) showResultWindow();
   shown->clear();
   // One the insurer has removed already has only its saved copy deleted (the journal

@@ -111,6 +111,9 @@ TEST_P(SocialSecurityRegistration, ALineNeedingTheOneTimeCodeStopsTheRequest) {
   EXPECT_EQ(r.in.HeadEprscId, kHead);
   EXPECT_EQ(r.in.OtpCode, "1234");
   EXPECT_EQ(ss::BuildPostRequest(conn(), alice, kHead, QStringLiteral("۱۲۳۴")).in.OtpCode, "1234");
+  // Lines but no prescription fetched: nothing to register them under, nothing sent.
+  for (const QString& none : {QString(), QStringLiteral("  ")})
+    EXPECT_EQ(ss::BuildPostRequest(conn(), alice, none, "1234").refusal, ss::kNoHeadToRegister);
   // Ascorbic acid is not covered and goes with count 0: not sent.
   ASSERT_EQ(r.in.Items.Count, 3);
   EXPECT_EQ(r.in.Items[1].DrugCode, "10038");

@@ -112,6 +112,19 @@ TEST_P(SocialSecurityRemoval, AnAcceptedRemovalTakesTheSavedCopyARefusedOneKeeps
   r = ss::RemoveRegistration(conn(), sim, token(), {}, "UNKNOWN");
   EXPECT_EQ(r.found, 0);
   EXPECT_FALSE(r.deleted);
+  // No request id (nothing registered on the screen, an empty list): nothing to claim the
+  // removal by, and the service is not asked.
+  const int asked = sim.calls(ss::Operation::kRemove);
+  for (const QString& none : {QString(), QStringLiteral(" ")}) {
+    r = ss::RemoveRegistration(conn(), sim, token(), {}, none);
+    EXPECT_EQ(r.refusal, ss::kNoRequestIdToRemove);
+    EXPECT_FALSE(r.deleted);
+  }
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), asked);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" = ? AND \"REQUEST_KEY\" = ''",
+                  {ss::journal_op::kRemoval})
+                .toInt(),
+            0);
   // The saved list's row.
   const qint64 row = field("SELECT \"PRIMAR\" FROM \"taminc2save\"").toLongLong();
   EXPECT_TRUE(ss::RemoveRegistration(conn(), sim, token(), {}, second, row).deleted);

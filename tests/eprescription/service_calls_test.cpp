@@ -227,6 +227,30 @@ TEST_P(ServiceCallsThroughTheJournal, BeginLetsOneCallOutUntilItsRowIsAnswered) 
   }
 }
 
+// A request key that names nothing (F4 with no temporary code, a removal with no request
+// id) claims nothing: Begin refuses it, writes no row and lets no call out.
+TEST_P(ServiceCallsThroughTheJournal, ABlankRequestKeyIsRefusedBeforeAnyRowOrCall) {
+  for (const ChangingCall& c : ChangingCalls()) {
+    for (const QString& key : {QString(), QStringLiteral("   ")}) {
+      SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(QLatin1String(c.name), key).toStdString());
+      Services s;
+      try {
+        journal::Begin(conn(), c.service, c.operation, key, 1);
+        ADD_FAILURE() << "begun";
+      } catch (const journal::Claimed&) {
+        ADD_FAILURE() << "taken for a claim held elsewhere";
+      } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), journal::kNothingToClaim);
+      }
+      EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+      EXPECT_EQ(c.reached(s), 0);
+    }
+  }
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_CLAIM\"").toInt(), 0);
+  EXPECT_EQ(journal::OpenPassesForTesting(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceCallsThroughTheJournal, testsupport::AllBackends(), testsupport::BackendName);
 
 // The operations of the interfaces that change nothing at the other side, each with why;

@@ -1170,7 +1170,25 @@ TEST_P(SocialSecurityRegistrationScreen, DeveloperKeysRemoveAskThePatientAndRefe
   EXPECT_EQ(form->RE_Log->toPlainText(), QStringLiteral("نسخه حذف شد\nStatus:1\nWarning:\nError:"));
   EXPECT_EQ(saved(), 0);
   EXPECT_FALSE(form->Panel10->isVisible());
-  remove(true);  // gone at the service: its answer, in the log only
+  // The request id went with the registration: nothing left to remove, said before any
+  // question, and nothing sent.
+  ASSERT_EQ(form->E_RequestId->text(), "");
+  form->Btn_RemovePresc->click();
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNoRequestIdToRemove);
+  answer(true);
+  // The top strip's "حذف نسخه" alike, once its own question is answered: no result
+  // window, nothing sent.
+  form->Button36->click();
+  answer(true);
+  ASSERT_NE(shownMessage(), nullptr);
+  EXPECT_EQ(shownMessage()->Label1->text(), ss::kNoRequestIdToRemove);
+  answer(true);
+  EXPECT_FALSE(form->Panel10->isVisible());
+  EXPECT_EQ(sim.calls(ss::Operation::kRemove), 1);
+  // A request id typed there that the service does not know: its answer, in the log only.
+  form->E_RequestId->setText("SIM-R-UNKNOWN");
+  remove(true);
   EXPECT_TRUE(form->RE_Log->toPlainText().endsWith(QStringLiteral("Error:نسخه اي با اين شماره ثبت نشده است.")));
   EXPECT_EQ(shownMessage(), nullptr);
 
@@ -1255,6 +1273,7 @@ TEST_P(SocialSecurityRegistrationScreen, TheDeveloperPanelLiesBeyondTheRightEdge
   form->Edit6->setText(code);
   form->Edit7->setText("1");
   form->E_PrescriptionId->setText("SIM-B-77");
+  form->E_RequestId->setText("SIM-R-77");
   const struct {
     QPushButton* key;
     QString question;
@@ -1262,7 +1281,7 @@ TEST_P(SocialSecurityRegistrationScreen, TheDeveloperPanelLiesBeyondTheRightEdge
       {form->Button17, ss::kRegisterInSpiteOfWarnings.arg(head)},
       {form->Button18, ss::kDeveloperInquiryQuestion.arg(code, head)},
       {form->Button19, ss::kDeveloperReleaseQuestion.arg("SIM-B-77", head)},
-      {form->Btn_RemovePresc, ss::kDeveloperRemovalQuestion.arg(QString(), head)},
+      {form->Btn_RemovePresc, ss::kDeveloperRemovalQuestion.arg("SIM-R-77", head)},
       {form->Btn_PostReferedPresc, ss::kDeveloperReferralQuestion.arg(head)},
   };
   for (const auto& k : keys) {

@@ -85,13 +85,22 @@ std::vector<AcceptedAgain> AcceptedToAskAbout(db::Connection& conn, const std::v
   return out;
 }
 
-QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent) {
+QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent, int unanswered) {
   if (accepted > 0) return QStringLiteral("نسخه به سايت انتقال يافت");
   if (posted == 0) {
     if (alreadyAccepted > 0 && unsent == 0)
       return QStringLiteral("نسخه اي فرستاده نشد: سامانه همه آنها را پيش از اين پذيرفته بود.");
     return QStringLiteral("نسخه اي فرستاده نشد.");
   }
+  // A post without an answer may have arrived: it is not told as refused.
+  if (unanswered >= posted)
+    return QStringLiteral("از سامانه پاسخي نرسيد: نتيجه %1 نسخه فرستاده شده معلوم نيست و دوباره فرستاده نمي شوند.")
+        .arg(posted);
+  if (unanswered > 0)
+    return QStringLiteral("هيچ نسخه اي پذيرفته نشد: سامانه %1 نسخه را نپذيرفت و از %2 نسخه پاسخي نرسيد (نتيجه آنها "
+                          "معلوم نيست).")
+        .arg(posted - unanswered)
+        .arg(unanswered);
   return QStringLiteral("هيچ نسخه اي به سايت انتقال نيافت: سامانه هيچ يک از %1 نسخه فرستاده شده را نپذيرفت.")
       .arg(posted);
 }
@@ -121,6 +130,7 @@ bool ExchangeRun::start(std::vector<ExchangePrescription> prescriptions, const E
   stopping_ = false;
   accepted_ = 0;
   posted_ = 0;
+  unanswered_ = 0;
   alreadyAccepted_ = 0;
   lastAnswer_.clear();
   unsent_.clear();
@@ -312,6 +322,7 @@ void ExchangeRun::answered(QNetworkReply* reply) {
     }
   } else if (!cameBack) {
     // Left "sent": the next run lists it as of unknown outcome.
+    ++unanswered_;
     unsent_.push_back({p.number, p.date, {kNoAnswer}});
   } else {
     // Refused: still to send.  The raw answer stays for the result panel behind its code.

@@ -54,8 +54,10 @@ std::vector<AcceptedAgain> AcceptedToAskAbout(db::Connection& conn, const std::v
 extern const QString kAcceptedSinceTheQuestion;
 
 // What the result panel says of a run: how many the exchange accepted, or, when none,
-// what happened instead (nothing sent, or every post unanswered or refused).
-QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent);
+// what happened instead: nothing sent, every post refused, or posts that got no answer
+// (their outcome unknown, never told as refused).  unanswered: the posts among those
+// without an answer.
+QString RunOutcomeText(int posted, int accepted, int alreadyAccepted, int unsent, int unanswered);
 
 // A prescription not sent, and why.
 struct Unsent {
@@ -98,6 +100,8 @@ class ExchangeRun : public QObject {
 
   int accepted() const { return accepted_; }
   int posted() const { return posted_; }
+  // Posts that got no answer (the time-out, a dropped connection): of unknown outcome.
+  int unanswered() const { return unanswered_; }
   // Prescriptions passed over because the exchange had accepted them already.
   int alreadyAccepted() const { return alreadyAccepted_; }
   const QString& lastAnswer() const { return lastAnswer_; }
@@ -137,6 +141,7 @@ class ExchangeRun : public QObject {
   bool settleUnknown_ = false;
   int accepted_ = 0;
   int posted_ = 0;
+  int unanswered_ = 0;
   int alreadyAccepted_ = 0;
   QString lastAnswer_;
   QString lastMessage_;

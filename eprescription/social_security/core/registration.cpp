@@ -112,6 +112,11 @@ PostRequest BuildPostRequest(db::Connection& conn, const Owner& owner, const QSt
     r.empty = true;
     return r;
   }
+  // The registration is claimed by the head it registers: without one it is about nothing.
+  if (r.in.HeadEprscId.isEmpty()) {
+    r.refusal = kNoHeadToRegister;
+    return r;
+  }
   const std::vector<RecordedBarcode> codes = RecordedBarcodes(conn, owner, headId.trimmed());
   r.refusal = RequestLimitMessage(int(items.size()), int(codes.size()));
   if (!r.refusal.isEmpty()) return r;

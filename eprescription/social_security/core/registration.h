@@ -59,6 +59,9 @@ struct HeldBackRegistration {
 QString WithoutWarningsRefusal(const std::optional<HeldBackRegistration>& held, const QString& headId);
 // Asked before the developer panel's F4 (%1 the head).
 inline const QString kRegisterInSpiteOfWarnings = QStringLiteral("نسخه %1 با وجود هشدارها نزد بيمه ثبت شود؟");
+// F1 with lines but no prescription fetched or registered on paper: nothing to claim it by.
+inline const QString kNoHeadToRegister =
+    QStringLiteral("نسخه اي از بيمه دريافت نشده است؛ ابتدا نسخه را با کد ملي و کد رهگيري دريافت کنيد. چيزي فرستاده نشد.");
 inline const QString kNothingHeldBack =
     QStringLiteral("کد ثبت موقتي براي اين نسخه نيست؛ ابتدا با F1 آن را بفرستيد و اگر بيمه هشدار داد، با F4 ثبت کنيد.");
 

@@ -89,6 +89,10 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
     return r;
   }
   const QString key = requestId.trimmed();
+  if (key.isEmpty()) {
+    r.refusal = kNoRequestIdToRemove;  // a removal of nothing: nothing to claim it by
+    return r;
+  }
   // Never under a sale that claims the registration: the sale would claim what the insurer
   // no longer holds.  Nothing is sent; the sale is deleted first (the archive's F3).
   if (const std::optional<dispensing::SaleOfPrescription> sale =

@@ -66,6 +66,8 @@ struct ReferralResult {
 };
 ReferralResult ReferBack(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                          const Owner& owner, const QString& headId, const QString& comment);
+inline const QString kNoRequestIdToRemove =
+    QStringLiteral("شماره نسخه اي براي حذف نيست؛ نسخه را در ليست نسخ پيدا کنيد. چيزي به بيمه فرستاده نشد.");
 inline const QString kNoHeadToRefer = QStringLiteral("شماره نسخه اي براي ارجاع نيست؛ چيزي فرستاده نشد.");
 
 struct EligibilityResult {

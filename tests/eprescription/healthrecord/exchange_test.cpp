@@ -733,6 +733,7 @@ TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
   run.setTransferTimeout(400);
   ASSERT_TRUE(runAll(run, range, conn()));
   EXPECT_EQ(run.accepted(), 1);
+  EXPECT_EQ(run.unanswered(), 1);
   ASSERT_EQ(run.unsent().size(), 1u);
   EXPECT_EQ(run.unsent()[0].number, 1);
 
@@ -742,6 +743,7 @@ TEST_P(ExchangeRunTest, ATimeOutIsOfUnknownOutcomeAndALostWriteIsWrittenLater) {
   EXPECT_EQ(standIn_.requests.size(), 2);
   ASSERT_EQ(second.unsent().size(), 1u);
   EXPECT_TRUE(second.unsent()[0].reasons.contains(kReportUnknown));
+  EXPECT_EQ(second.unanswered(), 0);  // listed, not posted
 
   // Asked to send it again: accepted, but the database refuses the acceptance's write.
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\"}"}};
@@ -1000,22 +1002,26 @@ TEST_P(ExchangeRunTest, AnAgreedRoundFromTwoWindowsAtOncePostsEachPrescriptionOn
 }
 
 // What the result panel says of a run: the count the exchange accepted, or, when it
-// accepted none, that nothing was sent, or that every post went unanswered or refused.
+// accepted none, that nothing was sent, that every post was refused, or that posts got no
+// answer (their outcome unknown, never told as refused).
 TEST(ExchangeRunOutcome, ThePanelSaysWhatHappened) {
   const struct {
-    int posted, accepted, already, unsent;
+    int posted, accepted, already, unsent, unanswered;
     const char* says;
   } cases[] = {
-      {3, 3, 0, 0, "نسخه به سايت انتقال يافت"},
-      {3, 1, 0, 2, "نسخه به سايت انتقال يافت"},
-      {0, 0, 4, 0, "نسخه اي فرستاده نشد: سامانه همه آنها را پيش از اين پذيرفته بود."},
-      {0, 0, 2, 1, "نسخه اي فرستاده نشد."},
-      {0, 0, 0, 0, "نسخه اي فرستاده نشد."},
-      {3, 0, 0, 3, "هيچ نسخه اي به سايت انتقال نيافت: سامانه هيچ يک از 3 نسخه فرستاده شده را نپذيرفت."},
+      {3, 3, 0, 0, 0, "نسخه به سايت انتقال يافت"},
+      {3, 1, 0, 2, 1, "نسخه به سايت انتقال يافت"},
+      {0, 0, 4, 0, 0, "نسخه اي فرستاده نشد: سامانه همه آنها را پيش از اين پذيرفته بود."},
+      {0, 0, 2, 1, 0, "نسخه اي فرستاده نشد."},
+      {0, 0, 0, 0, 0, "نسخه اي فرستاده نشد."},
+      {3, 0, 0, 3, 0, "هيچ نسخه اي به سايت انتقال نيافت: سامانه هيچ يک از 3 نسخه فرستاده شده را نپذيرفت."},
+      {2, 0, 0, 2, 2, "از سامانه پاسخي نرسيد: نتيجه 2 نسخه فرستاده شده معلوم نيست و دوباره فرستاده نمي شوند."},
+      {3, 0, 0, 3, 1,
+       "هيچ نسخه اي پذيرفته نشد: سامانه 2 نسخه را نپذيرفت و از 1 نسخه پاسخي نرسيد (نتيجه آنها معلوم نيست)."},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(RunOutcomeText(c.posted, c.accepted, c.already, c.unsent), QString::fromUtf8(c.says))
-        << c.posted << " " << c.accepted << " " << c.already << " " << c.unsent;
+    EXPECT_EQ(RunOutcomeText(c.posted, c.accepted, c.already, c.unsent, c.unanswered), QString::fromUtf8(c.says))
+        << c.posted << " " << c.accepted << " " << c.already << " " << c.unsent << " " << c.unanswered;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExchangeTest, testsupport::AllBackends(), testsupport::BackendName);

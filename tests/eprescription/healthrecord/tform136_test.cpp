@@ -210,7 +210,7 @@ TEST_P(ExchangeWindowTest, SendingTheSameRetrievalTwiceReportsNothingTwice) {
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(standIn.requests.size(), 2);
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
-  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(0, 0, 2, 1));  // not "انتقال يافت"
+  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(0, 0, 2, 1, 0));  // not "انتقال يافت"
   EXPECT_TRUE(form->Label2->text().contains(QStringLiteral("2 "))) << form->Label2->text().toStdString();
   EXPECT_EQ(ex::AcceptedRows(conn()).size(), 2u);
 }
@@ -269,8 +269,23 @@ TEST_P(ExchangeWindowTest, EveryPostRefusedIsSaidSo) {
   ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
   EXPECT_EQ(standIn.requests.size(), 2);
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
-  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(2, 0, 0, 3));
+  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(2, 0, 0, 3, 0));
   EXPECT_TRUE(form->Label3->text().contains(QStringLiteral("نپذيرفت")));
+}
+
+// Every post without an answer: its outcome unknown, never told as refused nor as sent.
+TEST_P(ExchangeWindowTest, EveryPostUnansweredIsSaidToBeOfUnknownOutcome) {
+  openAndType(QStringLiteral("14020120"), QStringLiteral("14020122"));
+  form->Button2->click();
+  form->transferTimeoutMs = 300;
+  standIn.always = {200, {}, true};
+  form->Button3->click();
+  ASSERT_TRUE(waitFor([&] { return form->Panel2->isVisible(); }));
+  EXPECT_EQ(standIn.requests.size(), 2);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->Label3->text(), ex::RunOutcomeText(2, 0, 0, 3, 2));
+  EXPECT_FALSE(form->Label3->text().contains(QStringLiteral("نپذيرفت"))) << form->Label3->text().toStdString();
+  EXPECT_FALSE(form->Label3->text().contains(QStringLiteral("انتقال يافت")));
 }
 
 TEST_P(ExchangeWindowTest, MessageFileButtonsWriteAndRead) {
