@@ -932,19 +932,21 @@ TEST_P(InsurerHandBackScreen, ACountEditPricesALineByItsOwnItemWhereverTheListSt
   if (HasFatalFailure()) return;
 
   struct Confirmed {
-    qint64 organisation, insured, approved, count;
+    qint64 organisation, insured, approved, count, unitPrice;
   };
   std::vector<Confirmed> insurer;
   {
-    db::Query q(conn(), "SELECT k.\"a9\", k.\"CONTOROL2\", k.\"CONTOROL1\", p.\"ADRES4\" FROM \"CINTERNET\" k "
-                        "JOIN \"PADRES\" p ON p.\"LINEKEY\" = k.\"PRIMAR\" WHERE k.\"OPRUID\" = ? ORDER BY p.\"ADRES\"");
+    db::Query q(conn(), "SELECT k.\"a9\", k.\"CONTOROL2\", k.\"CONTOROL1\", p.\"ADRES4\", p.\"ADRES5\" FROM "
+                        "\"CINTERNET\" k JOIN \"PADRES\" p ON p.\"LINEKEY\" = k.\"PRIMAR\" WHERE k.\"OPRUID\" = ? "
+                        "ORDER BY p.\"ADRES\"");
     q.add(alice.userId).exec();
     while (q.next())
       insurer.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-                         q.value(3).toLongLong()});
+                         q.value(3).toLongLong(), q.value(4).toLongLong()});
   }
   ASSERT_GE(insurer.size(), 2u);
   ASSERT_NE(insurer[0].approved, insurer[1].approved);
+  ASSERT_NE(insurer[0].unitPrice, insurer[1].unitPrice);
   ASSERT_NE(insurer[0].organisation, insurer[1].organisation);
   ASSERT_GT(insurer[0].count, 2);
   ASSERT_GT(insurer[0].organisation, 0);
@@ -1004,7 +1006,7 @@ TEST_P(InsurerHandBackScreen, ACountEditPricesALineByItsOwnItemWhereverTheListSt
   const qint64 total = share(insurer[0].approved), organisation = share(insurer[0].organisation);
   auto expectLines = [&](const char* table, const char* where, const QVariant& owner) {
     SCOPED_TRACE(table);
-    db::Query q(conn(), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", \"SAHMSA\", \"SAHMBE\" FROM \"%1\" "
+    db::Query q(conn(), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", \"SAHMSA\", \"SAHMBE\", \"SALE1\" FROM \"%1\" "
                                        "WHERE %2 ORDER BY \"RADEF\"")
                             .arg(QLatin1String(table), QLatin1String(where)));
     q.add(owner).exec();
@@ -1014,6 +1016,7 @@ TEST_P(InsurerHandBackScreen, ACountEditPricesALineByItsOwnItemWhereverTheListSt
     EXPECT_EQ(q.value(2).toLongLong(), total);
     EXPECT_EQ(q.value(3).toLongLong(), organisation);
     EXPECT_EQ(q.value(4).toLongLong(), total - organisation);
+    EXPECT_EQ(q.value(5).toLongLong(), insurer[0].unitPrice) << "the insurer's price of the line's own item";
     // The second item's line keeps its own confirmed figures.
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toLongLong(), dispensed[1]);
