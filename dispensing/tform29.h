@@ -704,6 +704,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // from the owner's "PADRES" rows and its identity, taken over by the header.
   QFrame* Panel73 = nullptr;
   db::Dataset* ADOQuery100 = nullptr;  // the owner's "PADRES" rows
+  // The row of ADOQuery100 of the goods item in hand (DBEdit1, DBEdit270): the item a line
+  // of it is priced and written by, whatever row the list stands on; nothing without one.
+  std::optional<int> handedBackItemRow() const;
+  // A column of that row as the dataset shows it.
+  QString handedBackItemText(int row, const char* column) const;
   common::DBGrid* DBGrid27 = nullptr;
   QLabel *Label286 = nullptr, *Label287 = nullptr, *Label288 = nullptr, *Label289 = nullptr, *Label294 = nullptr,
          *Label298 = nullptr;  // national code, date, council number, request id, organisation share, physician

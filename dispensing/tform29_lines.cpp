@@ -491,16 +491,17 @@ dispensing::LineDraft TForm29::lineDraft() const {
   d.k3 = Edit217->text();
   d.similarKey = Edit339->text().toInt() >= 1;
   d.trackingCode = TrackingCode;
-  // The electronic prescription's panel and its current item, when the screen shows one.
+  // The electronic prescription's panel and the item of the goods in hand, when the screen
+  // shows one: never the item the list happens to stand on.
   if (Panel73 && !Panel73->isHidden()) {
     dispensing::PrescribedLine p;
-    if (db::Dataset* items = ADOQuery100; items && items->isOpen() && items->recNo() >= 0) {
+    if (const std::optional<int> row = handedBackItemRow()) {
       p.itemOpen = true;
-      p.adres3 = items->text(QStringLiteral("ADRES3"));
-      p.adres4 = items->text(QStringLiteral("ADRES4"));
-      p.adres5 = items->text(QStringLiteral("ADRES5"));
-      p.adres7 = items->text(QStringLiteral("ADRES7"));
-      p.adres8 = items->text(QStringLiteral("ADRES8"));
+      p.adres3 = handedBackItemText(*row, "ADRES3");
+      p.adres4 = handedBackItemText(*row, "ADRES4");
+      p.adres5 = handedBackItemText(*row, "ADRES5");
+      p.adres7 = handedBackItemText(*row, "ADRES7");
+      p.adres8 = handedBackItemText(*row, "ADRES8");
     }
     if (Label289) p.trackingId = Label289->text();
     d.prescribed = p;

@@ -29,24 +29,42 @@ void setIfChanged(QLineEdit* e, const QString& t) {
   if (e->text() != t) e->setText(t);
 }
 
-// The item of the fetched electronic prescription the operator has selected, while the
+// The item of the fetched electronic prescription the line in hand is of, while the
 // prescription's panel shows one.
 std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form) {
   if (!form.Panel73 || form.Panel73->isHidden()) return std::nullopt;
-  const db::Dataset* items = form.ADOQuery100;
-  if (!items || !items->isOpen() || items->recNo() < 0) return std::nullopt;
+  const std::optional<int> row = form.handedBackItemRow();
+  if (!row) return std::nullopt;
+  const auto text = [&](const char* column) { return form.handedBackItemText(*row, column); };
   dispensing::PrescribedItem item;
   item.origin = form.Edit381->text();
-  item.adres3 = items->text(QStringLiteral("ADRES3"));
-  item.adres4 = items->text(QStringLiteral("ADRES4"));
-  item.adres5 = items->text(QStringLiteral("ADRES5"));
-  item.adres7 = items->text(QStringLiteral("ADRES7"));
-  item.adres10 = items->text(QStringLiteral("ADRES10"));
-  if (items->hasField(QStringLiteral("LINEKEY"))) item.line = items->text(QStringLiteral("LINEKEY")).toLongLong();
+  item.adres3 = text("ADRES3");
+  item.adres4 = text("ADRES4");
+  item.adres5 = text("ADRES5");
+  item.adres7 = text("ADRES7");
+  item.adres10 = text("ADRES10");
+  item.line = text("LINEKEY").toLongLong();
   return item;
 }
 
 }  // namespace
+
+std::optional<int> TForm29::handedBackItemRow() const {
+  db::Dataset* items = ADOQuery100;
+  if (!items || !items->isOpen() || items->isEmpty()) return std::nullopt;
+  std::vector<dispensing::HandedBackItemGoods> goods;
+  const int goodsColumn = items->fieldIndex(QStringLiteral("ADRES1"));
+  const int genericColumn = items->fieldIndex(QStringLiteral("ADRES3"));
+  for (int row = 0, n = items->recordCount(); row < n; ++row)
+    goods.push_back({db::Dataset::displayText(items->valueAt(row, goodsColumn)),
+                     db::Dataset::displayText(items->valueAt(row, genericColumn))});
+  return dispensing::ItemOfGoods(goods, items->recNo(), DBEdit1->text(), DBEdit270->text());
+}
+
+QString TForm29::handedBackItemText(int row, const char* column) const {
+  const int at = ADOQuery100->fieldIndex(QLatin1String(column));
+  return at < 0 ? QString() : db::Dataset::displayText(ADOQuery100->valueAt(row, at));
+}
 
 void TForm29::wirePricing() {
   for (QObject* o : {static_cast<QObject*>(MaskEdit3), static_cast<QObject*>(Edit322), static_cast<QObject*>(Edit258),

@@ -157,6 +157,24 @@ FamilyShares FamilyFormula(const QString& count, const QString& unitPrice, const
   return s;
 }
 
+std::optional<int> ItemOfGoods(const std::vector<HandedBackItemGoods>& items, int current, const QString& cod1,
+                               const QString& cod5) {
+  const auto find = [&](const auto& belongs) -> std::optional<int> {
+    if (current >= 0 && current < int(items.size()) && belongs(items[size_t(current)])) return current;
+    for (int i = 0; i < int(items.size()); ++i)
+      if (belongs(items[size_t(i)])) return i;
+    return std::nullopt;
+  };
+  const QString goods = cod1.trimmed();
+  const QString generic = cod5.trimmed();
+  if (!emptyOrZero(goods))
+    if (const std::optional<int> named =
+            find([&](const HandedBackItemGoods& i) { return i.goodsCode.trimmed() == goods; }))
+      return named;
+  if (generic.isEmpty()) return std::nullopt;
+  return find([&](const HandedBackItemGoods& i) { return i.genericCode.trimmed() == generic; });
+}
+
 QString ConfirmedCountRefusal(common::Quantity confirmed) {
   return QStringLiteral("بيمه اين قلم را براي %1 عدد تاييد کرده است و تعداد بيش از %1 با سهم بيمه ثبت نمي شود. "
                         "تعداد اضافه را در رديفي جداگانه، غيربيمه اي، ثبت کنيد.")

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "common/core/money.h"
 
@@ -43,6 +44,17 @@ struct PrescribedItem {
   QString adres10; // per-unit amount
   qint64 line = 0; // the key of the insurer's work line it was handed back from; 0 unknown
 };
+
+// Which handed-back item a line of the given goods belongs to, whatever item the list
+// stands on: the item that names the goods ("ADRES1"), else one of the goods' generic code
+// ("ADRES3"); among several, the current one, else the first in the list.  Nothing when no
+// item is the goods' (the line is then priced as any other).
+struct HandedBackItemGoods {
+  QString goodsCode;    // "ADRES1"; empty or 0 while the item names no goods
+  QString genericCode;  // "ADRES3"
+};
+std::optional<int> ItemOfGoods(const std::vector<HandedBackItemGoods>& items, int current, const QString& cod1,
+                               const QString& cod5);
 
 // The shares an insurer confirmed for an item (looked up by the item's own work line in
 // what the hand-back recorded of the insurer's confirmation).

@@ -7,13 +7,16 @@
 // - every hand-back of an insurer's prescription records what it hands back, which the
 //   sale claims and prices its items by;
 // - nothing on the sale's side prices a line from the insurers' work lines, which a fetch
-//   after the confirmation leaves unchecked.
+//   after the confirmation leaves unchecked;
+// - a line is priced and written by the handed-back item of its own goods, never by the
+//   item the list of items happens to stand on.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <map>
 
@@ -181,6 +184,54 @@ TEST_F(InsurerSaleClaimsSources, NothingOnTheSaleSidePricesFromTheInsurersWorkLi
     ADD_FAILURE() << f.file.toStdString() << ":" << f.line
                   << ": the sale reads an insurer's work lines; the shares the insurer confirmed are those the "
                      "hand-back recorded (dispensing::HandedBackShare)";
+}
+
+// The function around a place of the text: the nearest line above it that opens a
+// definition at the left margin (a name and its parenthesis, no statement's semicolon).
+QString EnclosingFunction(const QString& text, qsizetype at) {
+  static const QRegularExpression head(QStringLiteral("^[^\\s}#/][^\\n]*?(\\w+)\\s*\\("));
+  const QStringList lines = text.left(at).split(u'\n');
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    const QString& line = lines[i];
+    if (line.trimmed().endsWith(u';')) continue;
+    if (const QRegularExpressionMatch m = head.match(line); m.hasMatch()) return m.captured(1);
+  }
+  return {};
+}
+
+TEST_F(InsurerSaleClaimsSources, EveryLineIsPricedByTheHandedBackItemOfItsOwnGoods) {
+  // The places that may read the item the list stands on: the list's own display, and
+  // the tools that act on the item the dispenser picked in it (a click or Enter takes it
+  // into the line entry, "انتخاب", "دستور").  The rest finds the item of the goods in
+  // hand (TForm29::handedBackItemRow), so a count edit or a line typed by hand is never
+  // priced by another item.
+  const QStringList pickedItem = {QStringLiteral("buildHandBackPanel"), QStringLiteral("CurrentItem"),
+                                  QStringLiteral("DBGrid27CellClick"), QStringLiteral("Button144Click"),
+                                  QStringLiteral("Button149Click"), QStringLiteral("handedBackItemRow"),
+                                  QStringLiteral("handedBackItemText")};
+  const QRegularExpression itemColumn(QStringLiteral("\"ADRES\\d+\""));
+  QSet<QString> found;
+  for (const auto& [file, text] : sources) {
+    if (!file.startsWith(QLatin1String("dispensing/")) || file.contains(QLatin1String("/core/"))) continue;
+    QSet<QString> seen;
+    for (auto it = itemColumn.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QString function = EnclosingFunction(text, m.capturedStart());
+      if (seen.contains(function)) continue;
+      seen.insert(function);
+      found.insert(function);
+      if (pickedItem.contains(function)) continue;
+      const QString body = FunctionBody(text, function);
+      if (body.contains(QLatin1String("handedBackItemRow()"))) continue;
+      ADD_FAILURE() << file.toStdString() << ":" << int(text.left(m.capturedStart()).count(u'\n')) + 1 << ": "
+                    << function.toStdString()
+                    << " reads a handed-back item's column without finding the item of the goods in hand "
+                       "(TForm29::handedBackItemRow)";
+    }
+  }
+  // The line's pricing and its written columns are among the places found.
+  EXPECT_TRUE(found.contains(QStringLiteral("selectedItem")));
+  EXPECT_TRUE(found.contains(QStringLiteral("lineDraft")));
 }
 
 }  // namespace

@@ -463,5 +463,36 @@ TEST(LineAmountsState, AHandedBackItemIsPricedForTheCountDispensed) {
   }
 }
 
+// The item a line belongs to is the one of its goods, wherever the list of items stands:
+// a count edit of one item's line while the list shows another prices it by its own.
+TEST(LineAmountsState, ALineBelongsToTheItemOfItsGoodsWhateverItemTheListShows) {
+  // Items: 0 names goods 501 (code 10001), 1 names goods 502 (code 20002), 2 and 3 name no
+  // goods (codes 30003 and 30003), 4 names goods 505 of code 30003.
+  const std::vector<HandedBackItemGoods> items = {
+      {"501", "10001"}, {"502", "20002"}, {"0", "30003"}, {"", "30003"}, {"505", "30003"}};
+  struct Case {
+    const char* name;
+    int current;
+    QString cod1, cod5;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"the current item names the goods", 0, "501", "10001", 0},
+      {"the list on another item: the goods' own", 1, "501", "10001", 0},
+      {"the list on no row", -1, "502", "20002", 1},
+      {"named goods before the generic code the list stands on", 2, "505", "30003", 4},
+      {"goods no item names: the current item of their code", 3, "509", "30003", 3},
+      {"goods no item names, the list elsewhere: the first of their code", 0, "509", "30003", 2},
+      {"goods of a code the prescription does not hold", 0, "777", "40004", std::nullopt},
+      {"no goods in hand", 0, "", "", std::nullopt},
+      {"a goods code of 0 names nothing", 1, "0", "10001", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ItemOfGoods(items, c.current, c.cod1, c.cod5), c.expected);
+  }
+  EXPECT_EQ(ItemOfGoods({}, -1, "501", "10001"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace dispensing

@@ -917,6 +917,122 @@ TEST_P(InsurerHandBackScreen, TheDemonstrationPrescriptionRegistersEveryLineWith
     EXPECT_NE(q.value(6).toString(), dispensing::kNonInsured);
   }
 }
+// A count edit (F11) of a handed-back line while the list of items stands on another item:
+// the line keeps its own item's confirmation, for the count now dispensed (n of the c units
+// confirmed: n/c of the approved total and of the organisation's share, rounded half to
+// even), never the figures of the item the list shows nor the formula.
+TEST_P(InsurerHandBackScreen, ACountEditPricesALineByItsOwnItemWhereverTheListStands) {
+  conn().exec("DELETE FROM \"CNOEFR\"");  // the demonstration's own sale types
+  goods::SeedGoodsDemo(conn());
+  dispensing::SeedDispensingDemo(conn());
+  ins::SeedInsurerDemo(conn());
+  ins::Simulator sim;
+  ins::TForm131 window(&conn(), &sim);
+  handBack(window, ins::DemoPrescriptions()[0], false);
+  if (HasFatalFailure()) return;
+
+  struct Confirmed {
+    qint64 organisation, insured, approved, count, unitPrice;
+  };
+  std::vector<Confirmed> insurer;
+  {
+    db::Query q(conn(), "SELECT k.\"a9\", k.\"CONTOROL2\", k.\"CONTOROL1\", p.\"ADRES4\", p.\"ADRES5\" FROM "
+                        "\"CINTERNET\" k JOIN \"PADRES\" p ON p.\"LINEKEY\" = k.\"PRIMAR\" WHERE k.\"OPRUID\" = ? "
+                        "ORDER BY p.\"ADRES\"");
+    q.add(alice.userId).exec();
+    while (q.next())
+      insurer.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                         q.value(3).toLongLong(), q.value(4).toLongLong()});
+  }
+  ASSERT_GE(insurer.size(), 2u);
+  ASSERT_NE(insurer[0].approved, insurer[1].approved);
+  ASSERT_NE(insurer[0].unitPrice, insurer[1].unitPrice);
+  ASSERT_NE(insurer[0].organisation, insurer[1].organisation);
+  ASSERT_GT(insurer[0].count, 2);
+  ASSERT_GT(insurer[0].organisation, 0);
+
+  auto press = [](QWidget* w, int k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &e);
+  };
+  // The list of items moved to item, from the goods search.
+  auto listTo = [&](int item) {
+    form->Edit7->setFocus();
+    press(form->Edit7, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "DBGrid27");
+    for (int i = 0; i < int(insurer.size()) && form->ADOQuery100->recNo() != item; ++i)
+      press(form->DBGrid27, form->ADOQuery100->recNo() < item ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(form->ADOQuery100->recNo(), item);
+  };
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  std::vector<qint64> dispensed;
+  for (int item = 0; item < 2; ++item) {
+    SCOPED_TRACE(item);
+    listTo(item);
+    if (HasFatalFailure()) return;
+    press(form->DBGrid27, Qt::Key_Return);
+    settle();
+    dispensed.push_back(form->DBEdit1->text().toLongLong());
+    ASSERT_GT(dispensed.back(), 0);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(QString::number(insurer[item].count));
+    press(form->MaskEdit3, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(answerMessages().isEmpty());
+  }
+  ASSERT_NE(dispensed[0], dispensed[1]);
+
+  // The list on the second item; F11 on the first item's line, to fewer units than confirmed.
+  listTo(1);
+  if (HasFatalFailure()) return;
+  form->reopenLines();
+  form->ADOQuery24->first();
+  ASSERT_EQ(form->ADOQuery24->value("COD1").toLongLong(), dispensed[0]);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  const qint64 n = 3, c = insurer[0].count;
+  form->Edit286->setText(QString::number(n));
+  press(form->Edit286, Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(form->ADOQuery100->recNo(), 1) << "the list stays where the dispenser left it";
+
+  // n/c of the confirmed figures, an exact half to the even rial.
+  auto share = [&](qint64 amount) {
+    const qint64 whole = amount * n / c, rest = amount * n % c;
+    return whole + (2 * rest > c || (2 * rest == c && whole % 2 != 0) ? 1 : 0);
+  };
+  const qint64 total = share(insurer[0].approved), organisation = share(insurer[0].organisation);
+  auto expectLines = [&](const char* table, const char* where, const QVariant& owner) {
+    SCOPED_TRACE(table);
+    db::Query q(conn(), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", \"SAHMSA\", \"SAHMBE\", \"SALE1\" FROM \"%1\" "
+                                       "WHERE %2 ORDER BY \"RADEF\"")
+                            .arg(QLatin1String(table), QLatin1String(where)));
+    q.add(owner).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), dispensed[0]);
+    EXPECT_EQ(q.value(1).toDouble(), double(n));
+    EXPECT_EQ(q.value(2).toLongLong(), total);
+    EXPECT_EQ(q.value(3).toLongLong(), organisation);
+    EXPECT_EQ(q.value(4).toLongLong(), total - organisation);
+    EXPECT_EQ(q.value(5).toLongLong(), insurer[0].unitPrice) << "the insurer's price of the line's own item";
+    // The second item's line keeps its own confirmed figures.
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), dispensed[1]);
+    EXPECT_EQ(q.value(2).toLongLong(), insurer[1].approved);
+    EXPECT_EQ(q.value(3).toLongLong(), insurer[1].organisation);
+    EXPECT_EQ(q.value(4).toLongLong(), insurer[1].insured);
+  };
+  expectLines("C", "\"OPRUID\" = ?", alice.userId);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  expectLines("C22", "\"NUMFA\" = ?", conn().scalar("SELECT \"NUMFA\" FROM \"C2\""));
+}
+
 // The counter stops after the insurer's confirmation, or between the insurer's answer and
 // the write it calls for (the journal holds the answer accepted, not applied).  The
 // program started again (a new connection) fetches the prescription anew, so that its
