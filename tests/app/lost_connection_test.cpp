@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QTimer>
 
 #include "app/core/login.h"
@@ -228,8 +229,10 @@ TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard)
     if (!active) return;
     pressF1.stop();
     sinceF1.start();
+    // Through the window, as the window system delivers a key: the program sees it
+    // pressed before the window's focused field gets it.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(active->focusWidget() ? active->focusWidget() : active, &f1);
+    QApplication::sendEvent(active->windowHandle(), &f1);
   });
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
