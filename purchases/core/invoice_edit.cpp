@@ -215,16 +215,13 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
   if ((e.shownGoodsSum && *e.shownGoodsSum != r.goodsSum) || (e.shownLineCount && *e.shownLineCount != r.lineCount))
     return refuse(kLinesChangedMessage);
   if (e.discount > r.goodsSum) return refuse(kDiscountTooLargeMessage);
-  if (!accounts::SupplierListed(conn, e.supplier)) {
-    if (!e.addSupplier) {
+  switch (SettleSupplier(conn, e.supplier, e.addSupplier)) {
+    case SupplierCheck::kListed: break;
+    case SupplierCheck::kNotListed:
       r.status = EditStatus::kSupplierNotListed;
       r.message = SupplierNotListedQuestion(e.supplier);
       return r;
-    }
-    // Listed meanwhile by another workstation: the invoice is that supplier's.
-    if (const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), e.supplier);
-        added != accounts::SupplierEdit::kDone && added != accounts::SupplierEdit::kNameListed)
-      return refuse(kTooLongMessage);
+    case SupplierCheck::kTooLong: return refuse(kTooLongMessage);
   }
   r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);
 

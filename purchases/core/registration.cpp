@@ -147,6 +147,14 @@ using namespace detail;
 
 void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
 
+SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed) {
+  if (accounts::SupplierListed(conn, supplier)) return SupplierCheck::kListed;
+  if (!addAgreed) return SupplierCheck::kNotListed;
+  const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), supplier);
+  return added == accounts::SupplierEdit::kDone || added == accounts::SupplierEdit::kNameListed ? SupplierCheck::kListed
+                                                                                                : SupplierCheck::kTooLong;
+}
+
 PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& typed, const goods::PriceLogStamp& stamp) {
   // The supplier as the list knows it: blanks typed around the name are no part of it, so
   // the invoice, the ledger entry and the list all hold the same name.
@@ -195,19 +203,16 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& type
     r.message = kDiscountTooLargeMessage;
     return r;
   }
-  if (!accounts::SupplierListed(conn, h.supplier)) {
-    if (!h.addSupplier) {
+  switch (SettleSupplier(conn, h.supplier, h.addSupplier)) {
+    case SupplierCheck::kListed: break;
+    case SupplierCheck::kNotListed:
       r.status = PurchaseStatus::kSupplierNotListed;
       r.message = SupplierNotListedQuestion(h.supplier);
       return r;
-    }
-    // Listed meanwhile by another workstation: the purchase is that supplier's.
-    if (const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), h.supplier);
-        added != accounts::SupplierEdit::kDone && added != accounts::SupplierEdit::kNameListed) {
+    case SupplierCheck::kTooLong:
       r.status = PurchaseStatus::kTooLong;
       r.message = kTooLongMessage;
       return r;
-    }
   }
   r.grandTotal = GrandTotal(r.goodsSum, h.discount, h.levies, h.services);
 

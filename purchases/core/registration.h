@@ -77,4 +77,10 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& head
 // lines moved so far.  An empty function removes it.
 void SetStockMovedHookForTesting(std::function<void(int moved)> hook);
 
+// Whether an invoice may be stored to its supplier: a name the supplier list holds, or one
+// added to it now because the operator agreed (listed meanwhile by another workstation, it
+// is that supplier's).  Runs inside the caller's transaction.
+enum class SupplierCheck { kListed, kNotListed, kTooLong };
+SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed);
+
 }  // namespace purchases
