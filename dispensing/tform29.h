@@ -231,7 +231,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     QString lineAmount;    // Edit19
     QString insuredShare;  // Edit57
     QString orgShare;      // Edit46
-    bool freeSale = false; // the sale type (Edit47) is one of the free sales
+    bool freeSale = false; // the sale type (Edit47) is paid wholly by the customer (a free sale or its full return)
     QString cod1;          // DBEdit1: the goods item
     QString cod5;          // DBEdit270: its generic code
   };

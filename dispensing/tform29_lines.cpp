@@ -684,7 +684,7 @@ void TForm29::Button4Click() {
   Panel68->hide();
   // The health-record window: a line chosen there carries the shares it sets.
   SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text(),
-                                  dispensing::IsFreeSaleType(Edit47->text().trimmed()), DBEdit1->text(),
+                                  dispensing::IsPaidWithoutInsurer(Edit47->text().trimmed()), DBEdit1->text(),
                                   DBEdit270->text()};
   const bool forHealthRecord = chain.depth() == 1 && healthRecordLineChosen && healthRecordLineChosen(healthRecordLine);
   if (forHealthRecord) {

@@ -191,7 +191,7 @@ bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFie
     const common::Quantity n = ReadCount(f.count);
     const bool nonInsured = f.mark == kNonInsured;
 
-    if (!IsFreeSaleType(saleType) && !nonInsured) {
+    if (!IsPaidWithoutInsurer(saleType) && !nonInsured) {
       const Family family = IsHealthInsurerFamily(saleType)     ? Family::kHealthInsurer
                             : IsSocialSecurityFamily(saleType) ? Family::kSocialSecurity
                                                                 : Family::kNone;
@@ -226,7 +226,8 @@ bool ComputeLineAmounts(const QString& saleType, LineGoods& goods, LineAmountFie
       f.addEnabled = true;
       f.approvedPrice.clear();
     } else {
-      // Step 2: a non-insured or free line, never priced below the approved price.
+      // Step 2: a non-insured line, or one paid wholly by the customer (a free sale or its
+      // return), never priced below the approved price.
       if (ReadAmount(goods.sale1) > ReadAmount(f.unitPrice)) f.unitPrice = goods.sale1;
       f.priceDifference = f.approvedTotal = f.orgShare = f.insuredShare = QStringLiteral("0");
       f.lineTotal = AmountText(MultiplyHalfEven(n, ReadAmount(f.unitPrice)));

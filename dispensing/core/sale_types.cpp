@@ -69,6 +69,7 @@ bool IsHealthInsurerScreenSaleType(const QString& name) { return HealthInsurerSc
 bool IsReliefSaleType(const QString& name) { return ReliefSaleTypes().contains(name); }
 bool IsArmedForcesSaleType(const QString& name) { return ArmedForcesSaleTypes().contains(name); }
 bool IsReturnSaleType(const QString& name) { return ReturnSaleTypes().contains(name); }
+bool IsPaidWithoutInsurer(const QString& name) { return IsFreeSaleType(name) || name == sale_type::kReturn100; }
 
 bool IsSaleWithoutPrescription(const QString& name) {
   return name == sale_type::kOtc || name == sale_type::kCosmeticNoPrescription;

@@ -81,6 +81,13 @@ bool IsHealthInsurerSaleType(const QString& name);
 bool IsReliefSaleType(const QString& name);
 bool IsArmedForcesSaleType(const QString& name);
 bool IsReturnSaleType(const QString& name);
+// Paid wholly by the customer, with no insurer: the free sale types, and the return of such
+// a sale ("مرجوعي100"), which gives the customer back the whole.  Their lines are priced
+// without shares (an organisation's and an insured person's share of 0), so that a return
+// stores the very figures of the sale it takes back, and the header's payable is the grand
+// total.  The returns at 30, 70 and 80 per cent take back an insured sale and are priced
+// with its shares.
+bool IsPaidWithoutInsurer(const QString& name);
 // A free sale with no prescription at all ("OTC", cosmetics without a prescription) and
 // one on a prescription ("نسخه آزاد", cosmetics with a prescription).
 bool IsSaleWithoutPrescription(const QString& name);

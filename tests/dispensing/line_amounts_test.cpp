@@ -169,6 +169,24 @@ std::vector<AmountCase> cases() {
     add(c);
   }
   {
+    // The sale-type row of the full return carries 0 / 100 per cent; the line still stores
+    // no share, as the free sale it takes back did.
+    AmountCase c{"full return is priced as the free sale it takes back"};
+    c.saleType = sale_type::kReturn100, c.orgPercent = "0";
+    c.count = "2.5", c.unitPrice = "5000", c.sale1 = "4000", c.sale = "5000";
+    c.lineTotal = "12500", c.difference = "0", c.approvedTotal = "0", c.org = "0", c.insured = "0",
+    c.unitAfter = "5000";
+    add(c);
+  }
+  {
+    AmountCase c{"return at 30 per cent keeps the shares of the insured sale it takes back"};
+    c.saleType = sale_type::kReturn30;
+    c.count = "2", c.unitPrice = "12000", c.sale1 = "10000", c.sale = "12000";
+    c.lineTotal = "20000", c.difference = "4000", c.approvedTotal = "20000", c.org = "14000", c.insured = "6000",
+    c.unitAfter = "10000";
+    add(c);
+  }
+  {
     AmountCase c{"similar drug on an insured line: its amount is the line total, no difference"};
     c.count = "2", c.unitPrice = "12000", c.sale1 = "10000", c.sale = "12000";
     c.similarVisible = true, c.similarMark = kSimilarDrug;

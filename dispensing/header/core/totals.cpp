@@ -218,8 +218,7 @@ TotalsResult ComputeTotals(const TotalsInput& in) {
 }
 
 bool PaysGrandTotal(const QString& saleType) {
-  return saleType == sale::kOtc || saleType == sale::kCosmeticNoPrescription || saleType == sale::kFreePrescription ||
-         saleType == sale::kCosmeticWithPrescription || saleType == sale::kFullReturn;
+  return dispensing::IsPaidWithoutInsurer(saleType);
 }
 
 std::optional<common::Rials> DiscountFromPercent(common::Rials base, const QString& percent) {
