@@ -62,7 +62,8 @@ struct SaleLine {
 };
 
 // A prescription of one day: its sale type, time and lines.  A free sale or a customer
-// return is paid by the customer; an insured sale's lines are covered at 70 %.
+// return is paid by the customer and its lines store no shares; an insured sale's lines
+// are covered at 70 %.
 struct Sale {
   QString saleType;
   QString date;
@@ -88,8 +89,8 @@ inline qint64 RegisterSale(db::Connection& conn, const Sale& sale) {
     const common::Rials total = common::MultiplyHalfEven(*dispensing::ParseLineCount(d.count), l.price);
     d.lineTotal = d.approvedTotal = dispensing::AmountText(total);
     d.priceDifference = d.similarAmount = QStringLiteral("0");
-    d.orgShare = QStringLiteral("0");
-    d.insuredShare = d.lineTotal;
+    // A free sale's line, and a full return's, stores no shares (the line panel's free pricing).
+    d.orgShare = d.insuredShare = QStringLiteral("0");
     if (insured) {
       const common::ShareSplit s = common::SplitByPercent(total, common::Percent::Whole(70));
       d.orgShare = dispensing::AmountText(s.organisation);

@@ -121,16 +121,16 @@ TEST_P(RegisteredDayTill, EveryTillFigureReadsTheDayNetOfItsReturns) {
         "header MARJOY 0"}},
       // The invoices: each document's own lines and figures.
       {"invoice of the cash sale", [this] { return invoice(day.cashSale); },
-       {"layout S/A-F1", "row: ACETAMINOPHEN 2 200,000 400,000 0 400,000", "row: AMOXICILLIN 1 50,000 50,000 0 50,000",
-        "total NAMBER 3", "total SALTOT 450,000", "total SAHMSA 0", "total SAHMBE 450,000", "header JAMBAH 450,000",
+       {"layout S/A-F1", "row: ACETAMINOPHEN 2 200,000 400,000 0 0", "row: AMOXICILLIN 1 50,000 50,000 0 0",
+        "total NAMBER 3", "total SALTOT 450,000", "total SAHMSA 0", "total SAHMBE 0", "header JAMBAH 450,000",
         "header HAGHFA 10,000", "header GHABEL 460,000"}},
       {"invoice of the insured sale", [this] { return invoice(day.insuredSale); },
        {"layout S/A-F1", "row: ACETAMINOPHEN 1 200,000 200,000 140,000 60,000", "total NAMBER 1",
         "total SALTOT 200,000", "total SAHMSA 140,000", "total SAHMBE 60,000", "header JAMBAH 200,000",
         "header HAGHFA 10,000", "header GHABEL 70,000"}},
       {"invoice of the customer return", [this] { return invoice(day.customerReturn); },
-       {"layout S/A-F1", "row: ACETAMINOPHEN 1 200,000 200,000 0 200,000", "total NAMBER 1", "total SALTOT 200,000",
-        "total SAHMSA 0", "total SAHMBE 200,000", "header JAMBAH 200,000", "header HAGHFA 20,000",
+       {"layout S/A-F1", "row: ACETAMINOPHEN 1 200,000 200,000 0 0", "total NAMBER 1", "total SALTOT 200,000",
+        "total SAHMSA 0", "total SAHMBE 0", "header JAMBAH 200,000", "header HAGHFA 20,000",
         "header GHABEL 220,000"}},
   };
   for (const auto& c : cases) {
