@@ -226,8 +226,9 @@ ReportShowResult ReportViewer::open(const ReportRequest& request) {
   if (!rule) {
     const QString codes = request.describe();
     if (request.isEmpty()) return fail(QStringLiteral("گزارشي درخواست نشده است."));
-    if (!codes.isEmpty()) qWarning("report: no layout for the request %s", qPrintable(codes));
-    return fail(QStringLiteral("گزارش درخواست شده شناخته نشد."));
+    // The codes are the ones the operator typed.
+    return fail(codes.isEmpty() ? QStringLiteral("گزارش درخواست شده شناخته نشد.")
+                                : QStringLiteral("براي کد گزارش «%1» گزارشي تعريف نشده است.").arg(codes));
   }
   const ReportLayout* layout = Reports().find(rule->layout);
   if (!layout) {

@@ -175,9 +175,9 @@ TEST_P(ReportViewerTest, FailedRequestsSayWhyAndLeaveNothingOfTheEarlierReport) 
     ReportRequest request;
     QString mentions;
   } cases[] = {
-      {"unknown code", ReportRequest().code("Form5.Edit54", "X").option("Form5.RadioButton6"), "شناخته نشد"},
+      {"unknown code", ReportRequest().code("Form5.Edit54", "X").option("Form5.RadioButton6"), "«X»"},
       {"code without its option", ReportRequest().code("Form5.Edit54", "A").data("Form5.ADOQuery3", lines_.get()),
-       "شناخته نشد"},
+       "«A»"},
       {"nothing asked", ReportRequest(), QStringLiteral("درخواست نشده")},
       {"no staging row for the owner", invoiceRequest().owner(99), "ثبت نشده"},
       {"owner not given", invoiceRequest().owner(-1), "مشخص نيست"},
@@ -193,8 +193,11 @@ TEST_P(ReportViewerTest, FailedRequestsSayWhyAndLeaveNothingOfTheEarlierReport) 
     const printing::ReportShowResult r = viewer_->openReport(c.request);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(c.mentions)) << r.error.toStdString();
-    // The user reads Persian only: the layout's and tables' codes go to the log.
-    EXPECT_FALSE(r.error.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << r.error.toStdString();
+    // The user reads Persian only, besides the code he typed: the layout's and tables'
+    // codes go to the log.
+    QString said = r.error;
+    said.remove(c.mentions);
+    EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << r.error.toStdString();
     EXPECT_EQ(messages_, QStringList{r.error}) << "the user is told";
     EXPECT_TRUE(viewer_->document().isEmpty()) << "the earlier report is not passed off as this one";
     EXPECT_EQ(viewer_->LabelStatus->text(), r.error);
