@@ -1,5 +1,6 @@
 #include "dispensing/core/sale_claims.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <algorithm>
 #include <QJsonDocument>
@@ -7,6 +8,7 @@
 #include <QSet>
 
 #include "common/core/sales_lines.h"
+#include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -35,7 +37,51 @@ bool Holds(db::Connection& conn, const QString& table) { return db::TableNames(c
 
 SaleOfPrescription ReadSale(const db::Query& q) { return {q.value(0).toLongLong(), q.value(1).toString()}; }
 
+// The withdrawal last sent for a prescription, as its row of "CLAIM_WITHDRAWAL" names it.
+struct MarkedWithdrawal {
+  QString operation, requestKey;
+};
+
+// Takes the prescription's turn: its row, made when it has none, locked until the
+// caller's transaction ends (PostgreSQL; SQLite's write lock already makes every writer
+// wait).  Another workstation taking it meanwhile waits here.
+MarkedWithdrawal TakeTurn(db::Connection& conn, const QString& service, const QString& identifier) {
+  conn.exec(QStringLiteral("INSERT INTO \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\") VALUES (?, ?) "
+                           "ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"),
+            {service, identifier});
+  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"REQUEST_KEY\" FROM \"CLAIM_WITHDRAWAL\" WHERE "
+                                   "\"SERVICE\" = ? AND \"IDENTIFIER\" = ?%1")
+                        .arg(conn.dialect().lockRowsSuffix()));
+  q.add(service).add(identifier).exec();
+  MarkedWithdrawal w;
+  if (q.next()) w = {q.value(0).toString(), q.value(1).toString()};
+  return w;
+}
+
+// The state of the newest journal row of the marked withdrawal, with its workstation and
+// sending time; empty when the journal holds none.
+struct WithdrawalRow {
+  QString state, workstation, sentAt;
+};
+std::optional<WithdrawalRow> NewestWithdrawalRow(db::Connection& conn, const QString& service,
+                                                 const MarkedWithdrawal& w) {
+  if (w.operation.isEmpty() || !Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"STATE\", \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" "
+                                   "WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? "
+                                   "ORDER BY \"ID\" DESC"));
+  q.add(service).add(w.operation).add(w.requestKey).exec();
+  if (!q.next()) return std::nullopt;
+  return WithdrawalRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+std::function<void(db::Connection&)>& AfterClaimHook() {
+  static std::function<void(db::Connection&)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetAfterClaimHookForTesting(std::function<void(db::Connection&)> hook) { AfterClaimHook() = std::move(hook); }
 
 std::vector<db::Migration> HandBackRecordMigrations() {
   return {{"dispensing",
@@ -169,6 +215,20 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   bool carried = false;
   for (const QString& l : lineIdentifiers) carried = carried || Identifier(l) == r.identifier;
   if (!carried) return r;
+  // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.
+  if (Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
+    if (const std::optional<WithdrawalRow> w =
+            NewestWithdrawalRow(conn, service, TakeTurn(conn, service, r.identifier))) {
+      if (w->state == QLatin1String("sent")) {
+        r.withdrawing = WithdrawalSent{w->workstation, w->sentAt};
+        return r;
+      }
+      if (w->state == QLatin1String("accepted")) {  // withdrawn there, not yet written here
+        r.withdrawn = true;
+        return r;
+      }
+    }
+  }
   if (ConfirmationWithdrawn(conn, service, r.identifier)) {
     r.withdrawn = true;
     return r;
@@ -183,9 +243,43 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
     return r;
   }
   r.claimed = true;
+  if (AfterClaimHook()) AfterClaimHook()(conn);
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
   return r;
+}
+
+QString PrescriptionBeingWithdrawnText(const QString& identifier, const WithdrawalSent& w) {
+  const QDateTime t = QDateTime::fromString(w.sentAt.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString when =
+      t.isValid() ? common::MiladiToShamsi(t.date()) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"))
+                  : w.sentAt;
+  return kPrescriptionBeingWithdrawn.arg(Identifier(identifier),
+                                         w.workstation.isEmpty() ? QStringLiteral("نامعلوم") : w.workstation, when);
+}
+
+std::optional<SaleOfPrescription> HoldForWithdrawal(db::Connection& conn, const QString& service,
+                                                    const QStringList& identifiers, const QString& operation,
+                                                    const QString& requestKey) {
+  QStringList ids;
+  for (const QString& i : identifiers)
+    if (const QString id = Identifier(i); !id.isEmpty() && id != QLatin1String("0") && !ids.contains(id)) ids << id;
+  // In one order on every workstation, so that two withdrawals never wait on each other.
+  std::sort(ids.begin(), ids.end());
+  if (!Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
+    // A database without registered sales' claims: nothing to take turns with.
+    for (const QString& id : ids)
+      if (std::optional<SaleOfPrescription> sale = SaleClaiming(conn, service, id)) return sale;
+    return std::nullopt;
+  }
+  for (const QString& id : ids) TakeTurn(conn, service, id);
+  for (const QString& id : ids)
+    if (std::optional<SaleOfPrescription> sale = SaleClaiming(conn, service, id)) return sale;
+  for (const QString& id : ids)
+    conn.exec(QStringLiteral("UPDATE \"CLAIM_WITHDRAWAL\" SET \"OPERATION\" = ?, \"REQUEST_KEY\" = ? WHERE "
+                             "\"SERVICE\" = ? AND \"IDENTIFIER\" = ?"),
+              {operation, requestKey.left(500), service, id});
+  return std::nullopt;
 }
 
 bool ConfirmationWithdrawn(db::Connection& conn, const QString& service, const QString& identifier) {

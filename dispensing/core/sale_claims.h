@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,11 +72,18 @@ std::vector<SaleOfPrescription> SalesOfPrescription(db::Connection& conn, const 
 // The numbers of sales as a message names them: "12، 15".
 QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales);
 
+// A withdrawal of the prescription sent to the insurer whose outcome is not yet known here.
+struct WithdrawalSent {
+  QString workstation;
+  QString sentAt;  // as the journal keeps it: yyyy-MM-dd HH:mm:ss
+};
+
 // What the registration of a sale does with the owner's last hand-back.
 struct SaleClaimResult {
   bool claimed = false;                    // the sale claims the prescription now
   std::optional<SaleOfPrescription> held;  // another sale holds it: nothing was written
   bool withdrawn = false;                  // the insurer's confirmation of it was withdrawn since
+  std::optional<WithdrawalSent> withdrawing;  // a withdrawal of it is out, its outcome unknown
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale
@@ -84,11 +92,16 @@ struct SaleClaimResult {
 // "DOZ1"), the sale claims that prescription and the owner's record is spent.  A prescription another
 // sale holds is refused (held), and the caller rolls back; so is one whose confirmation
 // the journal keeps only as withdrawn at the insurer (withdrawn: "حذف نسخه" at another
-// counter after this one handed it back), which a sale would claim in vain.  A workstation claiming the
+// counter after this one handed it back), which a sale would claim in vain, and one whose
+// withdrawal is out at the insurer with its outcome unknown (withdrawing), or accepted
+// there and not yet written here (withdrawn): the sale takes the prescription's turn with
+// the withdrawals first (HoldForWithdrawal).  A workstation claiming the
 // same prescription at this moment waits for this transaction (PostgreSQL on the unique
 // key, SQLite on its write lock) and then finds it held.
 SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number);
+// Tests: runs inside the registration's transaction once its claim is written.
+void SetAfterClaimHookForTesting(std::function<void(db::Connection&)> hook);
 inline const QString kPrescriptionSoldBefore = QStringLiteral(
     "اين نسخه بيمه (%1) پيش از اين در نسخه فروش شماره %2 (تاريخ %3) فروخته شده است و دوباره فروخته نمي شود.\n"
     "اگر آن فروش نادرست است، ابتدا آن را از بايگاني نسخ (F3) حذف کنيد.");
@@ -96,6 +109,28 @@ inline const QString kPrescriptionSoldBefore = QStringLiteral(
 inline const QString kPrescriptionWithdrawn = QStringLiteral(
     "تاييد اين نسخه بيمه (%1) پس از انتقال به صفحه فروش نزد بيمه حذف شده است و فروخته نمي شود.\n"
     "براي فروش، نسخه را دوباره از بيمه بگيريد، ثبت کنيد و به صفحه فروش منتقل کنيد.");
+
+// The registration's refusal while a withdrawal of the prescription is out: "%1" the
+// identifier, "%2" the workstation, "%3" the time it was sent.
+inline const QString kPrescriptionBeingWithdrawn = QStringLiteral(
+    "حذف اين نسخه بيمه (%1) را ايستگاه %2 در %3 نزد بيمه فرستاده و نتيجه آن هنوز روشن نيست؛ نسخه فروخته نمي شود.\n"
+    "پس از روشن شدن نتيجه حذف در همان ايستگاه، دوباره ثبت کنيد.");
+QString PrescriptionBeingWithdrawnText(const QString& identifier, const WithdrawalSent& w);
+
+// A withdrawal at the insurer (the health insurer's "حذف نسخه", the social-security
+// removal) and a sale of the same prescription take turns: each holds the prescription's
+// row of "CLAIM_WITHDRAWAL" until its transaction ends, so that one of them always sees
+// what the other did.  Called inside the transaction that writes the withdrawal's journal
+// row, before anything is sent (eprescription::journal::BeginGated): identifiers are the
+// insurer's identifiers of the prescriptions the withdrawal gives up, as the sale lines
+// carry them.  Returns the sale that claims one of them: the withdrawal is refused, and
+// nothing is written.  Otherwise each prescription is marked with the withdrawal (its
+// journal operation and request key), and a registration from then on is refused while
+// that withdrawal is out or accepted, and once it is done by ConfirmationWithdrawn.  A
+// withdrawal the insurer refused, or one the operator settled by hand, holds nothing.
+std::optional<SaleOfPrescription> HoldForWithdrawal(db::Connection& conn, const QString& service,
+                                                    const QStringList& identifiers, const QString& operation,
+                                                    const QString& requestKey);
 
 // Whether the insurer's confirmation of the prescription (the health insurer's electronic
 // or paper confirmation, the social-security registration) was withdrawn: the journal

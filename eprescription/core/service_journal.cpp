@@ -177,14 +177,36 @@ std::optional<Entry> Holder(db::Connection& conn, const QString& service, const 
   return e;
 }
 
-qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
-             qint64 owner, qint64 replacing) {
+bool GivesUpWhatASaleClaims(const QString& service, const QString& operation) {
+  static const QSet<QPair<QString, QString>> kGivingUp = {
+      {QStringLiteral("health_insurer"), QStringLiteral("withdrawal")},
+      {QStringLiteral("social_security"), QStringLiteral("removal")},
+  };
+  return kGivingUp.contains({service, operation});
+}
+
+namespace {
+
+qint64 BeginRow(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+                qint64 owner, qint64 replacing, const Gate& gate) {
   // The "sent" row waits for the server's disk like every other commit: it is the only
   // trace of a call whose answer may never be written, and the failure that loses the
   // answer (the server going down) is the one that would lose a row not yet on its disk.
   const QString key = requestKey.left(500);
   if (key.trimmed().isEmpty()) throw db::DbError(kNothingToClaim);
+  if (GivesUpWhatASaleClaims(service, operation) && !gate) {
+    qCWarning(lcServiceJournal).noquote() << "journal: a" << service << operation << "begun without its sales gate:"
+                                          << key;
+    throw db::DbError(kUngatedWithdrawal);
+  }
   db::Transaction tx(conn);
+  if (gate) {
+    const QString refusal = gate(conn);
+    if (!refusal.isEmpty()) {
+      tx.rollback();
+      throw Refused(refusal);
+    }
+  }
   const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},
                         {"OPERATION", operation},
@@ -226,6 +248,18 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
   tx.commit();
   Grant(id, service, operation);
   return id;
+}
+
+}  // namespace
+
+qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+             qint64 owner, qint64 replacing) {
+  return BeginRow(conn, service, operation, requestKey, owner, replacing, {});
+}
+
+qint64 BeginGated(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+                  qint64 owner, const Gate& gate) {
+  return BeginRow(conn, service, operation, requestKey, owner, -1, gate);
 }
 
 std::function<void(db::Connection&, qint64)>& AcceptHook() {

@@ -75,6 +75,25 @@ inline const QString kNothingToClaim =
     QStringLiteral("اين درخواست شماره اي ندارد که نسخه آن را نشان دهد؛ چيزي فرستاده نشد.");
 qint64 Begin(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
              qint64 owner, qint64 replacing = -1);
+
+// A call that gives up at the other side what a sale here claims (an insurer's
+// confirmation withdrawn, a registration removed: GivesUpWhatASaleClaims) and a sale of
+// the same prescription take turns.  Such a call begins with a gate, run inside Begin's
+// transaction before its row is written (dispensing::HoldForWithdrawal takes the
+// prescriptions' turns there and marks them with this request): a text it returns refuses
+// the call, and Begin then throws Refused with that text, having written nothing and
+// granted no pass.  The plain Begin refuses these operations (DbError, kUngatedWithdrawal)
+// before anything is written, so that a new way of withdrawing cannot skip the sales.
+using Gate = std::function<QString(db::Connection&)>;
+bool GivesUpWhatASaleClaims(const QString& service, const QString& operation);
+class Refused : public db::DbError {
+ public:
+  using db::DbError::DbError;
+};
+qint64 BeginGated(db::Connection& conn, const QString& service, const QString& operation, const QString& requestKey,
+                  qint64 owner, const Gate& gate);
+inline const QString kUngatedWithdrawal =
+    QStringLiteral("حذف نسخه نزد بيمه بدون بررسي فروش هاي آن فرستاده نمي شود؛ چيزي فرستاده نشد.");
 // Tests: runs inside Begin's transaction once the claim is written, before the commit.
 void SetBeginHookForTesting(std::function<void(db::Connection&, qint64 id)> hook);
 // The row holding a request now, if any.

@@ -154,12 +154,14 @@ TEST_F(InsurerSaleClaimsSources, EveryWithdrawalAtAnInsurerAsksTheSaleClaimsFirs
     for (int k = f.line - 1; k >= 0 && body.isEmpty(); --k)
       if (const QRegularExpressionMatch m = definition.match(lines[k]); m.hasMatch())
         body = FunctionBody(text, m.captured(1));
-    const qsizetype check = std::max(body.indexOf(QLatin1String("WithdrawalRefusal(")),
-                                     body.indexOf(QLatin1String("SaleClaiming(")));
+    // Asked under the prescription's turn, in the transaction of the journal's row: a sale
+    // registered at the same moment is then seen, or sees the withdrawal.
+    const qsizetype check = body.indexOf(QLatin1String("HoldForWithdrawal("));
     const qsizetype call = body.indexOf(withdrawal);
     EXPECT_TRUE(check >= 0 && check < call)
         << f.file.toStdString() << ":" << f.line
-        << ": a withdrawal sent to the insurer without first asking whether a sale claims the prescription";
+        << ": a withdrawal sent to the insurer without first taking its turn with the sales that claim the "
+           "prescription (dispensing::HoldForWithdrawal)";
   }
 }
 

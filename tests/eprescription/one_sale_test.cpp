@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <functional>
+#include <chrono>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 
 #include "app/core/app_schema.h"
@@ -54,6 +56,48 @@ namespace journal = eprescription::journal;
 using namespace dispensing::header;
 
 enum class Path { kDeliveredList, kConfirmation, kPaperRoute, kSocialSecurityResult };
+
+// What the insurer does with a withdrawal (the health insurer's "حذف نسخه", the
+// social-security removal), and what happens at the pharmacy while it is out.
+struct WithdrawalAtInsurer {
+  enum class Outcome { kAccepts, kRefuses, kAnswerLost };
+  Outcome outcome = Outcome::kAccepts;
+  std::function<void()> during;  // runs once the call is out, before the answer
+  int sent = 0;
+  void reset() { *this = {}; }
+  // true: the insurer's own answer is to be given.
+  bool answer() {
+    ++sent;
+    if (during) during();
+    if (outcome == Outcome::kAnswerLost) throw std::runtime_error("the program stopped before the answer came");
+    return outcome == Outcome::kAccepts;
+  }
+};
+class HealthInsurer : public eprescription::insurer::Simulator {
+ public:
+  WithdrawalAtInsurer withdrawal;
+
+ protected:
+  QString sendDeletePrescriptionDeliveredByCheckCode(const eprescription::insurer::THeader& h, const QString& userSession,
+                                                     const QString& citizenSession, const QString& checkCode,
+                                                     const eprescription::insurer::CallSwitches& sw,
+                                                     QString& answer) override {
+    if (!withdrawal.answer()) return QStringLiteral("نسخه قابل حذف نيست");
+    return Simulator::sendDeletePrescriptionDeliveredByCheckCode(h, userSession, citizenSession, checkCode, sw, answer);
+  }
+};
+class SocialSecurity : public eprescription::social_security::Simulator {
+ public:
+  WithdrawalAtInsurer withdrawal;
+
+ protected:
+  eprescription::social_security::CallStatus sendRemovePresc(const QString& requestId, const QString& token,
+                                                             const eprescription::social_security::CallSwitches& sw,
+                                                             QString& answer) override {
+    if (!withdrawal.answer()) return {0, QStringLiteral("نسخه قابل حذف نيست"), QString()};
+    return Simulator::sendRemovePresc(requestId, token, sw, answer);
+  }
+};
 
 class OneSale : public testsupport::DatabaseTest {
  protected:
@@ -162,9 +206,9 @@ class OneSale : public testsupport::DatabaseTest {
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
 
   qint64 drug = 0;
-  hi::Simulator hsim;
+  HealthInsurer hsim;
   hi::Sessions sessions;
-  ss::Simulator ssim;
+  SocialSecurity ssim;
   ss::AccessToken token;
 };
 
@@ -499,6 +543,241 @@ TEST_P(OneSale, ASaleOfAPrescriptionWithdrawnSinceItsHandBackIsRefused) {
   }
 }
 
+// A withdrawal at the insurer and a sale of the same prescription at the same moment, on
+// two counters: the first counter withdraws what the second has handed back.  The routes:
+// the health insurer's "حذف نسخه" by the check code, and the social-security removal.
+class WithdrawalAndSale : public OneSale {
+ protected:
+  struct Route {
+    const char* what;
+    QString service, saleType;
+    WithdrawalAtInsurer* atInsurer;
+    std::function<QString()> confirmAndHandBack;  // confirmed at the first counter, handed back at the second
+    std::function<void()> handBackAgain;          // at the second counter
+    // At the first counter, on the connection given; true when withdrawn, the refusal in message.
+    std::function<bool(db::Connection&, QString& message)> withdraw;
+  };
+  std::vector<Route> routes() {
+    Counter& a = counters[0];
+    Counter& b = counters[1];
+    return {
+        {"the health insurer's withdrawal", dispensing::kHealthInsurerService, dispensing::sale_type::kHealthEmployees,
+         &hsim.withdrawal,
+         [this, &a, &b] {
+           const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+           EXPECT_TRUE(
+               hi::FetchPrescription(*a.cn, hsim, {}, sessions, a.owner, p.nationalCode, p.trackingCode).replaced);
+           checkEveryLine(a);
+           const hi::ConfirmResult confirmed = hi::ConfirmPrescription(*a.cn, hsim, {}, sessions, a.owner);
+           EXPECT_TRUE(confirmed.confirmed) << confirmed.message.toStdString();
+           checkCode = confirmed.checkCode;
+           EXPECT_TRUE(
+               hi::FetchPrescription(*b.cn, hsim, {}, sessions, b.owner, p.nationalCode, p.trackingCode).replaced);
+           EXPECT_EQ(handBackHealth(b), QString());
+           return p.trackingCode;
+         },
+         [this, &b] { EXPECT_EQ(handBackHealth(b), QString()); },
+         [this, &a](db::Connection& cn, QString& message) {
+           const hi::WithdrawalResult w = hi::WithdrawByCheckCode(cn, hsim, {}, sessions, a.owner, checkCode);
+           message = w.message;
+           return w.withdrawn;
+         }},
+        {"the social-security removal", dispensing::kSocialSecurityService,
+         dispensing::sale_type::kSocialSecurityOrdinary, &ssim.withdrawal,
+         [this, &a, &b] {
+           const auto& patient = ss::DemoPatients()[0];
+           QString head;
+           for (Counter* k : {&a, &b}) {
+             const ss::FetchResult f = ss::FetchByTrackingCode(*k->cn, ssim, token.token(), {}, k->owner,
+                                                               patient.nationalCode, patient.trackingCode);
+             EXPECT_TRUE(f.replaced);
+             head = f.head.HeadEprscId;
+           }
+           const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
+           const qint64 entry =
+               journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
+           ss::TPostPrescOut out;
+           EXPECT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
+           ss::SavedRegistration saved;
+           saved.headId = head;
+           saved.requestId = out.RequestId;
+           journal::Accept(*a.cn, entry, out.RequestId,
+                           ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+           EXPECT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry),
+                     ss::SaveOutcome::kSaved);
+           ssHead = head;
+           requestId = out.RequestId;
+           handBackSocialSecurity(b);
+           return requestId;
+         },
+         [this, &b] { handBackSocialSecurity(b); },
+         [this, &a](db::Connection& cn, QString& message) {
+           const ss::RemovalResult r =
+               ss::RemoveRegistration(cn, ssim, token.token(), {}, requestId, std::nullopt, a.owner);
+           message = r.refusal.isEmpty() && !r.status.ok() ? ss::RefusalMessage(r.status) : r.refusal;
+           return r.refusal.isEmpty() && r.status.ok();
+         }},
+    };
+  }
+  void handBackSocialSecurity(Counter& k) {
+    const ss::HandBackResult r = ss::WriteHandBack(*k.cn, k.owner, ss::HandBackFrom::kResultWindow, ssHead, QString());
+    EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+  }
+  // What the second counter is told while the withdrawal is out: the journal's row of it.
+  QString beingWithdrawn(const QString& identifier) {
+    db::Query q(conn(), "SELECT \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" IN "
+                        "('withdrawal', 'removal') ORDER BY \"ID\" DESC");
+    q.exec();
+    if (!q.next()) return QStringLiteral("no withdrawal in the journal");
+    return dispensing::PrescriptionBeingWithdrawnText(identifier, {q.value(0).toString(), q.value(1).toString()});
+  }
+  int withdrawalRows() {
+    return count("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"OPERATION\" IN ('withdrawal', 'removal')");
+  }
+  void deleteSale(qint64 number) {
+    ASSERT_TRUE(dispensing::archive::DeletePrescription(
+                    conn(), {number, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
+                    .done());
+  }
+  void TearDown() override {
+    dispensing::SetAfterClaimHookForTesting({});
+    OneSale::TearDown();
+  }
+
+  QString checkCode, ssHead, requestId;
+};
+
+// The withdrawal goes out first; the second counter registers before its answer comes.
+// While it is out the sale is refused, naming the workstation that sent it; what the
+// insurer answered then decides: refused there, the sale goes through; withdrawn, the
+// sale stays refused; an answer lost (the program stopped) holds the sale until the
+// operator settles the withdrawal's row.
+TEST_P(WithdrawalAndSale, ASaleWaitsForTheOutcomeOfAWithdrawalOutAtTheInsurer) {
+  using Outcome = WithdrawalAtInsurer::Outcome;
+  Counter& a = counters[0];
+  Counter& b = counters[1];
+  for (const Route& route : routes()) {
+    SCOPED_TRACE(route.what);
+    saleLine(b);
+    const QString identifier = route.confirmAndHandBack();
+    ASSERT_FALSE(HasFailure());
+    const int salesBefore = count("SELECT COUNT(*) FROM \"C2\"");
+    const QString stockBefore = goods::ReadStock(conn(), drug).value("SUPDRU").toString();
+    const struct {
+      const char* what;
+      Outcome outcome;
+    } outcomes[] = {{"refused at the insurer", Outcome::kRefuses},
+                    {"its answer lost", Outcome::kAnswerLost},
+                    {"withdrawn", Outcome::kAccepts}};
+    for (const auto& o : outcomes) {
+      SCOPED_TRACE(o.what);
+      RegistrationResult meanwhile;
+      QString expected;
+      route.atInsurer->reset();
+      route.atInsurer->outcome = o.outcome;
+      route.atInsurer->during = [&] {
+        meanwhile = RegisterPrescription(*b.cn, header(b, route.saleType));
+        expected = beingWithdrawn(identifier);
+      };
+      QString message;
+      bool withdrawn = false;
+      try {
+        withdrawn = route.withdraw(*a.cn, message);
+      } catch (const std::runtime_error&) {
+        ASSERT_EQ(o.outcome, Outcome::kAnswerLost);
+      }
+      route.atInsurer->during = nullptr;
+      EXPECT_EQ(route.atInsurer->sent, 1);
+      EXPECT_EQ(meanwhile.status, RegistrationStatus::kPrescriptionWithdrawn) << meanwhile.message.toStdString();
+      EXPECT_EQ(meanwhile.message, expected);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
+      EXPECT_EQ(goods::ReadStock(conn(), drug).value("SUPDRU").toString(), stockBefore);
+
+      RegistrationResult after = RegisterPrescription(*b.cn, header(b, route.saleType));
+      switch (o.outcome) {
+        case Outcome::kRefuses:
+          EXPECT_FALSE(withdrawn);
+          EXPECT_FALSE(message.isEmpty());
+          break;
+        case Outcome::kAnswerLost: {
+          EXPECT_EQ(after.status, RegistrationStatus::kPrescriptionWithdrawn) << after.message.toStdString();
+          EXPECT_EQ(after.message, beingWithdrawn(identifier));
+          // Settled by the operator (looked up at the insurer: not withdrawn).
+          const std::optional<journal::Entry> row =
+              journal::Newest(conn(), route.service, route.service == dispensing::kHealthInsurerService
+                                                          ? QStringLiteral("withdrawal")
+                                                          : QStringLiteral("removal"),
+                              route.service == dispensing::kHealthInsurerService ? checkCode : requestId);
+          ASSERT_TRUE(row);
+          EXPECT_EQ(row->state, journal::State::kSent);
+          ASSERT_TRUE(journal::Drop(conn(), row->id));
+          after = RegisterPrescription(*b.cn, header(b, route.saleType));
+          break;
+        }
+        case Outcome::kAccepts:
+          EXPECT_TRUE(withdrawn) << message.toStdString();
+          EXPECT_EQ(after.status, RegistrationStatus::kPrescriptionWithdrawn) << after.message.toStdString();
+          EXPECT_EQ(after.message, dispensing::kPrescriptionWithdrawn.arg(identifier));
+          EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore);
+          EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
+          EXPECT_EQ(goods::ReadStock(conn(), drug).value("SUPDRU").toString(), stockBefore);
+          continue;
+      }
+      // Not withdrawn: the sale goes through and claims the prescription; deleted in the
+      // archive, the prescription is handed back for the next outcome.
+      ASSERT_TRUE(after.registered()) << after.message.toStdString();
+      ASSERT_TRUE(dispensing::SaleClaiming(conn(), route.service, identifier));
+      EXPECT_EQ(dispensing::SaleClaiming(conn(), route.service, identifier)->number, after.number);
+      deleteSale(after.number);
+      saleLine(b);
+      route.handBackAgain();
+      ASSERT_FALSE(HasFailure());
+    }
+  }
+}
+
+// The sale goes first: a withdrawal sent while its registration is still being written
+// waits for it, is then refused naming the sale, and nothing goes to the insurer.
+TEST_P(WithdrawalAndSale, AWithdrawalSentWhileASaleIsBeingRegisteredIsRefusedAndNotSent) {
+  Counter& b = counters[1];
+  for (const Route& route : routes()) {
+    SCOPED_TRACE(route.what);
+    saleLine(b);
+    const QString identifier = route.confirmAndHandBack();
+    ASSERT_FALSE(HasFailure());
+    route.atInsurer->reset();
+    bool withdrawn = true;
+    QString refusal;
+    std::thread withdrawal;
+    dispensing::SetAfterClaimHookForTesting([&](db::Connection&) {
+      if (withdrawal.joinable()) return;
+      withdrawal = std::thread([&] {
+        auto cn = testdb_->connect();
+        try {
+          withdrawn = route.withdraw(*cn, refusal);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      });
+      // Long enough for the withdrawal to reach the prescription's turn and wait there.
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    const RegistrationResult sold = RegisterPrescription(*b.cn, header(b, route.saleType));
+    ASSERT_TRUE(withdrawal.joinable());
+    withdrawal.join();
+    dispensing::SetAfterClaimHookForTesting({});
+    ASSERT_TRUE(sold.registered()) << sold.message.toStdString();
+    EXPECT_FALSE(withdrawn);
+    const QString soldText = route.service == dispensing::kHealthInsurerService ? hi::kWithdrawalSold : ss::kRemovalSold;
+    EXPECT_EQ(refusal, soldText.arg(QString::number(sold.number), QStringLiteral("1405/09/20")));
+    EXPECT_EQ(route.atInsurer->sent, 0);
+    EXPECT_EQ(withdrawalRows(), 0);
+    ASSERT_TRUE(dispensing::SaleClaiming(conn(), route.service, identifier));
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), route.service, identifier)->number, sold.number);
+  }
+}
+
 // A database holding two sales of one prescription before the claims were kept: the
 // upgrade goes through, the first sale claims it, the second is left as it was and
 // reported; a free sale carrying the code claims nothing; a third sale is refused.
@@ -555,5 +834,6 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OneSale, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, WithdrawalAndSale, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -251,6 +251,45 @@ TEST_P(ServiceCallsThroughTheJournal, ABlankRequestKeyIsRefusedBeforeAnyRowOrCal
   EXPECT_EQ(journal::OpenPassesForTesting(), 0);
 }
 
+// A call that gives up at the insurer what a sale here claims (the health insurer's
+// withdrawal, the social-security removal) begins only through the gate that takes its
+// turn with the sales: begun without it, or refused by it, no row is written and no call
+// goes out.
+TEST_P(ServiceCallsThroughTheJournal, AWithdrawalBeginsOnlyThroughTheGateOfTheSales) {
+  QStringList withdrawals;
+  for (const ChangingCall& c : ChangingCalls()) {
+    if (!journal::GivesUpWhatASaleClaims(c.service, c.operation)) continue;
+    SCOPED_TRACE(c.name);
+    withdrawals << QLatin1String(c.name);
+    Services s;
+    try {
+      journal::Begin(conn(), c.service, c.operation, QStringLiteral("DLV-1"), 1);
+      ADD_FAILURE() << "begun without the gate";
+    } catch (const db::DbError& e) {
+      EXPECT_EQ(e.message(), journal::kUngatedWithdrawal);
+    }
+    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    const QString sold = QStringLiteral("فروش شده است");
+    int gateRuns = 0;
+    try {
+      journal::BeginGated(conn(), c.service, c.operation, QStringLiteral("DLV-1"), 1, [&](db::Connection&) {
+        ++gateRuns;
+        return sold;
+      });
+      ADD_FAILURE() << "begun although the gate refused";
+    } catch (const journal::Refused& e) {
+      EXPECT_EQ(e.message(), sold);
+    }
+    EXPECT_EQ(gateRuns, 1);
+    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 0);
+  }
+  EXPECT_EQ(withdrawals, (QStringList{"RemovePresc", "DeletePrescriptionDeliveredByCheckCode"}));
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_CLAIM\"").toInt(), 0);
+  EXPECT_EQ(journal::OpenPassesForTesting(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceCallsThroughTheJournal, testsupport::AllBackends(), testsupport::BackendName);
 
 // The operations of the interfaces that change nothing at the other side, each with why;

@@ -148,6 +148,14 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "CREATE UNIQUE INDEX \"SALE_CLAIM_NUMFA\" ON \"SALE_CLAIM\" (\"NUMFA\")",
         "CREATE INDEX \"C22_DOZ1\" ON \"C22\" (\"DOZ1\")"},
        [](db::Connection& conn) { dispensing::ClaimEarlierSales(conn); }},
+      // A withdrawal at the insurer and a sale of the same prescription take turns on
+      // its row here; the row names the last withdrawal sent for it (its journal operation
+      // and request key), which a sale then waits on (dispensing::HoldForWithdrawal).
+      {kModule, 9,
+       {"CREATE TABLE \"CLAIM_WITHDRAWAL\" (\"SERVICE\" VARCHAR(50) NOT NULL, \"IDENTIFIER\" VARCHAR(200) NOT NULL, "
+        "\"OPERATION\" VARCHAR(50) NOT NULL DEFAULT '', \"REQUEST_KEY\" VARCHAR(500) NOT NULL DEFAULT '')",
+        "CREATE UNIQUE INDEX \"CLAIM_WITHDRAWAL_KEY\" ON \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\")"},
+       {}},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -298,9 +298,10 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back: the placeholders' removal with the rest
     }
-    if (claim.withdrawn) {
+    if (claim.withdrawn || claim.withdrawing) {
       r.status = RegistrationStatus::kPrescriptionWithdrawn;
-      r.message = dispensing::kPrescriptionWithdrawn.arg(claim.identifier);
+      r.message = claim.withdrawing ? dispensing::PrescriptionBeingWithdrawnText(claim.identifier, *claim.withdrawing)
+                                    : dispensing::kPrescriptionWithdrawn.arg(claim.identifier);
       r.number = 0;
       return r;  // rolled back likewise
     }

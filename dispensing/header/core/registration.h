@@ -90,7 +90,8 @@ enum class RegistrationStatus {
   kPrescriptionSold,   // the insurer's prescription the lines carry is claimed by another
                        // sale (message names it); nothing changed
   kPrescriptionWithdrawn,  // the insurer's confirmation of that prescription was withdrawn
-                           // since it was handed back (message); nothing changed
+                           // since it was handed back, or a withdrawal of it is out at the
+                           // insurer (message); nothing changed
 };
 
 struct RegistrationResult {

@@ -349,7 +349,12 @@ std::vector<qint64> SalesOfDelivery(db::Connection& conn, const DeliveredRow& ro
   return out;
 }
 
-QString WithdrawalRefusal(db::Connection& conn, const QString& checkCode, const QString& listedTrackingCode) {
+namespace {
+
+// The tracking codes of the deliveries a check code names: the listed one, those of the
+// confirmations the journal keeps under the check code, and those of the listed deliveries
+// of the check code.  A sale's lines carry the tracking code.
+QStringList TrackingCodesOfCheckCode(db::Connection& conn, const QString& checkCode, const QString& listedTrackingCode) {
   const QString code = checkCode.trimmed();
   QStringList tracking;
   if (!listedTrackingCode.trimmed().isEmpty()) tracking << listedTrackingCode.trimmed();
@@ -380,7 +385,13 @@ QString WithdrawalRefusal(db::Connection& conn, const QString& checkCode, const 
     listed.add(code).exec();
     while (listed.next()) tracking << listed.value(0).toString();
   }
-  for (const QString& t : tracking)
+  return tracking;
+}
+
+}  // namespace
+
+QString WithdrawalRefusal(db::Connection& conn, const QString& checkCode, const QString& listedTrackingCode) {
+  for (const QString& t : TrackingCodesOfCheckCode(conn, checkCode, listedTrackingCode))
     if (const std::optional<dispensing::SaleOfPrescription> sale =
             dispensing::SaleClaiming(conn, dispensing::kHealthInsurerService, t))
       return kWithdrawalSold.arg(QString::number(sale->number), sale->date);
@@ -395,16 +406,25 @@ namespace {
 bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                     const Owner& owner, const QString& key, const QString& trackingCode, WithdrawalResult& r,
                     JournaledCall& call) {
-  // Never under a sale that claims it: nothing is sent.
-  r.message = WithdrawalRefusal(conn, key, trackingCode);
-  if (!r.message.isEmpty()) return false;
-  call = CallThroughJournal(conn, kJournalWithdrawal, key, owner.userId, [&](QString& identifier, QString& answer) {
-    const QString m = client.DeletePrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
-                                                                    sessions.citizen.sessionId, key, sw, r.answer);
-    identifier = key;
-    answer = r.answer;
-    return m;
-  });
+  // Never under a sale that claims it: nothing is sent.  The sales of its deliveries
+  // and this withdrawal take turns, in the transaction of the journal's row.
+  const journal::Gate gate = [&](db::Connection& c) -> QString {
+    if (const std::optional<dispensing::SaleOfPrescription> sale =
+            dispensing::HoldForWithdrawal(c, dispensing::kHealthInsurerService,
+                                          TrackingCodesOfCheckCode(c, key, trackingCode), kJournalWithdrawal, key))
+      return kWithdrawalSold.arg(QString::number(sale->number), sale->date);
+    return {};
+  };
+  call = CallThroughJournal(
+      conn, kJournalWithdrawal, key, owner.userId,
+      [&](QString& identifier, QString& answer) {
+        const QString m = client.DeletePrescriptionDeliveredByCheckCode(sessions.header, sessions.user.sessionId,
+                                                                        sessions.citizen.sessionId, key, sw, r.answer);
+        identifier = key;
+        answer = r.answer;
+        return m;
+      },
+      gate);
   r.message = NotAnswered(call, kWithdrawalUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:

@@ -14,7 +14,8 @@
 namespace eprescription::insurer {
 
 JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation, const QString& requestKey,
-                                 qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call) {
+                                 qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call,
+                                 const journal::Gate& gate) {
   JournaledCall r;
   for (const journal::Entry& e : journal::Unfinished(conn, kJournalService, owner)) {
     if (e.operation != operation || e.requestKey != requestKey) continue;
@@ -29,11 +30,17 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
     return r;
   }
   try {
-    r.entry = journal::Begin(conn, kJournalService, operation, requestKey, owner);
+    r.entry = gate ? journal::BeginGated(conn, kJournalService, operation, requestKey, owner, gate)
+                   : journal::Begin(conn, kJournalService, operation, requestKey, owner);
   } catch (const journal::Claimed& c) {
     r.outcome = JournaledCall::Outcome::kRefused;
     r.message = c.message();
     r.claimedBy = c.holder();
+    return r;
+  } catch (const journal::Refused& refused) {
+    r.outcome = JournaledCall::Outcome::kRefused;
+    r.message = refused.message();
+    r.entry = -1;
     return r;
   }
   QString identifier;

@@ -39,8 +39,11 @@ struct JournaledCall {
 // Another workstation's row holding the request refuses the call before it goes out
 // (outcome kRefused, claimedBy set).  Throws db::DbError when the journal's row cannot
 // be written before the call (then nothing is sent).
+// A call that gives up what a sale claims (a withdrawal) passes its gate
+// (journal::BeginGated): a refusal there is kRefused with its message, nothing sent.
 JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation, const QString& requestKey,
-                                 qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call);
+                                 qint64 owner, const std::function<QString(QString& identifier, QString& answer)>& call,
+                                 const journal::Gate& gate = {});
 
 // A confirmation withdrawn at the insurer (by its check code) no longer holds its
 // prescription: its journal rows, electronic or paper, are released.

@@ -110,9 +110,21 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
   }
   qint64 entry = -1;
   try {
-    entry = journal::Begin(conn, kJournalService, journal_op::kRemoval, key, owner.userId);
+    // A sale registered since the question, at this moment or before, and this removal
+    // take turns in the transaction of the journal's row: one of them refuses the other.
+    entry = journal::BeginGated(conn, kJournalService, journal_op::kRemoval, key, owner.userId,
+                                [&](db::Connection& c) -> QString {
+                                  if (const std::optional<dispensing::SaleOfPrescription> sale =
+                                          dispensing::HoldForWithdrawal(c, dispensing::kSocialSecurityService, {key},
+                                                                        journal_op::kRemoval, key))
+                                    return kRemovalSold.arg(QString::number(sale->number), sale->date);
+                                  return {};
+                                });
   } catch (const journal::Claimed& c) {
     r.refusal = c.message();  // another workstation is withdrawing it: nothing sent from here
+    return r;
+  } catch (const journal::Refused& refused) {
+    r.refusal = refused.message();
     return r;
   }
   QString answer;
