@@ -204,6 +204,27 @@ class OneSale : public testsupport::DatabaseTest {
     for (qint64 l : lines) ASSERT_EQ(hi::CheckLine(*c.cn, hsim, {}, sessions, c.owner, l), QString());
   }
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
+  // The first demo patient's social-security prescription fetched at the counter; its head.
+  QString fetchSocialSecurity(Counter& k) {
+    const auto& patient = ss::DemoPatients()[0];
+    const ss::FetchResult f =
+        ss::FetchByTrackingCode(*k.cn, ssim, token.token(), {}, k.owner, patient.nationalCode, patient.trackingCode);
+    EXPECT_TRUE(f.replaced);
+    return f.head.HeadEprscId;
+  }
+  // The head registered at the insurer by the counter, as F1 registers it: the request id.
+  QString registerSocialSecurity(Counter& k, const QString& head) {
+    const ss::PostRequest request = ss::BuildPostRequest(*k.cn, k.owner, head, QStringLiteral("1234"));
+    const qint64 entry = journal::Begin(*k.cn, ss::kJournalService, ss::journal_op::kRegistration, head, k.owner.userId);
+    ss::TPostPrescOut out;
+    EXPECT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
+    ss::SavedRegistration saved;
+    saved.headId = head;
+    saved.requestId = out.RequestId;
+    journal::Accept(*k.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+    EXPECT_EQ(ss::SaveRegistration(*k.cn, k.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
+    return out.RequestId;
+  }
 
   qint64 drug = 0;
   HealthInsurer hsim;
@@ -287,30 +308,16 @@ TEST_P(OneSale, EveryEntryPathEndsInOneSaleAndARefusalNamingIt) {
       case Path::kSocialSecurityResult: {
         service = dispensing::kSocialSecurityService;
         saleType = dispensing::sale_type::kSocialSecurityOrdinary;
-        const auto& patient = ss::DemoPatients()[0];
-        QString head;
-        for (Counter* k : {&a, &b}) {
-          const ss::FetchResult f = ss::FetchByTrackingCode(*k->cn, ssim, token.token(), {}, k->owner,
-                                                            patient.nationalCode, patient.trackingCode);
-          ASSERT_TRUE(f.replaced);
-          head = f.head.HeadEprscId;
-        }
+        fetchSocialSecurity(b);
+        const QString head = fetchSocialSecurity(a);
         // Registered by the first counter as F1 registers it.
-        const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
-        const qint64 entry = journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
-        ss::TPostPrescOut out;
-        ASSERT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
-        ss::SavedRegistration saved;
-        saved.headId = head;
-        saved.requestId = out.RequestId;
-        journal::Accept(*a.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
-        ASSERT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
-        identifier = out.RequestId;
+        identifier = registerSocialSecurity(a, head);
+        ASSERT_FALSE(HasFailure());
         // Both hand it back from the result window; the second counter's screen shows no
         // request id, the registration the journal keeps gives it.
         for (Counter* k : {&a, &b}) {
           const ss::HandBackResult r = ss::WriteHandBack(*k->cn, k->owner, ss::HandBackFrom::kResultWindow, head,
-                                                         k == &a ? out.RequestId : QString());
+                                                         k == &a ? identifier : QString());
           ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
           ASSERT_EQ(r.requestId, identifier);
         }
@@ -393,29 +400,18 @@ TEST_P(OneSale, AWithdrawalIsRefusedWhileASaleClaimsThePrescription) {
   EXPECT_EQ(hsim.calls(hi::Operation::kDelete), 0);
 
   // The social-security registration: registered, handed back and sold.
-  const auto& patient = ss::DemoPatients()[0];
   saleLine(a);
-  const ss::FetchResult f =
-      ss::FetchByTrackingCode(*a.cn, ssim, token.token(), {}, a.owner, patient.nationalCode, patient.trackingCode);
-  ASSERT_TRUE(f.replaced);
-  const QString head = f.head.HeadEprscId;
-  const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
-  const qint64 entry = journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
-  ss::TPostPrescOut out;
-  ASSERT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
-  ss::SavedRegistration saved;
-  saved.headId = head;
-  saved.requestId = out.RequestId;
-  journal::Accept(*a.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
-  ASSERT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
-  ASSERT_TRUE(ss::WriteHandBack(*a.cn, a.owner, ss::HandBackFrom::kResultWindow, head, out.RequestId).refusal.isEmpty());
+  const QString head = fetchSocialSecurity(a);
+  const QString requestId = registerSocialSecurity(a, head);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(ss::WriteHandBack(*a.cn, a.owner, ss::HandBackFrom::kResultWindow, head, requestId).refusal.isEmpty());
   const RegistrationResult socialSale =
       RegisterPrescription(*a.cn, header(a, dispensing::sale_type::kSocialSecurityOrdinary));
   ASSERT_TRUE(socialSale.registered()) << socialSale.message.toStdString();
-  const ss::RemovalResult removal = ss::RemoveRegistration(*a.cn, ssim, token.token(), {}, out.RequestId, std::nullopt, a.owner);
+  const ss::RemovalResult removal = ss::RemoveRegistration(*a.cn, ssim, token.token(), {}, requestId, std::nullopt, a.owner);
   EXPECT_EQ(removal.refusal, ss::kRemovalSold.arg(QString::number(socialSale.number), QStringLiteral("1405/09/20")));
   EXPECT_FALSE(removal.status.ok());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {out.RequestId}), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"taminc2save\" WHERE \"E_RequestId\" = ?", {requestId}), 1);
 
   // The health insurer's sale deleted in the archive: the withdrawal goes, and the
   // question names no sale.
@@ -454,20 +450,8 @@ TEST_P(OneSale, ASaleOfAPrescriptionWithdrawnSinceItsHandBackIsRefused) {
   };
   QString head;
   const auto registerAt = [&](Counter& k) {
-    const ss::FetchResult f =
-        ss::FetchByTrackingCode(*k.cn, ssim, token.token(), {}, k.owner, patient.nationalCode, patient.trackingCode);
-    EXPECT_TRUE(f.replaced);
-    head = f.head.HeadEprscId;
-    const ss::PostRequest request = ss::BuildPostRequest(*k.cn, k.owner, head, QStringLiteral("1234"));
-    const qint64 entry = journal::Begin(*k.cn, ss::kJournalService, ss::journal_op::kRegistration, head, k.owner.userId);
-    ss::TPostPrescOut out;
-    EXPECT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
-    ss::SavedRegistration saved;
-    saved.headId = head;
-    saved.requestId = out.RequestId;
-    journal::Accept(*k.cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
-    EXPECT_EQ(ss::SaveRegistration(*k.cn, k.owner, out, saved, request.barcodeRows, entry), ss::SaveOutcome::kSaved);
-    return out.RequestId;
+    head = fetchSocialSecurity(k);
+    return registerSocialSecurity(k, head);
   };
   const Case cases[] = {
       {"the health insurer's delivery withdrawn by its check code", dispensing::sale_type::kHealthEmployees,
@@ -585,28 +569,9 @@ class WithdrawalAndSale : public OneSale {
         {"the social-security removal", dispensing::kSocialSecurityService,
          dispensing::sale_type::kSocialSecurityOrdinary, &ssim.withdrawal,
          [this, &a, &b] {
-           const auto& patient = ss::DemoPatients()[0];
-           QString head;
-           for (Counter* k : {&a, &b}) {
-             const ss::FetchResult f = ss::FetchByTrackingCode(*k->cn, ssim, token.token(), {}, k->owner,
-                                                               patient.nationalCode, patient.trackingCode);
-             EXPECT_TRUE(f.replaced);
-             head = f.head.HeadEprscId;
-           }
-           const ss::PostRequest request = ss::BuildPostRequest(*a.cn, a.owner, head, QStringLiteral("1234"));
-           const qint64 entry =
-               journal::Begin(*a.cn, ss::kJournalService, ss::journal_op::kRegistration, head, a.owner.userId);
-           ss::TPostPrescOut out;
-           EXPECT_TRUE(ssim.PostPresc(request.in, token.token(), {}, out).ok());
-           ss::SavedRegistration saved;
-           saved.headId = head;
-           saved.requestId = out.RequestId;
-           journal::Accept(*a.cn, entry, out.RequestId,
-                           ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
-           EXPECT_EQ(ss::SaveRegistration(*a.cn, a.owner, out, saved, request.barcodeRows, entry),
-                     ss::SaveOutcome::kSaved);
-           ssHead = head;
-           requestId = out.RequestId;
+           fetchSocialSecurity(b);
+           ssHead = fetchSocialSecurity(a);
+           requestId = registerSocialSecurity(a, ssHead);
            handBackSocialSecurity(b);
            return requestId;
          },
