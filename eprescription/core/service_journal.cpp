@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
 #include "common/core/shamsi_date.h"
@@ -21,17 +22,18 @@ namespace eprescription::journal {
 
 namespace {
 
-// The passes Begin granted on this thread and no call has taken yet (TakePass).
+// The passes Begin granted on this thread and no call has taken yet (TakePass), each for
+// the request key of its row.
 struct Pass {
   qint64 id = -1;
-  QString service, operation;
+  QString service, operation, key;
 };
 std::vector<Pass>& Passes() {
   thread_local std::vector<Pass> passes;
   return passes;
 }
-void Grant(qint64 id, const QString& service, const QString& operation) {
-  Passes().push_back({id, service, operation});
+void Grant(qint64 id, const QString& service, const QString& operation, const QString& requestKey) {
+  Passes().push_back({id, service, operation, PassKey(requestKey)});
 }
 // The row is answered or closed: its pass, if no call took it, goes.
 void Withdraw(qint64 id) {
@@ -246,7 +248,7 @@ qint64 BeginRow(db::Connection& conn, const QString& service, const QString& ope
   }
   if (BeginHook()) BeginHook()(conn, id);
   tx.commit();
-  Grant(id, service, operation);
+  Grant(id, service, operation, key);
   return id;
 }
 
@@ -415,20 +417,40 @@ std::optional<Entry> Newest(db::Connection& conn, const QString& service, const 
   return Read(q);
 }
 
-bool TakePass(const QString& service, std::initializer_list<QString> operations, const char* call) {
+namespace {
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+}  // namespace
+
+QString PassKey(const QString& requestKey) { return requestKey.left(500).trimmed(); }
+
+bool TakePass(const QString& service, std::initializer_list<QString> operations, const QString& requestKey,
+              const char* call) {
   std::vector<Pass>& p = Passes();
+  const QString key = PassKey(requestKey);
+  QStringList others;  // passes of this call's operation granted for another request
   for (auto it = p.rbegin(); it != p.rend(); ++it) {
     if (it->service != service || std::find(operations.begin(), operations.end(), it->operation) == operations.end())
       continue;
+    if (it->key != key) {
+      others << it->key;
+      continue;
+    }
     p.erase(std::next(it).base());
     return true;
   }
-  qCCritical(lcServiceJournal).noquote() << "refused: a call that changes something at" << service << "(" << call
-                                         << ") was made without its journal row";
+  if (others.isEmpty())
+    qCCritical(lcServiceJournal).noquote() << "refused: a call that changes something at" << service << "(" << call
+                                           << ") was made without its journal row";
+  else
+    qCCritical(lcServiceJournal).noquote() << "refused: a call that changes something at" << service << "(" << call
+                                           << ") sends request" << Quoted(key) << "under the journal row of request"
+                                           << Quoted(others.join(QStringLiteral("\", \"")));
   return false;
 }
 
-void GrantPassForTesting(const QString& service, const QString& operation) { Grant(-1, service, operation); }
+void GrantPassForTesting(const QString& service, const QString& operation, const QString& requestKey) {
+  Grant(-1, service, operation, requestKey);
+}
 
 int OpenPassesForTesting() { return int(Passes().size()); }
 

@@ -160,16 +160,23 @@ std::optional<Entry> Newest(db::Connection& conn, const QString& service, const 
 
 // The pass of a call that changes something at the other side.  Such a call goes out
 // only between Begin and the answer written for its row: Begin grants the thread that
-// made it one pass for the row's service and operation, the client's changing operation
-// takes it (TakePass) just before it sends, and the row's answer (Accept, Refuse), Drop
-// and the marks withdraw a pass not taken.  A changing call made outside Begin …
-// MarkApplied, or a second call on one row, finds no pass: its client refuses it with
-// kCallWithoutJournal before anything is sent, and the log names the call.
-bool TakePass(const QString& service, std::initializer_list<QString> operations, const char* call);
+// made it one pass for the row's service, operation and request key; the client's
+// changing operation takes it (TakePass) just before it sends, naming the request key of
+// what it sends, and the row's answer (Accept, Refuse), Drop and the marks withdraw a
+// pass not taken.  A changing call made outside Begin … MarkApplied, a second call on one
+// row, or a call sending another request than its row claims (another prescription's
+// data under this one's row) finds no pass: its client refuses it with
+// kCallWithoutJournal before anything is sent, the log names the call (and both keys),
+// and a pass of another request stays for the call it was granted for.
+bool TakePass(const QString& service, std::initializer_list<QString> operations, const QString& requestKey,
+              const char* call);
+// A request key as a pass holds and compares it: as Begin stores it, without the spaces
+// around it.
+QString PassKey(const QString& requestKey);
 inline const QString kCallWithoutJournal =
     QStringLiteral("اين درخواست بدون نوشتن آن در فهرست کارهاي باز فرستاده نمي شود؛ چيزي فرستاده نشد.");
 // Tests: a pass without a journal row, for calling a client's changing operation itself.
-void GrantPassForTesting(const QString& service, const QString& operation);
+void GrantPassForTesting(const QString& service, const QString& operation, const QString& requestKey);
 // Passes granted on this thread and not taken (tests).
 int OpenPassesForTesting();
 

@@ -578,7 +578,7 @@ void TForm148::finishEntry(const journal::Entry& e) {
 
 QString TForm148::openingPaperKey() const {
   const QString date = context_.saleType == QLatin1String("OTC") ? QString() : context_.visitDate;
-  return PaperRequestKey({Edit2->text(), QString(), QString(), context_.serial, date});
+  return PaperRequestKey(PaperHeader{Edit2->text(), QString(), QString(), context_.serial, date});
 }
 
 void TForm148::releaseInquiry(const journal::Entry& e) {

@@ -232,7 +232,8 @@ void TForm148::Button9Click() {
 
 void TForm148::postRegistration(const PostRequest& request, qint64 replacing) {
   sentBarcodes_ = request.barcodeRows;
-  const QString head = E_HeadEprscId->text().trimmed();
+  // Claimed by the head the request sends, whatever the field shows by now.
+  const QString head = request.in.HeadEprscId;
   // The journal's row before the call: without it nothing is sent.
   qint64 entry = -1;
   QString claimed;  // another workstation is sending it: said, and nothing sent from here
@@ -291,7 +292,7 @@ void TForm148::Button23Click() {
     common::ShowMessage(this, refusal);
     return;
   }
-  const QString temporaryCode = heldBack_->temporaryCode;
+  const HeldBackRegistration held = *heldBack_;
   qint64 entry = -1;
   QString claimed;  // another workstation is sending it: said, and nothing sent from here
   if (!common::Guarded(this, [&] {
@@ -309,7 +310,9 @@ void TForm148::Button23Click() {
   }
   TPostPrescOut out;
   CallStatus s;
-  whileCalling([&] { s = client_->PostPrescWithWarnings(temporaryCode, ProgramToken().token(), switches(), out); });
+  whileCalling([&] {
+    s = client_->PostPrescWithWarnings(held.headId, held.temporaryCode, ProgramToken().token(), switches(), out);
+  });
   if (!s.ok()) RefuseEntry(*conn_, entry);
   const WriteBack wb = answerOntoLines(out, s.ok());
   QStringList devLog;

@@ -176,7 +176,7 @@ TEST_P(SocialSecurityRegistration, AFailedSaveChangesNothingAndMayBeRepeated) {
   barcode(alice, QStringLiteral("AAAAAAAAAA0000000001"));
   const ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
   ss::TPostPrescOut out;
-  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, kHead);
   ASSERT_TRUE(sim.PostPresc(r.in, token(), {}, out).ok());
   const std::string before = shares(alice);
   ss::SetAfterRegistrationSavedHookForTesting([](db::Connection&) { throw db::DbError("injected"); });
@@ -298,7 +298,7 @@ TEST_P(SocialSecurityRegistration, TwoCountersSavingOneRequestIdAtOnceSaveItOnce
 // and then the key stands.  Saves without a request id are not keyed.
 TEST_P(SocialSecurityRegistration, ARequestIdSavedTwiceBeforeIsKeptUntilAWithdrawalSettlesIt) {
   ss::TPostPrescOut out;
-  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, kHead);
   ASSERT_TRUE(sim.PostPresc(ss::BuildPostRequest(conn(), alice, kHead, "1234").in, token(), {}, out).ok());
   conn().exec("DROP INDEX \"taminc2save_one_request\"");
   for (const ss::Owner& o : {bob, alice})
@@ -334,13 +334,13 @@ TEST_P(SocialSecurityRegistration, TwoWorkstationsSimulatorsGiveEveryNumberOnce)
     ss::TPostPrescIN in;
     in.HeadEprscId = kHead;
     ss::TPostPrescOut out;
-    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, kHead);
     ASSERT_TRUE(sim->PostPresc(in, t.token(), {}, out).ok());
     ASSERT_TRUE(out.RequestId.startsWith(QLatin1String("SIM-R-")));
     given << out.RequestId.section(QLatin1Char('-'), -1);
     sim->warnNextPost(QStringLiteral("w"));
     ss::TPostPrescOut held;
-    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, kHead);
     EXPECT_FALSE(sim->PostPresc(in, t.token(), {}, held).ok());
     given << held.TemporarySubmittingCode.section(QLatin1Char('-'), -1);
   }

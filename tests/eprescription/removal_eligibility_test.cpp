@@ -80,7 +80,7 @@ class SocialSecurityRemoval : public SocialSecurityDb {
     ss::TPostPrescIN in;
     in.HeadEprscId = "SIM-1001";
     ss::TPostPrescOut out;
-    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration);
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, in.HeadEprscId);
     EXPECT_TRUE(sim.PostPresc(in, token(), {}, out).ok());
     ss::SavedRegistration s;
     s.requestId = out.RequestId;

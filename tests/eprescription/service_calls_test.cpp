@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QSet>
 #include <functional>
 #include <memory>
 
 #include "db/schema.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/conversions.h"
 #include "eprescription/healthrecord/core/save.h"
 #include "eprescription/healthrecord/core/simulator.h"
 #include "eprescription/insurer/core/delivered.h"
@@ -41,14 +43,24 @@ struct Services {
 };
 
 // One changing operation of an interface: its journal service and operation, a call of it
-// with empty arguments, and how many times the simulator behind it was reached.
+// sending what identifies one request ("id" as it fills the call's arguments, the rest
+// empty), the request key the journal's row of that request holds ("%1" the id), and
+// how many times the simulator behind it was reached.
 struct ChangingCall {
   const char* interface;  // the client header's folder
   const char* name;       // the public operation; its implementation is "send" + name
   QString service, operation;
-  std::function<QString(Services&)> call;  // the refusal text, or empty when it went out
+  const char* key;                                            // "%1" the id
+  std::function<QString(Services&, const QString& id)> call;  // the refusal text, or empty when it went out
   std::function<int(Services&)> reached;
+  QString keyOf(const QString& id) const { return QString::fromUtf8(key).arg(id); }
 };
+
+hr::SdkText Sdk(const QString& text) {
+  hr::SdkText t;
+  hr::WideToFixed100(text, t);
+  return t;
+}
 
 std::vector<ChangingCall> ChangingCalls() {
   const ss::CallSwitches sw;
@@ -56,104 +68,115 @@ std::vector<ChangingCall> ChangingCalls() {
   const hi::THeader h;
   auto ssCount = [](ss::Operation op) { return [op](Services& s) { return s.socialSecurity.calls(op); }; };
   auto hiCount = [](hi::Operation op) { return [op](Services& s) { return s.insurer.calls(op); }; };
+  // A release of a recorded code and of a saved one are one call of the interface.
+  auto reactivation = [sw](Services& s, const QString& id) {
+    QString answer;
+    return s.socialSecurity.ReactivationBarcode(id, {}, sw, answer).error;
+  };
   return {
-      {"social_security", "PostPresc", ss::kJournalService, ss::journal_op::kRegistration,
-       [sw](Services& s) {
+      {"social_security", "PostPresc", ss::kJournalService, ss::journal_op::kRegistration, "%1",
+       [sw](Services& s, const QString& id) {
+         ss::TPostPrescIN in;
+         in.HeadEprscId = id;
          ss::TPostPrescOut out;
-         return s.socialSecurity.PostPresc({}, {}, sw, out).error;
+         return s.socialSecurity.PostPresc(in, {}, sw, out).error;
        },
        ssCount(ss::Operation::kPost)},
-      {"social_security", "PostPrescWithWarnings", ss::kJournalService, ss::journal_op::kRegistration,
-       [sw](Services& s) {
+      {"social_security", "PostPrescWithWarnings", ss::kJournalService, ss::journal_op::kRegistration, "%1",
+       [sw](Services& s, const QString& id) {
          ss::TPostPrescOut out;
-         return s.socialSecurity.PostPrescWithWarnings({}, {}, sw, out).error;
+         return s.socialSecurity.PostPrescWithWarnings(id, QStringLiteral("T-") + id, {}, sw, out).error;
        },
        ssCount(ss::Operation::kPostWithWarnings)},
-      {"social_security", "PostReferedPresc", ss::kJournalService, ss::journal_op::kReferral,
-       [sw](Services& s) {
+      {"social_security", "PostReferedPresc", ss::kJournalService, ss::journal_op::kReferral, "%1",
+       [sw](Services& s, const QString& id) {
          QString answer;
-         return s.socialSecurity.PostReferedPresc({}, {}, {}, sw, answer).error;
+         return s.socialSecurity.PostReferedPresc(id, {}, {}, sw, answer).error;
        },
        ssCount(ss::Operation::kRefer)},
-      {"social_security", "InquiryBarcode", ss::kJournalService, ss::journal_op::kInquiry,
-       [sw](Services& s) {
+      {"social_security", "InquiryBarcode", ss::kJournalService, ss::journal_op::kInquiry, "%1|P-%1",
+       [sw](Services& s, const QString& id) {
+         ss::TInquiryBarcodeIN in;
+         in.HeadEprscId = id;
+         in.Identifier = QStringLiteral("P-") + id;
          QString answer;
-         return s.socialSecurity.InquiryBarcode({}, {}, sw, answer).error;
+         return s.socialSecurity.InquiryBarcode(in, {}, sw, answer).error;
        },
        ssCount(ss::Operation::kInquiry)},
-      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kRelease,
-       [sw](Services& s) {
-         QString answer;
-         return s.socialSecurity.ReactivationBarcode({}, {}, sw, answer).error;
-       },
+      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kRelease, "%1", reactivation,
        ssCount(ss::Operation::kReactivation)},
-      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kReleaseSaved,
-       [sw](Services& s) {
-         QString answer;
-         return s.socialSecurity.ReactivationBarcode({}, {}, sw, answer).error;
-       },
-       ssCount(ss::Operation::kReactivation)},
+      {"social_security", "ReactivationBarcode", ss::kJournalService, ss::journal_op::kReleaseSaved, "%1",
+       reactivation, ssCount(ss::Operation::kReactivation)},
       {"social_security", "PostNonElectronicPresc", ss::kJournalService, ss::journal_op::kPaper,
-       [sw](Services& s) {
+       "%1|14050101|S-%1",
+       [sw](Services& s, const QString& id) {
+         ss::TPostNonElectronicPrescIN in;
+         in.NationalCode = id;
+         in.PrescriptionDate = QStringLiteral("14050101");
+         in.BookletSerial = QStringLiteral("S-") + id;
+         in.Mobile = QStringLiteral("09120000000");
          ss::TPostNonElectronicPrescOut out;
-         return s.socialSecurity.PostNonElectronicPresc({}, {}, sw, out).error;
+         return s.socialSecurity.PostNonElectronicPresc(in, {}, sw, out).error;
        },
        ssCount(ss::Operation::kPaper)},
-      {"social_security", "RemovePresc", ss::kJournalService, ss::journal_op::kRemoval,
-       [sw](Services& s) {
+      {"social_security", "RemovePresc", ss::kJournalService, ss::journal_op::kRemoval, "%1",
+       [sw](Services& s, const QString& id) {
          QString answer;
-         return s.socialSecurity.RemovePresc({}, {}, sw, answer).error;
+         return s.socialSecurity.RemovePresc(id, {}, sw, answer).error;
        },
        ssCount(ss::Operation::kRemove)},
-      {"insurer", "DoDeliveredPrescription", hi::kJournalService, hi::kJournalPaperDelivery,
-       [hsw, h](Services& s) {
+      {"insurer", "DoDeliveredPrescription", hi::kJournalService, hi::kJournalPaperDelivery, "%1",
+       [hsw, h](Services& s, const QString& id) {
          auto lines = std::make_unique<hi::TDeliveredPrescriptions>();
          hi::TDeliveredPrescriptionResult out;
-         return s.insurer.DoDeliveredPrescription(h, {}, {}, {}, *lines, hsw, out);
+         return s.insurer.DoDeliveredPrescription(h, {}, {}, id, *lines, hsw, out);
        },
        hiCount(hi::Operation::kDoDelivered)},
-      {"insurer", "DeletePrescriptionDeliveredByCheckCode", hi::kJournalService, hi::kJournalWithdrawal,
-       [hsw, h](Services& s) {
+      {"insurer", "DeletePrescriptionDeliveredByCheckCode", hi::kJournalService, hi::kJournalWithdrawal, "%1",
+       [hsw, h](Services& s, const QString& id) {
          QString answer;
-         return s.insurer.DeletePrescriptionDeliveredByCheckCode(h, {}, {}, {}, hsw, answer);
+         return s.insurer.DeletePrescriptionDeliveredByCheckCode(h, {}, {}, id, hsw, answer);
        },
        hiCount(hi::Operation::kDelete)},
-      {"insurer", "DeliverPrescriptionByPrintCode", hi::kJournalService, hi::kJournalDelivery,
-       [hsw, h](Services& s) {
+      {"insurer", "DeliverPrescriptionByPrintCode", hi::kJournalService, hi::kJournalDelivery, "%1",
+       [hsw, h](Services& s, const QString& id) {
          auto lines = std::make_unique<hi::TDeliverPrescriptionByPrintCode>();
          hi::TDeliverPrescriptionByPrintCodeResult out;
-         return s.insurer.DeliverPrescriptionByPrintCode(h, {}, {}, {}, *lines, hsw, out);
+         return s.insurer.DeliverPrescriptionByPrintCode(h, {}, {}, id, *lines, hsw, out);
        },
        hiCount(hi::Operation::kDeliver)},
-      {"insurer", "ConfirmDeliverPrescription", hi::kJournalService, hi::kJournalConfirmation,
-       [hsw, h](Services& s) {
+      {"insurer", "ConfirmDeliverPrescription", hi::kJournalService, hi::kJournalConfirmation, "%1",
+       [hsw, h](Services& s, const QString& id) {
          auto lines = std::make_unique<hi::TDeliverPrescriptionByPrintCode>();
          hi::TDeliverPrescriptionByPrintCodeResult out;
-         return s.insurer.ConfirmDeliverPrescription(h, {}, {}, {}, *lines, hsw, out);
+         return s.insurer.ConfirmDeliverPrescription(h, {}, {}, id, *lines, hsw, out);
        },
        hiCount(hi::Operation::kConfirm)},
-      {"insurer", "InquerySubscriptionByUid", hi::kJournalService, hi::kJournalPackCode,
-       [hsw, h](Services& s) {
+      {"insurer", "InquerySubscriptionByUid", hi::kJournalService, hi::kJournalPackCode, "%1",
+       [hsw, h](Services& s, const QString& id) {
          hi::TInquerySubscriptionByUidResult out;
-         return s.insurer.InquerySubscriptionByUid(h, {}, {}, {}, 1, {}, hsw, out);
+         return s.insurer.InquerySubscriptionByUid(h, {}, {}, QStringLiteral("C-") + id, 1, id, hsw, out);
        },
        hiCount(hi::Operation::kInquiry)},
-      {"insurer", "ReactiveSubscriptionByUid", hi::kJournalService, hi::kJournalPackCodeRelease,
-       [hsw, h](Services& s) {
+      {"insurer", "ReactiveSubscriptionByUid", hi::kJournalService, hi::kJournalPackCodeRelease, "7|%1",
+       [hsw, h](Services& s, const QString& id) {
          hi::TInquerySubscriptionByUidResult out;
-         return s.insurer.ReactiveSubscriptionByUid(h, {}, {}, {}, 1, {}, hsw, out);
+         return s.insurer.ReactiveSubscriptionByUid(h, {}, {}, 7, QStringLiteral("C-") + id, 1, id, hsw, out);
        },
        hiCount(hi::Operation::kReactivation)},
-      {"insurer", "ConfirmDeliverPrescriptionPaper", hi::kJournalService, hi::kJournalPaperConfirmation,
-       [hsw, h](Services& s) {
+      {"insurer", "ConfirmDeliverPrescriptionPaper", hi::kJournalService, hi::kJournalPaperConfirmation, "%1",
+       [hsw, h](Services& s, const QString& id) {
          auto lines = std::make_unique<hi::TDeliveredPrescriptions>();
          hi::TDeliveredPrescriptionResult out;
-         return s.insurer.ConfirmDeliverPrescriptionPaper(h, {}, {}, {}, *lines, hsw, out);
+         return s.insurer.ConfirmDeliverPrescriptionPaper(h, {}, {}, id, *lines, hsw, out);
        },
        hiCount(hi::Operation::kConfirmPaper)},
-      {"healthrecord", "SaveDispensedPrescription", hr::kJournalService, hr::kJournalSave,
-       [](Services& s) {
+      {"healthrecord", "SaveDispensedPrescription", hr::kJournalService, hr::kJournalSave, "H-%1|N-%1|R-%1|",
+       [](Services& s, const QString& id) {
          auto message = std::make_unique<hr::DispensedPrescriptionMessage>();
+         message->Admission.HealthId.ID = Sdk(QStringLiteral("H-") + id);
+         message->Patient.NationalCode = Sdk(QStringLiteral("N-") + id);
+         message->Dispense.PrescriptionId = Sdk(QStringLiteral("R-") + id);
          auto out = std::make_unique<hr::SaveResult>();
          const QString answer = s.record.SaveDispensedPrescription(*message, *out);
          return answer == journal::kCallWithoutJournal ? answer : QString();
@@ -163,28 +186,56 @@ std::vector<ChangingCall> ChangingCalls() {
 }
 
 // Outside the journal each changing call is refused with the journal's message and the
-// service never reached; with a pass of its own service and operation it goes out once,
-// and a second call on the same pass, or a pass of another operation, is refused again.
-TEST(ServiceCalls, EveryChangingCallGoesOutOnlyOnAPassOfItsJournalOperation) {
+// service never reached.  A pass of another operation, of another service, or of its own
+// operation for another request (another prescription's row) lets nothing out either, and
+// stays for the call it was granted for.  A pass of its own operation and request (its
+// key as the row holds it, spaces aside) lets it out once; a second call on it is refused.
+TEST(ServiceCalls, EveryChangingCallGoesOutOnlyOnAPassOfItsJournalOperationAndRequest) {
+  const QString id = QStringLiteral("1001");
   for (const ChangingCall& c : ChangingCalls()) {
     SCOPED_TRACE(QStringLiteral("%1 %2 (%3)").arg(QLatin1String(c.name), c.service, c.operation).toStdString());
     Services s;
-    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.call(s, id), journal::kCallWithoutJournal);
     EXPECT_EQ(c.reached(s), 0);
-    journal::GrantPassForTesting(c.service, QStringLiteral("another operation"));
-    journal::GrantPassForTesting(QStringLiteral("another service"), c.operation);
-    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    const QString key = c.keyOf(id), otherKey = c.keyOf(QStringLiteral("1002"));
+    journal::GrantPassForTesting(c.service, QStringLiteral("another operation"), key);
+    journal::GrantPassForTesting(QStringLiteral("another service"), c.operation, key);
+    journal::GrantPassForTesting(c.service, c.operation, otherKey);
+    EXPECT_EQ(c.call(s, id), journal::kCallWithoutJournal);
     EXPECT_EQ(c.reached(s), 0);
-    journal::GrantPassForTesting(c.service, c.operation);
-    EXPECT_NE(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(journal::OpenPassesForTesting(), 3);
+    journal::GrantPassForTesting(c.service, c.operation, QStringLiteral("  ") + key + QStringLiteral(" "));
+    EXPECT_NE(c.call(s, id), journal::kCallWithoutJournal);
     EXPECT_EQ(c.reached(s), 1);
-    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.call(s, id), journal::kCallWithoutJournal);
     EXPECT_EQ(c.reached(s), 1);
-    // The two strays are still there, for no call of this operation.
-    EXPECT_EQ(journal::OpenPassesForTesting(), 2);
-    EXPECT_TRUE(journal::TakePass(c.service, {QStringLiteral("another operation")}, "test"));
-    EXPECT_TRUE(journal::TakePass(QStringLiteral("another service"), {c.operation}, "test"));
+    // The three strays are still there, each for its own call.
+    EXPECT_EQ(journal::OpenPassesForTesting(), 3);
+    EXPECT_TRUE(journal::TakePass(c.service, {QStringLiteral("another operation")}, key, "test"));
+    EXPECT_TRUE(journal::TakePass(QStringLiteral("another service"), {c.operation}, key, "test"));
+    EXPECT_NE(c.call(s, QStringLiteral("1002")), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.reached(s), 2);
+    EXPECT_EQ(journal::OpenPassesForTesting(), 0);
   }
+}
+
+// A call refused for sending another request than its row's says in the log which call
+// it was and both requests; the operator sees only the Persian refusal.
+TEST(ServiceCalls, ACallUnderAnotherRequestsPassIsLoggedWithBothKeys) {
+  static QStringList logged;
+  logged.clear();
+  journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRemoval, QStringLiteral("R-1"));
+  Services s;
+  QString answer;
+  const QtMessageHandler old =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+  const ss::CallStatus refused = s.socialSecurity.RemovePresc(QStringLiteral("R-2"), {}, {}, answer);
+  qInstallMessageHandler(old);
+  EXPECT_EQ(refused.error, journal::kCallWithoutJournal);
+  ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+  for (const char* part : {"RemovePresc", "\"R-2\"", "\"R-1\""})
+    EXPECT_TRUE(logged.front().contains(QLatin1String(part))) << part << " " << logged.front().toStdString();
+  EXPECT_TRUE(journal::TakePass(ss::kJournalService, {ss::journal_op::kRemoval}, QStringLiteral("R-1"), "test"));
 }
 
 class ServiceCallsThroughTheJournal : public testsupport::DatabaseTest {
@@ -212,16 +263,21 @@ TEST_P(ServiceCallsThroughTheJournal, BeginLetsOneCallOutUntilItsRowIsAnswered) 
   for (const auto& closing : closings) {
     SCOPED_TRACE(closing.name);
     Services s;
-    const QString key = QStringLiteral("HEAD-%1").arg(++n);
-    const qint64 used = journal::Begin(conn(), post.service, post.operation, key, 1);
-    EXPECT_NE(post.call(s), journal::kCallWithoutJournal);
-    EXPECT_EQ(post.call(s), journal::kCallWithoutJournal);  // one call per row
+    const QString head = QStringLiteral("HEAD-%1").arg(++n);
+    const qint64 used = journal::Begin(conn(), post.service, post.operation, head, 1);
+    // Another head's data under this head's row: nothing sent, and the row's own call still
+    // goes out on its pass.
+    EXPECT_EQ(post.call(s, head + QStringLiteral("-x")), journal::kCallWithoutJournal);
+    EXPECT_EQ(s.socialSecurity.calls(ss::Operation::kPost), 0);
+    EXPECT_NE(post.call(s, head), journal::kCallWithoutJournal);
+    EXPECT_EQ(post.call(s, head), journal::kCallWithoutJournal);  // one call per row
     closing.close(conn(), used);
     EXPECT_EQ(s.socialSecurity.calls(ss::Operation::kPost), 1);
     // A row closed before its call: the pass goes with it.
-    const qint64 unused = journal::Begin(conn(), post.service, post.operation, key + QStringLiteral("-b"), 1);
+    const QString other = head + QStringLiteral("-b");
+    const qint64 unused = journal::Begin(conn(), post.service, post.operation, other, 1);
     closing.close(conn(), unused);
-    EXPECT_EQ(post.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(post.call(s, other), journal::kCallWithoutJournal);
     EXPECT_EQ(s.socialSecurity.calls(ss::Operation::kPost), 1);
     EXPECT_EQ(journal::OpenPassesForTesting(), 0);
   }
@@ -242,7 +298,7 @@ TEST_P(ServiceCallsThroughTheJournal, ABlankRequestKeyIsRefusedBeforeAnyRowOrCal
       } catch (const db::DbError& e) {
         EXPECT_EQ(e.message(), journal::kNothingToClaim);
       }
-      EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+      EXPECT_EQ(c.call(s, key), journal::kCallWithoutJournal);
       EXPECT_EQ(c.reached(s), 0);
     }
   }

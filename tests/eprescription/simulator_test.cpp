@@ -33,9 +33,9 @@ class SimulatorTest : public ::testing::Test {
     return in;
   }
   // The simulator's changing operations are called here without the journal: each call is
-  // let through as the journal's row would let it.
-  static void pass(const QString& operation) {
-    eprescription::journal::GrantPassForTesting(ss::kJournalService, operation);
+  // let through as the journal's row of its request would let it.
+  static void pass(const QString& operation, const QString& requestKey) {
+    eprescription::journal::GrantPassForTesting(ss::kJournalService, operation, requestKey);
   }
   ss::Simulator sim;
   QString token;
@@ -45,15 +45,16 @@ class SimulatorTest : public ::testing::Test {
 TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   sim.warnNextPost(QStringLiteral("داروي تکراري"));
   ss::TPostPrescOut held;
-  pass(ss::journal_op::kRegistration);
+  const QString head = request().HeadEprscId;
+  pass(ss::journal_op::kRegistration, head);
   const ss::CallStatus st = sim.PostPresc(request(), token, quiet, held);
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(st.warning, QStringLiteral("داروي تکراري"));
   ASSERT_FALSE(held.TemporarySubmittingCode.isEmpty());
   EXPECT_TRUE(held.RequestId.isEmpty());
   ss::TPostPrescOut out;
-  pass(ss::journal_op::kRegistration);
-  ASSERT_TRUE(sim.PostPrescWithWarnings(held.TemporarySubmittingCode, token, quiet, out).ok());
+  pass(ss::journal_op::kRegistration, head);
+  ASSERT_TRUE(sim.PostPrescWithWarnings(head, held.TemporarySubmittingCode, token, quiet, out).ok());
   EXPECT_FALSE(out.RequestId.isEmpty());
   EXPECT_EQ(out.RequestPrice, "250002");  // 125000.5 read as 125001, times 2
   ASSERT_EQ(out.Items.readable(), 1);
@@ -63,12 +64,12 @@ TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   EXPECT_EQ(out.IsNotePatient, "75001");
   // The code is good once; the registration can be removed once.
   ss::TPostPrescOut again;
-  pass(ss::journal_op::kRegistration);
-  EXPECT_FALSE(sim.PostPrescWithWarnings(held.TemporarySubmittingCode, token, quiet, again).ok());
+  pass(ss::journal_op::kRegistration, head);
+  EXPECT_FALSE(sim.PostPrescWithWarnings(head, held.TemporarySubmittingCode, token, quiet, again).ok());
   QString answer;
-  pass(ss::journal_op::kRemoval);
+  pass(ss::journal_op::kRemoval, out.RequestId);
   EXPECT_TRUE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
-  pass(ss::journal_op::kRemoval);
+  pass(ss::journal_op::kRemoval, out.RequestId);
   EXPECT_FALSE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
 }
 
@@ -106,7 +107,7 @@ TEST_F(SimulatorTest, DemonstrationInputsFailAsTheServiceFails) {
   paper.NationalCode = unentitled.nationalCode;
   paper.Items.append({"10001", "1", "170", "", "1", "77"});
   ss::TPostNonElectronicPrescOut paperOut;
-  pass(ss::journal_op::kPaper);
+  pass(ss::journal_op::kPaper, ss::PaperRequestKey(paper));
   EXPECT_EQ(sim.PostNonElectronicPresc(paper, token, quiet, paperOut).error, ss::kNoEntitlement);
   EXPECT_EQ(paperOut.Items.readable(), 0);
 
@@ -130,14 +131,14 @@ TEST_F(SimulatorTest, DemonstrationInputsFailAsTheServiceFails) {
   ss::TGetDetailsOfPrescOut lines;
   ASSERT_TRUE(sim.GetDetailsOfPresc(first.headId, token, quiet, lines).ok());
   ss::TPostPrescOut out;
-  pass(ss::journal_op::kRegistration);
+  pass(ss::journal_op::kRegistration, request().HeadEprscId);
   EXPECT_EQ(sim.PostPresc(request(), token, quiet, out).error, ss::kTokenExpired);
   EXPECT_TRUE(out.RequestId.isEmpty());
   ss::TTokenOut fresh;
   ASSERT_TRUE(sim.TokenFetch({ss::kDemoUsername, ss::kDemoPassword, ss::kDemoClientId, ss::kDemoClientSecret}, quiet,
                              fresh)
                   .isEmpty());
-  pass(ss::journal_op::kRegistration);
+  pass(ss::journal_op::kRegistration, request().HeadEprscId);
   EXPECT_TRUE(sim.PostPresc(request(), fresh.Token, quiet, out).ok());
 }
 

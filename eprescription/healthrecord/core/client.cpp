@@ -6,7 +6,7 @@
 namespace eprescription::healthrecord {
 
 QString Client::SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalSave}, "SaveDispensedPrescription"))
+  if (!journal::TakePass(kJournalService, {kJournalSave}, SaveRequestKey(message), "SaveDispensedPrescription"))
     return journal::kCallWithoutJournal;
   return sendSaveDispensedPrescription(message, out);
 }

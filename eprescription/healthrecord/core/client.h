@@ -37,8 +37,9 @@ class Client {
   virtual QString CallupInsurance2(const SdkText& nationalCode, const DoIdentifier& system, CallupResult& out) = 0;
   virtual QString SepasValidator(const DispensedPrescriptionMessage& message, ValidationResult& out) = 0;
   // The one operation that changes something at the record: it goes out only on a pass of
-  // the journal's save of the prescription (save.h, service_journal.h TakePass), else it
-  // is refused with kCallWithoutJournal and nothing is sent.
+  // the journal's save of the prescription it sends (save.h SaveRequestKey,
+  // service_journal.h TakePass), else it is refused with kCallWithoutJournal and nothing
+  // is sent.
   QString SaveDispensedPrescription(const DispensedPrescriptionMessage& message, SaveResult& out);
 
   // The three builders return no message; they store the fields as passed.

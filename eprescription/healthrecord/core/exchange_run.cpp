@@ -57,6 +57,9 @@ class OnceOnlyBody : public QIODevice {
 const QString kJournalService = QStringLiteral("hix");
 const QString kJournalReport = QStringLiteral("report");
 constexpr qint64 kPharmacy = 0;
+// The request a report is claimed by: its sale's number; the post that sends it names it
+// the same way.
+QString ReportKey(const ExchangePrescription& p) { return QString::number(p.number); }
 
 }  // namespace
 
@@ -77,7 +80,7 @@ std::vector<AcceptedAgain> AcceptedToAskAbout(db::Connection& conn, const std::v
     // The journal's row first: an acceptance that replaces it after this read is newer
     // than the question, whatever the log row then shows.
     const std::optional<journal::Entry> held =
-        journal::Holder(conn, kJournalService, kJournalReport, QString::number(p.number));
+        journal::Holder(conn, kJournalService, kJournalReport, ReportKey(p));
     std::optional<AcceptedRow> row = Recorded(conn, p.number);
     if (!row) continue;
     out.push_back({*row, held && held->state == journal::State::kApplied ? held->id : -1});
@@ -200,7 +203,7 @@ void ExchangeRun::next() {
     QStringList heldReasons;
     qint64 replacing = -1;
     try {
-      holder = journal::Holder(conn_, kJournalService, kJournalReport, QString::number(p.number));
+      holder = journal::Holder(conn_, kJournalService, kJournalReport, ReportKey(p));
       if (holder && holder->state == journal::State::kAccepted) {
         // Another workstation's acceptance is logged under its name and sending time.
         logAccepted(p.number, holder->id, holder->answer, holder->workstation,
@@ -264,7 +267,7 @@ void ExchangeRun::next() {
   request.setRawHeader(QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("UTF-8"));
   request.setTransferTimeout(timeoutMs_);
   try {
-    entry_ = journal::Begin(conn_, kJournalService, kJournalReport, QString::number(p.number), kPharmacy, replacing_);
+    entry_ = journal::Begin(conn_, kJournalService, kJournalReport, ReportKey(p), kPharmacy, replacing_);
   } catch (const journal::Claimed& c) {
     // Another workstation took this prescription a moment ago: it is theirs to post.
     unsent_.push_back({p.number, p.date, {c.message()}});
@@ -277,7 +280,7 @@ void ExchangeRun::next() {
     return;
   }
   // The post changes what the exchange holds: it goes on the pass of the row just begun.
-  if (!journal::TakePass(kJournalService, {kJournalReport}, "post")) {
+  if (!journal::TakePass(kJournalService, {kJournalReport}, ReportKey(p), "post")) {
     fail(journal::kCallWithoutJournal);
     return;
   }
@@ -307,7 +310,7 @@ void ExchangeRun::answered(QNetworkReply* reply) {
   if (ok && IsAccepted(lastAnswer_)) {
     ++accepted_;
     try {
-      journal::Accept(conn_, entry_, QString::number(p.number), lastAnswer_);
+      journal::Accept(conn_, entry_, ReportKey(p), lastAnswer_);
     } catch (const db::DbError& e) {
       // The acceptance is kept and written later; the prescription is not posted again.
       unrecorded_.push_back({p.number, entry_, lastAnswer_});

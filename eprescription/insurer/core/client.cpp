@@ -23,7 +23,7 @@ QString RequestLimitMessage(int lines, int codesOfOneLine) {
 QString Client::DoDeliveredPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
                                         const QString& samadCode, const TDeliveredPrescriptions& lines,
                                         const CallSwitches& sw, TDeliveredPrescriptionResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalPaperDelivery}, "DoDeliveredPrescription"))
+  if (!journal::TakePass(kJournalService, {kJournalPaperDelivery}, samadCode, "DoDeliveredPrescription"))
     return journal::kCallWithoutJournal;
   return sendDoDeliveredPrescription(h, userSession, citizenSession, samadCode, lines, sw, out);
 }
@@ -31,7 +31,8 @@ QString Client::DoDeliveredPrescription(const THeader& h, const QString& userSes
 QString Client::DeletePrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                        const QString& citizenSession, const QString& checkCode,
                                                        const CallSwitches& sw, QString& answer) {
-  if (!journal::TakePass(kJournalService, {kJournalWithdrawal}, "DeletePrescriptionDeliveredByCheckCode"))
+  if (!journal::TakePass(kJournalService, {kJournalWithdrawal}, checkCode,
+                         "DeletePrescriptionDeliveredByCheckCode"))
     return journal::kCallWithoutJournal;
   return sendDeletePrescriptionDeliveredByCheckCode(h, userSession, citizenSession, checkCode, sw, answer);
 }
@@ -40,7 +41,7 @@ QString Client::DeliverPrescriptionByPrintCode(const THeader& h, const QString& 
                                                const QString& citizenSession, const QString& printCode,
                                                const TDeliverPrescriptionByPrintCode& in, const CallSwitches& sw,
                                                TDeliverPrescriptionByPrintCodeResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalDelivery}, "DeliverPrescriptionByPrintCode"))
+  if (!journal::TakePass(kJournalService, {kJournalDelivery}, printCode, "DeliverPrescriptionByPrintCode"))
     return journal::kCallWithoutJournal;
   return sendDeliverPrescriptionByPrintCode(h, userSession, citizenSession, printCode, in, sw, out);
 }
@@ -48,7 +49,7 @@ QString Client::DeliverPrescriptionByPrintCode(const THeader& h, const QString& 
 QString Client::ConfirmDeliverPrescription(const THeader& h, const QString& userSession, const QString& citizenSession,
                                            const QString& printCode, const TDeliverPrescriptionByPrintCode& in,
                                            const CallSwitches& sw, TDeliverPrescriptionByPrintCodeResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalConfirmation}, "ConfirmDeliverPrescription"))
+  if (!journal::TakePass(kJournalService, {kJournalConfirmation}, printCode, "ConfirmDeliverPrescription"))
     return journal::kCallWithoutJournal;
   return sendConfirmDeliverPrescription(h, userSession, citizenSession, printCode, in, sw, out);
 }
@@ -56,15 +57,16 @@ QString Client::ConfirmDeliverPrescription(const THeader& h, const QString& user
 QString Client::InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
                                          const QString& checkCode, int count, const QString& packCode,
                                          const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalPackCode}, "InquerySubscriptionByUid"))
+  if (!journal::TakePass(kJournalService, {kJournalPackCode}, packCode, "InquerySubscriptionByUid"))
     return journal::kCallWithoutJournal;
   return sendInquerySubscriptionByUid(h, userSession, citizenSession, checkCode, count, packCode, sw, out);
 }
 
 QString Client::ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                          const QString& checkCode, int count, const QString& packCode,
+                                          qint64 row, const QString& checkCode, int count, const QString& packCode,
                                           const CallSwitches& sw, TInquerySubscriptionByUidResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalPackCodeRelease}, "ReactiveSubscriptionByUid"))
+  if (!journal::TakePass(kJournalService, {kJournalPackCodeRelease}, PackCodeReleaseKey(row, packCode),
+                         "ReactiveSubscriptionByUid"))
     return journal::kCallWithoutJournal;
   return sendReactiveSubscriptionByUid(h, userSession, citizenSession, checkCode, count, packCode, sw, out);
 }
@@ -73,7 +75,8 @@ QString Client::ConfirmDeliverPrescriptionPaper(const THeader& h, const QString&
                                                 const QString& citizenSession, const QString& samadCode,
                                                 const TDeliveredPrescriptions& lines, const CallSwitches& sw,
                                                 TDeliveredPrescriptionResult& out) {
-  if (!journal::TakePass(kJournalService, {kJournalPaperConfirmation}, "ConfirmDeliverPrescriptionPaper"))
+  if (!journal::TakePass(kJournalService, {kJournalPaperConfirmation}, samadCode,
+                         "ConfirmDeliverPrescriptionPaper"))
     return journal::kCallWithoutJournal;
   return sendConfirmDeliverPrescriptionPaper(h, userSession, citizenSession, samadCode, lines, sw, out);
 }

@@ -113,8 +113,10 @@ class Client {
   QString InquerySubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
                                    const QString& checkCode, int count, const QString& packCode, const CallSwitches& sw,
                                    TInquerySubscriptionByUidResult& out);
+  // row: the pack-code row ("PRIMAR") whose code is released; it is not sent, but its
+  // journal row claims the code by it (PackCodeReleaseKey).
   QString ReactiveSubscriptionByUid(const THeader& h, const QString& userSession, const QString& citizenSession,
-                                    const QString& checkCode, int count, const QString& packCode,
+                                    qint64 row, const QString& checkCode, int count, const QString& packCode,
                                     const CallSwitches& sw, TInquerySubscriptionByUidResult& out);
   QString ConfirmDeliverPrescriptionPaper(const THeader& h, const QString& userSession, const QString& citizenSession,
                                           const QString& samadCode, const TDeliveredPrescriptions& lines,

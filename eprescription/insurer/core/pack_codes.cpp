@@ -138,6 +138,10 @@ PackCodeResult RegisterPackCode(db::Connection& conn, Client& client, const Call
   return r;
 }
 
+QString PackCodeReleaseKey(qint64 row, const QString& packCode) {
+  return QString::number(row) + QLatin1Char('|') + packCode.trimmed();
+}
+
 ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                  const Owner& owner, qint64 row) {
   ReleaseResult r;
@@ -157,13 +161,13 @@ ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const Cal
     return r;
   }
   const QString checkCode = ReadLine(conn, owner, line).value_or(LineOfCodes{}).checkCode;
-  const QString key = QString::number(row) + QLatin1Char('|') + code;
+  const QString key = PackCodeReleaseKey(row, code);
   const JournaledCall call =
       CallThroughJournal(conn, kJournalPackCodeRelease, key, owner.userId, [&](QString& identifier, QString& answer) {
         TInquerySubscriptionByUidResult out;
         const QString m = client.ReactiveSubscriptionByUid(sessions.header, sessions.user.sessionId,
-                                                           sessions.citizen.sessionId, checkCode, int(*packs), code,
-                                                           sw, out);
+                                                           sessions.citizen.sessionId, row, checkCode, int(*packs),
+                                                           code, sw, out);
         identifier = code;
         answer = Json({{"row", QString::number(row)}});
         return m;

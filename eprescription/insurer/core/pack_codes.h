@@ -14,6 +14,8 @@ namespace eprescription::insurer {
 
 inline const QString kJournalPackCode = QStringLiteral("pack_code");
 inline const QString kJournalPackCodeRelease = QStringLiteral("pack_code_release");
+// The request a release is claimed by: the code of one pack-code row ("PRIMAR").
+QString PackCodeReleaseKey(qint64 row, const QString& packCode);
 
 // The code a scan gives: a text of exactly 20 characters is the code itself; from a text of
 // 35 characters or more, characters 19 to 38 (counted from 1; fewer when it ends sooner);

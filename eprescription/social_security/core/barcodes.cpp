@@ -27,9 +27,14 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
     r.refusal = QStringLiteral("تعداد بسته ها را به صورت عدد صحيح بزرگتر از صفر وارد کنيد.");
     return r;
   }
+  TInquiryBarcodeIN in;
+  in.DrugCode = line.cod5.trimmed();
+  in.BarcodeCount = packs;
+  in.Identifier = code->trimmed();
+  in.HeadEprscId = headId.trimmed();
   // One code of one head is one request: an earlier inquiry the insurer accepted but
   // whose row the database refused is recorded from the journal, not asked again.
-  const QString key = headId.trimmed() + QLatin1Char('|') + code->trimmed();
+  const QString key = InquiryRequestKey(in);
   if (const std::optional<journal::Entry> waiting =
           journal::Waiting(conn, kJournalService, journal_op::kInquiry, owner.userId, key)) {
     r.status = {1, QString(), QString()};
@@ -43,11 +48,6 @@ InquiryResult InquireBarcode(db::Connection& conn, Client& client, const QString
     }
     return r;
   }
-  TInquiryBarcodeIN in;
-  in.DrugCode = line.cod5.trimmed();
-  in.BarcodeCount = packs;
-  in.Identifier = code->trimmed();
-  in.HeadEprscId = headId.trimmed();
   qint64 entry = -1;
   try {
     entry = journal::Begin(conn, kJournalService, journal_op::kInquiry, key, owner.userId);

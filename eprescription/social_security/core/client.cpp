@@ -34,45 +34,49 @@ CallStatus WithoutJournal() { return {0, journal::kCallWithoutJournal, QString()
 }  // namespace
 
 CallStatus Client::PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw, TPostPrescOut& out) {
-  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, "PostPresc")) return WithoutJournal();
+  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, in.HeadEprscId, "PostPresc"))
+    return WithoutJournal();
   return sendPostPresc(in, token, sw, out);
 }
 
-CallStatus Client::PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
-                                         TPostPrescOut& out) {
-  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, "PostPrescWithWarnings"))
+CallStatus Client::PostPrescWithWarnings(const QString& headId, const QString& temporaryCode, const QString& token,
+                                         const CallSwitches& sw, TPostPrescOut& out) {
+  if (!journal::TakePass(kJournalService, {journal_op::kRegistration}, headId, "PostPrescWithWarnings"))
     return WithoutJournal();
   return sendPostPrescWithWarnings(temporaryCode, token, sw, out);
 }
 
 CallStatus Client::PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
                                     const CallSwitches& sw, QString& answer) {
-  if (!journal::TakePass(kJournalService, {journal_op::kReferral}, "PostReferedPresc")) return WithoutJournal();
+  if (!journal::TakePass(kJournalService, {journal_op::kReferral}, headId, "PostReferedPresc")) return WithoutJournal();
   return sendPostReferedPresc(headId, comment, token, sw, answer);
 }
 
 CallStatus Client::InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw,
                                   QString& answer) {
-  if (!journal::TakePass(kJournalService, {journal_op::kInquiry}, "InquiryBarcode")) return WithoutJournal();
+  if (!journal::TakePass(kJournalService, {journal_op::kInquiry}, InquiryRequestKey(in), "InquiryBarcode"))
+    return WithoutJournal();
   return sendInquiryBarcode(in, token, sw, answer);
 }
 
 CallStatus Client::ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
                                        QString& answer) {
-  if (!journal::TakePass(kJournalService, {journal_op::kRelease, journal_op::kReleaseSaved}, "ReactivationBarcode"))
+  if (!journal::TakePass(kJournalService, {journal_op::kRelease, journal_op::kReleaseSaved}, barcodeId,
+                         "ReactivationBarcode"))
     return WithoutJournal();
   return sendReactivationBarcode(barcodeId, token, sw, answer);
 }
 
 CallStatus Client::PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token,
                                           const CallSwitches& sw, TPostNonElectronicPrescOut& out) {
-  if (!journal::TakePass(kJournalService, {journal_op::kPaper}, "PostNonElectronicPresc")) return WithoutJournal();
+  if (!journal::TakePass(kJournalService, {journal_op::kPaper}, PaperRequestKey(in), "PostNonElectronicPresc"))
+    return WithoutJournal();
   return sendPostNonElectronicPresc(in, token, sw, out);
 }
 
 CallStatus Client::RemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
                                QString& answer) {
-  if (!journal::TakePass(kJournalService, {journal_op::kRemoval}, "RemovePresc")) return WithoutJournal();
+  if (!journal::TakePass(kJournalService, {journal_op::kRemoval}, requestId, "RemovePresc")) return WithoutJournal();
   return sendRemovePresc(requestId, token, sw, answer);
 }
 

@@ -64,19 +64,22 @@ class Client {
   virtual CallStatus PostDrugOtp(const QString& mobile, const QString& headId, const QString& token,
                                  const CallSwitches& sw, QString& answer) = 0;
 
-  // Changing: registration (F1, and F4 in spite of the warnings), by the head id.
+  // Changing: registration (F1, and F4 in spite of the warnings), by the head id.  Each
+  // goes out only on the pass of the journal row begun for the head it sends (F4: the head
+  // the temporary code was held back for, which the code alone does not name).
   CallStatus PostPresc(const TPostPrescIN& in, const QString& token, const CallSwitches& sw, TPostPrescOut& out);
-  CallStatus PostPrescWithWarnings(const QString& temporaryCode, const QString& token, const CallSwitches& sw,
-                                   TPostPrescOut& out);
+  CallStatus PostPrescWithWarnings(const QString& headId, const QString& temporaryCode, const QString& token,
+                                   const CallSwitches& sw, TPostPrescOut& out);
   // Changing: the referral back to the physician, by the head id.
   CallStatus PostReferedPresc(const QString& headId, const QString& comment, const QString& token,
                               const CallSwitches& sw, QString& answer);
-  // Changing: a pack code inquired (held by the insurer), by head and code; released, by
-  // the insurer's identifier of the code.
+  // Changing: a pack code inquired (held by the insurer), by head and code
+  // (InquiryRequestKey); released, by the insurer's identifier of the code.
   CallStatus InquiryBarcode(const TInquiryBarcodeIN& in, const QString& token, const CallSwitches& sw, QString& answer);
   CallStatus ReactivationBarcode(const QString& barcodeId, const QString& token, const CallSwitches& sw,
                                  QString& answer);
-  // Changing: a paper prescription registered, by its patient, date and booklet serial.
+  // Changing: a paper prescription registered, by its patient, date and booklet serial
+  // (PaperRequestKey).
   CallStatus PostNonElectronicPresc(const TPostNonElectronicPrescIN& in, const QString& token, const CallSwitches& sw,
                                     TPostNonElectronicPrescOut& out);
   // Changing: a registration withdrawn, by its request id.

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "eprescription/core/service_journal.h"
+#include "eprescription/social_security/core/records.h"
 
 // The social-security calls the journal guards, and how their answers are kept in it.
 namespace eprescription::social_security {
@@ -17,6 +18,13 @@ inline const QString kReleaseSaved = QStringLiteral("release_saved");  // a save
 inline const QString kRemoval = QStringLiteral("removal");
 inline const QString kReferral = QStringLiteral("referral");  // back to the physician
 }  // namespace journal_op
+
+// The request keys the calls are claimed by where no one field of what they send is the
+// key: the journal row is begun by it and the client's call names it from what it sends,
+// so the two cannot drift apart.  One pack code of one head is one inquiry; one paper
+// prescription is its national code, date and booklet serial as sent.
+QString InquiryRequestKey(const TInquiryBarcodeIN& in);
+QString PaperRequestKey(const TPostNonElectronicPrescIN& in);
 
 // A call the service refused: its journal row closed.  A database that refuses this too
 // leaves the row "sent", offered at the next opening as of unknown outcome.

@@ -76,12 +76,23 @@ AddGoodsResult AddSupplementaryGoods(db::Connection& conn, const Owner& owner, c
   return {true, {}};
 }
 
-QString PaperRequestKey(const PaperHeader& header) {
-  const QString key = common::LatinDigits(header.nationalCode) + QLatin1Char('|') +
-                      common::LatinDigits(header.prescriptionDate) + QLatin1Char('|') +
-                      BookletSerialToSend(common::LatinDigits(header.bookletSerial));
-  return key.left(500);
+namespace {
+
+// The header as the registration sends it: digits typed on a Persian keyboard go out as
+// the service reads them.
+TPostNonElectronicPrescIN PaperHead(const PaperHeader& header) {
+  TPostNonElectronicPrescIN in;
+  in.NationalCode = common::LatinDigits(header.nationalCode);
+  in.CouncilNumber = header.councilNumber;
+  in.Mobile = common::LatinDigits(header.mobile);
+  in.BookletSerial = BookletSerialToSend(common::LatinDigits(header.bookletSerial));
+  in.PrescriptionDate = common::LatinDigits(header.prescriptionDate);
+  return in;
 }
+
+}  // namespace
+
+QString PaperRequestKey(const PaperHeader& header) { return PaperRequestKey(PaperHead(header)); }
 
 QString PaperAnswerElsewhere(const journal::Entry& entry) {
   const QStringList parts = entry.requestKey.split(QLatin1Char('|'));
@@ -124,13 +135,7 @@ std::optional<QString> RegisteredHead(db::Connection& conn, const Owner& owner, 
 PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QString& token, const CallSwitches& sw,
                                   const Owner& owner, const PaperHeader& header) {
   PaperResult r;
-  TPostNonElectronicPrescIN in;
-  // Digits typed on a Persian keyboard go out as the service reads them.
-  in.NationalCode = common::LatinDigits(header.nationalCode);
-  in.CouncilNumber = header.councilNumber;
-  in.Mobile = common::LatinDigits(header.mobile);
-  in.BookletSerial = BookletSerialToSend(common::LatinDigits(header.bookletSerial));
-  in.PrescriptionDate = common::LatinDigits(header.prescriptionDate);
+  TPostNonElectronicPrescIN in = PaperHead(header);
   std::vector<PaperLine> lines;
   std::vector<QString> heads;  // each line's head id
   {
@@ -158,7 +163,7 @@ PaperResult SendPaperPrescription(db::Connection& conn, Client& client, const QS
 
   // One paper prescription is one request: one the insurer registered whose answer the
   // database refused is written from the journal by the next F5, never sent again.
-  const QString key = PaperRequestKey(header);
+  const QString key = PaperRequestKey(in);
   // Only this prescription's own answer is written from the journal: an earlier one's,
   // waiting for its write, never goes onto another prescription's lines in its place.
   if (std::optional<PaperResult> waiting = FinishWaitingPaper(conn, owner, key)) return *waiting;

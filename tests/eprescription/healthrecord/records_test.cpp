@@ -239,7 +239,7 @@ TEST(HealthRecordClient, WithoutTheLibraryEveryCallIsRefusedNamingIt) {
   EXPECT_FALSE(hr::Succeeded(missing));
   auto saved = std::make_unique<hr::SaveResult>();
   auto dispensed = std::make_unique<hr::DispensedPrescriptionMessage>();
-  eprescription::journal::GrantPassForTesting(hr::kJournalService, hr::kJournalSave);
+  eprescription::journal::GrantPassForTesting(hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*dispensed));
   EXPECT_EQ(client->SaveDispensedPrescription(*dispensed, *saved), missing);
 }
 
