@@ -318,17 +318,18 @@ TEST_P(ServiceCallsThroughTheJournal, AWithdrawalBeginsOnlyThroughTheGateOfTheSa
     SCOPED_TRACE(c.name);
     withdrawals << QLatin1String(c.name);
     Services s;
+    const QString id = QStringLiteral("DLV-1");
     try {
-      journal::Begin(conn(), c.service, c.operation, QStringLiteral("DLV-1"), 1);
+      journal::Begin(conn(), c.service, c.operation, c.keyOf(id), 1);
       ADD_FAILURE() << "begun without the gate";
     } catch (const db::DbError& e) {
       EXPECT_EQ(e.message(), journal::kUngatedWithdrawal);
     }
-    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.call(s, id), journal::kCallWithoutJournal);
     const QString sold = QStringLiteral("فروش شده است");
     int gateRuns = 0;
     try {
-      journal::BeginGated(conn(), c.service, c.operation, QStringLiteral("DLV-1"), 1, [&](db::Connection&) {
+      journal::BeginGated(conn(), c.service, c.operation, c.keyOf(id), 1, [&](db::Connection&) {
         ++gateRuns;
         return sold;
       });
@@ -337,7 +338,7 @@ TEST_P(ServiceCallsThroughTheJournal, AWithdrawalBeginsOnlyThroughTheGateOfTheSa
       EXPECT_EQ(e.message(), sold);
     }
     EXPECT_EQ(gateRuns, 1);
-    EXPECT_EQ(c.call(s), journal::kCallWithoutJournal);
+    EXPECT_EQ(c.call(s, id), journal::kCallWithoutJournal);
     EXPECT_EQ(c.reached(s), 0);
   }
   EXPECT_EQ(withdrawals, (QStringList{"RemovePresc", "DeletePrescriptionDeliveredByCheckCode"}));
