@@ -61,17 +61,42 @@ MarkedWithdrawal TakeTurn(db::Connection& conn, const QString& service, const QS
 // The state of the newest journal row of the marked withdrawal, with its workstation and
 // sending time; empty when the journal holds none.
 struct WithdrawalRow {
+  qint64 id = 0;
   QString state, workstation, sentAt;
 };
 std::optional<WithdrawalRow> NewestWithdrawalRow(db::Connection& conn, const QString& service,
                                                  const MarkedWithdrawal& w) {
   if (w.operation.isEmpty() || !Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return std::nullopt;
-  db::Query q(conn, QStringLiteral("SELECT \"STATE\", \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" "
+  db::Query q(conn, QStringLiteral("SELECT \"ID\", \"STATE\", \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" "
                                    "WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? "
                                    "ORDER BY \"ID\" DESC"));
   q.add(service).add(w.operation).add(w.requestKey).exec();
   if (!q.next()) return std::nullopt;
-  return WithdrawalRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+  return WithdrawalRow{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+}
+
+// The states of the journal rows of the insurer's confirmation of the prescription that
+// still count (accepted, applied, released), written after row afterId: the health
+// insurer's electronic one under the tracking code, its paper one with the tracking code
+// in its answer; the social-security registration under its request id.
+QStringList ConfirmationStates(db::Connection& conn, const QString& service, const QString& id, qint64 afterId) {
+  QStringList states;
+  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"STATE\", \"ANSWER\" FROM \"SERVICE_JOURNAL\" WHERE "
+                                   "\"SERVICE\" = ? AND ((\"OPERATION\" = 'confirmation' AND \"REQUEST_KEY\" = ?) OR "
+                                   "(\"OPERATION\" = 'paper_confirmation' AND \"ANSWER\" LIKE ? ESCAPE '\\') OR "
+                                   "(\"OPERATION\" = 'registration' AND \"IDENTIFIER\" = ?)) AND \"STATE\" IN "
+                                   "('accepted', 'applied', 'released') AND \"ID\" > ?"));
+  q.add(service).add(id).add(QStringLiteral("%") + db::Dialect::escapeLike(id) + QStringLiteral("%")).add(id).add(afterId);
+  q.exec();
+  while (q.next()) {
+    if (q.value(0).toString() == QLatin1String("paper_confirmation")) {
+      const QJsonValue v =
+          QJsonDocument::fromJson(q.value(2).toString().toUtf8()).object().value(QStringLiteral("trackingCode"));
+      if (Identifier(v.isDouble() ? QString::number(v.toInteger()) : v.toString()) != id) continue;
+    }
+    states << q.value(1).toString();
+  }
+  return states;
 }
 
 std::function<void(db::Connection&)>& AfterClaimHook() {
@@ -217,8 +242,15 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   if (!carried) return r;
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.
   if (Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
-    if (const std::optional<WithdrawalRow> w =
-            NewestWithdrawalRow(conn, service, TakeTurn(conn, service, r.identifier))) {
+    const std::optional<WithdrawalRow> w = NewestWithdrawalRow(conn, service, TakeTurn(conn, service, r.identifier));
+    // A confirmation the insurer accepted after the withdrawal was sent is of the
+    // prescription fetched and confirmed anew: that withdrawal no longer holds it,
+    // whatever its row still says (an answer that could not be written leaves it "sent").
+    const auto confirmedSince = [&] {
+      const QStringList states = ConfirmationStates(conn, service, r.identifier, w->id);
+      return states.contains(QStringLiteral("accepted")) || states.contains(QStringLiteral("applied"));
+    };
+    if (w && !confirmedSince()) {
       if (w->state == QLatin1String("sent")) {
         r.withdrawing = WithdrawalSent{w->workstation, w->sentAt};
         return r;
@@ -285,23 +317,9 @@ std::optional<SaleOfPrescription> HoldForWithdrawal(db::Connection& conn, const 
 bool ConfirmationWithdrawn(db::Connection& conn, const QString& service, const QString& identifier) {
   const QString id = Identifier(identifier);
   if (id.isEmpty() || !Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return false;
-  // The rows of the confirmation: the health insurer's electronic one under the tracking
-  // code, its paper one with the tracking code in its answer; the social-security
-  // registration under its request id.
-  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"STATE\", \"ANSWER\" FROM \"SERVICE_JOURNAL\" WHERE "
-                                   "\"SERVICE\" = ? AND ((\"OPERATION\" = 'confirmation' AND \"REQUEST_KEY\" = ?) OR "
-                                   "(\"OPERATION\" = 'paper_confirmation' AND \"ANSWER\" LIKE ? ESCAPE '\\') OR "
-                                   "(\"OPERATION\" = 'registration' AND \"IDENTIFIER\" = ?)) AND \"STATE\" IN "
-                                   "('accepted', 'applied', 'released')"));
-  q.add(service).add(id).add(QStringLiteral("%") + db::Dialect::escapeLike(id) + QStringLiteral("%")).add(id).exec();
   bool released = false;
-  while (q.next()) {
-    if (q.value(0).toString() == QLatin1String("paper_confirmation")) {
-      const QJsonValue v =
-          QJsonDocument::fromJson(q.value(2).toString().toUtf8()).object().value(QStringLiteral("trackingCode"));
-      if (Identifier(v.isDouble() ? QString::number(v.toInteger()) : v.toString()) != id) continue;
-    }
-    if (q.value(1).toString() != QLatin1String("released")) return false;
+  for (const QString& state : ConfirmationStates(conn, service, id, 0)) {
+    if (state != QLatin1String("released")) return false;
     released = true;
   }
   return released;

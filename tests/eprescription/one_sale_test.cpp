@@ -606,6 +606,7 @@ class WithdrawalAndSale : public OneSale {
   }
   void TearDown() override {
     dispensing::SetAfterClaimHookForTesting({});
+    journal::SetAcceptHookForTesting({});
     OneSale::TearDown();
   }
 
@@ -741,6 +742,44 @@ TEST_P(WithdrawalAndSale, AWithdrawalSentWhileASaleIsBeingRegisteredIsRefusedAnd
     ASSERT_TRUE(dispensing::SaleClaiming(conn(), route.service, identifier));
     EXPECT_EQ(dispensing::SaleClaiming(conn(), route.service, identifier)->number, sold.number);
   }
+}
+
+// The insurer withdrew the delivery but its answer could not be written here: the row
+// stays "sent" and the sale is held, naming the workstation.  Fetched and confirmed
+// again at the insurer (the same tracking code), the prescription is sold: a confirmation
+// the insurer accepted after the withdrawal was sent ends that withdrawal's hold.
+TEST_P(WithdrawalAndSale, AConfirmationAfterAWithdrawalWhoseAnswerWasNotWrittenEndsItsHold) {
+  Counter& b = counters[1];
+  const Route route = routes().front();
+  ASSERT_EQ(route.service, dispensing::kHealthInsurerService);
+  saleLine(b);
+  const QString identifier = route.confirmAndHandBack();
+  ASSERT_FALSE(HasFailure());
+  journal::SetAcceptHookForTesting([](db::Connection& c, qint64 id) {
+    const std::optional<journal::Entry> e = journal::Find(c, id);
+    if (e && e->operation == hi::kJournalWithdrawal) throw db::DbError(QStringLiteral("the disk is full"));
+  });
+  QString message;
+  EXPECT_TRUE(route.withdraw(*counters[0].cn, message)) << message.toStdString();
+  journal::SetAcceptHookForTesting({});
+  ASSERT_EQ(route.atInsurer->sent, 1);
+
+  const RegistrationResult held = RegisterPrescription(*b.cn, header(b, route.saleType));
+  EXPECT_EQ(held.status, RegistrationStatus::kPrescriptionWithdrawn) << held.message.toStdString();
+  EXPECT_EQ(held.message, beingWithdrawn(identifier));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
+
+  saleLine(b);
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  ASSERT_TRUE(hi::FetchPrescription(*b.cn, hsim, {}, sessions, b.owner, p.nationalCode, p.trackingCode).replaced);
+  checkEveryLine(b);
+  const hi::ConfirmResult again = hi::ConfirmPrescription(*b.cn, hsim, {}, sessions, b.owner);
+  ASSERT_TRUE(again.confirmed) << again.message.toStdString();
+  ASSERT_EQ(handBackHealth(b), QString());
+  const RegistrationResult sold = RegisterPrescription(*b.cn, header(b, route.saleType));
+  ASSERT_TRUE(sold.registered()) << sold.message.toStdString();
+  ASSERT_TRUE(dispensing::SaleClaiming(conn(), route.service, identifier));
+  EXPECT_EQ(dispensing::SaleClaiming(conn(), route.service, identifier)->number, sold.number);
 }
 
 // A database holding two sales of one prescription before the claims were kept: the
