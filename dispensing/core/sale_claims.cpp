@@ -37,42 +37,40 @@ bool Holds(db::Connection& conn, const QString& table) { return db::TableNames(c
 
 SaleOfPrescription ReadSale(const db::Query& q) { return {q.value(0).toLongLong(), q.value(1).toString()}; }
 
-// The withdrawal last sent for a prescription, as its row of "CLAIM_WITHDRAWAL" names it.
-struct MarkedWithdrawal {
-  QString operation, requestKey;
-};
-
-// Takes the prescription's turn: its row, made when it has none, locked until the
-// caller's transaction ends (PostgreSQL; SQLite's write lock already makes every writer
-// wait).  Another workstation taking it meanwhile waits here.
-MarkedWithdrawal TakeTurn(db::Connection& conn, const QString& service, const QString& identifier) {
-  conn.exec(QStringLiteral("INSERT INTO \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\") VALUES (?, ?) "
-                           "ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"),
+// Takes the prescription's turn: its row of "CLAIM_WITHDRAWAL" (JOURNAL_ID 0), made when
+// it has none, locked until the caller's transaction ends (PostgreSQL; SQLite's write
+// lock already makes every writer wait).  Another workstation taking it meanwhile waits
+// here.  Returns the journal rows of the withdrawals sent for it, newest first.
+std::vector<qint64> TakeTurn(db::Connection& conn, const QString& service, const QString& identifier) {
+  conn.exec(QStringLiteral("INSERT INTO \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\", \"JOURNAL_ID\") "
+                           "VALUES (?, ?, 0) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\", \"JOURNAL_ID\") DO NOTHING"),
             {service, identifier});
-  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"REQUEST_KEY\" FROM \"CLAIM_WITHDRAWAL\" WHERE "
-                                   "\"SERVICE\" = ? AND \"IDENTIFIER\" = ?%1")
-                        .arg(conn.dialect().lockRowsSuffix()));
+  {
+    db::Query lock(conn, QStringLiteral("SELECT \"JOURNAL_ID\" FROM \"CLAIM_WITHDRAWAL\" WHERE \"SERVICE\" = ? AND "
+                                        "\"IDENTIFIER\" = ? AND \"JOURNAL_ID\" = 0%1")
+                             .arg(conn.dialect().lockRowsSuffix()));
+    lock.add(service).add(identifier).exec();
+  }
+  std::vector<qint64> rows;
+  db::Query q(conn, QStringLiteral("SELECT \"JOURNAL_ID\" FROM \"CLAIM_WITHDRAWAL\" WHERE \"SERVICE\" = ? AND "
+                                   "\"IDENTIFIER\" = ? AND \"JOURNAL_ID\" <> 0 ORDER BY \"JOURNAL_ID\" DESC"));
   q.add(service).add(identifier).exec();
-  MarkedWithdrawal w;
-  if (q.next()) w = {q.value(0).toString(), q.value(1).toString()};
-  return w;
+  while (q.next()) rows.push_back(q.value(0).toLongLong());
+  return rows;
 }
 
-// The state of the newest journal row of the marked withdrawal, with its workstation and
-// sending time; empty when the journal holds none.
+// A withdrawal's journal row: its state, workstation and sending time.
 struct WithdrawalRow {
   qint64 id = 0;
   QString state, workstation, sentAt;
 };
-std::optional<WithdrawalRow> NewestWithdrawalRow(db::Connection& conn, const QString& service,
-                                                 const MarkedWithdrawal& w) {
-  if (w.operation.isEmpty() || !Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return std::nullopt;
-  db::Query q(conn, QStringLiteral("SELECT \"ID\", \"STATE\", \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" "
-                                   "WHERE \"SERVICE\" = ? AND \"OPERATION\" = ? AND \"REQUEST_KEY\" = ? "
-                                   "ORDER BY \"ID\" DESC"));
-  q.add(service).add(w.operation).add(w.requestKey).exec();
+std::optional<WithdrawalRow> ReadWithdrawalRow(db::Connection& conn, qint64 id) {
+  if (!Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"STATE\", \"WORKSTATION\", \"SENT_AT\" FROM \"SERVICE_JOURNAL\" "
+                                   "WHERE \"ID\" = ?"));
+  q.add(id).exec();
   if (!q.next()) return std::nullopt;
-  return WithdrawalRow{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+  return WithdrawalRow{id, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
 // The states of the journal rows of the insurer's confirmation of the prescription that
@@ -242,23 +240,20 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   if (!carried) return r;
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.
   if (Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
-    const std::optional<WithdrawalRow> w = NewestWithdrawalRow(conn, service, TakeTurn(conn, service, r.identifier));
-    // A confirmation the insurer accepted after the withdrawal was sent is of the
-    // prescription fetched and confirmed anew: that withdrawal no longer holds it,
-    // whatever its row still says (an answer that could not be written leaves it "sent").
-    const auto confirmedSince = [&] {
-      const QStringList states = ConfirmationStates(conn, service, r.identifier, w->id);
-      return states.contains(QStringLiteral("accepted")) || states.contains(QStringLiteral("applied"));
-    };
-    if (w && !confirmedSince()) {
-      if (w->state == QLatin1String("sent")) {
-        r.withdrawing = WithdrawalSent{w->workstation, w->sentAt};
-        return r;
-      }
-      if (w->state == QLatin1String("accepted")) {  // withdrawn there, not yet written here
+    for (const qint64 row : TakeTurn(conn, service, r.identifier)) {
+      const std::optional<WithdrawalRow> w = ReadWithdrawalRow(conn, row);
+      if (!w || (w->state != QLatin1String("sent") && w->state != QLatin1String("accepted"))) continue;
+      // A confirmation the insurer accepted after the withdrawal was sent is of the
+      // prescription fetched and confirmed anew: that withdrawal no longer holds it,
+      // whatever its row still says (an answer that could not be written leaves it "sent").
+      const QStringList since = ConfirmationStates(conn, service, r.identifier, w->id);
+      if (since.contains(QStringLiteral("accepted")) || since.contains(QStringLiteral("applied"))) continue;
+      // Withdrawn there and its confirmations given up here, its row not written: withdrawn.
+      if (w->state == QLatin1String("accepted") || ConfirmationWithdrawn(conn, service, r.identifier))
         r.withdrawn = true;
-        return r;
-      }
+      else
+        r.withdrawing = WithdrawalSent{w->workstation, w->sentAt};
+      return r;
     }
   }
   if (ConfirmationWithdrawn(conn, service, r.identifier)) {
@@ -291,26 +286,23 @@ QString PrescriptionBeingWithdrawnText(const QString& identifier, const Withdraw
 }
 
 std::optional<SaleOfPrescription> HoldForWithdrawal(db::Connection& conn, const QString& service,
-                                                    const QStringList& identifiers, const QString& operation,
-                                                    const QString& requestKey) {
+                                                    const QStringList& identifiers, qint64 journalEntry) {
   QStringList ids;
   for (const QString& i : identifiers)
     if (const QString id = Identifier(i); !id.isEmpty() && id != QLatin1String("0") && !ids.contains(id)) ids << id;
   // In one order on every workstation, so that two withdrawals never wait on each other.
   std::sort(ids.begin(), ids.end());
-  if (!Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
-    // A database without registered sales' claims: nothing to take turns with.
-    for (const QString& id : ids)
-      if (std::optional<SaleOfPrescription> sale = SaleClaiming(conn, service, id)) return sale;
-    return std::nullopt;
-  }
-  for (const QString& id : ids) TakeTurn(conn, service, id);
+  const bool turns = Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"));
+  // A database without the turns has no registered sales' claims to take turns with.
+  if (turns)
+    for (const QString& id : ids) TakeTurn(conn, service, id);
   for (const QString& id : ids)
     if (std::optional<SaleOfPrescription> sale = SaleClaiming(conn, service, id)) return sale;
-  for (const QString& id : ids)
-    conn.exec(QStringLiteral("UPDATE \"CLAIM_WITHDRAWAL\" SET \"OPERATION\" = ?, \"REQUEST_KEY\" = ? WHERE "
-                             "\"SERVICE\" = ? AND \"IDENTIFIER\" = ?"),
-              {operation, requestKey.left(500), service, id});
+  if (turns)
+    for (const QString& id : ids)
+      conn.exec(QStringLiteral("INSERT INTO \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\", \"JOURNAL_ID\") "
+                               "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\", \"JOURNAL_ID\") DO NOTHING"),
+                {service, id, journalEntry});
   return std::nullopt;
 }
 

@@ -123,14 +123,15 @@ QString PrescriptionBeingWithdrawnText(const QString& identifier, const Withdraw
 // what the other did.  Called inside the transaction that writes the withdrawal's journal
 // row, before anything is sent (eprescription::journal::BeginGated): identifiers are the
 // insurer's identifiers of the prescriptions the withdrawal gives up, as the sale lines
-// carry them.  Returns the sale that claims one of them: the withdrawal is refused, and
-// nothing is written.  Otherwise each prescription is marked with the withdrawal (its
-// journal operation and request key), and a registration from then on is refused while
-// that withdrawal is out or accepted, and once it is done by ConfirmationWithdrawn.  A
-// withdrawal the insurer refused, or one the operator settled by hand, holds nothing.
+// carry them; journalEntry the withdrawal's journal row, just written.  Returns the sale
+// that claims one of them: the withdrawal is refused, and the caller rolls back.
+// Otherwise each prescription is marked with the withdrawal's row, and a registration from
+// then on is refused while that row is out ("sent") or accepted, and once the withdrawal
+// is done by ConfirmationWithdrawn; unless the insurer confirmed the prescription anew
+// since the row was written.  A withdrawal the insurer refused, or one the operator
+// settled by hand, holds nothing.
 std::optional<SaleOfPrescription> HoldForWithdrawal(db::Connection& conn, const QString& service,
-                                                    const QStringList& identifiers, const QString& operation,
-                                                    const QString& requestKey);
+                                                    const QStringList& identifiers, qint64 journalEntry);
 
 // Whether the insurer's confirmation of the prescription (the health insurer's electronic
 // or paper confirmation, the social-security registration) was withdrawn: the journal

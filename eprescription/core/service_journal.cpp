@@ -202,13 +202,6 @@ qint64 BeginRow(db::Connection& conn, const QString& service, const QString& ope
     throw db::DbError(kUngatedWithdrawal);
   }
   db::Transaction tx(conn);
-  if (gate) {
-    const QString refusal = gate(conn);
-    if (!refusal.isEmpty()) {
-      tx.rollback();
-      throw Refused(refusal);
-    }
-  }
   const qint64 id = db::InsertRow(conn, QStringLiteral("SERVICE_JOURNAL"),
                        {{"SERVICE", service},
                         {"OPERATION", operation},
@@ -245,6 +238,13 @@ qint64 BeginRow(db::Connection& conn, const QString& service, const QString& ope
     take.add(id).add(service).add(operation).add(key).add(holderId).exec();
     if (take.rowsAffected() != 1)
       throw db::DbError(QStringLiteral("ثبت درخواست در فهرست کارهاي باز ممکن نشد؛ دوباره امتحان کنيد."));
+  }
+  if (gate) {
+    const QString refusal = gate(conn, id);
+    if (!refusal.isEmpty()) {
+      tx.rollback();
+      throw Refused(refusal);
+    }
   }
   if (BeginHook()) BeginHook()(conn, id);
   tx.commit();

@@ -79,12 +79,12 @@ qint64 Begin(db::Connection& conn, const QString& service, const QString& operat
 // A call that gives up at the other side what a sale here claims (an insurer's
 // confirmation withdrawn, a registration removed: GivesUpWhatASaleClaims) and a sale of
 // the same prescription take turns.  Such a call begins with a gate, run inside Begin's
-// transaction before its row is written (dispensing::HoldForWithdrawal takes the
-// prescriptions' turns there and marks them with this request): a text it returns refuses
-// the call, and Begin then throws Refused with that text, having written nothing and
-// granted no pass.  The plain Begin refuses these operations (DbError, kUngatedWithdrawal)
+// transaction once its row and claim are written (entry: the row;
+// dispensing::HoldForWithdrawal takes the prescriptions' turns there and marks them with
+// the row): a text it returns refuses the call, and Begin then throws Refused with that
+// text, having written nothing and granted no pass.  The plain Begin refuses these operations (DbError, kUngatedWithdrawal)
 // before anything is written, so that a new way of withdrawing cannot skip the sales.
-using Gate = std::function<QString(db::Connection&)>;
+using Gate = std::function<QString(db::Connection&, qint64 entry)>;
 bool GivesUpWhatASaleClaims(const QString& service, const QString& operation);
 class Refused : public db::DbError {
  public:

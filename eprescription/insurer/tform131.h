@@ -255,6 +255,9 @@ class TForm131 : public QWidget {
   void Button35Click();
   void Button38Click();
   void printDelivered(const QString& checkCode);
+  // A withdrawal refused or of unknown outcome: its message; for an earlier one of unknown
+  // outcome, the question whether to set it aside (its default "خير").
+  void showWithdrawalRefusal(const WithdrawalResult& r);
   // (tform131_search.cpp) The search panel (Panel11) and the substitute code of a line.
   QPushButton* Button81 = nullptr;  // "کدجايگزين"
   QLineEdit* Edit30 = nullptr;      // the generic code searched

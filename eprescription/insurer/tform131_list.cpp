@@ -243,13 +243,26 @@ void TForm131::Button35Click() {
     for (int i = 0; i < int(delivered_.size()); ++i)
       if (delivered_[size_t(i)].key == key) DBGrid5->setCurrentCell(i, 0);
     if (!r.message.isEmpty()) {
-      common::ShowMessage(this, r.message);
+      showWithdrawalRefusal(r);
       return;
     }
     Memo1->setPlainText(WithdrawalMemo(r));
     common::ShowMessage(this, WithdrawalMemo(r));
     for (const QString& problem : {r.refreshMessage, r.unrecorded})
       if (!problem.isEmpty()) common::ShowMessage(this, problem);
+  });
+}
+
+void TForm131::showWithdrawalRefusal(const WithdrawalResult& r) {
+  if (r.unknown < 0) {
+    common::ShowMessage(this, r.message);
+    return;
+  }
+  const qint64 entry = r.unknown;
+  common::AskYesNo(this, kSetAsideWithdrawalQuestion.arg(r.message), common::DefaultAnswer::No, [this, entry] {
+    bool setAside = false;
+    if (!common::Guarded(this, [&] { setAside = SetAsideWithdrawal(*conn_, entry); })) return;
+    if (!setAside) common::ShowMessage(this, kWithdrawalNotSetAside);
   });
 }
 

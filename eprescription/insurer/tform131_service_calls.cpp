@@ -246,6 +246,7 @@ void TForm131::Button34Click() {
   Label35->setText(r.message);
   if (r.withdrawn) Memo1->setPlainText(WithdrawalMemo(r));
   if (!r.unrecorded.isEmpty()) common::ShowMessage(this, r.unrecorded);
+  if (r.unknown >= 0) showWithdrawalRefusal(r);
 }
 
 }  // namespace eprescription::insurer

@@ -745,7 +745,8 @@ TEST_P(WithdrawalAndSale, AWithdrawalSentWhileASaleIsBeingRegisteredIsRefusedAnd
 }
 
 // The insurer withdrew the delivery but its answer could not be written here: the row
-// stays "sent" and the sale is held, naming the workstation.  Fetched and confirmed
+// stays "sent", the confirmation is given up all the same, and the sale is refused as
+// withdrawn (not as a withdrawal still out, which no one could settle).  Fetched and confirmed
 // again at the insurer (the same tracking code), the prescription is sold: a confirmation
 // the insurer accepted after the withdrawal was sent ends that withdrawal's hold.
 TEST_P(WithdrawalAndSale, AConfirmationAfterAWithdrawalWhoseAnswerWasNotWrittenEndsItsHold) {
@@ -766,7 +767,7 @@ TEST_P(WithdrawalAndSale, AConfirmationAfterAWithdrawalWhoseAnswerWasNotWrittenE
 
   const RegistrationResult held = RegisterPrescription(*b.cn, header(b, route.saleType));
   EXPECT_EQ(held.status, RegistrationStatus::kPrescriptionWithdrawn) << held.message.toStdString();
-  EXPECT_EQ(held.message, beingWithdrawn(identifier));
+  EXPECT_EQ(held.message, dispensing::kPrescriptionWithdrawn.arg(identifier));
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
 
   saleLine(b);

@@ -329,7 +329,7 @@ TEST_P(ServiceCallsThroughTheJournal, AWithdrawalBeginsOnlyThroughTheGateOfTheSa
     const QString sold = QStringLiteral("فروش شده است");
     int gateRuns = 0;
     try {
-      journal::BeginGated(conn(), c.service, c.operation, c.keyOf(id), 1, [&](db::Connection&) {
+      journal::BeginGated(conn(), c.service, c.operation, c.keyOf(id), 1, [&](db::Connection&, qint64) {
         ++gateRuns;
         return sold;
       });

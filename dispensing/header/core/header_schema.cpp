@@ -149,12 +149,14 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "CREATE INDEX \"C22_DOZ1\" ON \"C22\" (\"DOZ1\")"},
        [](db::Connection& conn) { dispensing::ClaimEarlierSales(conn); }},
       // A withdrawal at the insurer and a sale of the same prescription take turns on
-      // its row here; the row names the last withdrawal sent for it (its journal operation
-      // and request key), which a sale then waits on (dispensing::HoldForWithdrawal).
+      // its row here (JOURNAL_ID 0); beside it a row for each withdrawal sent for it,
+      // naming the withdrawal's journal row, which a sale then waits on
+      // (dispensing::HoldForWithdrawal).
       {kModule, 9,
        {"CREATE TABLE \"CLAIM_WITHDRAWAL\" (\"SERVICE\" VARCHAR(50) NOT NULL, \"IDENTIFIER\" VARCHAR(200) NOT NULL, "
-        "\"OPERATION\" VARCHAR(50) NOT NULL DEFAULT '', \"REQUEST_KEY\" VARCHAR(500) NOT NULL DEFAULT '')",
-        "CREATE UNIQUE INDEX \"CLAIM_WITHDRAWAL_KEY\" ON \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\")"},
+        "\"JOURNAL_ID\" BIGINT NOT NULL DEFAULT 0)",
+        "CREATE UNIQUE INDEX \"CLAIM_WITHDRAWAL_KEY\" ON \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\", "
+        "\"JOURNAL_ID\")"},
        {}},
   };
   // The customer club's register.

@@ -408,10 +408,9 @@ bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw
                     JournaledCall& call) {
   // Never under a sale that claims it: nothing is sent.  The sales of its deliveries
   // and this withdrawal take turns, in the transaction of the journal's row.
-  const journal::Gate gate = [&](db::Connection& c) -> QString {
-    if (const std::optional<dispensing::SaleOfPrescription> sale =
-            dispensing::HoldForWithdrawal(c, dispensing::kHealthInsurerService,
-                                          TrackingCodesOfCheckCode(c, key, trackingCode), kJournalWithdrawal, key))
+  const journal::Gate gate = [&](db::Connection& c, qint64 entry) -> QString {
+    if (const std::optional<dispensing::SaleOfPrescription> sale = dispensing::HoldForWithdrawal(
+            c, dispensing::kHealthInsurerService, TrackingCodesOfCheckCode(c, key, trackingCode), entry))
       return kWithdrawalSold.arg(QString::number(sale->number), sale->date);
     return {};
   };
@@ -428,6 +427,8 @@ bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw
   r.message = NotAnswered(call, kWithdrawalUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
+      r.unknown = call.entry;
+      return false;
     case JournaledCall::Outcome::kRefused:
       return false;
     case JournaledCall::Outcome::kUnrecorded:
@@ -454,6 +455,8 @@ void Unconfirm(db::Connection& conn, const Owner& owner, const QString& key) {
 }
 
 }  // namespace
+
+bool SetAsideWithdrawal(db::Connection& conn, qint64 entry) { return journal::Drop(conn, entry); }
 
 WithdrawalResult WithdrawByCheckCode(db::Connection& conn, Client& client, const CallSwitches& sw,
                                      Sessions& sessions, const Owner& owner, const QString& checkCode) {

@@ -113,10 +113,10 @@ RemovalResult RemoveRegistration(db::Connection& conn, Client& client, const QSt
     // A sale registered since the question, at this moment or before, and this removal
     // take turns in the transaction of the journal's row: one of them refuses the other.
     entry = journal::BeginGated(conn, kJournalService, journal_op::kRemoval, key, owner.userId,
-                                [&](db::Connection& c) -> QString {
+                                [&](db::Connection& c, qint64 row) -> QString {
                                   if (const std::optional<dispensing::SaleOfPrescription> sale =
                                           dispensing::HoldForWithdrawal(c, dispensing::kSocialSecurityService, {key},
-                                                                        journal_op::kRemoval, key))
+                                                                        row))
                                     return kRemovalSold.arg(QString::number(sale->number), sale->date);
                                   return {};
                                 });

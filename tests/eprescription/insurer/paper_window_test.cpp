@@ -18,6 +18,9 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivered.h"
+#include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/pack_codes.h"
@@ -380,6 +383,48 @@ TEST_P(PaperWindow, AWithdrawalAsksFirstAndRefreshesTheRow) {
   // The withdrawn row is still the chosen one, now registered.
   EXPECT_EQ(form->DBGrid5->currentRow(), 2);
   EXPECT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ثبت"));
+}
+
+// The program stopped after a withdrawal went out: its outcome is not known.  «حذف نسخه»
+// again sends nothing; it says so and asks whether to set the earlier one aside, «خير»
+// by default.  Set aside (the insurer still lists the delivery), the withdrawal is sent.
+TEST_P(PaperWindow, AWithdrawalOfUnknownOutcomeIsSetAsideOnlyWhenTheOperatorSaysSo) {
+  form->Button20Click();
+  form->Button52Click();
+  answer();
+  form->DBGrid5->setCurrentCell(2, 0);  // delivered
+  ASSERT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ارايه"));
+  QString checkCode;
+  for (const hi::DeliveredRow& r : hi::DeliveredRows(conn(), alice))
+    if (r.state == QLatin1String("D")) checkCode = r.checkCode;
+  ASSERT_FALSE(checkCode.isEmpty());
+  const qint64 sent = eprescription::journal::BeginGated(conn(), hi::kJournalService, hi::kJournalWithdrawal, checkCode,
+                                                         alice.userId, [](db::Connection&, qint64) { return QString(); });
+  const auto state = [&] {
+    return conn().scalar("SELECT \"STATE\" FROM \"SERVICE_JOURNAL\" WHERE \"ID\" = ?", {sent}).toString();
+  };
+
+  for (const bool setAside : {false, true}) {
+    SCOPED_TRACE(setAside ? "set aside" : "kept");
+    form->Button35Click();
+    answer();  // «بله» to the withdrawal
+    common::MessageWindow* q = question();
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->Label1->text().startsWith(QStringLiteral("نتيجه حذف قبلي اين نسخه"))) << q->Label1->text().toStdString();
+    EXPECT_TRUE(q->Label1->text().endsWith(QStringLiteral("از فهرست کارهاي باز کنار گذاشته شود؟")));
+    EXPECT_EQ(q->defaultButton(), q->BitBtn2);  // "خير"
+    answer(!setAside);
+    EXPECT_EQ(answer(), QStringList());
+    EXPECT_EQ(sim.calls(hi::Operation::kDelete), 0);
+    EXPECT_EQ(state(), setAside ? "dropped" : "sent");
+  }
+
+  form->Button35Click();
+  answer();
+  EXPECT_EQ(sim.calls(hi::Operation::kDelete), 1);
+  answer();
+  EXPECT_EQ(form->DBGrid5->item(2, 7)->text(), QStringLiteral("ثبت"));
+  EXPECT_EQ(eprescription::journal::OpenPassesForTesting(), 0);
 }
 
 TEST_P(PaperWindow, TheCodesPanelRegistersOnceAndReleasesOnlyAfterAQuestion) {
