@@ -247,7 +247,13 @@ void TForm131::startRun(RunKind kind, bool fromFirst) {
       ShowInvalidCode(this, o.invalidCode);
     else if (!o.message.isEmpty())
       common::ShowMessage(this, o.message);
-    DBGrid1->setFocus();
+    // The lines checked are where the operator goes on; with none (F5 before any
+    // prescription was fetched) the keyboard goes back to the national code, where a
+    // fetch starts.
+    if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0)
+      DBGrid1->setFocus();
+    else
+      Edit27->setFocus();
   });
   run_->start();
 }

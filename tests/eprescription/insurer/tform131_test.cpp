@@ -2,6 +2,8 @@
 // token wait dialog, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <optional>
 
 #include <QApplication>
@@ -281,6 +283,36 @@ TEST_P(InsurerWindow, TheFetchRunsInItsWaitWindowAndARefusalKeepsTheLines) {
   EXPECT_EQ(lines(alice), second.lines);
   EXPECT_EQ(form->DBGrid1->model()->rowCount(), second.lines);
   EXPECT_EQ(form->Edit77->text(), second.lastName);
+}
+
+// F5 runs the checks of the lines in hand; once it ends, the keyboard is on the lines, or,
+// with no prescription fetched yet, back on the national code, where the digits typed next
+// land.
+TEST_P(InsurerWindow, AfterACheckingRunTheKeyboardIsOnTheLinesOrOnTheNationalCode) {
+  form->runPause = [](int) { return 0; };
+  form->show();
+  ASSERT_TRUE(started());
+  const auto f5 = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(form->focusWidget() ? form->focusWidget() : form, &press);
+    EXPECT_TRUE(waitFor([&] { return !form->runGoing(); }));
+    shownMessages();
+  };
+  f5();
+  EXPECT_EQ(form->focusWidget(), form->Edit27);
+  for (const QChar c : QStringLiteral("2345678912")) {
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->focusWidget(), &digit);
+  }
+  EXPECT_EQ(form->Edit27->text(), QStringLiteral("2345678912"));
+
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[1];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  ASSERT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
+  f5();
+  EXPECT_EQ(form->focusWidget(), form->DBGrid1);
 }
 
 // A fetch is refused with its one real cause: a national code the insurer does not know
