@@ -482,7 +482,7 @@ void TForm131::Button56Click() {
     return;
   if (!r.message.isEmpty()) {
     Label35->setText(r.message);
-    common::ShowMessage(this, r.message);
+    showUnanswered(r.unknown, r.message);
     return;
   }
   Memo1->setPlainText(ConfirmationMemo(r).join(QLatin1Char('\n')));

@@ -255,9 +255,10 @@ class TForm131 : public QWidget {
   void Button35Click();
   void Button38Click();
   void printDelivered(const QString& checkCode);
-  // A withdrawal refused or of unknown outcome: its message; for an earlier one of unknown
-  // outcome, the question whether to set it aside (its default "خير").
-  void showWithdrawalRefusal(const WithdrawalResult& r);
+  // What a call that brought no answer is told: its message; for an earlier call of unknown
+  // outcome (unknown: its journal row), the question whether to set it aside, its default
+  // "خير".  after runs once the operator has answered.
+  void showUnanswered(qint64 unknown, const QString& message, std::function<void()> after = {});
   // (tform131_search.cpp) The search panel (Panel11) and the substitute code of a line.
   QPushButton* Button81 = nullptr;  // "کدجايگزين"
   QLineEdit* Edit30 = nullptr;      // the generic code searched

@@ -160,7 +160,10 @@ void TForm131::Button47Click() {
   const auto nextScan = [this] {
     if (Panel13->isVisible()) Edit44->setFocus();
   };
-  common::ShowMessage(this, r.message.isEmpty() ? kRegistered : r.message, QStringLiteral("ادامه"), nextScan);
+  if (r.message.isEmpty())
+    common::ShowMessage(this, kRegistered, QStringLiteral("ادامه"), nextScan);
+  else
+    showUnanswered(r.unknown, r.message, nextScan);
   for (const QString& problem : {r.unrecorded, r.applyError})
     if (!problem.isEmpty()) common::ShowMessage(this, problem, QStringLiteral("ادامه"), nextScan);
 }
@@ -180,7 +183,10 @@ void TForm131::Button86Click() {
       return;
     Label35->setText(r.message);
     showPackCodes();
-    common::ShowMessage(this, r.message.isEmpty() ? kReactivated : r.message);
+    if (r.message.isEmpty())
+      common::ShowMessage(this, kReactivated);
+    else
+      showUnanswered(r.unknown, r.message);
     for (const QString& problem : {r.unrecorded, r.applyError})
       if (!problem.isEmpty()) common::ShowMessage(this, problem);
   });

@@ -17,6 +17,7 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "eprescription/insurer/core/delivered.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/tform131.h"
 
 namespace eprescription::insurer {
@@ -243,7 +244,7 @@ void TForm131::Button35Click() {
     for (int i = 0; i < int(delivered_.size()); ++i)
       if (delivered_[size_t(i)].key == key) DBGrid5->setCurrentCell(i, 0);
     if (!r.message.isEmpty()) {
-      showWithdrawalRefusal(r);
+      showUnanswered(r.unknown, r.message);
       return;
     }
     Memo1->setPlainText(WithdrawalMemo(r));
@@ -253,17 +254,22 @@ void TForm131::Button35Click() {
   });
 }
 
-void TForm131::showWithdrawalRefusal(const WithdrawalResult& r) {
-  if (r.unknown < 0) {
-    common::ShowMessage(this, r.message);
+void TForm131::showUnanswered(qint64 unknown, const QString& message, std::function<void()> after) {
+  if (unknown < 0) {
+    common::ShowMessage(this, message, QStringLiteral("ادامه"), after);
     return;
   }
-  const qint64 entry = r.unknown;
-  common::AskYesNo(this, kSetAsideWithdrawalQuestion.arg(r.message), common::DefaultAnswer::No, [this, entry] {
-    bool setAside = false;
-    if (!common::Guarded(this, [&] { setAside = SetAsideWithdrawal(*conn_, entry); })) return;
-    if (!setAside) common::ShowMessage(this, kWithdrawalNotSetAside);
-  });
+  common::AskYesNo(
+      this, kSetAsideQuestion.arg(message), common::DefaultAnswer::No,
+      [this, unknown, after] {
+        bool setAside = false;
+        if (common::Guarded(this, [&] { setAside = SetAsideUnknownCall(*conn_, unknown); }) && !setAside) {
+          common::ShowMessage(this, kNotSetAside, QStringLiteral("ادامه"), after);
+          return;
+        }
+        if (after) after();
+      },
+      after);
 }
 
 void TForm131::Button38Click() {

@@ -175,7 +175,7 @@ void TForm131::Button44Click() {
   Memo1->setPlainText(PaperConfirmationMemo(r).join(QLatin1Char('\n')));
   // A refusal is said; the result panel, whose F1 hands back, stays closed.
   if (!r.confirmed) {
-    common::ShowMessage(this, r.message);
+    showUnanswered(r.unknown, r.message);
     return;
   }
   Edit70->setText(QString::number(r.trackingCode));

@@ -92,7 +92,10 @@ void TForm131::Button69Click() {
       }))
     return;
   Label35->setText(r.message);
-  if (!r.message.isEmpty()) return;
+  if (!r.message.isEmpty()) {
+    if (r.unknown >= 0) showUnanswered(r.unknown, r.message);
+    return;
+  }
   // The result panel stays closed: nothing was confirmed.
   Memo1->setPlainText(Lines({QStringLiteral("sequenceNumber : ") + QString::number(r.sequenceNumber),
                              QStringLiteral("checkCode : ") + r.checkCode}));
@@ -246,7 +249,7 @@ void TForm131::Button34Click() {
   Label35->setText(r.message);
   if (r.withdrawn) Memo1->setPlainText(WithdrawalMemo(r));
   if (!r.unrecorded.isEmpty()) common::ShowMessage(this, r.unrecorded);
-  if (r.unknown >= 0) showWithdrawalRefusal(r);
+  if (r.unknown >= 0) showUnanswered(r.unknown, r.message);
 }
 
 }  // namespace eprescription::insurer

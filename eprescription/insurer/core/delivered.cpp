@@ -427,7 +427,7 @@ bool SendWithdrawal(db::Connection& conn, Client& client, const CallSwitches& sw
   r.message = NotAnswered(call, kWithdrawalUnknown);
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown:
-      r.unknown = call.entry;
+      r.unknown = UnknownEntry(call);
       return false;
     case JournaledCall::Outcome::kRefused:
       return false;
@@ -455,8 +455,6 @@ void Unconfirm(db::Connection& conn, const Owner& owner, const QString& key) {
 }
 
 }  // namespace
-
-bool SetAsideWithdrawal(db::Connection& conn, qint64 entry) { return journal::Drop(conn, entry); }
 
 WithdrawalResult WithdrawByCheckCode(db::Connection& conn, Client& client, const CallSwitches& sw,
                                      Sessions& sessions, const Owner& owner, const QString& checkCode) {

@@ -133,19 +133,9 @@ struct WithdrawalResult {
   QString refreshMessage;  // the insurer's refusal of the listing that refreshes the row
   QString unrecorded;      // withdrawn (and the row refreshed), but the journal could not keep it
   qint64 unknown = -1;     // an earlier withdrawal of it went out and its outcome is not known
-                           // (its journal row, message says so): nothing sent now
+                           // (its journal row, message says so): nothing sent now.  It holds
+                           // the sale of its prescription until set aside (SetAsideUnknownCall).
 };
-// A withdrawal of unknown outcome holds the sale of its prescription and any new
-// withdrawal of it.  Once the operator has asked the insurer and found the delivery still
-// there, the window offers to set it aside (its default answer "خير"): "%1" the message.
-inline const QString kSetAsideWithdrawalQuestion =
-    QStringLiteral("%1\nاگر بيمه مي گويد اين نسخه حذف نشده است، آن درخواست از فهرست کارهاي باز کنار گذاشته شود؟");
-inline const QString kWithdrawalNotSetAside = QStringLiteral(
-    "درخواست کنار گذاشته نشد: پاسخ آن هنوز ممکن است برسد، يا پيش از اين روشن شده است. کمي بعد دوباره امتحان کنيد.");
-// Sets the withdrawal of unknown outcome aside (journal::Drop): its prescription may be
-// sold, or withdrawn again.  false when its row is no longer open, or another
-// workstation's call may still be waiting for its answer.
-bool SetAsideWithdrawal(db::Connection& conn, qint64 entry);
 // What the service memo and the answer box show of a withdrawal.
 inline QString WithdrawalMemo(const WithdrawalResult& r) { return QStringLiteral("_message : ") + r.answer; }
 // Withdraws one of the owner's listed deliveries at the insurer (the window asked first),

@@ -61,6 +61,7 @@ struct ConfirmResult {
   int linesSent = 0;
   QString unrecorded;         // the answer came but the journal could not keep it
   QString applyError;         // kept in the journal, not yet written onto the header
+  qint64 unknown = -1;        // an earlier call of it went out, its outcome unknown (its journal row): nothing sent
 };
 inline const QString kNothingFetched = QStringLiteral("نسخه اي براي ثبت دريافت نشده است.");
 inline const QString kConfirmationUnknown = QStringLiteral(
@@ -78,6 +79,7 @@ struct DeliverResult {
   QString message;
   qint64 sequenceNumber = 0;
   QString checkCode, unrecorded;
+  qint64 unknown = -1;        // an earlier call of it went out, its outcome unknown (its journal row): nothing sent
 };
 DeliverResult DeliverPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                   const Owner& owner);

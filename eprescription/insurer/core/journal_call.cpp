@@ -84,6 +84,8 @@ void ReleaseWithdrawnConfirmations(db::Connection& conn, const QString& checkCod
   journal::ReleaseByIdentifier(conn, kJournalService, kJournalPaperConfirmation, code);
 }
 
+bool SetAsideUnknownCall(db::Connection& conn, qint64 entry) { return journal::Drop(conn, entry); }
+
 QString NotAnswered(const JournaledCall& call, const QString& unknownText) {
   switch (call.outcome) {
     case JournaledCall::Outcome::kUnknown: return unknownText.arg(call.sentAt);

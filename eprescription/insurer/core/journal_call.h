@@ -49,6 +49,24 @@ JournaledCall CallThroughJournal(db::Connection& conn, const QString& operation,
 // prescription: its journal rows, electronic or paper, are released.
 void ReleaseWithdrawnConfirmations(db::Connection& conn, const QString& checkCode);
 
+// The journal row of a call whose earlier sending's outcome is unknown (kUnknown), or -1.
+inline qint64 UnknownEntry(const JournaledCall& call) {
+  return call.outcome == JournaledCall::Outcome::kUnknown ? call.entry : -1;
+}
+// An earlier call of unknown outcome holds its request (and a withdrawal, the sale of its
+// prescription): nothing is sent again until it is settled.  Once the operator has asked
+// the insurer, the window offers to set it aside, its default answer "خير": "%1" what the
+// operator was told of it.
+inline const QString kSetAsideQuestion = QStringLiteral(
+    "%1\nاگر از بيمه پرسيده ايد و آن درخواست انجام نشده است، از فهرست کارهاي باز کنار گذاشته شود تا دوباره "
+    "فرستاده شود؟");
+inline const QString kNotSetAside = QStringLiteral(
+    "درخواست کنار گذاشته نشد: پاسخ آن هنوز ممکن است برسد، يا پيش از اين روشن شده است. کمي بعد دوباره امتحان کنيد.");
+// Sets an earlier call of unknown outcome aside (journal::Drop): its request may be sent
+// again.  false when its row is no longer "sent", or another workstation's call may still
+// be waiting for its answer.
+bool SetAsideUnknownCall(db::Connection& conn, qint64 entry);
+
 // What the operator is told of a call that brought no answer: an earlier call of unknown
 // outcome (unknownText, "%1" its time) or the refusal; empty when an answer is at hand.
 QString NotAnswered(const JournaledCall& call, const QString& unknownText);

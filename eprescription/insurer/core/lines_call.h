@@ -62,6 +62,7 @@ std::optional<JournaledCall> SendDeliveryList(db::Connection& conn, Client& clie
         return m;
       });
   r.message = NotAnswered(call, route.unknownText);
+  r.unknown = UnknownEntry(call);
   return call;
 }
 

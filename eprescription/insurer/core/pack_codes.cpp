@@ -127,6 +127,7 @@ PackCodeResult RegisterPackCode(db::Connection& conn, Client& client, const Call
         return m;
       });
   r.message = NotAnswered(call, kPackCodeUnknown, *code);
+  r.unknown = UnknownEntry(call);
   if (!r.message.isEmpty()) return r;
   if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   try {
@@ -173,6 +174,7 @@ ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const Cal
         return m;
       });
   r.message = NotAnswered(call, kReleaseUnknown, code);
+  r.unknown = UnknownEntry(call);
   if (!r.message.isEmpty()) return r;
   if (call.outcome == JournaledCall::Outcome::kUnrecorded) r.unrecorded = call.message;
   r.released = true;

@@ -55,6 +55,7 @@ struct PackCodeResult {
   QString unrecorded;     // registered, but the journal could not keep the answer (the row was written)
   QString applyError;     // registered and kept in the journal, but the row was refused: the
                           // next registration of the code writes it without asking again
+  qint64 unknown = -1;        // an earlier call of it went out, its outcome unknown (its journal row): nothing sent
 };
 // "ثبت": registers the scanned code for the owner's line with the count it covers.  A code
 // already listed for any line of the prescription is refused before the inquiry; the count
@@ -71,6 +72,7 @@ struct ReleaseResult {
   QString unrecorded;
   QString applyError;  // released and kept in the journal, but the row stayed: the next
                        // reactivation takes it off without asking again
+  qint64 unknown = -1;        // an earlier call of it went out, its outcome unknown (its journal row): nothing sent
 };
 ReleaseResult ReactivatePackCode(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                                  const Owner& owner, qint64 row);

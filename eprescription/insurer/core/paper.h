@@ -128,6 +128,7 @@ struct PaperConfirmResult {
   int linesSent = 0;
   QString unrecorded;     // the answer came but the journal could not keep it (the header has it)
   QString applyError;     // kept in the journal, not yet written onto the header
+  qint64 unknown = -1;        // an earlier call of it went out, its outcome unknown (its journal row): nothing sent
 };
 // Confirms the owner's paper prescription as delivered: the covered lines with their
 // authenticity codes, under the owner's SAMAD code, through the journal.  Once confirmed

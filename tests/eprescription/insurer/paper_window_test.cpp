@@ -21,6 +21,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/lookups.h"
 #include "eprescription/insurer/core/pack_codes.h"
@@ -411,7 +412,7 @@ TEST_P(PaperWindow, AWithdrawalOfUnknownOutcomeIsSetAsideOnlyWhenTheOperatorSays
     common::MessageWindow* q = question();
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(q->Label1->text().startsWith(QStringLiteral("نتيجه حذف قبلي اين نسخه"))) << q->Label1->text().toStdString();
-    EXPECT_TRUE(q->Label1->text().endsWith(QStringLiteral("از فهرست کارهاي باز کنار گذاشته شود؟")));
+    EXPECT_TRUE(q->Label1->text().endsWith(hi::kSetAsideQuestion.section(QLatin1Char('\n'), 1)));
     EXPECT_EQ(q->defaultButton(), q->BitBtn2);  // "خير"
     answer(!setAside);
     EXPECT_EQ(answer(), QStringList());

@@ -24,6 +24,7 @@
 #include "db/tables.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/journal_call.h"
 #include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/searches.h"
@@ -31,6 +32,7 @@
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -313,6 +315,46 @@ TEST_P(InsurerWindow, AfterACheckingRunTheKeyboardIsOnTheLinesOrOnTheNationalCod
   ASSERT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
   f5();
   EXPECT_EQ(form->focusWidget(), form->DBGrid1);
+}
+
+// The program stopped after the electronic confirmation went out: its outcome is not
+// known.  F1 again sends nothing and asks whether to set the earlier one aside, «خير» by
+// default; set aside, the confirmation is sent and its result panel opens.
+TEST_P(InsurerWindow, AConfirmationOfUnknownOutcomeIsSetAsideOnlyWhenTheOperatorSaysSo) {
+  form->runPause = [](int) { return 0; };
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[1];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  ASSERT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
+  form->Button65Click();
+  ASSERT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  shownMessages();
+  const qint64 sent = eprescription::journal::Begin(conn(), hi::kJournalService, hi::kJournalConfirmation,
+                                                    p.trackingCode, alice.userId);
+  const auto state = [&] {
+    return conn().scalar("SELECT \"STATE\" FROM \"SERVICE_JOURNAL\" WHERE \"ID\" = ?", {sent}).toString();
+  };
+  for (const bool setAside : {false, true}) {
+    SCOPED_TRACE(setAside ? "set aside" : "kept");
+    form->Button56Click();
+    common::MessageWindow* q = insurer_test::ShownMessage();
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->Label1->text().startsWith(hi::kConfirmationUnknown.section(QLatin1Char('('), 0, 0)));
+    EXPECT_TRUE(q->Label1->text().endsWith(hi::kSetAsideQuestion.section(QLatin1Char('\n'), 1)));
+    EXPECT_EQ(q->defaultButton(), q->BitBtn2);  // "خير"
+    insurer_test::AnswerMessages(!setAside);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 0);
+    EXPECT_FALSE(form->Panel6->isVisible());
+    EXPECT_EQ(state(), setAside ? "dropped" : "sent");
+  }
+  form->Button56Click();
+  EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
+  EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_EQ(eprescription::journal::OpenPassesForTesting(), 0);
 }
 
 // A fetch is refused with its one real cause: a national code the insurer does not know
