@@ -91,6 +91,8 @@ enum class RegistrationStatus {
                        // sale (message names it); nothing changed
   kPrescriptionWithdrawn,  // the insurer's confirmation of that prescription was withdrawn
                            // since it was handed back (message); nothing changed
+  kTrackingCodeNotConfirmed,  // the lines carry another code than the insurer's prescription
+                              // handed back to the counter (message); nothing changed
 };
 
 struct RegistrationResult {
