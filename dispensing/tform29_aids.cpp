@@ -316,8 +316,15 @@ void TForm29::storeTrackingCode(bool hide) {
       break;
   }
   // The code belongs to the prescription: the lines there are get it now, the lines
-  // added later get it when they are added.
-  if (!common::Guarded(this, [&] { dispensing::StoreTrackingCode(*conn_, common::Session().userId, code); })) return;
+  // added later get it when they are added.  An insurer's prescription handed back keeps
+  // its own code: another is refused, and the keyboard stays in the code field.
+  dispensing::StoredTrackingCode stored;
+  if (!common::Guarded(this, [&] { stored = dispensing::StoreTrackingCode(*conn_, common::Session().userId, code); }))
+    return;
+  if (!stored.refusal.isEmpty()) {
+    common::ShowMessage(this, stored.refusal);
+    return;
+  }
   TrackingCode = code;
   Edit385->clear();
   Label296->setText(code);

@@ -122,6 +122,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kBadDate:
     case RegistrationStatus::kPrescriptionSold:
     case RegistrationStatus::kPrescriptionWithdrawn:
+    case RegistrationStatus::kTrackingCodeNotConfirmed:
       common::ShowMessage(this, r.message);
       return;
   }

@@ -5,6 +5,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/sale_claims.h"
 
 namespace dispensing {
 
@@ -14,6 +15,7 @@ void ClearPrescriptionWork(db::Connection& conn, qint64 ownerId) {
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QString::fromLatin1(kSaleWorkTable), ownerId);
   if (handedBack) db::ClearOperatorRows(conn, kHandedBackItems, ownerId);
+  DropHandBack(conn, ownerId);
   tx.commit();
 }
 

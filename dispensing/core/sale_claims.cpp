@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "common/core/money.h"
 #include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -182,6 +183,36 @@ std::optional<ConfirmedShare> HandedBackShare(db::Connection& conn, qint64 owner
   return s;
 }
 
+std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& conn, qint64 owner) {
+  db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"HANDED_BACK\" WHERE \"OPRUID\" = ?"));
+  q.add(owner).exec();
+  if (!q.next()) return std::nullopt;
+  PrescriptionInHand h{q.value(0).toString(), Identifier(q.value(1).toString())};
+  if (h.identifier.isEmpty()) return std::nullopt;
+  return h;
+}
+
+void DropHandBack(db::Connection& conn, qint64 owner) {
+  db::Transaction tx(conn);
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
+  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
+  tx.commit();
+}
+
+QString LineCodeOf(const QString& text) {
+  const QString code = common::LatinDigits(text.trimmed());
+  return code == QLatin1String(".") ? QString() : code;
+}
+
+QString CodeNotConfirmed(const PrescriptionInHand& inHand, const QStringList& lineCodes) {
+  const QString own = LineCodeOf(inHand.identifier);
+  for (const QString& l : lineCodes) {
+    const QString code = LineCodeOf(l);
+    if (!code.isEmpty() && code != own) return code;
+  }
+  return {};
+}
+
 std::optional<SaleOfPrescription> SaleClaiming(db::Connection& conn, const QString& service,
                                                const QString& identifier) {
   const QString id = Identifier(identifier);
@@ -226,17 +257,17 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
                                            const QStringList& lineIdentifiers, qint64 number) {
   SaleClaimResult r;
   if (!SaleTypeClaims(saleType)) return r;
-  QString service;
-  {
-    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"HANDED_BACK\" WHERE \"OPRUID\" = ?"));
-    q.add(owner).exec();
-    if (!q.next()) return r;
-    service = q.value(0).toString();
-    r.identifier = Identifier(q.value(1).toString());
-  }
-  if (r.identifier.isEmpty()) return r;
+  const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
+  if (!inHand) return r;
+  const QString service = inHand->service;
+  r.identifier = inHand->identifier;
+  // Lines priced from what the insurer confirmed of this prescription carry its identifier
+  // or no code (a line added with the prescription's panel put away); any other code would
+  // take the confirmed shares out of the claim.
+  r.notConfirmed = CodeNotConfirmed(*inHand, lineIdentifiers);
+  if (!r.notConfirmed.isEmpty()) return r;
   bool carried = false;
-  for (const QString& l : lineIdentifiers) carried = carried || Identifier(l) == r.identifier;
+  for (const QString& l : lineIdentifiers) carried = carried || LineCodeOf(l) == LineCodeOf(r.identifier);
   if (!carried) return r;
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.
   if (Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {

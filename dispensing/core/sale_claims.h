@@ -57,6 +57,39 @@ void RecordHandBack(db::Connection& conn, qint64 owner, const HandBackRecord& re
 std::optional<ConfirmedShare> HandedBackShare(db::Connection& conn, qint64 owner, PrescriptionOrigin origin,
                                               qint64 line, const QString& genericCode);
 
+// The insurer's prescription handed back to the owner's counter and neither sold nor given
+// up: the owner's last hand-back, while it names a prescription a sale would claim.  A new
+// prescription on the counter gives it up (ClearPrescriptionWork).
+struct PrescriptionInHand {
+  QString service;
+  QString identifier;
+};
+std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& conn, qint64 owner);
+// Gives the owner's last hand-back up: its record and the shares the insurer confirmed go.
+void DropHandBack(db::Connection& conn, qint64 owner);
+
+// The code a line carries ("DOZ1") as the claims compare it: trimmed, its digits "0"-"9"
+// however they were typed; "" for a line that carries none (empty, or the line entry's ".").
+QString LineCodeOf(const QString& text);
+// The first code among the lines' that is not the identifier of the prescription in hand,
+// or "" when every line carries that identifier or no code at all.  The lines of a
+// handed-back prescription are priced from what the insurer confirmed of that
+// prescription: under another code a sale would carry those shares and claim nothing.
+QString CodeNotConfirmed(const PrescriptionInHand& inHand, const QStringList& lineCodes);
+
+// A tracking code typed for the prescription on the counter while an insurer's
+// prescription is handed back to it (%1 the insurer's identifier, %2 the code typed).
+inline const QString kHandedBackCodeRefused = QStringLiteral(
+    "نسخه روي صفحه، نسخه %1 بيمه است که از صفحه نسخه الکترونيک منتقل شده و سهم بيمه رديف هاي آن همان است "
+    "که بيمه براي اين نسخه تاييد کرده است؛ کد رهگيري %2 براي آن ثبت نمي شود.\n"
+    "براي فروش نسخه اي ديگر، ابتدا نسخه جديد را شروع کنيد.");
+// A sale refused because its lines carry another code than the handed-back prescription's
+// (%1 the insurer's identifier, %2 the lines' code).
+inline const QString kSaleCodeNotConfirmed = QStringLiteral(
+    "رديف هاي اين نسخه کد رهگيري %2 دارند، اما نسخه اي که از بيمه منتقل شده و سهم بيمه رديف ها از آن است، "
+    "نسخه %1 است؛ نسخه با کدي که بيمه تاييد نکرده است ثبت نمي شود.\n"
+    "کد رهگيري %1 را در پنجره کد رهگيري وارد کنيد، يا نسخه جديد را شروع کنيد.");
+
 // The sale registered for a prescription.
 struct SaleOfPrescription {
   qint64 number = 0;  // "NUMFA"
@@ -84,6 +117,7 @@ struct SaleClaimResult {
   std::optional<SaleOfPrescription> held;  // another sale holds it: nothing was written
   bool withdrawn = false;                  // the insurer's confirmation of it was withdrawn since
   std::optional<WithdrawalSent> withdrawing;  // a withdrawal of it is out, its outcome unknown
+  QString notConfirmed;                    // a line carries this code instead: nothing was written
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale
@@ -97,7 +131,9 @@ struct SaleClaimResult {
 // there and not yet written here (withdrawn): the sale takes the prescription's turn with
 // the withdrawals first (HoldForWithdrawal).  A workstation claiming the
 // same prescription at this moment waits for this transaction (PostgreSQL on the unique
-// key, SQLite on its write lock) and then finds it held.
+// key, SQLite on its write lock) and then finds it held.  An insured sale of a
+// prescription in hand whose lines carry another code than the prescription's is refused
+// (notConfirmed), whichever way that code reached the lines.
 SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number);
 // Tests: runs inside the registration's transaction once its claim is written.

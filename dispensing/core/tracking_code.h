@@ -26,7 +26,14 @@ enum class TrackingCodeCheck { kOk, kEmpty, kTooLong };
 TrackingCodeCheck CheckTrackingCode(const QString& code);
 
 // Writes the code (as TrackingCodeText keeps it) on every line of the owner ("OPRUID") in
-// one statement; returns the number of lines written.  The caller checked the code.
-int StoreTrackingCode(db::Connection& conn, qint64 ownerId, const QString& code);
+// one statement.  The caller checked the code.  While an insurer's prescription is handed
+// back to the owner's counter, its lines are priced from what the insurer confirmed of it
+// and carry its identifier: another code is refused (refusal, in Persian) and nothing is
+// written; the identifier itself is written as any code.
+struct StoredTrackingCode {
+  int lines = 0;    // the lines written
+  QString refusal;  // why nothing was written
+};
+StoredTrackingCode StoreTrackingCode(db::Connection& conn, qint64 ownerId, const QString& code);
 
 }  // namespace dispensing

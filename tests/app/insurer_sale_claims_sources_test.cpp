@@ -9,7 +9,11 @@
 // - nothing on the sale's side prices a line from the insurers' work lines, which a fetch
 //   after the confirmation leaves unchecked;
 // - a line is priced and written by the handed-back item of its own goods, never by the
-//   item the list of items happens to stand on.
+//   item the list of items happens to stand on;
+// - every statement that writes the tracking code onto an operator's sale lines either is
+//   a hand-back, which records the prescription whose code it writes, or asks first
+//   whether an insurer's prescription is handed back to the counter, whose lines keep its
+//   own code.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -234,6 +238,26 @@ TEST_F(InsurerSaleClaimsSources, EveryLineIsPricedByTheHandedBackItemOfItsOwnGoo
   // The line's pricing and its written columns are among the places found.
   EXPECT_TRUE(found.contains(QStringLiteral("selectedItem")));
   EXPECT_TRUE(found.contains(QStringLiteral("lineDraft")));
+}
+
+TEST_F(InsurerSaleClaimsSources, EveryWriterOfTheSaleLinesCodeKeepsAHandedBackPrescriptionsOwn) {
+  const QRegularExpression writesCode(QStringLiteral("UPDATE \\\\\"C\\\\\" SET [^;]*?\\\\\"DOZ1\\\\\""));
+  const std::vector<Found> writers = Matches(sources, writesCode);
+  // The two insurers' hand-backs and the tracking-code panel at least.
+  EXPECT_GE(writers.size(), 3u);
+  for (const Found& f : writers) {
+    const QString& text = sources.at(f.file);
+    qsizetype at = 0;
+    for (int line = 1; line < f.line; ++line) at = text.indexOf(u'\n', at) + 1;
+    const QString body = FunctionBody(text, EnclosingFunction(text, at));
+    const qsizetype statement = body.indexOf(writesCode);
+    const qsizetype asked = body.indexOf(QLatin1String("HandedBackPrescriptionInHand("));
+    const bool handBack = body.contains(QLatin1String("RecordHandBack("));
+    EXPECT_TRUE(statement >= 0 && (handBack || (asked >= 0 && asked < statement)))
+        << f.file.toStdString() << ":" << f.line
+        << ": the sale lines' tracking code written without asking whether an insurer's prescription is handed "
+           "back to the counter (dispensing::HandedBackPrescriptionInHand), nor recording a hand-back";
+  }
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ TEST_P(LineAids, TrackingCodeGoesOnTheOwnersLinesOnlyEvenUnderTheSameDisplayName
   const QString name = QStringLiteral("رضا کريمي");
   const qint64 a1 = line(7, name, 1, "1"), a2 = line(7, name, 2, "1"), a3 = line(7, name, 3, "1");
   const qint64 other = line(8, name, 1, "1");  // another user with the same display name
-  EXPECT_EQ(StoreTrackingCode(conn(), 7, QStringLiteral(" 1402ABC ")), 3);
+  EXPECT_EQ(StoreTrackingCode(conn(), 7, QStringLiteral(" 1402ABC ")).lines, 3);
   for (qint64 rid : {a1, a2, a3}) EXPECT_EQ(column(rid, "DOZ1").toString(), "1402ABC");
   EXPECT_EQ(column(other, "DOZ1").toString(), ".");
   // A second code replaces the first.
-  EXPECT_EQ(StoreTrackingCode(conn(), 7, QStringLiteral("99")), 3);
+  EXPECT_EQ(StoreTrackingCode(conn(), 7, QStringLiteral("99")).lines, 3);
   EXPECT_EQ(column(a2, "DOZ1").toString(), "99");
-  EXPECT_EQ(StoreTrackingCode(conn(), 9, QStringLiteral("99")), 0);
+  EXPECT_EQ(StoreTrackingCode(conn(), 9, QStringLiteral("99")).lines, 0);
 }
 
 TEST(TrackingCode, EmptyAndTooLongAreToldApart) {

@@ -27,6 +27,7 @@
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/core/service_shares.h"
 #include "dispensing/dispensing_windows.h"
@@ -817,6 +818,92 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
     EXPECT_EQ(q.value(4).toLongLong(), insurer[item].approved);
     EXPECT_EQ(q.value(5).toLongLong(), 0);  // the goods not priced above the insurer
   }
+}
+
+// A handed-back prescription, its item dispensed with the insurer's shares: a tracking
+// code typed over it on the code panel (Enter on the row number) is refused in words that
+// name the insurer's code, the keyboard stays in the code field and the lines keep the
+// insurer's code; the insurer's code itself is taken, and F1 sells the prescription under
+// it with the shares the insurer confirmed and claims it.
+TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAndTheSaleClaimsItsOwn) {
+  ins::SeedInsurerDemo(conn());
+  const qint64 drug = goods("Acetaminophen 325", "10001", 40000);
+  db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
+                               {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
+  ins::Simulator sim;
+  ins::TForm131 window(&conn(), &sim);
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  handBack(window, p, true);
+  if (HasFatalFailure()) return;
+  const qint64 confirmedShare =
+      conn()
+          .scalar("SELECT \"a9\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001' ORDER BY \"PRIMAR\"",
+                  {alice.userId})
+          .toLongLong();
+  const qint64 confirmedCount =
+      conn()
+          .scalar("SELECT \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001' ORDER BY \"PRIMAR\"",
+                  {alice.userId})
+          .toLongLong();
+  ASSERT_GT(confirmedShare, 0);
+
+  auto press = [](QWidget* w, int k, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : text);
+    QApplication::sendEvent(w, &e);
+  };
+  // The first item dispensed from the keyboard: Tab from the goods search to the items, Enter.
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  form->Edit7->setFocus();
+  press(form->Edit7, Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "DBGrid27");
+  press(form->DBGrid27, Qt::Key_Return);
+  settle();
+  if (focusName() == "DBGrid1") press(form->DBGrid1, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(form->DBEdit1->text().toLongLong(), drug);
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText(QString::number(confirmedCount));
+  press(form->MaskEdit3, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(answerMessages().isEmpty());
+  const auto codes = [this] {
+    return table(QStringLiteral("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = %1").arg(alice.userId), 1);
+  };
+  ASSERT_EQ(codes(), QStringList{p.trackingCode});
+
+  // Another code on the panel: refused, nothing written, the keyboard back in the code field.
+  form->Edit245->setFocus();
+  press(form->Edit245, Qt::Key_Return);
+  ASSERT_TRUE(form->Panel75->isVisible());
+  ASSERT_EQ(focusName(), "Edit385");
+  for (const QChar ch : QStringLiteral("PAPER-77")) press(form->Edit385, 0, ch);
+  ASSERT_EQ(form->Edit385->text(), "PAPER-77");
+  press(form->Edit385, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(answerMessages(), QStringList{dispensing::kHandedBackCodeRefused.arg(p.trackingCode, "PAPER-77")});
+  EXPECT_EQ(focusName(), "Edit385");
+  EXPECT_TRUE(form->Panel75->isVisible());
+  EXPECT_EQ(codes(), QStringList{p.trackingCode});
+  EXPECT_NE(form->Label296->text(), "PAPER-77");
+
+  // The insurer's own code is taken and the panel closes.
+  form->Edit385->clear();
+  for (const QChar ch : p.trackingCode) press(form->Edit385, 0, ch);
+  press(form->Edit385, Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_FALSE(form->Panel75->isVisible());
+  EXPECT_EQ(codes(), QStringList{p.trackingCode});
+
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  EXPECT_EQ(table("SELECT \"DOZ1\", \"SAHMSA\" FROM \"C22\"", 2),
+            QStringList{p.trackingCode + "|" + QString::number(confirmedShare)});
+  EXPECT_EQ(table("SELECT c.\"SERVICE\", c.\"IDENTIFIER\" FROM \"SALE_CLAIM\" c JOIN \"C2\" h ON h.\"NUMFA\" = c.\"NUMFA\"", 2),
+            QStringList{"health_insurer|" + p.trackingCode});
 }
 
 // The demonstration pharmacy as a new user finds it: the insurer's demonstration

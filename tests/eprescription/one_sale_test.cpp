@@ -19,9 +19,11 @@
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/prescription_work.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/core/tracking_code.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
@@ -781,6 +783,115 @@ TEST_P(WithdrawalAndSale, AConfirmationAfterAWithdrawalWhoseAnswerWasNotWrittenE
   ASSERT_TRUE(sold.registered()) << sold.message.toStdString();
   ASSERT_TRUE(dispensing::SaleClaiming(conn(), route.service, identifier));
   EXPECT_EQ(dispensing::SaleClaiming(conn(), route.service, identifier)->number, sold.number);
+}
+
+// A prescription handed back keeps the insurer's code: another code typed for it is
+// refused and nothing is written; lines that carry another code by any other way make the
+// registration refuse, with nothing stored; the insurer's own code, however typed, is
+// taken, and the sale claims the prescription, so that the second counter's sale of it is
+// refused even under a code of its own.  A counter that gives the prescription up (a new
+// prescription) is free to type a paper prescription's code, which claims nothing.
+TEST_P(OneSale, ACodeTypedOverAHandedBackPrescriptionIsRefusedAndItsSaleClaimsItOnce) {
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  Counter& a = counters[0];
+  Counter& b = counters[1];
+  struct Case {
+    const char* what;
+    QString service, saleType;
+    std::function<QString()> handBackAtBoth;  // returns the identifier the lines carry
+  };
+  const Case cases[] = {
+      {"the health insurer's confirmation", dispensing::kHealthInsurerService, dispensing::sale_type::kHealthEmployees,
+       [&] {
+         for (Counter* k : {&a, &b})
+           EXPECT_TRUE(
+               hi::FetchPrescription(*k->cn, hsim, {}, sessions, k->owner, p.nationalCode, p.trackingCode).replaced);
+         checkEveryLine(a);
+         EXPECT_TRUE(hi::ConfirmPrescription(*a.cn, hsim, {}, sessions, a.owner).confirmed);
+         for (Counter* k : {&a, &b}) EXPECT_EQ(handBackHealth(*k), QString());
+         return p.trackingCode;
+       }},
+      {"the social-security registration", dispensing::kSocialSecurityService,
+       dispensing::sale_type::kSocialSecurityOrdinary,
+       [&] {
+         fetchSocialSecurity(b);
+         const QString head = fetchSocialSecurity(a);
+         const QString requestId = registerSocialSecurity(a, head);
+         for (Counter* k : {&a, &b}) {
+           const ss::HandBackResult r =
+               ss::WriteHandBack(*k->cn, k->owner, ss::HandBackFrom::kResultWindow, head, QString());
+           EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+         }
+         return requestId;
+       }},
+  };
+  const auto codes = [this](const Counter& k) {
+    QStringList out;
+    db::Query q(conn(), "SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RID\"");
+    q.add(k.owner.userId).exec();
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Counter& k : counters) saleLine(k);
+    const QString identifier = c.handBackAtBoth();
+    ASSERT_FALSE(HasFailure());
+    const int salesBefore = count("SELECT COUNT(*) FROM \"C2\"");
+    const QString stockBefore = goods::ReadStock(conn(), drug).value("SUPDRU").toString();
+
+    // Typed on the tracking-code panel: refused, the lines keep the insurer's code.
+    const dispensing::StoredTrackingCode typed = dispensing::StoreTrackingCode(*a.cn, a.owner.userId, "PAPER-77");
+    EXPECT_EQ(typed.refusal, dispensing::kHandedBackCodeRefused.arg(identifier, "PAPER-77"));
+    EXPECT_EQ(typed.lines, 0);
+    EXPECT_EQ(codes(a), QStringList{identifier});
+
+    // Another code on a line by any other way: the registration refuses and stores nothing.
+    a.cn->exec("UPDATE \"C\" SET \"DOZ1\" = 'PAPER-77' WHERE \"OPRUID\" = ?", {a.owner.userId});
+    const RegistrationResult underAnother = RegisterPrescription(*a.cn, header(a, c.saleType));
+    EXPECT_EQ(underAnother.status, RegistrationStatus::kTrackingCodeNotConfirmed) << underAnother.message.toStdString();
+    EXPECT_EQ(underAnother.message, dispensing::kSaleCodeNotConfirmed.arg(identifier, "PAPER-77"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 0);
+    EXPECT_EQ(codes(a), QStringList{"PAPER-77"});
+    EXPECT_EQ(goods::ReadStock(conn(), drug).value("SUPDRU").toString(), stockBefore);
+
+    // The insurer's own code, typed with blanks on a Persian keyboard, is taken: sold and claimed.
+    QString persian = QStringLiteral("  ") + identifier + QStringLiteral(" ");
+    for (QChar& ch : persian)
+      if (ch.isDigit()) ch = QChar(0x06F0 + ch.digitValue());
+    const dispensing::StoredTrackingCode own = dispensing::StoreTrackingCode(*a.cn, a.owner.userId, persian);
+    EXPECT_EQ(own.refusal, QString());
+    EXPECT_EQ(own.lines, 1);
+    const RegistrationResult sold = RegisterPrescription(*a.cn, header(a, c.saleType));
+    ASSERT_TRUE(sold.registered()) << sold.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT \"DOZ1\" FROM \"C22\" WHERE \"NUMFA\" = ?", {sold.number}).toString(), identifier);
+    ASSERT_TRUE(dispensing::SaleClaiming(conn(), c.service, identifier));
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), c.service, identifier)->number, sold.number);
+
+    // The second counter: its own code refused, and the insurer's refused as sold.
+    EXPECT_FALSE(dispensing::StoreTrackingCode(*b.cn, b.owner.userId, "PAPER-78").refusal.isEmpty());
+    const RegistrationResult again = RegisterPrescription(*b.cn, header(b, c.saleType));
+    EXPECT_EQ(again.status, RegistrationStatus::kPrescriptionSold) << again.message.toStdString();
+    EXPECT_EQ(again.message,
+              dispensing::kPrescriptionSoldBefore.arg(identifier, QString::number(sold.number), "1405/09/20"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\""), salesBefore + 1);
+
+    // Given up for a new prescription: a paper prescription's code is the counter's to type.
+    dispensing::ClearPrescriptionWork(*b.cn, b.owner.userId);
+    EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(*b.cn, b.owner.userId));
+    saleLine(b);
+    EXPECT_EQ(dispensing::StoreTrackingCode(*b.cn, b.owner.userId, "PAPER-78").lines, 1);
+    const RegistrationResult paper = RegisterPrescription(*b.cn, header(b, c.saleType));
+    ASSERT_TRUE(paper.registered()) << paper.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 1);
+
+    // The next case starts with no sale.
+    for (qint64 n : {sold.number, paper.number})
+      ASSERT_TRUE(dispensing::archive::DeletePrescription(
+                      conn(), {n, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
+                      .done());
+  }
 }
 
 // A database holding two sales of one prescription before the claims were kept: the

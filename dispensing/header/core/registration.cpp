@@ -298,6 +298,12 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back: the placeholders' removal with the rest
     }
+    if (!claim.notConfirmed.isEmpty()) {
+      r.status = RegistrationStatus::kTrackingCodeNotConfirmed;
+      r.message = dispensing::kSaleCodeNotConfirmed.arg(claim.identifier, claim.notConfirmed);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
     if (claim.withdrawn || claim.withdrawing) {
       r.status = RegistrationStatus::kPrescriptionWithdrawn;
       r.message = claim.withdrawing ? dispensing::PrescriptionBeingWithdrawnText(claim.identifier, *claim.withdrawing)

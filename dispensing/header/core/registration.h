@@ -92,6 +92,8 @@ enum class RegistrationStatus {
   kPrescriptionWithdrawn,  // the insurer's confirmation of that prescription was withdrawn
                            // since it was handed back, or a withdrawal of it is out at the
                            // insurer (message); nothing changed
+  kTrackingCodeNotConfirmed,  // the lines carry another code than the insurer's prescription
+                              // handed back to the counter (message); nothing changed
 };
 
 struct RegistrationResult {

@@ -36,6 +36,7 @@
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -510,11 +511,16 @@ TEST_P(NewPrescriptionScreen, AfterAnInsurersHandBack) {
 }
 
 // An insurer's prescription handed back and given up (F9): the next one, a cash sale,
-// stores nothing of it: no patient, physician or tracking id, the goods item's own price.
+// stores nothing of it: no patient, physician or tracking id, the goods item's own price;
+// the record of the hand-back, which a sale would claim, is gone with it.
 TEST_P(NewPrescriptionScreen, ACashSaleAfterAGivenUpHandBackCarriesNothingOfIt) {
+  dispensing::RecordHandBack(conn(), common::Session().userId,
+                             {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("SIM-R-2"), {}});
   ASSERT_NO_FATAL_FAILURE(handBack(QStringLiteral("K"), QStringLiteral("3"), true, QStringLiteral("0012345679")));
+  ASSERT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), common::Session().userId));
   press(Qt::Key_F9);
   open();
+  EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(conn(), common::Session().userId));
   type(QStringLiteral("1"));
   enter();
   ASSERT_EQ(form->Edit47->text(), st::kOtc);
