@@ -135,8 +135,7 @@ QString ServiceOf(PrescriptionOrigin origin) {
 
 void RecordHandBack(db::Connection& conn, qint64 owner, const HandBackRecord& record) {
   db::Transaction tx(conn);
-  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
-  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
+  DropHandBack(conn, owner);
   const QString service = ServiceOf(record.origin);
   if (!service.isEmpty()) {
     db::InsertRow(conn, QStringLiteral("HANDED_BACK"),
@@ -302,8 +301,7 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   }
   r.claimed = true;
   if (AfterClaimHook()) AfterClaimHook()(conn);
-  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
-  db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
+  DropHandBack(conn, owner);
   return r;
 }
 

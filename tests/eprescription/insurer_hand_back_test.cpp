@@ -147,6 +147,11 @@ class InsurerHandBackDb : public testsupport::DatabaseTest {
                    {"NAME1", QStringLiteral("DRUG ") + l.cod5}, {"NAMBER", l.namber}, {"a7", l.a7}, {"a9", l.a9},
                    {"SALE1", l.sale1}, {"b5", l.b5}, {"a3", "1"}, {"TEDADROZE", "10"}, {"b2", 0}});
   }
+  // The health insurer's price list covering the generic code 10001 at 90 %.
+  void coverAt90() {
+    db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
+                                 {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
+  }
   qint64 goods(const QString& name, const QString& cod5, qint64 sale1) {
     return db::InsertRow(conn(), "D",
                          {{"NAME1", name}, {"COD5", cod5}, {"SALE1", sale1}, {"SALE", QString::number(sale1)},
@@ -742,8 +747,7 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
   const qint64 second = goods("Acetaminophen 500", "10001", 60000);
   // The health insurer's price list covers the code, at 90 % (the family formula would
   // give other shares than the insurer's).
-  db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
-                               {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
+  coverAt90();
   ins::Simulator sim;
   ins::TForm131 window(&conn(), &sim);
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
@@ -828,8 +832,7 @@ TEST_P(InsurerHandBackScreen, HandedBackItemsAreDispensedFromTheKeyboardWithTheI
 TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAndTheSaleClaimsItsOwn) {
   ins::SeedInsurerDemo(conn());
   const qint64 drug = goods("Acetaminophen 325", "10001", 40000);
-  db::InsertRow(conn(), "AA", {{"NAME3", "10001"}, {"NAME1", "Acetaminophen"}, {"FORM", "-"},
-                               {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
+  coverAt90();
   ins::Simulator sim;
   ins::TForm131 window(&conn(), &sim);
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
