@@ -358,11 +358,16 @@ void TForm29::Button163Click() {
   const int row = ADOQuery24->recNo();
   const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
   dispensing::LineCorrectionStatus status = dispensing::LineCorrectionStatus::kNoLine;
+  common::Rials confirmedShare = 0;
   if (!common::Guarded(this, [&] {
-        status = dispensing::CorrectLine(*conn_, common::Session().userId, rid, std::get<dispensing::LineCorrection>(parsed));
+        status = dispensing::CorrectLine(*conn_, common::Session().userId, rid,
+                                         std::get<dispensing::LineCorrection>(parsed), &confirmedShare);
       }))
     return;
   switch (status) {
+    case dispensing::LineCorrectionStatus::kConfirmedShare:
+      common::ShowMessage(this, dispensing::kConfirmedShareKeptMessage.arg(confirmedShare));
+      return;
     case dispensing::LineCorrectionStatus::kNoLine:
       reopenLines();
       common::ShowMessage(this, dispensing::kNoLineToCorrectMessage);

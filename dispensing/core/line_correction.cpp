@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dispensing/core/sale_claims.h"
 
 namespace dispensing {
 
@@ -57,15 +58,24 @@ common::Rials UnitPriceCeiling(common::Rials total, common::Quantity count) {
   return static_cast<common::Rials>(q);
 }
 
-LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c) {
+LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c,
+                                 common::Rials* confirmedShare) {
   db::Transaction tx(conn);
-  db::Query read(conn, QStringLiteral("SELECT \"NAMBER\" FROM \"C\" WHERE \"RID\" = ? AND \"OPRUID\" = ?") +
+  db::Query read(conn, QStringLiteral("SELECT \"NAMBER\", \"DOZ1\", \"COD1\", \"SAHMSA\" FROM \"C\" WHERE "
+                                      "\"RID\" = ? AND \"OPRUID\" = ?") +
                            conn.dialect().lockRowsSuffix());
   read.add(rid).add(ownerId).exec();
   if (!read.next()) return LineCorrectionStatus::kNoLine;
   const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(read.value(0));
+  const QString lineCode = read.value(1).toString(), goodsCode = read.value(2).toString();
+  const common::Rials organisation = common::Rials(read.value(3).toLongLong());
   read.raw().finish();
   if (!count || count->units() <= 0) return LineCorrectionStatus::kBadCount;
+  // What the insurer confirmed is what the sale claims: not to be typed over.
+  if (c.organisation != organisation && PricedFromConfirmation(conn, ownerId, lineCode, goodsCode)) {
+    if (confirmedShare) *confirmedShare = organisation;
+    return LineCorrectionStatus::kConfirmedShare;
+  }
   common::Rials unit = 0;
   try {
     unit = UnitPriceCeiling(c.total, *count);

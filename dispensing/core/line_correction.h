@@ -49,12 +49,20 @@ std::variant<LineCorrection, QString> ParseLineCorrection(const LineCorrectionTe
 // Throws std::overflow_error when the price does not fit in 64 bits.
 common::Rials UnitPriceCeiling(common::Rials total, common::Quantity count);
 
-enum class LineCorrectionStatus { kCorrected, kNoLine, kBadCount, kTooLarge };
+enum class LineCorrectionStatus { kCorrected, kNoLine, kBadCount, kTooLarge, kConfirmedShare };
+
+// A line priced from what the insurer confirmed of a handed-back prescription keeps the
+// organisation's payment the insurer confirmed: "%1" that payment.
+inline const QString kConfirmedShareKeptMessage = QStringLiteral(
+    "پرداختي سازمان اين رديف (%1 ريال) را بيمه تاييد کرده است و با دست تغيير نمي کند.");
 
 // Writes the correction into the owner's line rid in one transaction: the five values
 // and "SALE" from the stored count.  A line that is not the owner's, or whose count is
-// not above zero, is left as it was.
-LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c);
+// not above zero, is left as it was; so is a line priced from the insurer's confirmation
+// (PricedFromConfirmation) whose organisation's payment the correction would change
+// (kConfirmedShare; confirmedShare then holds the payment it keeps).
+LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c,
+                                 common::Rials* confirmedShare = nullptr);
 
 // The organisation's payment as the sum of its parts (the organisation's own share, the
 // special-disease fund, the subsidy, two other payers): empty parts count 0; a part that

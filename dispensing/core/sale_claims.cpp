@@ -191,6 +191,16 @@ std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& c
   return h;
 }
 
+bool PricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& lineCode, const QString& goodsCode) {
+  const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
+  if (!inHand || LineCodeOf(lineCode) != inHand->identifier || goodsCode.trimmed().isEmpty()) return false;
+  db::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM \"HANDED_BACK_SHARE\" s WHERE s.\"OPRUID\" = ? AND "
+                                   "(s.\"COD1\" = ? OR s.\"COD5\" IN (SELECT d.\"COD5\" FROM \"D\" d WHERE "
+                                   "CAST(d.\"COD1\" AS VARCHAR(50)) = ?))"));
+  q.add(owner).add(goodsCode.trimmed()).add(goodsCode.trimmed()).exec();
+  return q.next() && q.value(0).toLongLong() > 0;
+}
+
 void DropHandBack(db::Connection& conn, qint64 owner) {
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);

@@ -67,6 +67,11 @@ struct PrescriptionInHand {
 std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& conn, qint64 owner);
 // Gives the owner's last hand-back up: its record and the shares the insurer confirmed go.
 void DropHandBack(db::Connection& conn, qint64 owner);
+// Whether a line of the owner's, carrying lineCode ("DOZ1") for the goods goodsCode
+// ("COD1"), is priced from what the insurer confirmed: it carries the identifier of the
+// prescription in hand, and the hand-back recorded a confirmed share for its goods (by
+// the goods code, or the goods' generic code).
+bool PricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& lineCode, const QString& goodsCode);
 
 // The code a line carries ("DOZ1") as the claims compare it: trimmed, its digits "0"-"9"
 // however they were typed; "" for a line that carries none (empty, or the line entry's ".").

@@ -19,6 +19,7 @@
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "dispensing/core/line_correction.h"
 #include "dispensing/core/prescription_work.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
@@ -892,6 +893,70 @@ TEST_P(OneSale, ACodeTypedOverAHandedBackPrescriptionIsRefusedAndItsSaleClaimsIt
                       conn(), {n, 0, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
                       .done());
   }
+}
+
+// The hand correction of a line ("ثبت" of the line panel) keeps the organisation's
+// payment of a line priced from the insurer's confirmation; the rest of the line may be
+// corrected, and a line the insurer confirmed nothing of, or one after the prescription
+// was given up, takes any payment typed.
+TEST_P(OneSale, AHandCorrectionKeepsTheOrganisationsPaymentTheInsurerConfirmed) {
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+  Counter& a = counters[0];
+  saleLine(a);
+  ASSERT_TRUE(hi::FetchPrescription(*a.cn, hsim, {}, sessions, a.owner, p.nationalCode, p.trackingCode).replaced);
+  checkEveryLine(a);
+  ASSERT_TRUE(hi::ConfirmPrescription(*a.cn, hsim, {}, sessions, a.owner).confirmed);
+  ASSERT_EQ(handBackHealth(a), QString());
+  ASSERT_GT(count("SELECT COUNT(*) FROM \"HANDED_BACK_SHARE\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001'",
+                  {a.owner.userId}),
+            0);
+  const qint64 confirmed = conn().scalar("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ?", {a.owner.userId}).toLongLong();
+  const qint64 otc = db::InsertRow(conn(), "D", {{"NAME1", "VITAMIN C"}, {"COD5", "99999"}, {"SALE1", 5000},
+                                                 {"GROHKA", QStringLiteral("دارو")}, {"SUPDRU", "10"}},
+                                   "COD1")
+                         .toLongLong();
+  const qint64 unconfirmed =
+      db::InsertRow(conn(), "C",
+                    {{"OPRUID", a.owner.userId}, {"OPRATO", a.owner.name}, {"RADEF", 2}, {"COD1", otc},
+                     {"NAME1", "VITAMIN C"}, {"NAMBER", "1"}, {"SALE", 5000}, {"SALTOT", 5000}, {"SAHMSA", 0},
+                     {"SAHMBE", 5000}, {"DOZ1", p.trackingCode}, {"MOSHAB", "-"}},
+                    "RID")
+          .toLongLong();
+  const auto organisation = [&](qint64 rid) {
+    return conn().scalar("SELECT \"SAHMSA\" FROM \"C\" WHERE \"RID\" = ?", {rid}).toLongLong();
+  };
+  const auto correct = [&](qint64 rid, common::Rials paid) {
+    dispensing::LineCorrection c;
+    c.total = 12000;
+    c.organisation = paid;
+    c.patient = 12000 - paid;
+    c.instructions = QStringLiteral("روزي دو بار");
+    return dispensing::CorrectLine(*a.cn, a.owner.userId, rid, c);
+  };
+  const common::Rials kept = organisation(confirmed);
+  common::Rials shown = -1;
+  dispensing::LineCorrection typedOver;
+  typedOver.total = 12000;
+  typedOver.organisation = kept + 1000;
+  EXPECT_EQ(dispensing::CorrectLine(*a.cn, a.owner.userId, confirmed, typedOver, &shown),
+            dispensing::LineCorrectionStatus::kConfirmedShare);
+  EXPECT_EQ(shown, kept);
+  EXPECT_EQ(organisation(confirmed), kept);
+  const struct {
+    const char* what;
+    qint64 rid;
+    common::Rials paid;
+  } taken[] = {{"the confirmed payment kept, the rest corrected", confirmed, kept},
+               {"a line the insurer confirmed nothing of", unconfirmed, 7000}};
+  for (const auto& t : taken) {
+    SCOPED_TRACE(t.what);
+    EXPECT_EQ(correct(t.rid, t.paid), dispensing::LineCorrectionStatus::kCorrected);
+    EXPECT_EQ(organisation(t.rid), t.paid);
+  }
+  // Given up for a new prescription, nothing of the insurer's is in hand any more.
+  dispensing::DropHandBack(*a.cn, a.owner.userId);
+  EXPECT_EQ(correct(confirmed, kept + 1000), dispensing::LineCorrectionStatus::kCorrected);
+  EXPECT_EQ(organisation(confirmed), kept + 1000);
 }
 
 // A database holding two sales of one prescription before the claims were kept: the
