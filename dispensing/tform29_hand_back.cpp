@@ -12,6 +12,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/sale_types.h"
+#include "dispensing/core/tracking_code.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform29_controls.h"
 #include "dispensing/tform29_header_events.h"
@@ -238,6 +239,11 @@ void TForm29::receiveHandBack(const dispensing::HandedBackPrescription& h) {
   }
   handedBackFirstName_ = h.firstName;
   handedBackLastName_ = h.lastName;
+  // A code typed for the prescription the counter had before is not this one's: the
+  // insurer's screen wrote its own onto the lines there are, and the lines added now take
+  // it from the handed-back items.
+  TrackingCode.clear();
+  Label296->setText(dispensing::kNoTrackingCode);
   bool any = false;
   common::Guarded(this, [&] {
     ADOQuery100->setSql(QStringLiteral("SELECT * FROM \"PADRES\" WHERE \"OPRUID\" = :u ORDER BY \"ADRES\""));

@@ -909,6 +909,65 @@ TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAn
             QStringList{"health_insurer|" + p.trackingCode});
 }
 
+// A paper prescription's code typed on the code panel, then the insurer's prescription
+// handed back over it: the items dispensed after the hand-back carry the insurer's code,
+// not the earlier prescription's, and F1 sells and claims it without a word.
+TEST_P(InsurerHandBackScreen, ACodeTypedBeforeTheHandBackIsNotCarriedOntoTheInsurersLines) {
+  ins::SeedInsurerDemo(conn());
+  const qint64 drug = goods("Acetaminophen 325", "10001", 40000);
+  coverAt90();
+  auto press = [](QWidget* w, int k, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : text);
+    QApplication::sendEvent(w, &e);
+  };
+  // The code of the prescription on the counter before the insurer's screen was opened.
+  form->Edit245->setFocus();
+  press(form->Edit245, Qt::Key_Return);
+  ASSERT_EQ(focusName(), "Edit385");
+  for (const QChar ch : QStringLiteral("PAPER-77")) press(form->Edit385, 0, ch);
+  press(form->Edit385, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(form->Label296->text(), "PAPER-77");
+
+  ins::Simulator sim;
+  ins::TForm131 window(&conn(), &sim);
+  const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
+  handBack(window, p, true);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(form->Label296->text(), "PAPER-77");
+
+  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+  form->Edit7->setFocus();
+  press(form->Edit7, Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "DBGrid27");
+  press(form->DBGrid27, Qt::Key_Return);
+  settle();
+  if (focusName() == "DBGrid1") press(form->DBGrid1, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(form->DBEdit1->text().toLongLong(), drug);
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText(conn()
+                               .scalar("SELECT \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001' "
+                                       "ORDER BY \"PRIMAR\"",
+                                       {alice.userId})
+                               .toString());
+  press(form->MaskEdit3, Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(answerMessages().isEmpty());
+  EXPECT_EQ(table(QStringLiteral("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = %1").arg(alice.userId), 1),
+            QStringList{p.trackingCode});
+
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  const QStringList said = answerMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1) << said.join('|').toStdString();
+  EXPECT_EQ(table("SELECT \"DOZ1\" FROM \"C22\"", 1), QStringList{p.trackingCode});
+  EXPECT_EQ(table("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"SALE_CLAIM\"", 2),
+            QStringList{"health_insurer|" + p.trackingCode});
+}
+
 // The demonstration pharmacy as a new user finds it: the insurer's demonstration
 // prescription fetched, checked, confirmed and handed back, each of its items dispensed
 // from the keyboard with the first goods of its generic code, named as the insurer names
