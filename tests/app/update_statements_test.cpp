@@ -90,7 +90,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"dispensing/header/core/registration.cpp", "RemovePlaceholders", 1, WORK_ROWS},
     {"dispensing/header/core/sale_lines.cpp", "MoveSaleStock", 1, STOCK},
     {"eprescription/core/service_journal.cpp", "Accept", 1, JOURNAL},
-    {"eprescription/core/service_journal.cpp", "Begin", 1, JOURNAL},
+    {"eprescription/core/service_journal.cpp", "BeginRow", 1, JOURNAL},
     {"eprescription/core/service_journal.cpp", "Drop", 1, JOURNAL},
     {"eprescription/core/service_journal.cpp", "Move", 1, JOURNAL},
     {"eprescription/core/service_journal.cpp", "ReleaseByIdentifier", 1, JOURNAL},
