@@ -9,6 +9,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/db_error.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "goods/core/goods_demo.h"
 #include "platform/clock.h"
@@ -602,6 +603,49 @@ std::vector<Simulator::Delivered>& Simulator::delivered() {
   return delivered_;
 }
 
+std::vector<std::pair<QString, int>> Simulator::confirmations() const {
+  std::vector<std::pair<QString, int>> out;
+  if (!shared_) {
+    for (auto it = confirmedBySequence_.begin(); it != confirmedBySequence_.end(); ++it)
+      out.emplace_back(it.value(), it.key());
+  } else {
+    db::Query q(*shared_, QStringLiteral("SELECT \"PRINT_CODE\", \"SEQUENCE_NUMBER\" FROM "
+                                         "\"insurer_simulator_confirmed\" ORDER BY \"SEQUENCE_NUMBER\""));
+    q.exec();
+    while (q.next()) out.emplace_back(q.value(0).toString(), q.value(1).toInt());
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return out;
+}
+
+std::vector<Simulator::Delivered> Simulator::listed() {
+  // As the insurer lists them for the whole pharmacy: a prescription confirmed at any
+  // workstation, electronically or on paper, is delivered under its check code until
+  // it is withdrawn.
+  std::vector<Delivered> rows = delivered();
+  for (const auto& [printCode, sequence] : confirmations()) {
+    const QString checkCode = QStringLiteral("DLV-%1").arg(sequence);
+    bool shown = false;
+    for (Delivered& d : rows) {
+      if (d.checkCode == checkCode) shown = true;
+      else if (d.checkCode.isEmpty() && d.trackingCode == printCode) {
+        d.state = QStringLiteral("D");
+        d.checkCode = checkCode;
+        d.sequenceNumber = sequence;
+        shown = true;
+      }
+      if (shown) break;
+    }
+    if (shown) continue;
+    DemoPrescription p = DemoPrescriptions()[0];
+    for (const DemoPrescription& demo : DemoPrescriptions())
+      if (demo.trackingCode == printCode) p = demo;
+    rows.push_back({QStringLiteral("D"), checkCode, QString(), sequence, printCode, QStringLiteral("14050920"),
+                    p.nationalCode, p.firstName, p.lastName, {}});
+  }
+  return rows;
+}
+
 QString Simulator::FetchPrescriptionDeliveredByCheckCode(const THeader& h, const QString& userSession,
                                                          const QString& citizenSession, const QString& checkCode,
                                                          const CallSwitches& sw,
@@ -644,7 +688,7 @@ QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, 
   out = {};
   if (QString m = refused(Operation::kDeliveredList, h, userSession); !m.isEmpty()) return m;
   int row = 0;
-  for (const Delivered& d : delivered()) {
+  for (const Delivered& d : listed()) {
     if (!nationalCode.isEmpty() && d.nationalCode != nationalCode) continue;
     if (!fromDate.isEmpty() && d.date < fromDate) continue;
     if (!toDate.isEmpty() && d.date > toDate) continue;

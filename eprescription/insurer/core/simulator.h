@@ -193,6 +193,11 @@ class Simulator : public Client {
     std::vector<std::pair<QString, int>> lines;  // IRC and count
   };
   std::vector<Delivered>& delivered();
+  // The confirmations the site holds (print code, sequence number), in sequence order.
+  std::vector<std::pair<QString, int>> confirmations() const;
+  // The delivered list as the insurer answers it: the demonstration rows and this
+  // program's paper deliveries, with every confirmation of the site among them.
+  std::vector<Delivered> listed();
 
   QHash<int, int> calls_;
   QHash<int, QString> refusals_;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <latch>
+#include <map>
 #include <thread>
 
 #include "common/core/outside_services.h"
@@ -18,6 +19,7 @@
 #include "db/tables.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/work_lines.h"
+#include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
@@ -472,6 +474,50 @@ TEST_P(InsurerDb, TheSitesSimulatorConfirmsAPrescriptionOnceWhicheverWorkstation
   ASSERT_EQ(validity.size(), 8);
   EXPECT_EQ(validity.right(4), QStringLiteral("1229"));
   EXPECT_GT(validity, common::MiladiToShamsi(QDate::currentDate()).remove(QLatin1Char('/')));
+}
+
+// The site's simulator lists what the site confirmed, whichever workstation confirmed it:
+// the electronic confirmation of a demonstration prescription (listed before as only
+// prescribed) and one the list had no row for are delivered under their check codes, so
+// that another workstation may withdraw them; once withdrawn, neither lists them delivered.
+TEST_P(InsurerDb, TheSitesSimulatorListsADeliveryConfirmedAtAnotherWorkstation) {
+  auto other = testdb_->connect();
+  hi::Simulator here(&conn()), there(other.get());
+  hi::Sessions hereSessions, thereSessions;
+  ASSERT_TRUE(hi::StartSessions(here, hi::ReadSettings(conn()), {}, hereSessions).ok());
+  ASSERT_TRUE(hi::StartSessions(there, hi::ReadSettings(*other), {}, thereSessions).ok());
+  std::map<QString, QString> checkCodes;  // tracking code → check code
+  for (const QString tracking : {QStringLiteral("HI1001"), QStringLiteral("HI1002")}) {
+    QString national;
+    for (const hi::DemoPrescription& p : hi::DemoPrescriptions())
+      if (p.trackingCode == tracking) national = p.nationalCode;
+    ASSERT_TRUE(hi::FetchPrescription(conn(), here, {}, hereSessions, alice, national, tracking).replaced);
+    for (qint64 l : keys(alice)) ASSERT_EQ(hi::CheckLine(conn(), here, {}, hereSessions, alice, l), QString());
+    const hi::ConfirmResult r = hi::ConfirmPrescription(conn(), here, {}, hereSessions, alice);
+    ASSERT_TRUE(r.confirmed) << r.message.toStdString();
+    checkCodes[tracking] = r.checkCode;
+  }
+  const auto listedThere = [&] {
+    const hi::DeliveredListResult list = hi::RetrieveDeliveredList(*other, there, {}, thereSessions, bob, {});
+    EXPECT_TRUE(list.replaced) << list.message.toStdString();
+    std::map<QString, hi::DeliveredRow> rows;
+    for (const hi::DeliveredRow& r : hi::DeliveredRows(*other, bob)) rows[r.trackingCode] = r;
+    return rows;
+  };
+  std::map<QString, hi::DeliveredRow> rows = listedThere();
+  for (const auto& [tracking, checkCode] : checkCodes) {
+    ASSERT_TRUE(rows.count(tracking)) << tracking.toStdString();
+    EXPECT_EQ(rows[tracking].state, QStringLiteral("D")) << tracking.toStdString();
+    EXPECT_EQ(rows[tracking].checkCode, checkCode) << tracking.toStdString();
+  }
+  for (const auto& [tracking, checkCode] : checkCodes) {
+    const hi::WithdrawalResult w =
+        hi::WithdrawDelivery(*other, there, {}, thereSessions, bob, listedThere()[tracking].key, {});
+    EXPECT_TRUE(w.withdrawn) << tracking.toStdString() << " " << w.message.toStdString();
+  }
+  rows = listedThere();
+  for (const auto& [tracking, checkCode] : checkCodes)
+    EXPECT_TRUE(!rows.count(tracking) || rows[tracking].checkCode.isEmpty()) << tracking.toStdString();
 }
 
 TEST_P(InsurerDb, RefusedConfirmationChangesNothing) {
