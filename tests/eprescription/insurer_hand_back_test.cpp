@@ -440,6 +440,28 @@ class InsurerHandBackScreen : public InsurerHandBackDb {
     QWidget* f = form->focusWidget();
     return f ? f->objectName().toStdString() : "(none)";
   }
+  // A key as the keyboard gives it to a widget: Enter with its "\r", a letter with its text.
+  static void pressKey(QWidget* w, int k, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : text);
+    QApplication::sendEvent(w, &e);
+  }
+  // The first handed-back item dispensed from the keyboard, count as given: Tab from the
+  // goods search to the items, Enter, the goods item taken, the count and Enter.
+  void dispenseFirstItem(qint64 drug, const QString& count) {
+    for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
+    form->Edit7->setFocus();
+    pressKey(form->Edit7, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "DBGrid27");
+    pressKey(form->DBGrid27, Qt::Key_Return);
+    settle();
+    if (focusName() == "DBGrid1") pressKey(form->DBGrid1, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(form->DBEdit1->text().toLongLong(), drug);
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(count);
+    pressKey(form->MaskEdit3, Qt::Key_Return);
+    settle();
+  }
   TForm29* form = nullptr;
 };
 
@@ -850,24 +872,9 @@ TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAn
           .toLongLong();
   ASSERT_GT(confirmedShare, 0);
 
-  auto press = [](QWidget* w, int k, const QString& text = QString()) {
-    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : text);
-    QApplication::sendEvent(w, &e);
-  };
-  // The first item dispensed from the keyboard: Tab from the goods search to the items, Enter.
-  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
-  form->Edit7->setFocus();
-  press(form->Edit7, Qt::Key_Tab);
-  ASSERT_EQ(focusName(), "DBGrid27");
-  press(form->DBGrid27, Qt::Key_Return);
-  settle();
-  if (focusName() == "DBGrid1") press(form->DBGrid1, Qt::Key_Return);
-  settle();
-  ASSERT_EQ(form->DBEdit1->text().toLongLong(), drug);
-  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
-  form->MaskEdit3->setText(QString::number(confirmedCount));
-  press(form->MaskEdit3, Qt::Key_Return);
-  settle();
+  // The first item dispensed from the keyboard.
+  dispenseFirstItem(drug, QString::number(confirmedCount));
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(answerMessages().isEmpty());
   const auto codes = [this] {
     return table(QStringLiteral("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = %1").arg(alice.userId), 1);
@@ -876,12 +883,12 @@ TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAn
 
   // Another code on the panel: refused, nothing written, the keyboard back in the code field.
   form->Edit245->setFocus();
-  press(form->Edit245, Qt::Key_Return);
+  pressKey(form->Edit245, Qt::Key_Return);
   ASSERT_TRUE(form->Panel75->isVisible());
   ASSERT_EQ(focusName(), "Edit385");
-  for (const QChar ch : QStringLiteral("PAPER-77")) press(form->Edit385, 0, ch);
+  for (const QChar ch : QStringLiteral("PAPER-77")) pressKey(form->Edit385, 0, ch);
   ASSERT_EQ(form->Edit385->text(), "PAPER-77");
-  press(form->Edit385, Qt::Key_Return);
+  pressKey(form->Edit385, Qt::Key_Return);
   settle();
   EXPECT_EQ(answerMessages(), QStringList{dispensing::kHandedBackCodeRefused.arg(p.trackingCode, "PAPER-77")});
   EXPECT_EQ(focusName(), "Edit385");
@@ -891,8 +898,8 @@ TEST_P(InsurerHandBackScreen, ACodeTypedOverTheHandedBackPrescriptionIsRefusedAn
 
   // The insurer's own code is taken and the panel closes.
   form->Edit385->clear();
-  for (const QChar ch : p.trackingCode) press(form->Edit385, 0, ch);
-  press(form->Edit385, Qt::Key_Return);
+  for (const QChar ch : p.trackingCode) pressKey(form->Edit385, 0, ch);
+  pressKey(form->Edit385, Qt::Key_Return);
   settle();
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_FALSE(form->Panel75->isVisible());
@@ -916,16 +923,12 @@ TEST_P(InsurerHandBackScreen, ACodeTypedBeforeTheHandBackIsNotCarriedOntoTheInsu
   ins::SeedInsurerDemo(conn());
   const qint64 drug = goods("Acetaminophen 325", "10001", 40000);
   coverAt90();
-  auto press = [](QWidget* w, int k, const QString& text = QString()) {
-    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Return ? QStringLiteral("\r") : text);
-    QApplication::sendEvent(w, &e);
-  };
   // The code of the prescription on the counter before the insurer's screen was opened.
   form->Edit245->setFocus();
-  press(form->Edit245, Qt::Key_Return);
+  pressKey(form->Edit245, Qt::Key_Return);
   ASSERT_EQ(focusName(), "Edit385");
-  for (const QChar ch : QStringLiteral("PAPER-77")) press(form->Edit385, 0, ch);
-  press(form->Edit385, Qt::Key_Return);
+  for (const QChar ch : QStringLiteral("PAPER-77")) pressKey(form->Edit385, 0, ch);
+  pressKey(form->Edit385, Qt::Key_Return);
   settle();
   ASSERT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(form->Label296->text(), "PAPER-77");
@@ -937,23 +940,12 @@ TEST_P(InsurerHandBackScreen, ACodeTypedBeforeTheHandBackIsNotCarriedOntoTheInsu
   if (HasFatalFailure()) return;
   EXPECT_NE(form->Label296->text(), "PAPER-77");
 
-  for (QWidget* w : {form->Panel1, form->Panel3, form->Panel19}) w->setEnabled(true);
-  form->Edit7->setFocus();
-  press(form->Edit7, Qt::Key_Tab);
-  ASSERT_EQ(focusName(), "DBGrid27");
-  press(form->DBGrid27, Qt::Key_Return);
-  settle();
-  if (focusName() == "DBGrid1") press(form->DBGrid1, Qt::Key_Return);
-  settle();
-  ASSERT_EQ(form->DBEdit1->text().toLongLong(), drug);
-  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
-  form->MaskEdit3->setText(conn()
-                               .scalar("SELECT \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001' "
-                                       "ORDER BY \"PRIMAR\"",
-                                       {alice.userId})
-                               .toString());
-  press(form->MaskEdit3, Qt::Key_Return);
-  settle();
+  dispenseFirstItem(drug, conn()
+                              .scalar("SELECT \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"COD5\" = '10001' "
+                                      "ORDER BY \"PRIMAR\"",
+                                      {alice.userId})
+                              .toString());
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(table(QStringLiteral("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = %1").arg(alice.userId), 1),
             QStringList{p.trackingCode});
