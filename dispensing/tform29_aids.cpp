@@ -366,7 +366,7 @@ void TForm29::Button163Click() {
     return;
   switch (status) {
     case dispensing::LineCorrectionStatus::kConfirmedShare:
-      common::ShowMessage(this, dispensing::kConfirmedShareKeptMessage.arg(confirmedShare));
+      common::ShowMessage(this, dispensing::kConfirmedShareKeptMessage.arg(common::FormatRials(confirmedShare)));
       return;
     case dispensing::LineCorrectionStatus::kNoLine:
       reopenLines();

@@ -485,6 +485,7 @@ void TForm131::Button56Click() {
     showUnanswered(r.unknown, r.message);
     return;
   }
+  Label35->clear();  // an earlier refusal's words no longer hold
   Memo1->setPlainText(ConfirmationMemo(r).join(QLatin1Char('\n')));
   Memo7->setPlainText(ConfirmationMessages(r).join(QLatin1Char('\n')));
   Edit19->setText(QString::number(r.sequenceNumber));

@@ -354,6 +354,7 @@ TEST_P(InsurerWindow, AConfirmationOfUnknownOutcomeIsSetAsideOnlyWhenTheOperator
   form->Button56Click();
   EXPECT_EQ(sim.calls(hi::Operation::kConfirm), 1);
   EXPECT_TRUE(form->Panel6->isVisible());
+  EXPECT_EQ(form->Label35->text(), QString());  // the unknown outcome's words are gone
   EXPECT_EQ(eprescription::journal::OpenPassesForTesting(), 0);
 }
 
