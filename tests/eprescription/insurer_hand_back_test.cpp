@@ -408,23 +408,32 @@ class InsurerHandBackScreen : public InsurerHandBackDb {
     settle();
     return texts;
   }
-  // The demonstration prescription fetched, each line checked (with no message when
-  // quiet), confirmed and handed back to the dispensing screen with F1.
-  void handBack(ins::TForm131& window, const ins::DemoPrescription& p, bool quiet) {
-    ins::ProgramSessions() = ins::Sessions{};
+  // The insurer's window started for this dispensing screen, handing back to it.
+  void startWindow(ins::TForm131& window) {
     window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
     window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
       QApplication::setActiveWindow(Form29);
       Form29->receiveHandBack(h);
     };
     window.start();
+  }
+  // The window started and the demonstration prescription fetched in it (the fetch the
+  // wait window of "فراخواني نسخه الکترونيک" presses); each line checked when asked.
+  void fetch(ins::TForm131& window, const ins::DemoPrescription& p, bool check) {
+    startWindow(window);
     window.Edit27->setText(p.nationalCode);
     window.Edit70->setText(p.trackingCode);
     window.Button84Click();
-    for (int row = 0; row < p.lines; ++row) {
+    for (int row = 0; check && row < p.lines; ++row) {
       window.DBGrid1->dataset()->moveTo(row);
       window.checkCurrentLine();
     }
+  }
+  // The demonstration prescription fetched, each line checked (with no message when
+  // quiet), confirmed and handed back to the dispensing screen with F1.
+  void handBack(ins::TForm131& window, const ins::DemoPrescription& p, bool quiet) {
+    ins::ProgramSessions() = ins::Sessions{};
+    fetch(window, p, true);
     const QStringList checked = answerMessages();
     if (quiet) ASSERT_TRUE(checked.isEmpty()) << checked.join(QLatin1Char('\n')).toStdString();
     window.Button43Click();
@@ -520,12 +529,7 @@ TEST_P(InsurerHandBackScreen, TheWindowFetchesChecksConfirmsOnceAndHandsBackWith
   ins::Simulator sim;
   ins::ProgramSessions() = ins::Sessions{};
   ins::TForm131 window(&conn(), &sim);
-  window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-  window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
-    QApplication::setActiveWindow(Form29);
-    Form29->receiveHandBack(h);
-  };
-  window.start();
+  startWindow(window);
   ASSERT_FALSE(ins::ProgramSessions().user.sessionId.isEmpty());
   EXPECT_FALSE(window.windowTitle().isEmpty());
 
@@ -604,19 +608,7 @@ TEST_P(InsurerHandBackScreen, OnlyAConfirmedPrescriptionGoesBackOnceWithItsIdent
   ins::ProgramSessions() = ins::Sessions{};
   auto window = std::make_unique<ins::TForm131>(&conn(), &sim);
   const auto fetchAndCheck = [&] {
-    window->context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-    window->onHandBack = [](const dispensing::HandedBackPrescription& h) {
-      QApplication::setActiveWindow(Form29);
-      Form29->receiveHandBack(h);
-    };
-    window->start();
-    window->Edit27->setText(p.nationalCode);
-    window->Edit70->setText(p.trackingCode);
-    window->Button84Click();
-    for (int row = 0; row < p.lines; ++row) {
-      window->DBGrid1->dataset()->moveTo(row);
-      window->checkCurrentLine();
-    }
+    fetch(*window, p, true);
     answerMessages();
     window->Button43Click();
   };
@@ -675,27 +667,15 @@ TEST_P(InsurerHandBackScreen, AfterARestartTheItemsGoBackWithTheCountsTheInsurer
   const ins::DemoPrescription& p = ins::DemoPrescriptions()[0];
   ins::ProgramSessions() = ins::Sessions{};
   auto window = std::make_unique<ins::TForm131>(&conn(), &sim);
-  const auto fetch = [&](bool check) {
-    window->context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-    window->onHandBack = [](const dispensing::HandedBackPrescription& h) {
-      QApplication::setActiveWindow(Form29);
-      Form29->receiveHandBack(h);
-    };
-    window->start();
-    window->Edit27->setText(p.nationalCode);
-    window->Edit70->setText(p.trackingCode);
-    window->Button84Click();
-    for (int row = 0; check && row < p.lines; ++row) {
-      window->DBGrid1->dataset()->moveTo(row);
-      window->checkCurrentLine();
-    }
+  const auto fetchAgain = [&](bool check) {
+    fetch(*window, p, check);
     answerMessages();
     window->Button43Click();
   };
   const QString confirmedLines = QStringLiteral(
       "SELECT \"COD5\", \"a7\" FROM \"CINTERNET\" WHERE \"OPRUID\" = %1 AND \"a7\" IS NOT NULL AND \"a7\" <> 0 "
       "ORDER BY \"PRIMAR\"").arg(alice.userId);
-  fetch(true);
+  fetchAgain(true);
   const QStringList confirmed = table(confirmedLines, 2);
   ASSERT_FALSE(confirmed.isEmpty());
   window->F1Pressed();
@@ -711,7 +691,7 @@ TEST_P(InsurerHandBackScreen, AfterARestartTheItemsGoBackWithTheCountsTheInsurer
       << before.join(' ').toStdString();
 
   window = std::make_unique<ins::TForm131>(&conn(), &sim);
-  fetch(false);
+  fetchAgain(false);
   ASSERT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL"),
                           {alice.userId}).toInt(), p.lines);
   window->F1Pressed();  // held by the confirmation applied: said, nothing sent
@@ -1229,15 +1209,7 @@ class InsurerRestart : public InsurerHandBackScreen {
 
     ins::ProgramSessions() = ins::Sessions{};
     ins::TForm131 window(&conn(), &sim);
-    window.context = [this] { return ins::DispensingContext{form->lineOwner(), QString(), QString()}; };
-    window.onHandBack = [](const dispensing::HandedBackPrescription& h) {
-      QApplication::setActiveWindow(Form29);
-      Form29->receiveHandBack(h);
-    };
-    window.start();
-    window.Edit27->setText(p.nationalCode);
-    window.Edit70->setText(p.trackingCode);
-    window.Button84Click();
+    fetch(window, p, false);
     answerMessages();
     ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" IS NULL AND "
                             "\"a9\" IS NULL",

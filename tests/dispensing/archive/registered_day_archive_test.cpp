@@ -35,16 +35,29 @@ const QString kProducer = QStringLiteral("داروپخش");
 // The supplier the purchase of the day is registered from (tests/support/registered_sales.h).
 const QString kSupplier = QStringLiteral("پخش البرز");
 
-// A grouped report as it prints beside testsupport::PrintedReport: each group's heading
-// ("group ...") and its subtotals ("subtotal COLUMN value"), in the printed order.
-QStringList GroupsPrinted(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset) {
+// The report a request opens, rendered as the viewer renders it; no layout when no
+// request table names one.
+struct Rendered {
+  const printing::ReportLayout* layout = nullptr;
+  printing::ReportDocument doc;
+};
+Rendered Render(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset) {
   const printing::RequestRule* rule = nullptr;
   for (const printing::RequestTable* table : printing::AllRequestTables())
     if (!rule) rule = table->match(request);
-  const printing::ReportLayout* layout = rule ? printing::Reports().find(rule->layout) : nullptr;
-  if (!layout) return {QStringLiteral("no layout")};
-  const printing::ReportDocument doc =
-      printing::RenderReport(*layout, printing::LoadReportData(*layout, request, dataset, &conn));
+  Rendered r;
+  r.layout = rule ? printing::Reports().find(rule->layout) : nullptr;
+  if (r.layout) r.doc = printing::RenderReport(*r.layout, printing::LoadReportData(*r.layout, request, dataset, &conn));
+  return r;
+}
+
+// A grouped report as it prints beside testsupport::PrintedReport: each group's heading
+// ("group ...") and its subtotals ("subtotal COLUMN value"), in the printed order.
+QStringList GroupsPrinted(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset) {
+  const Rendered r = Render(conn, request, dataset);
+  if (!r.layout) return {QStringLiteral("no layout")};
+  const printing::ReportLayout* layout = r.layout;
+  const printing::ReportDocument& doc = r.doc;
   QStringList out;
   for (const printing::ReportPage& page : doc.pages)
     for (const printing::ReportText& t : page.texts) {
@@ -57,16 +70,11 @@ QStringList GroupsPrinted(db::Connection& conn, const printing::ReportRequest& r
 
 // The column headings a report prints on its first page.
 QStringList HeadingsPrinted(db::Connection& conn, const printing::ReportRequest& request, db::Dataset* dataset) {
-  const printing::RequestRule* rule = nullptr;
-  for (const printing::RequestTable* table : printing::AllRequestTables())
-    if (!rule) rule = table->match(request);
-  const printing::ReportLayout* layout = rule ? printing::Reports().find(rule->layout) : nullptr;
-  if (!layout) return {QStringLiteral("no layout")};
-  const printing::ReportDocument doc =
-      printing::RenderReport(*layout, printing::LoadReportData(*layout, request, dataset, &conn));
+  const Rendered r = Render(conn, request, dataset);
+  if (!r.layout) return {QStringLiteral("no layout")};
   QStringList out;
-  if (doc.pages.isEmpty()) return out;
-  for (const printing::ReportText& t : doc.pages.front().texts)
+  if (r.doc.pages.isEmpty()) return out;
+  for (const printing::ReportText& t : r.doc.pages.front().texts)
     if (t.role == printing::ReportText::ColumnHeader) out << QStringLiteral("heading ") + t.text;
   return out;
 }
