@@ -19,6 +19,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
+#include "common/core/session.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "goods/core/goods_schema.h"
@@ -422,6 +423,7 @@ void TForm126::exportStockControl() {
 void TForm126::runStockControl() {
   if (running_) return;
   goods::StockControlParams p;
+  p.operatorId = common::Session().userId;
   p.period = goods::CheckPeriod(common::MaskedText(MaskEdit7), common::MaskedText(MaskEdit8));
   if (!p.period.ok()) {
     common::ShowMessage(this, p.period.error);

@@ -172,10 +172,12 @@ void GoodsUpkeepArea::applyCorrection() {
   const QString column = f->column();
   const auto store = [this, cod1, column, shown, typed = *typed] {
     common::Guarded(form_, [&] {
-      const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, column, shown, typed);
+      const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, column, shown, typed, common::Session().userId);
       // The totals (and a sale made meanwhile) are shown once the row move is done.
       QMetaObject::invokeMethod(form_->ADOQuery1, [ds = form_->ADOQuery1] { if (ds->isOpen()) ds->refresh(); },
                                 Qt::QueuedConnection);
+      // Refused for a figure changed meanwhile: the next correction starts from it.
+      if (!r.current.isEmpty() && correctingCod1_ == cod1) shownAtEntry_ = r.current;
       if (!r.applied) common::ShowMessage(form_, r.message);
     });
   };

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_changes.h"
 
 namespace app {
 namespace {
@@ -38,7 +39,8 @@ int ZeroStock(db::Connection& conn, const ZeroingRequest& request) {
                  {"OPRUID", request.operatorId}});
   const goods::GoodsSelection selection =
       request.group ? goods::GoodsSelection::Group(*request.group) : goods::GoodsSelection::All();
-  const int changed = goods::ApplyStockMovesToSelection(conn, selection, moves, others);
+  const int changed = goods::ApplyStockMovesToSelection(
+      conn, selection, moves, {goods::kChangeZeroing, request.operatorId, request.date, request.time}, others);
   if (zeroingHook()) zeroingHook()(conn);
   tx.commit();
   return changed;

@@ -1,4 +1,5 @@
 #include "goods/core/goods_demo.h"
+#include "goods/core/stock_changes.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -228,14 +229,16 @@ void StockDemoStores(db::Connection& conn) {
     while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
   }
   Lcg rnd(7);
+  std::vector<StockSnapshot> changes;
   for (const auto& [cod1, form] : rows) {
     const int pack = DemoPack(form);
     const int boxes[3] = {12 + rnd.below(13), 5 + rnd.below(6), 2 + rnd.below(7)};
     std::vector<StockMove> moves;
     for (int store = 0; store < 3; ++store)
       moves.push_back(StockMove::Add(StoreLocation(store + 1), Quantity::Whole(qint64(boxes[store]) * pack)));
-    ApplyStockMoves(conn, cod1, moves);
+    changes.push_back(ApplyStockMoves(conn, cod1, moves));
   }
+  RecordStockChanges(conn, {kChangeOpening, -1, {}, {}}, changes);
 }
 
 }  // namespace
@@ -345,6 +348,8 @@ int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods) {
     if (!q.exec()) throw db::DbError(q.lastError().text(), sql);
     ++n;
   }
+  q.finish();
+  RecordOpeningStock(conn, {kChangeOpening, -1, {}, {}});
   tx.commit();
   return n;
 }

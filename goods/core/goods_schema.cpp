@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/text_fold.h"
+#include "goods/core/stock_changes.h"
 
 namespace goods {
 
@@ -316,6 +317,8 @@ std::vector<db::Migration> GoodsMigrations() {
       {"goods", 4, {}, foldNameIndexes},
       {"goods", 5, {}, coverFoldedNameIndexes},
       {"goods", 6, {}, indexGoodsCodes},
+      // Every change of stock outside a document leaves a row here (goods/core/stock_changes.h).
+      {"goods", 7, StockChangeTableSql(), {}},
   };
 }
 

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "goods/core/goods_schema.h"
+#include "goods/core/stock_changes.h"
 
 namespace goods {
 
@@ -140,6 +141,8 @@ void writeLevels(db::Connection& conn, qint64 cod1, const StockLevels& before, c
 }  // namespace
 
 StockLevels ReadStock(db::Connection& conn, qint64 cod1) { return readLevels(conn, cod1, false); }
+
+StockLevels ReadStockForUpdate(db::Connection& conn, qint64 cod1) { return readLevels(conn, cod1, true); }
 
 StockSnapshot ApplyStockMoves(db::Connection& conn, qint64 cod1, const std::vector<StockMove>& moves) {
   // On SQLite the (outer) transaction holds the database's write lock from BEGIN, so
@@ -299,19 +302,46 @@ void refuseBadFigures(db::Connection& conn, const GoodsSelection& selection, con
   }
 }
 
+// A location's new figure in a set-based change: an expression over the row's figures.
+struct SelectionTerm {
+  QString sql;
+  QVariantList values;
+};
+
+// One change row per selected goods row and moved location whose figure changes, read
+// before the update, in its transaction.
+void recordSelectionChanges(db::Connection& conn, const StockChangeStamp& stamp, const QString& where,
+                            const QVariantList& whereValues, const std::array<SelectionTerm, kLocationCount>& loc,
+                            const std::array<bool, kLocationCount>& moved) {
+  QStringList parts;
+  QVariantList values;
+  const QVariant op = stamp.operatorId >= 0 ? QVariant(stamp.operatorId) : QVariant(QMetaType(QMetaType::LongLong));
+  for (int i = 0; i < kLocationCount; ++i) {
+    if (!moved[size_t(i)]) continue;
+    const QString col = db::Dialect::quote(LocationColumns()[i]);
+    const SelectionTerm& t = loc[size_t(i)];
+    parts << QStringLiteral("SELECT \"COD1\", ?, %1, %2, ?, CAST(? AS BIGINT), ?, ? FROM \"D\" WHERE (%3) AND %1 <> %2")
+                 .arg(col, t.sql, where);
+    values << LocationColumns()[i] << t.values << stamp.kind << op << stamp.date << stamp.time << whereValues
+           << t.values;
+  }
+  if (parts.isEmpty()) return;
+  db::Query q(conn, QStringLiteral("INSERT INTO \"%1\" (\"COD1\", \"LOCATION\", \"BEFORE_FIGURE\", \"AFTER_FIGURE\", "
+                                   "\"KIND\", \"OPRUID\", \"TARIKH\", \"SAAT\") %2")
+                        .arg(QLatin1String(kStockChangeTable), parts.join(QStringLiteral(" UNION ALL "))));
+  for (const QVariant& v : values) q.add(v);
+  q.exec();
+}
+
 }  // namespace
 
 int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selection, const std::vector<StockMove>& moves,
-                               const QVariantMap& otherColumns) {
+                               const StockChangeStamp& stamp, const QVariantMap& otherColumns) {
   for (auto it = otherColumns.cbegin(); it != otherColumns.cend(); ++it)
     if (!GoodsColumns().contains(it.key()) || IsStockColumn(it.key()))
       throw std::invalid_argument("not a plain goods column: " + it.key().toStdString());
   // The new figure of each location as an expression over the row's present figures.
-  struct Term {
-    QString sql;
-    QVariantList values;
-  };
-  std::array<Term, kLocationCount> loc;
+  std::array<SelectionTerm, kLocationCount> loc;
   for (int i = 0; i < kLocationCount; ++i) loc[size_t(i)].sql = db::Dialect::quote(LocationColumns()[i]);
   // SQLite adds decimals as binary fractions: rounding to the figures' precision gives
   // back the exact decimal.
@@ -321,7 +351,7 @@ int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selec
   };
   std::array<bool, kLocationCount> moved{};
   for (const StockMove& m : moves) {
-    Term& t = loc[size_t(m.location)];
+    SelectionTerm& t = loc[size_t(m.location)];
     moved[size_t(m.location)] = true;
     if (m.absolute) t = {QStringLiteral("CAST(? AS NUMERIC)"), {m.amount.toString()}};
     else {
@@ -332,6 +362,7 @@ int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selec
   QStringList readColumns;  // locations whose present figure the statement reads
   for (int i = 0; i < kLocationCount; ++i)
     if (loc[size_t(i)].sql.contains(db::Dialect::quote(LocationColumns()[i]))) readColumns << LocationColumns()[i];
+  using Term = SelectionTerm;
   auto sum = [&](std::initializer_list<Term> terms) {
     Term out;
     QStringList parts;
@@ -376,6 +407,7 @@ int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selec
     lock.exec();
   }
   refuseBadFigures(conn, selection, readColumns);
+  recordSelectionChanges(conn, stamp.now(), where, whereValues, loc, moved);
   db::Query q(conn, QStringLiteral("UPDATE \"D\" SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where));
   for (const QVariant& v : values) q.add(v);
   for (const QVariant& v : whereValues) q.add(v);

@@ -102,6 +102,8 @@ class BadStockFigure : public db::DbError {
 
 // Reads the stock of one goods row (no lock).  Throws GoodsNotFound.
 StockLevels ReadStock(db::Connection& conn, qint64 cod1);
+// The same, the row locked until the caller's transaction (which must be open) ends.
+StockLevels ReadStockForUpdate(db::Connection& conn, qint64 cod1);
 
 // Applies moves to one goods row: inside the caller's transaction when there is one
 // (otherwise in a transaction of its own), with the row locked from the read to the
@@ -170,8 +172,12 @@ struct GoodsSelection {
 // them, so a document registering meanwhile waits instead of deadlocking.  Returns the
 // number of rows changed.  Throws BadStockFigure (before anything is written) when a
 // selected row holds a stock figure that is no number.
+// Every location it changes is recorded under `stamp` (goods/core/stock_changes.h) in
+// the same transaction.
+struct StockChangeStamp;
 int ApplyStockMovesToSelection(db::Connection& conn, const GoodsSelection& selection,
-                               const std::vector<StockMove>& moves, const QVariantMap& otherColumns = {});
+                               const std::vector<StockMove>& moves, const StockChangeStamp& stamp,
+                               const QVariantMap& otherColumns = {});
 
 // Reads a count typed on a screen ("2.5", "3"); std::nullopt for anything else.
 std::optional<Quantity> ParseCount(const QString& text);

@@ -1,4 +1,5 @@
 #include "goods/core/stock_control.h"
+#include "goods/core/stock_changes.h"
 
 #include <QHash>
 #include <algorithm>
@@ -672,18 +673,21 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   return result;
 }
 
-int WriteBackStock(db::Connection& conn, const StockControlResult& result) {
+int WriteBackStock(db::Connection& conn, const StockControlResult& result, qint64 operatorId) {
   std::vector<const StockControlRow*> summaries;
   for (const StockControlRow& r : result.rows)
     if (r.summary()) summaries.push_back(&r);
   std::sort(summaries.begin(), summaries.end(),
             [](const StockControlRow* a, const StockControlRow* b) { return a->code < b->code; });
   db::Transaction tx(conn);
+  std::vector<StockSnapshot> changes;
   for (const StockControlRow* r : summaries) {
-    ApplyStockMoves(conn, r->code,
-                    {StockMove::Set(Location::kPharmacy, r->pharmacy), StockMove::Set(Location::kStore1, r->stores[0]),
-                     StockMove::Set(Location::kStore2, r->stores[1]), StockMove::Set(Location::kStore3, r->stores[2])});
+    changes.push_back(ApplyStockMoves(
+        conn, r->code,
+        {StockMove::Set(Location::kPharmacy, r->pharmacy), StockMove::Set(Location::kStore1, r->stores[0]),
+         StockMove::Set(Location::kStore2, r->stores[1]), StockMove::Set(Location::kStore3, r->stores[2])}));
   }
+  RecordStockChanges(conn, {kChangeStockControl, operatorId, {}, {}}, changes);
   tx.commit();
   return int(summaries.size());
 }
@@ -713,7 +717,7 @@ StockControlResult CorrectStock(db::Connection& conn, const StockControlParams& 
     lock.exec();
   }
   StockControlResult result = RunStockControl(conn, params, progress);
-  WriteBackStock(conn, result);
+  WriteBackStock(conn, result, params.operatorId);
   tx.commit();
   return result;
 }

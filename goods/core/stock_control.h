@@ -38,6 +38,7 @@ struct StockControlParams {
   QString group;    // a goods group, or "" for all
   qint64 fromVal = -1000000, toVal = 1000000;  // the range of the pharmacy and store stock kept
   bool withDetail = false;                     // every movement besides the summary rows
+  qint64 operatorId = -1;                      // who writes the stock back (its change record)
 };
 
 // A bound of the stock range as typed: a whole number, anything else counts as 0.
@@ -82,7 +83,8 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
 // pharmacy's figure and "STO1".."STO3" each store's, the totals recomputed from all
 // locations.  One transaction, rows taken in code order; a failure changes nothing.
 // Returns the number of goods rows written.
-int WriteBackStock(db::Connection& conn, const StockControlResult& result);
+// Each location changed is recorded (goods/core/stock_changes.h) as operatorId's.
+int WriteBackStock(db::Connection& conn, const StockControlResult& result, qint64 operatorId);
 
 // The report built and its stock written back as one unit: the goods rows it may write
 // are locked first, in code order, so a document registered on another workstation

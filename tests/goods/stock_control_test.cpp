@@ -79,7 +79,7 @@ TEST_P(StockControlTest, RebuildsEachLocationFromTheDocuments) {
   // Written back: each location its own figure, the totals from all locations.
   ASSERT_EQ(goods::ApplyStockMoves(conn(), b, {StockMove::Set(Location::kSub1, Q("4")),
                                                StockMove::Set(Location::kStore3, Q("99"))}).after.supply, Q("103"));
-  EXPECT_EQ(goods::WriteBackStock(conn(), r), 2);
+  EXPECT_EQ(goods::WriteBackStock(conn(), r, 7), 2);
   const goods::StockLevels la = goods::ReadStock(conn(), a);
   EXPECT_EQ(la.at(Location::kPharmacy), Q("8"));
   EXPECT_EQ(la.at(Location::kStore1), Q("5"));
@@ -155,7 +155,7 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   r = goods::RunStockControl(conn(), p);
   ASSERT_EQ(r.rows.size(), 1);
   EXPECT_EQ(r.rows[0].code, kept);
-  goods::WriteBackStock(conn(), r);
+  goods::WriteBackStock(conn(), r, 7);
   EXPECT_EQ(goods::ReadStock(conn(), empty).at(Location::kPharmacy), Q("7"));  // left out: its stock kept
   p.good = QString::number(empty);
   p.fromVal = -10;
@@ -214,7 +214,7 @@ TEST_P(StockControlTest, AFailedWriteBackChangesNothing) {
   const auto r = goods::RunStockControl(conn(), params());
   // The second goods item is deleted between the report and the write-back.
   conn().exec("DELETE FROM \"D\" WHERE \"COD1\" = ?", {b});
-  EXPECT_THROW(goods::WriteBackStock(conn(), r), goods::GoodsNotFound);
+  EXPECT_THROW(goods::WriteBackStock(conn(), r, 7), goods::GoodsNotFound);
   EXPECT_EQ(goods::ReadStock(conn(), a).at(Location::kPharmacy), Q("1"));
   EXPECT_EQ(goods::ReadStock(conn(), a).supply, Q("1"));
 }

@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_changes.h"
 #include "tests/goods/goods_fixture.h"
 
 using goods::Location;
@@ -191,7 +192,8 @@ TEST_P(StockTest, SelectionChangeMatchesApplyStockMovesRowByRow) {
         list->push_back(cod1);
       }
     }
-    const int changed = goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::Group(selected), c.moves);
+    const int changed = goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::Group(selected), c.moves,
+                                                          {goods::kChangeZeroing, 7, {}, {}});
     EXPECT_EQ(changed, int(figures.size()));
     for (size_t i = 0; i < figures.size(); ++i) {
       const goods::StockLevels untouched = goods::ReadStock(conn(), byRow[i]);
@@ -214,7 +216,8 @@ TEST_P(StockTest, SelectionChangeRefusesAFigureThatIsNoNumber) {
   goods::ApplyStockMove(conn(), good, StockMove::Set(Location::kStore1, Q("4")));
   conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR2\" = 'x1' WHERE \"COD1\" = ?"), {bad});
   EXPECT_THROW(goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::All(),
-                                                 {StockMove::Set(Location::kStore1, Q("0"))}),
+                                                 {StockMove::Set(Location::kStore1, Q("0"))},
+                                                 {goods::kChangeZeroing, 7, {}, {}}),
                goods::BadStockFigure);
   EXPECT_EQ(goods::ReadStock(conn(), good).at(Location::kStore1), Q("4"));
 }

@@ -11,6 +11,7 @@
 #include "goods/core/national_list.h"
 #include "goods/core/order_quantities.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_changes.h"
 #include "goods/core/stock_correction.h"
 #include "goods/core/stock_taking.h"
 #include "tests/support/listed_row.h"
@@ -174,43 +175,77 @@ TEST_P(UpkeepTest, ASaleDuringTheOrderRunKeepsItsStock) {
 
 // ---------------------------------------------------------------- stock corrections
 
-TEST_P(UpkeepTest, ACorrectionKeepsASaleMadeMeanwhileAndTheTotalsFollow) {
+TEST_P(UpkeepTest, ACorrectionStoresTheTypedFigureAndTheTotalsFollow) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("Ab12")});
   EXPECT_TRUE(goods::AccessCodeMatches(conn(), QStringLiteral("Ab12")));
   for (const char* typed : {"", "A", "Ab1", "ab12", "Ab123"})
     EXPECT_FALSE(goods::AccessCodeMatches(conn(), QString::fromLatin1(typed))) << typed;
 
   const qint64 c = item(QStringLiteral("COUNTED"));
-  goods::ApplyStockMoves(conn(), c, {StockMove::Add(Location::kStore2, Q("10")), StockMove::Add(Location::kSub3, Q("4")),
-                                    StockMove::Add(Location::kPharmacy, Q("6"))});
-  const QString shown = text(c, "SUPDRU");  // the panel shows 6
-  auto other = testdb_->connect();
-  goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("2")));  // a sale elsewhere: 4 left
-  const goods::CorrectionResult r = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shown, QStringLiteral("9"));
-  ASSERT_TRUE(r.applied) << r.message.toStdString();
-  EXPECT_EQ(number(c, "SUPDRU"), Q("7"));  // 9 typed over 6 shown: +3 on the 4 left
-  const goods::CorrectionResult store =
-      goods::CorrectStock(conn(), c, QStringLiteral("STO2"), QStringLiteral("10"), QStringLiteral("12.5"));
-  ASSERT_TRUE(store.applied);
+  for (const auto& [column, typed] : {std::pair{"STO2", "10"}, {"DR3", "4"}, {"SUPDRU", "6"}, {"STO2", "12.5"}}) {
+    const goods::CorrectionResult r =
+        goods::CorrectStock(conn(), c, QString::fromLatin1(column), text(c, column), QString::fromLatin1(typed), 7);
+    ASSERT_TRUE(r.applied) << column << " " << r.message.toStdString();
+  }
   const goods::StockLevels s = goods::ReadStock(conn(), c);
+  EXPECT_EQ(s.at(Location::kPharmacy), Q("6"));
   EXPECT_EQ(s.supsto, Q("12.5"));
   EXPECT_EQ(s.drtota, Q("4"));
-  EXPECT_EQ(s.stodru, s.supsto + Q("7"));
-  EXPECT_EQ(s.supply, s.stodru + s.drtota);
+  EXPECT_EQ(s.stodru, s.supsto + Q("6"));
   EXPECT_TRUE(s.totalsAgree());
+  // Each location changed is recorded with its figures, kind and operator.
+  const auto records = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"STOCK_CHANGE\" WHERE \"COD1\" = ? AND \"KIND\" = ? "
+                                                    "AND \"OPRUID\" = 7 AND \"LOCATION\" = 'STO2' AND \"BEFORE_FIGURE\" = 10 "
+                                                    "AND \"AFTER_FIGURE\" = 12.5"),
+                                     {c, goods::kChangeCorrection});
+  EXPECT_EQ(records.toInt(), 1);
 
   struct Refused {
     const char *column, *typed;
   } refused[] = {{"SUPPLY", "3"}, {"DRTOTA", "3"}, {"SUPDRU", "abc"}, {"SUPDRU", ""}, {"NAME1", "x"}};
   for (const Refused& f : refused) {
     const goods::CorrectionResult bad =
-        goods::CorrectStock(conn(), c, QString::fromLatin1(f.column), QStringLiteral("7"), QString::fromLatin1(f.typed));
+        goods::CorrectStock(conn(), c, QString::fromLatin1(f.column), QStringLiteral("6"), QString::fromLatin1(f.typed), 7);
     EXPECT_FALSE(bad.applied) << f.column << " " << f.typed;
     EXPECT_FALSE(bad.message.isEmpty());
   }
   EXPECT_EQ(goods::ReadStock(conn(), c), s);
-  ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SEFARESH"), QStringLiteral("5"), QStringLiteral("30")).applied);
+  ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SEFARESH"), QStringLiteral("5"), QStringLiteral("30"), 7).applied);
   EXPECT_EQ(number(c, "SEFARESH"), Q("30"));
+}
+
+// Two workstations see the same figure: the first correction is stored, the second is
+// refused with the figure stored meanwhile, whether a correction or a sale changed it.
+TEST_P(UpkeepTest, ACorrectionOverAFigureChangedElsewhereIsRefusedWithTheNewFigure) {
+  struct Case {
+    const char* name;
+    bool otherCorrects;  // else the other workstation takes 2 out
+    const char *otherTyped, *stored;
+  } cases[] = {{"two corrections", true, "8", "8"}, {"another change meanwhile", false, "", "4"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qint64 c = item(QString::fromLatin1(k.name));
+    ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), QString(), QStringLiteral("6"), 7).applied);
+    auto other = testdb_->connect();
+    const QString shownHere = text(c, "SUPDRU"), shownThere = shownHere;  // both show 6
+    if (k.otherCorrects)
+      ASSERT_TRUE(goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), shownThere, QString::fromLatin1(k.otherTyped), 8).applied);
+    else
+      goods::RecordStockChanges(*other, {goods::kChangeCorrection, 8, {}, {}},
+                                {goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("2")))});
+    const goods::CorrectionResult r = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shownHere, QStringLiteral("10"), 7);
+    EXPECT_FALSE(r.applied);
+    EXPECT_EQ(r.current, QString::fromLatin1(k.stored));
+    EXPECT_EQ(r.message, goods::kStockChangedElsewhere.arg(QStringLiteral("داروخانه"), QString::fromLatin1(k.stored)));
+    EXPECT_EQ(number(c, "SUPDRU"), Q(k.stored)) << "nobody typed any other figure";
+    // The figure now shown is corrected as typed.
+    ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), r.current, QStringLiteral("10"), 7).applied);
+    EXPECT_EQ(number(c, "SUPDRU"), Q("10"));
+    // "6.0" shown and "6" stored are one figure.
+    const goods::CorrectionResult same = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), QStringLiteral("10.00"), QStringLiteral("11"), 7);
+    EXPECT_TRUE(same.applied) << same.message.toStdString();
+    EXPECT_EQ(number(c, "SUPDRU"), Q("11"));
+  }
 }
 
 // ---------------------------------------------------------------- dosage texts

@@ -7,19 +7,34 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "goods/core/goods_schema.h"
+#include "db/transaction.h"
 #include "goods/core/stock.h"
+#include "goods/core/stock_changes.h"
+#include <optional>
+#include <stdexcept>
 
 namespace testsupport {
 
 // A usable goods row with the given location figures (the others "0") and its totals
-// worked out from them; returns its code.
+// worked out from them (a total given is not used); returns its code.  The figures come in as opening stock, recorded
+// as the program records every change of stock outside a document.
 inline qint64 InsertGoodsRow(db::Connection& conn, const QString& name, const std::map<QString, QString>& stock) {
   QVariantMap row = {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"GROHKA", QStringLiteral("دارو")},
                      {"USABLE", QStringLiteral("دارد")}};
   for (const QString& col : goods::StockColumns()) row.insert(col, "0");
-  for (const auto& [col, v] : stock) row.insert(col, v);
+  db::Transaction tx(conn);
   const qint64 cod1 = db::InsertRow(conn, "D", row, "COD1").toLongLong();
-  goods::RecomputeStockTotals(conn, cod1);
+  std::vector<goods::StockMove> moves;
+  for (const auto& [col, v] : stock) {
+    if (goods::TotalColumns().contains(col)) continue;  // worked out from the locations
+    const std::optional<goods::Location> location = goods::LocationFromColumn(col);
+    const std::optional<goods::Quantity> figure = goods::ParseCount(v);
+    if (!location || !figure) throw std::invalid_argument("not a location figure: " + col.toStdString() + " " + v.toStdString());
+    moves.push_back(goods::StockMove::Set(*location, *figure));
+  }
+  if (!moves.empty())
+    goods::RecordStockChanges(conn, {goods::kChangeOpening, -1, {}, {}}, {goods::ApplyStockMoves(conn, cod1, moves)});
+  tx.commit();
   return cod1;
 }
 

@@ -1,10 +1,13 @@
 #include "tests/support/test_db.h"
 
+#include "tests/support/audit.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
@@ -267,7 +270,47 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
   upgradeAlone(settings_, migrations);
 }
 
+// Sorted, so that two lists of findings compare whatever their order.
+static QStringList Sorted(QStringList l) {
+  l.sort();
+  return l;
+}
+
+void TestDatabase::audit() {
+  if (!available_) return;
+  if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
+  AuditResult result;
+  try {
+    db::Connection c(settings_);
+    QString error;
+    if (!c.open(&error)) {
+      ADD_FAILURE() << "the audit cannot open the test database: " << error.toStdString();
+      return;
+    }
+    result = AuditDatabase(c);
+  } catch (const db::DbError& e) {
+    ADD_FAILURE() << "the audit failed: " << e.message().toStdString();
+    return;
+  }
+  // Each invariant that could not run is logged once per test program.
+  static QSet<QString> logged;
+  for (const QString& n : result.notRun)
+    if (!logged.contains(n)) {
+      logged.insert(n);
+      qInfo("audit: not run: %s", qPrintable(n));
+    }
+  QStringList unexpected, missing = expectedFindings_;
+  for (const QString& f : result.findings)
+    if (!missing.removeOne(f)) unexpected << f;
+  if (unexpected.isEmpty() && missing.isEmpty()) return;
+  std::string text;
+  for (const QString& f : Sorted(unexpected)) text += "\n  found: " + f.toStdString();
+  for (const QString& f : Sorted(missing)) text += "\n  expected, not found: " + f.toStdString();
+  ADD_FAILURE() << "the audit of the database (" << (kind_ == db::Dialect::SQLite ? "SQLite" : "PostgreSQL") << "):" << text;
+}
+
 TestDatabase::~TestDatabase() {
+  audit();
   if (pgDatabase_.isEmpty() || !available_) return;
   try {
     OnServer([&](db::Connection& server) {

@@ -1,0 +1,200 @@
+// The audit of the books (tests/support/audit.h) against a registered day: each case
+// breaks one invariant with one direct write and names the sentences it must give; the
+// day as registered gives none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "db/connection.h"
+#include "db/transaction.h"
+#include "tests/support/audit.h"
+#include "tests/support/registered_day.h"
+
+namespace {
+
+using testsupport::AuditDatabase;
+
+QString N(qint64 v) { return QString::number(v); }
+
+class BooksAuditTest : public testsupport::RegisteredDayTest {
+ protected:
+  qint64 scalar(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toLongLong(); }
+  qint64 purchase() { return scalar(QStringLiteral("SELECT MIN(\"NUMFA\") FROM \"FA2\"")); }
+  // The first line of a document naming a goods item.
+  qint64 firstLine(const QString& table, qint64 numfa, qint64 cod1) {
+    return scalar(QStringLiteral("SELECT MIN(\"RADEF\") FROM \"%1\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?").arg(table), {numfa, cod1});
+  }
+  qint64 purchaseEntry() {
+    return scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"HESAAB\" WHERE \"NOEFAC\" = ?"), {QStringLiteral("خريد")});
+  }
+};
+
+TEST_P(BooksAuditTest, TheDayAsRegisteredBreaksNothing) {
+  const testsupport::AuditResult r = AuditDatabase(conn());
+  EXPECT_EQ(r.findings, QStringList()) << r.findings.join(QLatin1Char('\n')).toStdString();
+}
+
+struct Break {
+  const char* name;
+  // The write, with the day's keys bound, and the sentences it must give.
+  std::function<void(BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& values,
+                     QStringList& expected)>
+      make;
+};
+
+const QString kUnknownSupplier = QStringLiteral("پخش ناشناس");
+const QString kSaleMoves = QStringLiteral(" (the moves of its documents and recorded changes)");
+
+// The day's end figures of the pharmacy: ACETAMINOPHEN 8, AMOXICILLIN 7.
+const Break kBreaks[] = {
+    {"a sale's lines deleted",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?");
+       v = {d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: the count of its lines in C22 is 0, expected at least 1").arg(d.cashSale),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 10").arg(N(d.acetaminophen), kSaleMoves),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 7, expected 8").arg(N(d.amoxicillin), kSaleMoves)};
+     }},
+    {"a transfer line without its header",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"M22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"ANTGAL\", \"1ANTGA\") "
+                            "VALUES (999, 1, ?, 1, ?, ?)");
+       v = {d.amoxicillin, QStringLiteral("انبار1"), QStringLiteral("داروخانه")};
+       e = {QStringLiteral("M22 NUMFA 999: the count of its headers in M2 is 0, expected 1")};
+     }},
+    {"a sale's similar-drug sum",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"MAAZAD\" = 5 WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C2 NUMFA %1: MAAZAD (the sum of its lines' SATOTM) is 5, expected 0").arg(d.insuredSale)};
+     }},
+    {"a sale's payable",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"GHABEL\" = 70001 WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C2 NUMFA %1: GHABEL (the payable of its lines and fee) is 70001, expected 70000").arg(d.insuredSale)};
+     }},
+    {"a sale's organisation share",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C22\" SET \"SAHMSA\" = 140001, \"SAHMBE\" = 59999 WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C2 NUMFA %1: SAHMSA (the sum of its lines' SAHMSA) is 140000, expected 140001").arg(d.insuredSale),
+            QStringLiteral("C2 NUMFA %1: SAHMBE (the sum of its lines' SAHMBE) is 60000, expected 59999").arg(d.insuredSale)};
+     }},
+    {"a purchase's total",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"FA2\" SET \"JAMBAH\" = 1900001 WHERE \"NUMFA\" = ?");
+       v = {t.purchase()};
+       e = {QStringLiteral("FA2 NUMFA %1: JAMBAH (the sum of its lines' BUYTOT) is 1900001, expected 1900000").arg(t.purchase())};
+     }},
+    {"a sheet's payable",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"AA2\" SET \"GHABEL\" = 712001 WHERE \"NUMFA\" = ?");
+       v = {d.wardSheet.number};
+       e = {QStringLiteral("AA2 NUMFA %1: GHABEL (JAMBAH + HAGHFA + AHKTELAF) is 712001, expected 712000").arg(d.wardSheet.number)};
+     }},
+    {"a location written by hand",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = 9, \"STODRU\" = 9, \"SUPPLY\" = 9 WHERE \"COD1\" = ?");
+       v = {d.acetaminophen};
+       e = {QStringLiteral("D COD1 %1: SUPDRU%2 is 9, expected 8").arg(N(d.acetaminophen), kSaleMoves)};
+     }},
+    {"a total written by hand",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?");
+       v = {d.acetaminophen};
+       e = {QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 8").arg(d.acetaminophen)};
+     }},
+    {"a change recorded that never happened",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"STOCK_CHANGE\" (\"COD1\", \"LOCATION\", \"BEFORE_FIGURE\", \"AFTER_FIGURE\", \"KIND\", "
+                            "\"TARIKH\", \"SAAT\") VALUES (?, 'STO1', 0, 5, 'correction', '1404/02/10', '16:00:00')");
+       v = {d.amoxicillin};
+       e = {QStringLiteral("D COD1 %1: STO1%2 is 0, expected 5").arg(N(d.amoxicillin), kSaleMoves)};
+     }},
+    {"a purchase from a supplier not listed",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"FA2\" SET \"NUMEFR\" = ? WHERE \"NUMFA\" = ?");
+       v = {kUnknownSupplier, t.purchase()};
+       e = {QStringLiteral("FA2 NUMFA %1: supplier «%2» is not in FROSHA").arg(N(t.purchase()), kUnknownSupplier)};
+     }},
+    {"a ledger purchase row from a supplier not listed",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"HESAAB\" SET \"NUMEFR\" = ? WHERE \"PRIMAR\" = ?");
+       v = {kUnknownSupplier, t.purchaseEntry()};
+       e = {QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «خريد» row is not in FROSHA").arg(N(t.purchaseEntry()), kUnknownSupplier)};
+     }},
+    {"a purchase line into no location",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("FA2-2"), t.purchase(), d.acetaminophen);
+       sql = QStringLiteral("UPDATE \"FA2-2\" SET \"ANTGAL\" = ? WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {QStringLiteral("انبار9"), t.purchase(), line};
+       e = {QStringLiteral("FA2-2 NUMFA %1 RADEF %2: ANTGAL «انبار9» is no stock location").arg(t.purchase()).arg(line),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected -2").arg(N(d.acetaminophen), kSaleMoves)};
+     }},
+    {"a discharged stay's bill",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"A\" SET \"STAR\" = '-' WHERE \"COD\" = ?");
+       v = {d.stay};
+       e = {QStringLiteral("A COD %1: TOTAL (ordinary + operating-room + single-prescription sheets - return sheets) is 0, "
+                           "expected 512000")
+                .arg(d.stay)};
+     }},
+    {"a sheet line with no location",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("AA22"), d.wardSheet.number, d.acetaminophen);
+       sql = QStringLiteral("UPDATE \"AA22\" SET \"ANTGAL\" = NULL WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {d.wardSheet.number, line};
+       e = {QStringLiteral("AA22 NUMFA %1 RADEF %2: a line of a stock-keeping sheet names no location").arg(d.wardSheet.number).arg(line),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 11").arg(N(d.acetaminophen), kSaleMoves)};
+     }},
+    {"one identifier on two sales",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = CASE WHEN \"NUMFA\" = ? THEN ? ELSE ? END WHERE \"NUMFA\" IN (?, ?)");
+       v = {d.cashSale, QStringLiteral(" ۱۲٣ "), QStringLiteral("123"), d.cashSale, d.insuredSale};
+       e = {QStringLiteral("C22 identifier 123: the count of sales carrying it is 2, expected 1 (NUMFA %1 and %2)")
+                .arg(std::min(d.cashSale, d.insuredSale))
+                .arg(std::max(d.cashSale, d.insuredSale)),
+            QStringLiteral("C2 NUMFA %1: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1").arg(d.cashSale),
+            QStringLiteral("C2 NUMFA %1: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1").arg(d.insuredSale)};
+     }},
+    {"a free sale claimed",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)");
+       v = {QStringLiteral("insurer"), QStringLiteral("HI-1"), d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: the count of claim rows of a «نسخه آزاد» sale is 1, expected 0").arg(d.cashSale)};
+     }},
+};
+
+TEST_P(BooksAuditTest, EachBrokenInvariantIsNamed) {
+  for (const Break& b : kBreaks) {
+    SCOPED_TRACE(b.name);
+    QString sql;
+    QVariantList values;
+    QStringList expected;
+    b.make(*this, day, sql, values, expected);
+    db::Transaction tx(conn());
+    conn().exec(sql, values);
+    QStringList found = AuditDatabase(conn()).findings;
+    tx.rollback();
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+  }
+  EXPECT_EQ(AuditDatabase(conn()).findings, QStringList()) << "every break was undone";
+}
+
+// Where a table the audit reads is missing, the invariant is named as not run.
+TEST_P(BooksAuditTest, AnInvariantWithoutItsTableIsNamedAsNotRun) {
+  db::Transaction tx(conn());
+  conn().exec(QStringLiteral("DROP TABLE \"STOCK_CHANGE\""));
+  const testsupport::AuditResult r = AuditDatabase(conn());
+  tx.rollback();
+  EXPECT_TRUE(r.notRun.contains(QStringLiteral("D locations from the documents and STOCK_CHANGE (missing STOCK_CHANGE)")))
+      << r.notRun.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BooksAuditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace

@@ -1,0 +1,596 @@
+#include "tests/support/audit.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/dialect.h"
+#include "db/query.h"
+
+namespace testsupport {
+namespace {
+
+// The texts the invariants compare with, as the program stores them.
+const QString kCustomerReturnPrefix = QStringLiteral("مرجوعي");
+const QString kReturnSheet = QStringLiteral("مرجوعي");
+const QString kFullReturn = QStringLiteral("مرجوعي100");
+const QString kSimilarDrug = QStringLiteral("مشابه دارد");
+const QString kNo = QStringLiteral("خير");
+const QString kSingleSheet = QStringLiteral("تک نسخه اي");
+const QString kFreeServiceLine = QStringLiteral("آزاد");
+const QString kPurchaseEntry = QStringLiteral("خريد");
+const QString kPurchaseReturnEntry = QStringLiteral("برگشت ازخريد");
+const QString kInsuredPays = QStringLiteral("بيمه شده");
+const QString kOrganisationPays = QStringLiteral("سازمان");
+const QString kSharedFee = QStringLiteral("مشترک");
+const QStringList kFreeSaleTypes = {QStringLiteral("OTC"), QStringLiteral("آرايشي-بهداشتي بدون نسخه"),
+                                    QStringLiteral("نسخه آزاد"), QStringLiteral("آرايشي _بهداشتي بانسخه")};
+// The stock locations: the name a document line gives and the goods row's column.
+const std::pair<const char*, const char*> kLocations[] = {
+    {"داروخانه", "SUPDRU"},        {"انبار1", "STO1"},           {"انبار2", "STO2"},
+    {"انبار3", "STO3"},            {"داروخانه فرعي1", "DR1"}, {"داروخانه فرعي2", "DR2"},
+    {"داروخانه فرعي3", "DR3"}, {"داروخانه فرعي4", "DR4"}, {"داروخانه فرعي5", "DR5"},
+    {"داروخانه فرعي6", "DR6"}, {"داروخانه فرعي7", "DR7"}};
+const char* const kTotals[][2] = {{"SUPSTO", "\"STO1\" + \"STO2\" + \"STO3\""},
+                                  {"DRTOTA", "\"DR1\" + \"DR2\" + \"DR3\" + \"DR4\" + \"DR5\" + \"DR6\" + \"DR7\""},
+                                  {"STODRU", "\"STO1\" + \"STO2\" + \"STO3\" + \"SUPDRU\""},
+                                  {"SUPPLY", "\"STO1\" + \"STO2\" + \"STO3\" + \"SUPDRU\" + \"DR1\" + \"DR2\" + \"DR3\" + "
+                                             "\"DR4\" + \"DR5\" + \"DR6\" + \"DR7\""}};
+
+using Row = QVariantList;
+
+// A figure as a person reads it: "12" for 12.00, "2.5" for 2.5000.
+QString Figure(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("0");
+  QString s;
+  if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'f', 4);
+  else s = v.toString().trimmed();
+  if (s.contains(QLatin1Char('.'))) {
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  }
+  if (s == QLatin1String("-0")) s = QStringLiteral("0");
+  return s;
+}
+
+qint64 Whole(const QVariant& v) { return v.isNull() ? 0 : qint64(std::llround(v.toDouble())); }
+
+// Rounds half to even, as the program rounds shares of amounts.
+qint64 HalfEven(double x) {
+  const double f = std::floor(x);
+  const double diff = x - f;
+  if (diff > 0.5 + 1e-9) return qint64(f) + 1;
+  if (diff < 0.5 - 1e-9) return qint64(f);
+  return (qint64(f) % 2 == 0) ? qint64(f) : qint64(f) + 1;
+}
+
+class Auditor {
+ public:
+  explicit Auditor(db::Connection& conn) : conn_(conn) { readSchema(); }
+
+  bool empty() const { return columns_.isEmpty(); }
+  AuditResult& result() { return result_; }
+
+  // Runs `check` when every table and column it names exists; otherwise names what is
+  // missing in notRun.  A statement the database refuses is a finding.
+  void invariant(const QString& name, const std::vector<std::pair<QString, QStringList>>& needs,
+                 const std::function<void()>& check) {
+    QStringList missing;
+    for (const auto& [table, cols] : needs) {
+      const auto it = columns_.constFind(table);
+      if (it == columns_.constEnd()) {
+        missing << table;
+        continue;
+      }
+      for (const QString& c : cols)
+        if (!it->contains(c)) missing << table + QLatin1Char('.') + c;
+    }
+    if (!missing.isEmpty()) {
+      result_.notRun << QStringLiteral("%1 (missing %2)").arg(name, missing.join(QStringLiteral(", ")));
+      return;
+    }
+    try {
+      check();
+    } catch (const db::DbError& e) {
+      result_.findings << QStringLiteral("audit %1 could not read the database: %2").arg(name, e.message());
+    }
+  }
+
+  bool has(const QString& table, const QString& column = QString()) const {
+    const auto it = columns_.constFind(table);
+    return it != columns_.constEnd() && (column.isEmpty() || it->contains(column));
+  }
+
+  std::vector<Row> rows(const QString& sql, const QVariantList& values = {}) {
+    db::Query q(conn_, sql);
+    for (const QVariant& v : values) q.add(v);
+    q.exec();
+    std::vector<Row> out;
+    const int n = q.raw().record().count();
+    while (q.next()) {
+      Row r;
+      for (int i = 0; i < n; ++i) r << q.value(i);
+      out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+  // "<table> <key>: <what> is <a>, expected <b>".
+  void finding(const QString& table, const QString& key, const QString& what, const QVariant& is, const QVariant& expected) {
+    result_.findings << QStringLiteral("%1 %2: %3 is %4, expected %5").arg(table, key, what, Figure(is), Figure(expected));
+  }
+
+  // Whether a registered sale or sheet without its "STKMOV" moved stock: the stock-keeping
+  // option ("CANBAR.ANBAR", first row) not "خير".
+  QString stockKeepingSql(QVariantList* values) const {
+    if (!has(QStringLiteral("CANBAR"), QStringLiteral("ANBAR"))) return QStringLiteral("1");
+    *values << kNo;
+    return QStringLiteral("COALESCE((SELECT CASE WHEN \"ANBAR\" = ? THEN 0 ELSE 1 END FROM \"CANBAR\" "
+                          "ORDER BY \"RID\" LIMIT 1), 1)");
+  }
+
+  // The common table expression of the stock locations: "loc" ("NAME", "COL").
+  static QString locationsCte(QVariantList* values) {
+    QStringList rowsSql;
+    for (const auto& [name, col] : kLocations) {
+      rowsSql << QStringLiteral("(?, ?)");
+      *values << QString::fromUtf8(name) << QString::fromLatin1(col);
+    }
+    return QStringLiteral("loc (\"NAME\", \"COL\") AS (VALUES %1)").arg(rowsSql.join(QStringLiteral(", ")));
+  }
+
+ private:
+  void readSchema() {
+    const bool pg = conn_.dialect().isPostgres();
+    const QString sql = pg ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                            "WHERE table_schema = current_schema()")
+                           : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                            "WHERE m.type = ?");
+    db::Query q(conn_, sql);
+    if (!pg) q.add(QStringLiteral("table"));
+    q.exec();
+    while (q.next()) columns_[q.value(0).toString()].insert(q.value(1).toString());
+  }
+
+  db::Connection& conn_;
+  QHash<QString, QSet<QString>> columns_;
+  AuditResult result_;
+};
+
+QString Key(const char* column, const QVariant& v) { return QStringLiteral("%1 %2").arg(QLatin1String(column), Figure(v)); }
+
+// Documents: every header has lines and every line its header.
+void DocumentsHaveLines(Auditor& a) {
+  struct Pair {
+    const char *header, *lines, *key;
+  };
+  const Pair pairs[] = {{"C2", "C22", "NUMFA"}, {"FA2", "FA2-2", "NUMFA"}, {"BA2", "BA2-2", "NUMFA"},
+                        {"M2", "M22", "NUMFA"}, {"AA2", "AA22", "NUMFA"},   {"PP2", "PP", "SHOMAR"}};
+  for (const Pair& p : pairs) {
+    const QString h = QString::fromLatin1(p.header), l = QString::fromLatin1(p.lines), k = QString::fromLatin1(p.key);
+    a.invariant(QStringLiteral("%1 and its lines %2").arg(h, l), {{h, {k}}, {l, {k}}}, [&] {
+      const QString sql = QStringLiteral(
+                              "SELECT 0, h.\"%3\", 0 FROM \"%1\" h WHERE NOT EXISTS (SELECT 1 FROM \"%2\" l WHERE l.\"%3\" = h.\"%3\") "
+                              "UNION ALL SELECT 1, l.\"%3\", COUNT(*) FROM \"%2\" l WHERE NOT EXISTS "
+                              "(SELECT 1 FROM \"%1\" h WHERE h.\"%3\" = l.\"%3\") GROUP BY l.\"%3\"")
+                              .arg(h, l, k);
+      for (const Row& r : a.rows(sql)) {
+        if (r[0].toInt() == 0) a.finding(h, Key(p.key, r[1]), QStringLiteral("the count of its lines in %1").arg(l), 0, QStringLiteral("at least 1"));
+        else a.finding(l, Key(p.key, r[1]), QStringLiteral("the count of its headers in %1").arg(h), 0, 1);
+      }
+    });
+  }
+  a.invariant(QStringLiteral("PDARMANGAH and its admission PPDARMANGAH"),
+              {{QStringLiteral("PDARMANGAH"), {QStringLiteral("PRIMAR")}}, {QStringLiteral("PPDARMANGAH"), {QStringLiteral("PRIMAR")}}},
+              [&] {
+                for (const Row& r : a.rows(QStringLiteral("SELECT f.\"PRIM\", f.\"PRIMAR\" FROM \"PDARMANGAH\" f WHERE NOT EXISTS "
+                                                          "(SELECT 1 FROM \"PPDARMANGAH\" p WHERE p.\"PRIMAR\" = f.\"PRIMAR\")")))
+                  a.finding(QStringLiteral("PDARMANGAH"), Key("PRIM", r[0]),
+                            QStringLiteral("the count of its admissions PPDARMANGAH %1").arg(Figure(r[1])), 0, 1);
+              });
+}
+
+// Documents: the sale's header against its lines (steps 10 to 13 of the totals with the
+// stored fee).
+void SaleHeaders(Auditor& a) {
+  const QString name = QStringLiteral("C2 totals from C22");
+  a.invariant(name,
+              {{QStringLiteral("C2"), {"NUMFA", "NOEFRO", "SAHMSA", "SAHMBE", "AKHTEL", "MAAZAD", "JAMBEM", "JAMBAH",
+                                       "JAMTOT", "GHABEL", "HAGHFA", "TAKHFI"}},
+               {QStringLiteral("C22"), {"NUMFA", "SAHMSA", "SAHMBE", "AKHTEL", "SATOTM", "SALTOT"}},
+               {QStringLiteral("CNOEFR"), {"NOF", "PRDAHK", "S1"}}},
+              [&] {
+                const QString similar = QStringLiteral("CAST(COALESCE(NULLIF(TRIM(\"SATOTM\"), ''), '0') AS BIGINT)");
+                const QString sql = QStringLiteral(
+                    "SELECT h.\"NUMFA\", h.\"NOEFRO\", h.\"SAHMSA\", h.\"SAHMBE\", h.\"AKHTEL\", h.\"MAAZAD\", h.\"JAMBEM\", "
+                    "h.\"JAMBAH\", h.\"JAMTOT\", h.\"GHABEL\", h.\"HAGHFA\", h.\"TAKHFI\", s.\"SA\", s.\"SB\", s.\"AK\", s.\"MA\", "
+                    "s.\"TOT\", s.\"OUTSIDE\", t.\"PRDAHK\", t.\"S1\" FROM \"C2\" h JOIN (SELECT \"NUMFA\", "
+                    "SUM(COALESCE(\"SAHMSA\", 0)) AS \"SA\", SUM(COALESCE(\"SAHMBE\", 0)) AS \"SB\", "
+                    "SUM(COALESCE(\"AKHTEL\", 0)) AS \"AK\", SUM(%1) AS \"MA\", SUM(COALESCE(\"SALTOT\", 0)) AS \"TOT\", "
+                    "SUM(CASE WHEN %1 = 0 THEN COALESCE(\"SALTOT\", 0) - COALESCE(\"SAHMSA\", 0) - COALESCE(\"SAHMBE\", 0) "
+                    "ELSE 0 END) AS \"OUTSIDE\" FROM \"C22\" GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\" "
+                    "LEFT JOIN (SELECT \"NOF\", MIN(\"PRDAHK\") AS \"PRDAHK\", MIN(\"S1\") AS \"S1\" FROM \"CNOEFR\" "
+                    "GROUP BY \"NOF\") t ON t.\"NOF\" = h.\"NOEFRO\"")
+                                        .arg(similar);
+                for (const Row& r : a.rows(sql)) {
+                  const QString key = Key("NUMFA", r[0]);
+                  const QString type = r[1].toString();
+                  const qint64 sahmsa = Whole(r[2]), sahmbe = Whole(r[3]), akhtel = Whole(r[4]), maazad = Whole(r[5]);
+                  const qint64 jambem = Whole(r[6]), jambah = Whole(r[7]), jamtot = Whole(r[8]), ghabel = Whole(r[9]);
+                  const qint64 fee = Whole(r[10]), discount = Whole(r[11]);
+                  const qint64 sa = Whole(r[12]), sb = Whole(r[13]), ak = Whole(r[14]), ma = Whole(r[15]);
+                  const qint64 tot = Whole(r[16]), outside = Whole(r[17]);
+                  const QString payer = r[18].toString();
+                  const auto check = [&](const char* what, qint64 is, qint64 expected) {
+                    if (is != expected) a.finding(QStringLiteral("C2"), key, QString::fromLatin1(what), is, expected);
+                  };
+                  check("SAHMSA (the sum of its lines' SAHMSA)", sahmsa, sa);
+                  check("SAHMBE (the sum of its lines' SAHMBE)", sahmbe, sb);
+                  check("AKHTEL (the sum of its lines' AKHTEL)", akhtel, ak);
+                  check("MAAZAD (the sum of its lines' SATOTM)", maazad, ma);
+                  check("JAMBEM (SAHMSA + SAHMBE)", jambem, sahmsa + sahmbe);
+                  const bool free = kFreeSaleTypes.contains(type) || type == kFullReturn;
+                  check("JAMBAH (the sum of its lines' SALTOT less the similar drugs')", jambah, free ? tot : tot - ma);
+                  // The organisation's own fee replaces the rules' fee in HAGHFA but not in
+                  // JAMTOT, which the stored figures then cannot give.
+                  if (free || payer != kOrganisationPays)
+                    check("JAMTOT (lines + AKHTEL + HAGHFA - TAKHFI)", jamtot, (free ? tot : tot - ma) + ak + fee - discount);
+                  std::optional<qint64> payable;
+                  if (free) payable = jamtot;
+                  else if (payer == kInsuredPays) payable = sb + outside + ak - discount + fee;
+                  else if (payer == kOrganisationPays) payable = sb + outside + ak - discount;
+                  else if (payer == kSharedFee) {
+                    bool ok = false;
+                    const double percent = r[19].toString().trimmed().isEmpty() ? 1.0 : r[19].toString().trimmed().toDouble(&ok);
+                    if (ok || r[19].toString().trimmed().isEmpty())
+                      payable = sb + outside + ak - discount + HalfEven(double(fee) * percent / 100.0);
+                  }
+                  if (payable) {
+                    // The payable as computed, or rounded as the options round it: to 500
+                    // (250 up) or to tens.
+                    const qint64 d = ghabel - *payable;
+                    const bool rounded = d == 0 || (ghabel % 500 == 0 && d >= -249 && d <= 250) ||
+                                         (ghabel % 10 == 0 && d >= -5 && d <= 4);
+                    if (!rounded) a.finding(QStringLiteral("C2"), key, QStringLiteral("GHABEL (the payable of its lines and fee)"), ghabel, *payable);
+                  }
+                }
+              });
+}
+
+// Documents: purchase, supplier return, hospital sheet and clinic headers against their lines.
+void OtherHeaders(Auditor& a) {
+  for (const char* h : {"FA2", "BA2"}) {
+    const QString header = QString::fromLatin1(h), lines = header + QStringLiteral("-2");
+    a.invariant(QStringLiteral("%1 JAMBAH from %2").arg(header, lines),
+                {{header, {"NUMFA", "JAMBAH"}}, {lines, {"NUMFA", "BUYTOT"}}}, [&] {
+                  for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\" FROM \"%1\" h JOIN "
+                                                            "(SELECT \"NUMFA\", SUM(COALESCE(\"BUYTOT\", 0)) AS \"T\" FROM \"%2\" "
+                                                            "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\" WHERE h.\"JAMBAH\" <> s.\"T\"")
+                                                 .arg(header, lines)))
+                    a.finding(header, Key("NUMFA", r[0]), QStringLiteral("JAMBAH (the sum of its lines' BUYTOT)"), r[1], r[2]);
+                });
+  }
+  a.invariant(QStringLiteral("AA2 totals from AA22"),
+              {{QStringLiteral("AA2"), {"NUMFA", "JAMBAH", "AHKTELAF", "HAGHFA", "GHABEL"}},
+               {QStringLiteral("AA22"), {"NUMFA", "SALTOT", "AHKTELAF"}}},
+              [&] {
+                for (const Row& r : a.rows(QStringLiteral(
+                         "SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\", h.\"AHKTELAF\", s.\"D\", h.\"GHABEL\", "
+                         "h.\"JAMBAH\" + h.\"HAGHFA\" + h.\"AHKTELAF\" FROM \"AA2\" h JOIN (SELECT \"NUMFA\", "
+                         "SUM(COALESCE(\"SALTOT\", 0)) AS \"T\", SUM(COALESCE(\"AHKTELAF\", 0)) AS \"D\" FROM \"AA22\" "
+                         "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\""))) {
+                  const QString key = Key("NUMFA", r[0]);
+                  if (Whole(r[1]) != Whole(r[2])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("JAMBAH (the sum of its lines' SALTOT)"), r[1], r[2]);
+                  if (Whole(r[3]) != Whole(r[4])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("AHKTELAF (the sum of its lines' AHKTELAF)"), r[3], r[4]);
+                  if (Whole(r[5]) != Whole(r[6])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("GHABEL (JAMBAH + HAGHFA + AHKTELAF)"), r[5], r[6]);
+                }
+              });
+  a.invariant(QStringLiteral("PP2 totals from PP"),
+              {{QStringLiteral("PP2"), {"SHOMAR", "BAHAKOL", "SAHMSAZMAN", "SAHMBEMHSHODE", "BAHAAZAD"}},
+               {QStringLiteral("PP"), {"SHOMAR", "a9", "BAHATOTAL", "SAHMSAZMAN", "SAHMBEMHSHODE", "b1"}}},
+              [&] {
+                const QString insured = QStringLiteral("CASE WHEN COALESCE(\"a9\", '') <> ? THEN COALESCE(CAST(\"%1\" AS BIGINT), 0) ELSE 0 END");
+                const QString sql = QStringLiteral(
+                                        "SELECT h.\"SHOMAR\", h.\"BAHAKOL\", s.\"T\", h.\"SAHMSAZMAN\", s.\"O\", h.\"SAHMBEMHSHODE\", s.\"P\", "
+                                        "h.\"BAHAAZAD\", s.\"F\" FROM \"PP2\" h JOIN (SELECT \"SHOMAR\", SUM(%1) AS \"T\", SUM(%2) AS \"O\", "
+                                        "SUM(%3) AS \"P\", SUM(COALESCE(\"b1\", 0)) AS \"F\" FROM \"PP\" GROUP BY \"SHOMAR\") s "
+                                        "ON s.\"SHOMAR\" = h.\"SHOMAR\"")
+                                        .arg(insured.arg(QStringLiteral("BAHATOTAL")), insured.arg(QStringLiteral("SAHMSAZMAN")),
+                                             insured.arg(QStringLiteral("SAHMBEMHSHODE")));
+                const char* what[] = {"BAHAKOL (the sum of its insured lines' BAHATOTAL)", "SAHMSAZMAN (the sum of its insured lines' SAHMSAZMAN)",
+                                      "SAHMBEMHSHODE (the sum of its insured lines' SAHMBEMHSHODE)", "BAHAAZAD (the sum of its lines' b1)"};
+                for (const Row& r : a.rows(sql, {kFreeServiceLine, kFreeServiceLine, kFreeServiceLine}))
+                  for (int i = 0; i < 4; ++i)
+                    if (Whole(r[1 + 2 * i]) != Whole(r[2 + 2 * i]))
+                      a.finding(QStringLiteral("PP2"), Key("SHOMAR", r[0]), QString::fromLatin1(what[i]), r[1 + 2 * i], r[2 + 2 * i]);
+              });
+}
+
+// Stock: each location of every goods row is the signed sum of the registered documents'
+// moves and the recorded changes; the totals are their locations.
+void Stock(Auditor& a) {
+  const QStringList locationColumns = {"STO1", "STO2", "STO3", "SUPDRU", "DR1", "DR2", "DR3", "DR4", "DR5", "DR6", "DR7"};
+  a.invariant(QStringLiteral("D totals from its locations"), {{QStringLiteral("D"), locationColumns + QStringList{"SUPSTO", "DRTOTA", "STODRU", "SUPPLY"}}}, [&] {
+    QStringList parts;
+    QVariantList values;
+    for (const auto& t : kTotals) {
+      parts << QStringLiteral("SELECT \"COD1\", ?, \"%1\", %2 FROM \"D\" WHERE ABS(\"%1\" - (%2)) > 0.00005").arg(QLatin1String(t[0]), QLatin1String(t[1]));
+      values << QString::fromLatin1(t[0]);
+    }
+    for (const Row& r : a.rows(parts.join(QStringLiteral(" UNION ALL ")), values))
+      a.finding(QStringLiteral("D"), Key("COD1", r[0]), r[1].toString() + QStringLiteral(" (the sum of its locations)"), r[2], r[3]);
+  });
+
+  a.invariant(QStringLiteral("D locations from the documents and STOCK_CHANGE"),
+              {{QStringLiteral("D"), locationColumns}, {QStringLiteral("STOCK_CHANGE"), {"COD1", "LOCATION", "BEFORE_FIGURE", "AFTER_FIGURE"}}},
+              [&] {
+                QVariantList values;
+                const QString cte = Auditor::locationsCte(&values);
+                QStringList moves;
+                if (a.has(QStringLiteral("C22"), QStringLiteral("MOSHAB")) && a.has(QStringLiteral("C2"), QStringLiteral("STKMOV"))) {
+                  moves << QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", ? AS \"COL\", CASE WHEN h.\"NOEFRO\" LIKE ? THEN l.\"NAMBER\" "
+                                          "ELSE -l.\"NAMBER\" END AS \"Q\" FROM \"C22\" l JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND COALESCE(l.\"MOSHAB\", '') <> ?");
+                  values << QStringLiteral("SUPDRU") << kCustomerReturnPrefix + QLatin1Char('%');
+                  moves.back() = moves.back().arg(a.stockKeepingSql(&values));
+                  values << kSimilarDrug;
+                }
+                if (a.has(QStringLiteral("FA2-2"), QStringLiteral("STOCKED")) && a.has(QStringLiteral("FA2")))
+                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", l.\"NAMBER\" FROM \"FA2-2\" l JOIN \"FA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\" WHERE l.\"STOCKED\" = 1");
+                if (a.has(QStringLiteral("BA2-2")) && a.has(QStringLiteral("BA2")))
+                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", -l.\"NAMBER\" FROM \"BA2-2\" l JOIN \"BA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\"");
+                if (a.has(QStringLiteral("M22")) && a.has(QStringLiteral("M2")))
+                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", -l.\"NAMBER\" FROM \"M22\" l JOIN \"M2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\"")
+                        << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", l.\"NAMBER\" FROM \"M22\" l JOIN \"M2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "JOIN loc c ON c.\"NAME\" = l.\"1ANTGA\"");
+                if (a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))) {
+                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN l.\"NAMBER\" "
+                                          "ELSE -l.\"NAMBER\" END FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\" WHERE COALESCE(h.\"STKMOV\", %1) = 1");
+                  values << kReturnSheet;
+                  moves.back() = moves.back().arg(a.stockKeepingSql(&values));
+                }
+                moves << QStringLiteral("SELECT \"COD1\", \"LOCATION\", \"AFTER_FIGURE\" - \"BEFORE_FIGURE\" FROM \"STOCK_CHANGE\"");
+                QStringList stored;
+                for (const QString& c : locationColumns) {
+                  stored << QStringLiteral("SELECT \"COD1\", ? AS \"COL\", \"%1\" AS \"V\" FROM \"D\"").arg(c);
+                  values << c;
+                }
+                const QString sql =
+                    QStringLiteral("WITH %1, mv AS (%2), sums AS (SELECT \"COD1\", \"COL\", SUM(\"Q\") AS \"Q\" FROM mv "
+                                   "GROUP BY \"COD1\", \"COL\"), d AS (%3) SELECT d.\"COD1\", d.\"COL\", d.\"V\", "
+                                   "COALESCE(s.\"Q\", 0) FROM d LEFT JOIN sums s ON s.\"COD1\" = d.\"COD1\" AND s.\"COL\" = d.\"COL\" "
+                                   "WHERE ABS(d.\"V\" - COALESCE(s.\"Q\", 0)) > 0.00005 ORDER BY d.\"COD1\", d.\"COL\"")
+                        .arg(cte, moves.join(QStringLiteral(" UNION ALL ")), stored.join(QStringLiteral(" UNION ALL ")));
+                for (const Row& r : a.rows(sql, values))
+                  a.finding(QStringLiteral("D"), Key("COD1", r[0]),
+                            r[1].toString() + QStringLiteral(" (the moves of its documents and recorded changes)"), r[2], r[3]);
+              });
+}
+
+// Names: suppliers in the list, locations that are stock locations.
+void Names(Auditor& a) {
+  for (const char* t : {"FA2", "BA2"}) {
+    const QString table = QString::fromLatin1(t);
+    a.invariant(QStringLiteral("%1 suppliers in FROSHA").arg(table), {{table, {"NUMFA", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
+      for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
+                                                "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")")
+                                     .arg(table)))
+        a.result().findings << QStringLiteral("%1 NUMFA %2: supplier «%3» is not in FROSHA").arg(table, Figure(r[0]), r[1].toString());
+    });
+  }
+  a.invariant(QStringLiteral("HESAAB suppliers in FROSHA"), {{QStringLiteral("HESAAB"), {"PRIMAR", "NOEFAC", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
+    for (const Row& r : a.rows(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) "
+                                              "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"),
+                               {kPurchaseEntry, kPurchaseReturnEntry}))
+      a.result().findings << QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «%3» row is not in FROSHA").arg(Figure(r[0]), r[1].toString(), r[2].toString());
+  });
+  // Lines that moved stock name a stock location.
+  struct Moving {
+    const char *lines, *header, *column, *condition;
+  };
+  const Moving moving[] = {{"FA2-2", "FA2", "ANTGAL", "l.\"STOCKED\" = 1"},
+                           {"BA2-2", "BA2", "ANTGAL", "1 = 1"},
+                           {"M22", "M2", "ANTGAL", "1 = 1"},
+                           {"M22", "M2", "1ANTGA", "1 = 1"},
+                           {"AA22", "AA2", "ANTGAL", "COALESCE(h.\"STKMOV\", %1) = 1 AND TRIM(COALESCE(l.\"ANTGAL\", '')) <> ''"}};
+  for (const Moving& m : moving) {
+    const QString lines = QString::fromLatin1(m.lines), header = QString::fromLatin1(m.header), col = QString::fromLatin1(m.column);
+    QStringList lineCols = {"NUMFA", "RADEF", col};
+    if (lines == QLatin1String("FA2-2")) lineCols << QStringLiteral("STOCKED");
+    QStringList headerCols = {"NUMFA"};
+    if (header == QLatin1String("AA2")) headerCols << QStringLiteral("STKMOV");
+    a.invariant(QStringLiteral("%1.%2 a stock location").arg(lines, col), {{lines, lineCols}, {header, headerCols}}, [&] {
+      QVariantList values;
+      const QString cte = Auditor::locationsCte(&values);
+      QString condition = QString::fromLatin1(m.condition);
+      if (condition.contains(QLatin1String("%1"))) condition = condition.arg(a.stockKeepingSql(&values));
+      const QString sql = QStringLiteral("WITH %1 SELECT l.\"NUMFA\", l.\"RADEF\", l.\"%2\" FROM \"%3\" l JOIN \"%4\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                         "WHERE %5 AND NOT EXISTS (SELECT 1 FROM loc c WHERE c.\"NAME\" = l.\"%2\")")
+                              .arg(cte, col, lines, header, condition);
+      for (const Row& r : a.rows(sql, values))
+        a.result().findings << QStringLiteral("%1 NUMFA %2 RADEF %3: %4 «%5» is no stock location")
+                                   .arg(lines, Figure(r[0]), Figure(r[1]), col, r[2].toString());
+    });
+  }
+}
+
+// Hospital: a discharged stay's bill, and the location of every stock-keeping line.
+void Hospital(Auditor& a) {
+  a.invariant(QStringLiteral("A.TOTAL of a discharged stay"),
+              {{QStringLiteral("A"), {"COD", "STAR", "TOTAL"}}, {QStringLiteral("AA2"), {"COD", "BB", "TAKNOS", "MARJOO", "GHABEL"}}}, [&] {
+                const QString isReturn = QStringLiteral("TRIM(COALESCE(s.\"MARJOO\", '')) = ?");
+                const QString sql = QStringLiteral(
+                                        "SELECT a.\"COD\", a.\"TOTAL\", COALESCE((SELECT SUM(CASE WHEN %1 THEN -s.\"GHABEL\" "
+                                        "WHEN COALESCE(s.\"TAKNOS\", '') = ? OR s.\"BB\" IN ('A', 'B') THEN s.\"GHABEL\" ELSE 0 END) "
+                                        "FROM \"AA2\" s WHERE s.\"COD\" = a.\"COD\"), 0) FROM \"A\" a WHERE a.\"STAR\" = ?")
+                                        .arg(isReturn);
+                for (const Row& r : a.rows(sql, {kReturnSheet, kSingleSheet, QStringLiteral("-")}))
+                  if (Whole(r[1]) != Whole(r[2]))
+                    a.finding(QStringLiteral("A"), Key("COD", r[0]),
+                              QStringLiteral("TOTAL (ordinary + operating-room + single-prescription sheets - return sheets)"), r[1], r[2]);
+              });
+  a.invariant(QStringLiteral("AA22 location on a stock-keeping sheet"),
+              {{QStringLiteral("AA22"), {"NUMFA", "RADEF", "ANTGAL"}}, {QStringLiteral("AA2"), {"NUMFA", "STKMOV"}}}, [&] {
+                QVariantList values;
+                const QString keeping = a.stockKeepingSql(&values);
+                for (const Row& r : a.rows(QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                                          "WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND TRIM(COALESCE(l.\"ANTGAL\", '')) = ''")
+                                               .arg(keeping),
+                                           values))
+                  a.result().findings << QStringLiteral("AA22 NUMFA %1 RADEF %2: a line of a stock-keeping sheet names no location")
+                                             .arg(Figure(r[0]), Figure(r[1]));
+              });
+}
+
+// The insurer identifier of a line: trimmed, Persian and Arabic-Indic digits folded.
+QString FoldedIdentifier(const QString& column, QVariantList* values) {
+  QString sql = QStringLiteral("TRIM(COALESCE(%1, ''))").arg(column);
+  for (int d = 0; d < 10; ++d)
+    for (char16_t zero : {u'\u06F0', u'\u0660'}) {
+      sql = QStringLiteral("REPLACE(%1, ?, ?)").arg(sql);
+      *values << QString(QChar(char16_t(zero + d))) << QString::number(d);
+    }
+  return sql;
+}
+
+// Claims: no line claims more than the insurer confirmed; one identifier, one sale.
+void Claims(Auditor& a) {
+  a.invariant(QStringLiteral("C22 claims within SALE_CLAIM_LINE"),
+              {{QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT"}},
+               {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "NAMBER", "SAHMSA", "TOTAL"}}},
+              [&] {
+                const QString sql = QStringLiteral(
+                    "SELECT l.\"NUMFA\", l.\"COD1\", SUM(l.\"NAMBER\"), SUM(COALESCE(l.\"SAHMSA\", 0)), SUM(COALESCE(l.\"SALTOT\", 0)), "
+                    "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM \"C22\" l LEFT JOIN "
+                    "(SELECT \"NUMFA\", \"COD1\", SUM(\"NAMBER\") AS \"N\", SUM(\"SAHMSA\") AS \"S\", SUM(\"TOTAL\") AS \"T\" "
+                    "FROM \"SALE_CLAIM_LINE\" GROUP BY \"NUMFA\", \"COD1\") c ON c.\"NUMFA\" = l.\"NUMFA\" AND c.\"COD1\" = l.\"COD1\" "
+                    "WHERE TRIM(COALESCE(l.\"DOZ1\", '')) <> '' GROUP BY l.\"NUMFA\", l.\"COD1\"");
+                const char* what[] = {"the count claimed (its lines' NAMBER)", "the organisation share claimed (its lines' SAHMSA)",
+                                      "the total claimed (its lines' SALTOT)"};
+                for (const Row& r : a.rows(sql))
+                  for (int i = 0; i < 3; ++i)
+                    if (r[2 + i].toDouble() > r[5 + i].toDouble() + 0.00005)
+                      a.finding(QStringLiteral("C22"), QStringLiteral("NUMFA %1 COD1 %2").arg(Figure(r[0]), Figure(r[1])),
+                                QString::fromLatin1(what[i]), r[2 + i], QStringLiteral("at most ") + Figure(r[5 + i]) + QStringLiteral(" (SALE_CLAIM_LINE)"));
+              });
+  a.invariant(QStringLiteral("C22 identifier on one sale"), {{QStringLiteral("C22"), {"NUMFA", "DOZ1"}}}, [&] {
+    QVariantList values;
+    const QString folded = FoldedIdentifier(QStringLiteral("\"DOZ1\""), &values);
+    for (const Row& r : a.rows(QStringLiteral("SELECT x.\"F\", COUNT(DISTINCT x.\"NUMFA\"), MIN(x.\"NUMFA\"), MAX(x.\"NUMFA\") FROM "
+                                              "(SELECT %1 AS \"F\", \"NUMFA\" FROM \"C22\") x WHERE x.\"F\" <> '' GROUP BY x.\"F\" "
+                                              "HAVING COUNT(DISTINCT x.\"NUMFA\") > 1")
+                                   .arg(folded),
+                               values))
+      a.result().findings << QStringLiteral("C22 identifier %1: the count of sales carrying it is %2, expected 1 (NUMFA %3 and %4)")
+                                 .arg(r[0].toString(), Figure(r[1]), Figure(r[2]), Figure(r[3]));
+  });
+  a.invariant(QStringLiteral("SALE_CLAIM of a sale with identifiers"),
+              {{QStringLiteral("C22"), {"NUMFA", "DOZ1"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
+                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT l.\"NUMFA\" FROM \"C22\" l WHERE TRIM(COALESCE(l.\"DOZ1\", '')) <> '' "
+                                                          "AND NOT EXISTS (SELECT 1 FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = l.\"NUMFA\")")))
+                  a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of its SALE_CLAIM rows (its lines carry an identifier)"), 0, 1);
+              });
+  a.invariant(QStringLiteral("a free sale claims nothing"), {{QStringLiteral("C2"), {"NUMFA", "NOEFRO"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
+    QString claims = QStringLiteral("(SELECT COUNT(*) FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = h.\"NUMFA\")");
+    if (a.has(QStringLiteral("SALE_CLAIM_LINE"), QStringLiteral("NUMFA")))
+      claims += QStringLiteral(" + (SELECT COUNT(*) FROM \"SALE_CLAIM_LINE\" s WHERE s.\"NUMFA\" = h.\"NUMFA\")");
+    QVariantList values;
+    QStringList marks;
+    for (const QString& t : kFreeSaleTypes) {
+      marks << QStringLiteral("?");
+      values << t;
+    }
+    for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NOEFRO\", %1 FROM \"C2\" h WHERE h.\"NOEFRO\" IN (%2) AND %1 > 0")
+                                   .arg(claims, marks.join(QStringLiteral(", "))),
+                               values))
+      a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of claim rows of a «%1» sale").arg(r[1].toString()), r[2], 0);
+  });
+}
+
+// Money: every successful charge booked or marked, each booking stamped, each deleted
+// paid prescription logged with its till status.
+void Money(Auditor& a) {
+  const std::pair<QString, QStringList> payment = {QStringLiteral("POSPAYMENT"), {"PRIMAR", "CODE", "KIND", "AMOUNT", "ORIGIN", "DELETEDMARK"}};
+  const std::pair<QString, QStringList> booking = {QStringLiteral("POSPAYMENT_BOOKING"), {"PAYMENT", "SHOMAR", "MARK"}};
+  const QString success = QStringLiteral("p.\"CODE\" = '0' AND p.\"KIND\" = 0");
+  a.invariant(QStringLiteral("a successful charge booked or marked"), {payment, booking}, [&] {
+    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT\" p WHERE %1 AND NOT EXISTS "
+                                              "(SELECT 1 FROM \"POSPAYMENT_BOOKING\" b WHERE b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" IN (?, ?))")
+                                   .arg(success),
+                               {QStringLiteral("booked"), QStringLiteral("notbooked")}))
+      a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]), QStringLiteral("the count of its booking rows (a charge of %1)").arg(Figure(r[1])), 0,
+                QStringLiteral("at least 1"));
+  });
+  a.invariant(QStringLiteral("a card booking names prescriptions that add up to the charge"), {payment, booking, {QStringLiteral("C2"), {"SHOMAR", "GHABEL"}}}, [&] {
+    // The counter charges the payable itself; an amount typed at the till may differ.
+    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\", SUM(COALESCE(h.\"GHABEL\", 0)) FROM \"POSPAYMENT\" p "
+                                              "JOIN \"POSPAYMENT_BOOKING\" b ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? "
+                                              "LEFT JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" WHERE %1 AND p.\"ORIGIN\" = ? "
+                                              "AND COALESCE(p.\"DELETEDMARK\", '') = '' GROUP BY p.\"PRIMAR\", p.\"AMOUNT\" "
+                                              "HAVING p.\"AMOUNT\" <> SUM(COALESCE(h.\"GHABEL\", 0))")
+                                   .arg(success),
+                               {QStringLiteral("booked"), QStringLiteral("dispensing")}))
+      a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]), QStringLiteral("AMOUNT (the payables of the prescriptions it booked)"), r[1], r[2]);
+  });
+  a.invariant(QStringLiteral("a booked prescription exists or its deletion is marked"), {payment, booking, {QStringLiteral("C2"), {"SHOMAR"}}}, [&] {
+    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", b.\"SHOMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                              "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE COALESCE(p.\"DELETEDMARK\", '') = '' "
+                                              "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\")"),
+                               {QStringLiteral("booked")}))
+      a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]),
+                QStringLiteral("the count of prescriptions %1 it booked (no deletion marked)").arg(Figure(r[1])), 0, 1);
+  });
+  a.invariant(QStringLiteral("a prescription booked by a card has its booking stamp"),
+              {payment, booking, {QStringLiteral("C2"), {"SHOMAR", "DRYFT", "SANDOGTAREKH"}}}, [&] {
+                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT h.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                                          "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" "
+                                                          "WHERE %1 AND (TRIM(COALESCE(h.\"SANDOGTAREKH\", '')) = '' OR COALESCE(h.\"DRYFT\", '-') IN ('-', ''))")
+                                               .arg(success),
+                                           {QStringLiteral("booked")}))
+                  a.result().findings << QStringLiteral("C2 SHOMAR %1: booked by POSPAYMENT PRIMAR %2 without its till status and booking stamp")
+                                             .arg(Figure(r[0]), Figure(r[1]));
+              });
+  a.invariant(QStringLiteral("a deleted card-paid prescription keeps its till status in ZC2"),
+              {payment, booking, {QStringLiteral("C2"), {"SHOMAR"}}, {QStringLiteral("ZC2"), {"SHOMAR", "DRYFT", "GHABEL", "SANDOGTAREKH", "SANDOGSAAT", "SANDOGOPRATOR", "SANDOGSAATEND"}}},
+              [&] {
+                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT b.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                                          "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE %1 "
+                                                          "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\") "
+                                                          "AND NOT EXISTS (SELECT 1 FROM \"ZC2\" z WHERE z.\"SHOMAR\" = b.\"SHOMAR\" "
+                                                          "AND COALESCE(z.\"DRYFT\", '-') NOT IN ('-', '') AND TRIM(COALESCE(z.\"SANDOGTAREKH\", '')) <> '')")
+                                               .arg(success),
+                                           {QStringLiteral("booked")}))
+                  a.result().findings << QStringLiteral("ZC2 SHOMAR %1: deleted after POSPAYMENT PRIMAR %2 booked it, logged without its till status")
+                                             .arg(Figure(r[0]), Figure(r[1]));
+              });
+}
+
+}  // namespace
+
+AuditResult AuditDatabase(db::Connection& conn) {
+  Auditor a(conn);
+  if (a.empty()) return {};
+  DocumentsHaveLines(a);
+  SaleHeaders(a);
+  OtherHeaders(a);
+  Stock(a);
+  Names(a);
+  Hospital(a);
+  Claims(a);
+  Money(a);
+  return std::move(a.result());
+}
+
+}  // namespace testsupport
