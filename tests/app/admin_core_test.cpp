@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "app/core/backup.h"
 #include "app/core/login.h"
@@ -69,7 +70,7 @@ class AdminTest : public testsupport::DatabaseTest {
     const qint64 cod1 = goods::RegisterNewGoods(conn(), it).cod1;
     std::vector<StockMove> set;
     for (int i = 0; i < goods::kLocationCount; ++i) set.push_back(StockMove::Set(Location(i), Q(figures[size_t(i)])));
-    goods::ApplyStockMoves(conn(), cod1, set);
+    testsupport::StageStock(conn(), cod1, set);
     return cod1;
   }
   int goodsMade_ = 0;
@@ -414,8 +415,8 @@ TEST_P(AdminTest, ASaleDuringTheZeroingLeavesAConsistentRow) {
         auto cn = testdb_->connect();
         // Two items in code order, as registration takes them.
         db::Transaction tx(*cn);
-        goods::ApplyStockMove(*cn, d, StockMove::Take(Location::kPharmacy, Q("2")));
-        goods::ApplyStockMove(*cn, other, StockMove::Take(Location::kPharmacy, Q("1")));
+        testsupport::StageStock(*cn, d, StockMove::Take(Location::kPharmacy, Q("2")));
+        testsupport::StageStock(*cn, other, StockMove::Take(Location::kPharmacy, Q("1")));
         tx.commit();
       } catch (const std::exception& e) {
         saleError = e.what();

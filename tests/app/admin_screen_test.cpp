@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "app/core/phone_book.h"
 #include "app/core/stock_zeroing.h"
@@ -371,7 +372,7 @@ TEST_F(AdminScreenTest, ZeroingTheDrugsFromThePanel) {
   it.grohka = QStringLiteral("تجهيزات پزشکي");
   const qint64 device = goods::RegisterNewGoods(*conn_, it).cod1;
   for (qint64 c : {drug, device})
-    goods::ApplyStockMoves(*conn_, c, {goods::StockMove::Set(goods::Location::kPharmacy, common::Quantity::Whole(5)),
+    testsupport::StageStock(*conn_, c, {goods::StockMove::Set(goods::Location::kPharmacy, common::Quantity::Whole(5)),
                                        goods::StockMove::Set(goods::Location::kSub2, common::Quantity::Whole(2))});
   mainKey(Qt::Key_F7);
   activate(Form54);

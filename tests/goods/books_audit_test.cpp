@@ -18,7 +18,7 @@ using testsupport::AuditDatabase;
 QString N(qint64 v) { return QString::number(v); }
 
 class BooksAuditTest : public testsupport::RegisteredDayTest {
- protected:
+ public:
   qint64 scalar(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toLongLong(); }
   qint64 purchase() { return scalar(QStringLiteral("SELECT MIN(\"NUMFA\") FROM \"FA2\"")); }
   // The first line of a document naming a goods item.

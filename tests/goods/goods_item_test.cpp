@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -163,7 +164,7 @@ TEST_P(GoodsItemTest, TwoWorkstationsRegisteringTheSameItemGetOneRow) {
 
 TEST_P(GoodsItemTest, EditNeverTouchesStockAndFillsDefaults) {
   const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(5)));
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(5)));
   for (const char* c : {"SUPPLY", "DR3", "COD1", "SUPSTO", "STO1"})
     EXPECT_THROW(goods::SaveGoodsEdit(conn(), cod1, {{c, "9"}}), goods::InvalidGoodsEdit) << c;
   goods::SaveGoodsEdit(conn(), cod1, {{"BUY", ""}, {"MINTOT", " "}, {"COD5", ""}, {"COD2", " X1 "},
@@ -181,7 +182,7 @@ TEST_P(GoodsItemTest, EditNeverTouchesStockAndFillsDefaults) {
 
 TEST_P(GoodsItemTest, MarkStaysOutOfTheStockColumns) {
   const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(7)));
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(7)));
   EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "1");
   EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "0");
   EXPECT_EQ(goods::ToggleGoodsMark(conn(), cod1), "1");

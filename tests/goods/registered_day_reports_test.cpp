@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "db/dataset.h"
+#include "goods/core/goods_schema.h"
 #include "goods/core/order_quantities.h"
 #include "goods/core/sales_figures.h"
 #include "goods/core/stock.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "tests/support/goods_rows.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "common/core/sales_lines.h"
@@ -77,7 +78,7 @@ TEST_P(StockControlTest, RebuildsEachLocationFromTheDocuments) {
   EXPECT_EQ(sb->mojudi2, Q("5"));
 
   // Written back: each location its own figure, the totals from all locations.
-  ASSERT_EQ(goods::ApplyStockMoves(conn(), b, {StockMove::Set(Location::kSub1, Q("4")),
+  ASSERT_EQ(testsupport::StageStock(conn(), b, {StockMove::Set(Location::kSub1, Q("4")),
                                                StockMove::Set(Location::kStore3, Q("99"))}).after.supply, Q("103"));
   EXPECT_EQ(goods::WriteBackStock(conn(), r, 7), 2);
   const goods::StockLevels la = goods::ReadStock(conn(), a);
@@ -139,7 +140,7 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
   purchase(empty, "1402/01/02", "09:00:00", "3", 100, kPharmacy);
   sale(1, empty, "1402/01/03", "09:00:00", "3", 100);
   purchase(cosmetic, "1402/01/02", "09:00:00", "3", 100, kPharmacy);
-  goods::ApplyStockMove(conn(), empty, StockMove::Set(Location::kPharmacy, Q("7")));
+  testsupport::StageStock(conn(), empty, StockMove::Set(Location::kPharmacy, Q("7")));
 
   auto p = params();
   p.fromVal = goods::StockBound("0");
@@ -179,7 +180,7 @@ TEST_P(StockControlTest, LinesOfAnImportedInvoiceAreNotCounted) {
   purchase(a, "1402/01/03", "09:00:00", "4", 1200, kStore1, 0, 2, QStringLiteral("IMPORTED"));
   conn().exec("UPDATE \"FA2-2\" SET \"STOCKED\" = 0 WHERE \"NUMEFR\" = ?", {QStringLiteral("IMPORTED")});
   sale(1, a, "1402/01/04", "10:00:00", "2", 1500);
-  goods::ApplyStockMove(conn(), a, StockMove::Set(Location::kPharmacy, Q("99")));
+  testsupport::StageStock(conn(), a, StockMove::Set(Location::kPharmacy, Q("99")));
 
   for (bool detail : {false, true}) {
     const auto r = goods::RunStockControl(conn(), params(detail));
@@ -210,7 +211,7 @@ TEST_P(StockControlTest, AFailedWriteBackChangesNothing) {
   const qint64 a = addGoods("A"), b = addGoods("B");
   purchase(a, "1402/01/02", "09:00:00", "10", 100, kPharmacy);
   purchase(b, "1402/01/02", "09:00:00", "10", 100, kPharmacy);
-  goods::ApplyStockMove(conn(), a, StockMove::Set(Location::kPharmacy, Q("1")));
+  testsupport::StageStock(conn(), a, StockMove::Set(Location::kPharmacy, Q("1")));
   const auto r = goods::RunStockControl(conn(), params());
   // The second goods item is deleted between the report and the write-back.
   conn().exec("DELETE FROM \"D\" WHERE \"COD1\" = ?", {b});
@@ -223,7 +224,7 @@ TEST_P(StockControlTest, CosmeticPricesFromTheLatestLine) {
   const QString cosmetics = QStringLiteral("لوازم آرايشي-بهداشتي");
   const qint64 a = addGoods("A", cosmetics), none = addGoods("NONE", cosmetics), drug = addGoods("DRUG"),
                free = addGoods("FREE", cosmetics);
-  for (qint64 c : {a, none, drug}) goods::ApplyStockMove(conn(), c, StockMove::Set(Location::kPharmacy, Q("2")));
+  for (qint64 c : {a, none, drug}) testsupport::StageStock(conn(), c, StockMove::Set(Location::kPharmacy, Q("2")));
   conn().exec("UPDATE \"D\" SET \"SALE1\" = 777, \"SALE\" = '888', \"BUY\" = 555");
   purchase(a, "1402/02/01", "09:00:00", "1", 100, kPharmacy, 1000, 1);
   purchase(a, "1402/02/01", "11:00:00", "1", 200, kPharmacy, 2000, 1);
@@ -265,7 +266,7 @@ TEST(StockLocations, NamesOfTheLocations) {
 TEST_P(StockControlTest, ASaleRegisteredDuringTheCorrectionIsKept) {
   const qint64 a = addGoods("A");
   purchase(a, "1402/01/02", "09:00:00", "10", 1000, kPharmacy);
-  goods::ApplyStockMoves(conn(), a, {StockMove::Set(Location::kPharmacy, Q("10"))});
+  testsupport::StageStock(conn(), a, {StockMove::Set(Location::kPharmacy, Q("10"))});
 
   const db::ConnectionSettings settings = testdb_->settings();
   std::future<QString> elsewhere;
@@ -279,7 +280,7 @@ TEST_P(StockControlTest, ASaleRegisteredDuringTheCorrectionIsKept) {
       db::InsertRow(c, "C22", {{"NUMFA", 9}, {"RADEF", 1}, {"COD1", a}, {"TARIKH", "1402/02/01"},
                                {"SAAT", "10:00:00"}, {"NAMBER", "2"}, {"SALE", 1500}, {"SALE1", "1500"},
                                {"AKHTEL", 0}, {"MOSHAB", "-"}, {"NOEFRO", "آزاد"}});
-      goods::ApplyStockMoves(c, a, {StockMove::Take(Location::kPharmacy, Q("2"))});
+      testsupport::StageStock(c, a, {StockMove::Take(Location::kPharmacy, Q("2"))});
       tx.commit();
       return {};
     } catch (const db::DbError& e) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "goods/core/stock.h"
@@ -55,7 +56,7 @@ TEST_P(StockTest, EachMoveKeepsTheTotals) {
   int n = 0;
   for (const Step& s : steps) {
     const std::string where = "step " + std::to_string(++n);
-    const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, s.move);
+    const goods::StockSnapshot snap = testsupport::StageStock(conn(), cod1, s.move);
     const goods::StockLevels stored = goods::ReadStock(conn(), cod1);
     EXPECT_EQ(stored, snap.after) << where;
     EXPECT_EQ(stored.value(s.column).toString().toStdString(), s.expected) << where;
@@ -69,8 +70,8 @@ TEST_P(StockTest, EachMoveKeepsTheTotals) {
 
 TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
   const qint64 cod1 = addGoods(QStringLiteral("IBUPROFEN"));
-  goods::ApplyStockMoves(conn(), cod1, {StockMove::Add(Location::kPharmacy, Q("10")), StockMove::Add(Location::kStore1, Q("5"))});
-  const goods::StockSnapshot snap = goods::ApplyStockMove(conn(), cod1, StockMove::Take(Location::kPharmacy, Q("2.5")));
+  testsupport::StageStock(conn(), cod1, {StockMove::Add(Location::kPharmacy, Q("10")), StockMove::Add(Location::kStore1, Q("5"))});
+  const goods::StockSnapshot snap = testsupport::StageStock(conn(), cod1, StockMove::Take(Location::kPharmacy, Q("2.5")));
   const QVariantMap line = snap.lineValues(goods::SaleSnapshotColumns());
   EXPECT_EQ(line.value("SUPDRU").toString(), "10");
   EXPECT_EQ(line.value("1SUPDRU").toString(), "7.5");
@@ -86,7 +87,7 @@ TEST_P(StockTest, SnapshotCarriesBeforeAndAfter) {
 
 TEST_P(StockTest, MissingRowChangesNothing) {
   try {
-    goods::ApplyStockMove(conn(), 999999, StockMove::Add(Location::kPharmacy, Q("1")));
+    testsupport::StageStock(conn(), 999999, StockMove::Add(Location::kPharmacy, Q("1")));
     ADD_FAILURE() << "a missing goods row was moved";
   } catch (const goods::GoodsNotFound& e) {
     // The message reaches the counter as it stands: Persian, naming the code.
@@ -99,8 +100,8 @@ TEST_P(StockTest, RollbackOfTheCallersTransactionUndoesTheMove) {
   const qint64 cod1 = addGoods(QStringLiteral("CEFIXIME"));
   {
     db::Transaction tx(conn());
-    goods::ApplyStockMove(conn(), cod1, StockMove::Add(Location::kPharmacy, Q("8")));
-    goods::ApplyStockMove(conn(), cod1, StockMove::Add(Location::kStore1, Q("2")));
+    testsupport::StageStock(conn(), cod1, StockMove::Add(Location::kPharmacy, Q("8")));
+    testsupport::StageStock(conn(), cod1, StockMove::Add(Location::kStore1, Q("2")));
     // not committed
   }
   EXPECT_EQ(goods::ReadStock(conn(), cod1).supply, Quantity());
@@ -131,7 +132,7 @@ TEST_P(StockTest, ConcurrentMovesFromTwoConnectionsLoseNothing) {
     for (int i = 0; i < kMovesEach; ++i) {
       try {
         db::Transaction tx(c);
-        goods::ApplyStockMove(c, cod1, StockMove::Add(where, Q(amount)));
+        testsupport::StageStock(c, cod1, StockMove::Add(where, Q(amount)));
         // Widen the window between the read and the commit.
         QThread::usleep(200);
         tx.commit();
@@ -186,7 +187,7 @@ TEST_P(StockTest, SelectionChangeMatchesApplyStockMovesRowByRow) {
         const qint64 cod1 = addGoods(QStringLiteral("ITEM%1").arg(++made));
         std::vector<StockMove> set;
         for (int i = 0; i < goods::kLocationCount; ++i) set.push_back(StockMove::Set(Location(i), Q(f[size_t(i)])));
-        goods::ApplyStockMoves(conn(), cod1, set);
+        testsupport::StageStock(conn(), cod1, set);
         if (list == &bySelection)
           conn().exec(QStringLiteral("UPDATE \"D\" SET \"GROHKA\" = ? WHERE \"COD1\" = ?"), {selected, cod1});
         list->push_back(cod1);
@@ -197,7 +198,7 @@ TEST_P(StockTest, SelectionChangeMatchesApplyStockMovesRowByRow) {
     EXPECT_EQ(changed, int(figures.size()));
     for (size_t i = 0; i < figures.size(); ++i) {
       const goods::StockLevels untouched = goods::ReadStock(conn(), byRow[i]);
-      const goods::StockSnapshot expected = goods::ApplyStockMoves(conn(), byRow[i], c.moves);
+      const goods::StockSnapshot expected = testsupport::StageStock(conn(), byRow[i], c.moves);
       EXPECT_EQ(expected.before, untouched) << "the other group is left alone, row " << i;
       EXPECT_EQ(goods::ReadStock(conn(), bySelection[i]), expected.after) << "row " << i;
       ExpectTotalsHold(conn(), bySelection[i], "selected row " + std::to_string(i));
@@ -213,7 +214,7 @@ TEST_P(StockTest, SelectionChangeRefusesAFigureThatIsNoNumber) {
   if (GetParam() == db::Dialect::PostgreSQL) GTEST_SKIP() << "PostgreSQL's numeric columns cannot hold one";
   const qint64 good = addGoods(QStringLiteral("GOOD"));
   const qint64 bad = addGoods(QStringLiteral("BAD"));
-  goods::ApplyStockMove(conn(), good, StockMove::Set(Location::kStore1, Q("4")));
+  testsupport::StageStock(conn(), good, StockMove::Set(Location::kStore1, Q("4")));
   conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR2\" = 'x1' WHERE \"COD1\" = ?"), {bad});
   EXPECT_THROW(goods::ApplyStockMovesToSelection(conn(), goods::GoodsSelection::All(),
                                                  {StockMove::Set(Location::kStore1, Q("0"))},
@@ -296,7 +297,7 @@ TEST_P(StockTest, PlanMatchesMovesLineByLine) {
       const qint64 cod1 = oneByOne[size_t(e.row)];
       goods::StockSnapshot want;
       if (e.readOnly) want.before = want.after = goods::ReadStock(conn(), cod1);
-      else want = goods::ApplyStockMoves(conn(), cod1, e.moves);
+      else want = testsupport::StageStock(conn(), cod1, e.moves);
       EXPECT_EQ(got[i].cod1, together[size_t(e.row)]) << "entry " << i;
       EXPECT_EQ(got[i].before, want.before) << "entry " << i;
       EXPECT_EQ(got[i].after, want.after) << "entry " << i;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "goods/core/field_rules.h"
@@ -236,7 +237,7 @@ TEST_P(GoodsScreenTest, EditLogsSavedPricesOnly) {
 
 TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
   const qint64 cod1 = addGoods(QStringLiteral("FUROSEMIDE"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(3)));
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, common::Quantity::Whole(3)));
   type(form->Edit1, QStringLiteral("F"));
   form->pressKey(Qt::Key_F4);
   EXPECT_TRUE(form->Panel2->isVisible());
@@ -252,7 +253,7 @@ TEST_P(GoodsScreenTest, StockColumnsAreNeitherEditedNorTyped) {
 
 TEST_P(GoodsScreenTest, MarkModeKeepsMarksOutOfTheStock) {
   const qint64 cod1 = addGoods(QStringLiteral("WARFARIN"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(2)));
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Add(goods::Location::kSub1, common::Quantity::Whole(2)));
   type(form->Edit1, QStringLiteral("W"));
   form->setMarkMode(true);
   emit form->DBGrid1->clicked(form->DBGrid1->model()->index(0, 0));
@@ -391,7 +392,7 @@ TEST_P(GoodsScreenTest, StockListOpensInTheReportViewer) {
   common::Session().userId = 3;
   common::Session().pharmacyName = QStringLiteral("داروخانه نمونه");
   const qint64 cod1 = addGoods(QStringLiteral("ZINC"));
-  goods::ApplyStockMove(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, *common::Quantity::ParseStored(u"7.5")));
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Add(goods::Location::kPharmacy, *common::Quantity::ParseStored(u"7.5")));
   type(form->Edit1, QStringLiteral("Z"));
   // The viewer's table chooses the layout from the request.
   form->Edit8->setText(QStringLiteral("T"));

@@ -8,6 +8,7 @@
 #include "goods/core/goods_deletion.h"
 #include "goods/core/upkeep_schema.h"
 #include "tests/goods/goods_fixture.h"
+#include "tests/support/goods_rows.h"
 
 namespace goodstest {
 
@@ -36,10 +37,16 @@ class UpkeepDb : public GoodsDb {
     set(cod1, columns);
     return cod1;
   }
+  // A location's figure comes in as a recorded change of stock (tests/support/goods_rows.h).
   void set(qint64 cod1, const QVariantMap& columns) {
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-      conn().exec(QStringLiteral("UPDATE \"D\" SET %1 = ? WHERE \"COD1\" = ?").arg(db::Dialect::quote(it.key())),
-                  {it.value(), cod1});
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+      const std::optional<goods::Location> location = goods::LocationFromColumn(it.key());
+      const std::optional<common::Quantity> figure = goods::ParseCount(it.value().toString());
+      if (location && figure) testsupport::StageStock(conn(), cod1, goods::StockMove::Set(*location, *figure));
+      else
+        conn().exec(QStringLiteral("UPDATE \"D\" SET %1 = ? WHERE \"COD1\" = ?").arg(db::Dialect::quote(it.key())),
+                    {it.value(), cod1});
+    }
   }
   QString text(qint64 cod1, const QString& column) {
     return conn().scalar(QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(db::Dialect::quote(column)), {cod1})

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "goods/core/stock.h"
@@ -117,7 +118,7 @@ TEST_P(UpkeepScreenTest, F3AsksFirstAndRefusesAnItemThatWasSold) {
 TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheTotals) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("77")});
   const qint64 c = item(QStringLiteral("COUNTED"));
-  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
+  testsupport::StageStock(conn(), c, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
   common::Session().jobCode = QStringLiteral("1");
   showAll();
   gridKey(Qt::Key_F4);
@@ -148,7 +149,7 @@ TEST_P(UpkeepScreenTest, TheAccessCodeUnlocksTheLocationsAndACorrectionMovesTheT
 TEST_P(UpkeepScreenTest, ANegativeStockIsAskedBeforeItIsStored) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
   const qint64 c = item(QStringLiteral("COUNTED"));
-  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kPharmacy, Q("10")));
+  testsupport::StageStock(conn(), c, goods::StockMove::Add(goods::Location::kPharmacy, Q("10")));
   common::Session().jobCode = QStringLiteral("1");
   showAll();
   gridKey(Qt::Key_F4);
@@ -182,8 +183,8 @@ TEST_P(UpkeepScreenTest, AFigureTypedBeforeF10GoesToItsOwnRow) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("77")});
   const qint64 first = item(QStringLiteral("AAA FIRST"));
   const qint64 second = item(QStringLiteral("BBB SECOND"));
-  goods::ApplyStockMove(conn(), first, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
-  goods::ApplyStockMove(conn(), second, goods::StockMove::Add(goods::Location::kStore2, Q("4")));
+  testsupport::StageStock(conn(), first, goods::StockMove::Add(goods::Location::kStore2, Q("10")));
+  testsupport::StageStock(conn(), second, goods::StockMove::Add(goods::Location::kStore2, Q("4")));
   common::Session().jobCode = QStringLiteral("1");
   showAll();
   form->ADOQuery1->first();

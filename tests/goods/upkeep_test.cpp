@@ -5,6 +5,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/transaction.h"
 #include "goods/core/dosage_texts.h"
 #include "goods/core/goods_deletion.h"
@@ -32,13 +33,13 @@ class UpkeepTest : public UpkeepDb {};
 
 TEST_P(UpkeepTest, DeletionRefusesItemsWithStockOrLinesAndRemovesAFreshOne) {
   const qint64 stocked = item(QStringLiteral("STOCKED"));
-  goods::ApplyStockMove(conn(), stocked, StockMove::Add(Location::kStore2, Q("0.5")));
+  testsupport::StageStock(conn(), stocked, StockMove::Add(Location::kStore2, Q("0.5")));
   const qint64 inWork = item(QStringLiteral("IN WORK"));
   conn().exec(QStringLiteral("INSERT INTO \"C\" (\"COD1\", \"NAMBER\", \"OPRUID\") VALUES (?, 1, 7)"), {inWork});
   const qint64 sold = item(QStringLiteral("SOLD"));
   sale(sold, QStringLiteral("2"), QStringLiteral("1403/01/10"));
   const qint64 negative = item(QStringLiteral("OVERSOLD"));
-  goods::ApplyStockMove(conn(), negative, StockMove::Take(Location::kPharmacy, Q("1")));
+  testsupport::StageStock(conn(), negative, StockMove::Take(Location::kPharmacy, Q("1")));
   const qint64 fresh = item(QStringLiteral("FRESH"));
 
   struct Case {
@@ -153,13 +154,13 @@ TEST_P(UpkeepTest, BadCoefficientsAndDatesAreRefusedBeforeAnythingIsWritten) {
 
 TEST_P(UpkeepTest, ASaleDuringTheOrderRunKeepsItsStock) {
   const qint64 c = item(QStringLiteral("BUSY"));
-  goods::ApplyStockMove(conn(), c, StockMove::Add(Location::kPharmacy, Q("10")));
+  testsupport::StageStock(conn(), c, StockMove::Add(Location::kPharmacy, Q("10")));
   sale(c, QStringLiteral("4"), QStringLiteral("1403/01/10"));
   std::latch started(1);
   std::thread seller([&] {
     auto other = testdb_->connect();  // a connection lives in its own thread
     started.wait();
-    goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("3")));
+    testsupport::StageStock(*other, c, StockMove::Take(Location::kPharmacy, Q("3")));
   });
   {
     db::Transaction outer(conn());
@@ -232,7 +233,7 @@ TEST_P(UpkeepTest, ACorrectionOverAFigureChangedElsewhereIsRefusedWithTheNewFigu
       ASSERT_TRUE(goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), shownThere, QString::fromLatin1(k.otherTyped), 8).applied);
     else
       goods::RecordStockChanges(*other, {goods::kChangeCorrection, 8, {}, {}},
-                                {goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("2")))});
+                                {testsupport::StageStock(*other, c, StockMove::Take(Location::kPharmacy, Q("2")))});
     const goods::CorrectionResult r = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shownHere, QStringLiteral("10"), 7);
     EXPECT_FALSE(r.applied);
     EXPECT_EQ(r.current, QString::fromLatin1(k.stored));
@@ -270,7 +271,7 @@ TEST_P(UpkeepTest, DosageGoesToTheExactGenericCodeOrToTheMarkedGoods) {
   EXPECT_EQ(goods::ApplyDosageToGeneric(conn(), QString(), QStringLiteral("x")), 0);
 
   // Marked mode: the mark goes, the stock of sub-pharmacy 1 stays.
-  goods::ApplyStockMove(conn(), other, StockMove::Add(Location::kSub1, Q("1")));
+  testsupport::StageStock(conn(), other, StockMove::Add(Location::kSub1, Q("1")));
   set(other, {{"MARKED", "1"}});
   EXPECT_EQ(goods::ApplyDosageToMarked(conn(), QStringLiteral("هر 6 ساعت 5 سي سي")), 1);
   EXPECT_EQ(text(other, "STAGE"), QStringLiteral("هر 6 ساعت 5 سي سي"));
@@ -359,7 +360,7 @@ TEST_P(UpkeepTest, AResetGivesEveryItemTheTextWhateverOfItsThreeCodesDiffers) {
 TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
   EXPECT_EQ(goods::TakeStockAfter(conn()), 0);  // nothing to do on an empty snapshot
   const qint64 a = item(QStringLiteral("COUNT A"));
-  goods::ApplyStockMove(conn(), a, StockMove::Add(Location::kPharmacy, Q("7.5")));
+  testsupport::StageStock(conn(), a, StockMove::Add(Location::kPharmacy, Q("7.5")));
   const qint64 gone = item(QStringLiteral("COUNT GONE"));
   item(QStringLiteral("COUNT RETIRED"), {{"USABLE", goods::kUsableNo}});
 
@@ -371,7 +372,7 @@ TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"SUPPLY\" FROM \"D1\" WHERE \"COD1\" = ?"), {a}).toString(), "7.5");
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"Name1\" FROM \"D1\" WHERE \"COD1\" = ?"), {a}).toString(), "COUNT A");
 
-  goods::ApplyStockMove(conn(), a, StockMove::Set(Location::kPharmacy, Q("6")));
+  testsupport::StageStock(conn(), a, StockMove::Set(Location::kPharmacy, Q("6")));
   conn().exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {gone});
   EXPECT_EQ(goods::TakeStockAfter(conn()), 1);
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"SUPPLY1\" FROM \"D1\" WHERE \"COD1\" = ?"), {a}).toString(), "6");
@@ -382,20 +383,20 @@ TEST_P(UpkeepTest, StockTakingSnapshotBeforeAndAfter) {
 
 TEST_P(UpkeepTest, SnapshotAfterUpdatesEveryCountedRowAndLeavesTheRestAsTheyWere) {
   const qint64 moved = item(QStringLiteral("MOVED"));
-  goods::ApplyStockMove(conn(), moved, StockMove::Add(Location::kPharmacy, Q("4")));
+  testsupport::StageStock(conn(), moved, StockMove::Add(Location::kPharmacy, Q("4")));
   const qint64 still = item(QStringLiteral("STILL"));
-  goods::ApplyStockMove(conn(), still, StockMove::Add(Location::kPharmacy, Q("2.5")));
+  testsupport::StageStock(conn(), still, StockMove::Add(Location::kPharmacy, Q("2.5")));
   const qint64 gone = item(QStringLiteral("GONE"));
-  goods::ApplyStockMove(conn(), gone, StockMove::Add(Location::kPharmacy, Q("3")));
+  testsupport::StageStock(conn(), gone, StockMove::Add(Location::kPharmacy, Q("3")));
   const qint64 emptied = item(QStringLiteral("EMPTIED"));
-  goods::ApplyStockMove(conn(), emptied, StockMove::Add(Location::kPharmacy, Q("1")));
+  testsupport::StageStock(conn(), emptied, StockMove::Add(Location::kPharmacy, Q("1")));
   const qint64 retired = item(QStringLiteral("RETIRED"), {{"USABLE", goods::kUsableNo}});
   ASSERT_EQ(goods::TakeStockBefore(conn()), goods::BeforeStatus::kTaken);
   ASSERT_EQ(goods::TakeStockAfter(conn()), 4);  // a first count: every row gets its figure
 
-  goods::ApplyStockMove(conn(), moved, StockMove::Set(Location::kPharmacy, Q("6")));
-  goods::ApplyStockMove(conn(), emptied, StockMove::Set(Location::kPharmacy, Q("0")));
-  goods::ApplyStockMove(conn(), gone, StockMove::Set(Location::kPharmacy, Q("0")));
+  testsupport::StageStock(conn(), moved, StockMove::Set(Location::kPharmacy, Q("6")));
+  testsupport::StageStock(conn(), emptied, StockMove::Set(Location::kPharmacy, Q("0")));
+  testsupport::StageStock(conn(), gone, StockMove::Set(Location::kPharmacy, Q("0")));
   conn().exec(QStringLiteral("DELETE FROM \"D\" WHERE \"COD1\" = ?"), {gone});
   EXPECT_EQ(goods::TakeStockAfter(conn()), 3);
 

@@ -6,6 +6,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/counters.h"
 #include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_texts.h"
@@ -234,7 +235,7 @@ TEST_P(InvoiceEditTest, RefusalsChangeNothing) {
 TEST_P(InvoiceEditTest, DeletionReversesStockLogsAndRemovesUnsettledEntry) {
   const std::vector<qint64> goods = threeGoods();
   const qint64 number = registerInvoice({{0, "10", 80, Destination::kStore2}, {1, "4", 50, Destination::kPharmacy}}, goods);
-  goods::ApplyStockMove(conn(), goods[1], goods::StockMove::Take(goods::Location::kPharmacy, *ParseCount("12")));
+  testsupport::StageStock(conn(), goods[1], goods::StockMove::Take(goods::Location::kPharmacy, *ParseCount("12")));
   const qint64 kept = registerInvoice({{2, "1", 10, Destination::kPharmacy}}, goods);
 
   const EditResult r = DeletePurchase(conn(), {number, 0, 7, QStringLiteral("مريم احمدي"), "1403/09/05", "12:30:00"});
@@ -367,7 +368,7 @@ TEST_P(InvoiceEditRaceTest, ChangesRacingSalesKeepStockExact) {
     start.arrive_and_wait();
     for (int i = 0; i < kSales; ++i)
       try {
-        goods::ApplyStockMove(*cn, goods[size_t(kGoods - 1 - i % kGoods)],
+        testsupport::StageStock(*cn, goods[size_t(kGoods - 1 - i % kGoods)],
                               goods::StockMove::Take(goods::Location::kPharmacy, Quantity::Whole(1)));
       } catch (const std::exception& e) {
         ++failures;

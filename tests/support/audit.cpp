@@ -368,9 +368,10 @@ void Stock(Auditor& a) {
                   values << c;
                 }
                 const QString sql =
-                    QStringLiteral("WITH %1, mv AS (%2), sums AS (SELECT \"COD1\", \"COL\", SUM(\"Q\") AS \"Q\" FROM mv "
-                                   "GROUP BY \"COD1\", \"COL\"), d AS (%3) SELECT d.\"COD1\", d.\"COL\", d.\"V\", "
-                                   "COALESCE(s.\"Q\", 0) FROM d LEFT JOIN sums s ON s.\"COD1\" = d.\"COD1\" AND s.\"COL\" = d.\"COL\" "
+                    QStringLiteral("WITH %1, mv (\"COD1\", \"COL\", \"Q\") AS (%2), sums AS (SELECT \"COD1\", \"COL\", "
+                                   "SUM(\"Q\") AS \"Q\" FROM mv GROUP BY \"COD1\", \"COL\"), stored (\"COD1\", \"COL\", \"V\") AS (%3) "
+                                   "SELECT d.\"COD1\", d.\"COL\", d.\"V\", COALESCE(s.\"Q\", 0) FROM stored d LEFT JOIN sums s "
+                                   "ON s.\"COD1\" = d.\"COD1\" AND s.\"COL\" = d.\"COL\" "
                                    "WHERE ABS(d.\"V\" - COALESCE(s.\"Q\", 0)) > 0.00005 ORDER BY d.\"COD1\", d.\"COL\"")
                         .arg(cte, moves.join(QStringLiteral(" UNION ALL ")), stored.join(QStringLiteral(" UNION ALL ")));
                 for (const Row& r : a.rows(sql, values))

@@ -38,4 +38,18 @@ inline qint64 InsertGoodsRow(db::Connection& conn, const QString& name, const st
   return cod1;
 }
 
+// Stock staged by a test outside any document: the moves applied and recorded as the
+// program records every such change (goods/core/stock_changes.h), so that the audit finds
+// the figures explained.  Returns the snapshot, as goods::ApplyStockMoves does.
+inline goods::StockSnapshot StageStock(db::Connection& conn, qint64 cod1, const std::vector<goods::StockMove>& moves) {
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+  goods::StockSnapshot snap = goods::ApplyStockMoves(conn, cod1, moves);
+  goods::RecordStockChanges(conn, {goods::kChangeOpening, -1, {}, {}}, {snap});
+  tx.commit();
+  return snap;
+}
+inline goods::StockSnapshot StageStock(db::Connection& conn, qint64 cod1, const goods::StockMove& move) {
+  return StageStock(conn, cod1, std::vector<goods::StockMove>{move});
+}
+
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/counters.h"
 #include "goods/core/goods_deletion.h"
 #include "tests/support/listed_row.h"
@@ -409,7 +410,7 @@ TEST_P(TransferSheetTest, TwoWorkstationsRegisteringWhileAThirdSells) {
     start.arrive_and_wait();
     for (int i = 0; i < kSheets; ++i) {
       try {
-        goods::ApplyStockMove(*cn, i % 2 ? a : b, goods::StockMove::Take(goods::Location::kPharmacy, goods::Quantity::Whole(1)));
+        testsupport::StageStock(*cn, i % 2 ? a : b, goods::StockMove::Take(goods::Location::kPharmacy, goods::Quantity::Whole(1)));
       } catch (const std::exception& e) {
         ++failures;
         ADD_FAILURE() << e.what();

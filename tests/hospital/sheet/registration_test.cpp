@@ -548,7 +548,7 @@ TEST_P(SheetRegistrationTest, EightWorkstationsAndTheCounterAtOnce) {
       auto cn = testdb_->connect();
       start.arrive_and_wait();
       for (int i = 0; !done.load() || i < 50; ++i) {
-        goods::ApplyStockMove(*cn, items[i % 5], goods::StockMove::Take(goods::SubPharmacyLocation(2), goods::Quantity::Whole(1)));
+        testsupport::StageStock(*cn, items[i % 5], goods::StockMove::Take(goods::SubPharmacyLocation(2), goods::Quantity::Whole(1)));
         ++counterSales;
       }
     } catch (const std::exception& e) {
