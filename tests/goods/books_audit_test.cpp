@@ -19,6 +19,7 @@ QString N(qint64 v) { return QString::number(v); }
 
 class BooksAuditTest : public testsupport::RegisteredDayTest {
  public:
+  using testsupport::RegisteredDayTest::conn;
   qint64 scalar(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toLongLong(); }
   qint64 purchase() { return scalar(QStringLiteral("SELECT MIN(\"NUMFA\") FROM \"FA2\"")); }
   // The first line of a document naming a goods item.
@@ -56,12 +57,11 @@ const Break kBreaks[] = {
             QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 10").arg(N(d.acetaminophen), kSaleMoves),
             QStringLiteral("D COD1 %1: SUPDRU%2 is 7, expected 8").arg(N(d.amoxicillin), kSaleMoves)};
      }},
-    {"a transfer line without its header",
+    {"a purchase line without its header",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
-       sql = QStringLiteral("INSERT INTO \"M22\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"ANTGAL\", \"1ANTGA\") "
-                            "VALUES (999, 1, ?, 1, ?, ?)");
-       v = {d.amoxicillin, QStringLiteral("انبار1"), QStringLiteral("داروخانه")};
-       e = {QStringLiteral("M22 NUMFA 999: the count of its headers in M2 is 0, expected 1")};
+       sql = QStringLiteral("INSERT INTO \"FA2-2\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"ANTGAL\") VALUES (999, 1, ?, 1, ?)");
+       v = {d.amoxicillin, QStringLiteral("داروخانه")};
+       e = {QStringLiteral("FA2-2 NUMFA 999: the count of its headers in FA2 is 0, expected 1")};
      }},
     {"a sale's similar-drug sum",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
@@ -71,9 +71,9 @@ const Break kBreaks[] = {
      }},
     {"a sale's payable",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
-       sql = QStringLiteral("UPDATE \"C2\" SET \"GHABEL\" = 70001 WHERE \"NUMFA\" = ?");
-       v = {d.insuredSale};
-       e = {QStringLiteral("C2 NUMFA %1: GHABEL (the payable of its lines and fee) is 70001, expected 70000").arg(d.insuredSale)};
+       sql = QStringLiteral("UPDATE \"C2\" SET \"GHABEL\" = 460001 WHERE \"NUMFA\" = ?");
+       v = {d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: GHABEL (the payable of its lines and fee) is 460001, expected 460000").arg(d.cashSale)};
      }},
     {"a sale's organisation share",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
@@ -150,7 +150,11 @@ const Break kBreaks[] = {
             QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 11").arg(N(d.acetaminophen), kSaleMoves)};
      }},
     {"one identifier on two sales",
-     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       // The cash sale made an insured one first (its figures hold for either).
+       t.conn().exec(QStringLiteral("UPDATE \"C2\" SET \"NOEFRO\" = (SELECT \"NOEFRO\" FROM \"C2\" WHERE \"NUMFA\" = ?) "
+                                    "WHERE \"NUMFA\" = ?"),
+                     {d.insuredSale, d.cashSale});
        sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = CASE WHEN \"NUMFA\" = ? THEN ? ELSE ? END WHERE \"NUMFA\" IN (?, ?)");
        v = {d.cashSale, QStringLiteral(" ۱۲٣ "), QStringLiteral("123"), d.cashSale, d.insuredSale};
        e = {QStringLiteral("C22 identifier 123: the count of sales carrying it is 2, expected 1 (NUMFA %1 and %2)")
@@ -173,8 +177,8 @@ TEST_P(BooksAuditTest, EachBrokenInvariantIsNamed) {
     QString sql;
     QVariantList values;
     QStringList expected;
-    b.make(*this, day, sql, values, expected);
     db::Transaction tx(conn());
+    b.make(*this, day, sql, values, expected);
     conn().exec(sql, values);
     QStringList found = AuditDatabase(conn()).findings;
     tx.rollback();

@@ -466,43 +466,61 @@ QString FoldedIdentifier(const QString& column, QVariantList* values) {
   return sql;
 }
 
+// The lines of the sales that claim from an insurer (neither a free sale nor a customer's
+// return) with the identifier they carry ("F", folded; "." and "0" are no identifier):
+// "NUMFA", "COD1", "NAMBER", "SAHMSA", "SALTOT", "F".
+QString ClaimingLinesSql(QVariantList* values) {
+  const QString folded = FoldedIdentifier(QStringLiteral("l.\"DOZ1\""), values);
+  QStringList marks;
+  for (const QString& t : kFreeSaleTypes) {
+    marks << QStringLiteral("?");
+    *values << t;
+  }
+  *values << kCustomerReturnPrefix + QLatin1Char('%');
+  return QStringLiteral("SELECT x.* FROM (SELECT l.\"NUMFA\", l.\"COD1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", %1 AS \"F\" "
+                        "FROM \"C22\" l JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE h.\"NOEFRO\" NOT IN (%2) "
+                        "AND h.\"NOEFRO\" NOT LIKE ?) x WHERE x.\"F\" NOT IN ('', '.', '0')")
+      .arg(folded, marks.join(QStringLiteral(", ")));
+}
+
 // Claims: no line claims more than the insurer confirmed; one identifier, one sale.
 void Claims(Auditor& a) {
+  const std::pair<QString, QStringList> lines = {QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT"}};
+  const std::pair<QString, QStringList> sales = {QStringLiteral("C2"), {"NUMFA", "NOEFRO"}};
   a.invariant(QStringLiteral("C22 claims within SALE_CLAIM_LINE"),
-              {{QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT"}},
-               {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "NAMBER", "SAHMSA", "TOTAL"}}},
-              [&] {
+              {lines, sales, {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "NAMBER", "SAHMSA", "TOTAL"}}}, [&] {
+                QVariantList values;
                 const QString sql = QStringLiteral(
                     "SELECT l.\"NUMFA\", l.\"COD1\", SUM(l.\"NAMBER\"), SUM(COALESCE(l.\"SAHMSA\", 0)), SUM(COALESCE(l.\"SALTOT\", 0)), "
-                    "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM \"C22\" l LEFT JOIN "
+                    "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM (%1) l LEFT JOIN "
                     "(SELECT \"NUMFA\", \"COD1\", SUM(\"NAMBER\") AS \"N\", SUM(\"SAHMSA\") AS \"S\", SUM(\"TOTAL\") AS \"T\" "
                     "FROM \"SALE_CLAIM_LINE\" GROUP BY \"NUMFA\", \"COD1\") c ON c.\"NUMFA\" = l.\"NUMFA\" AND c.\"COD1\" = l.\"COD1\" "
-                    "WHERE TRIM(COALESCE(l.\"DOZ1\", '')) <> '' GROUP BY l.\"NUMFA\", l.\"COD1\"");
+                    "GROUP BY l.\"NUMFA\", l.\"COD1\"").arg(ClaimingLinesSql(&values));
                 const char* what[] = {"the count claimed (its lines' NAMBER)", "the organisation share claimed (its lines' SAHMSA)",
                                       "the total claimed (its lines' SALTOT)"};
-                for (const Row& r : a.rows(sql))
+                for (const Row& r : a.rows(sql, values))
                   for (int i = 0; i < 3; ++i)
                     if (r[2 + i].toDouble() > r[5 + i].toDouble() + 0.00005)
                       a.finding(QStringLiteral("C22"), QStringLiteral("NUMFA %1 COD1 %2").arg(Figure(r[0]), Figure(r[1])),
                                 QString::fromLatin1(what[i]), r[2 + i], QStringLiteral("at most ") + Figure(r[5 + i]) + QStringLiteral(" (SALE_CLAIM_LINE)"));
               });
-  a.invariant(QStringLiteral("C22 identifier on one sale"), {{QStringLiteral("C22"), {"NUMFA", "DOZ1"}}}, [&] {
+  a.invariant(QStringLiteral("C22 identifier on one sale"), {lines, sales}, [&] {
     QVariantList values;
-    const QString folded = FoldedIdentifier(QStringLiteral("\"DOZ1\""), &values);
     for (const Row& r : a.rows(QStringLiteral("SELECT x.\"F\", COUNT(DISTINCT x.\"NUMFA\"), MIN(x.\"NUMFA\"), MAX(x.\"NUMFA\") FROM "
-                                              "(SELECT %1 AS \"F\", \"NUMFA\" FROM \"C22\") x WHERE x.\"F\" <> '' GROUP BY x.\"F\" "
-                                              "HAVING COUNT(DISTINCT x.\"NUMFA\") > 1")
-                                   .arg(folded),
+                                              "(%1) x GROUP BY x.\"F\" HAVING COUNT(DISTINCT x.\"NUMFA\") > 1")
+                                   .arg(ClaimingLinesSql(&values)),
                                values))
       a.result().findings << QStringLiteral("C22 identifier %1: the count of sales carrying it is %2, expected 1 (NUMFA %3 and %4)")
                                  .arg(r[0].toString(), Figure(r[1]), Figure(r[2]), Figure(r[3]));
   });
-  a.invariant(QStringLiteral("SALE_CLAIM of a sale with identifiers"),
-              {{QStringLiteral("C22"), {"NUMFA", "DOZ1"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
-                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT l.\"NUMFA\" FROM \"C22\" l WHERE TRIM(COALESCE(l.\"DOZ1\", '')) <> '' "
-                                                          "AND NOT EXISTS (SELECT 1 FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = l.\"NUMFA\")")))
-                  a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of its SALE_CLAIM rows (its lines carry an identifier)"), 0, 1);
-              });
+  a.invariant(QStringLiteral("SALE_CLAIM of a sale with identifiers"), {lines, sales, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
+    QVariantList values;
+    for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT x.\"NUMFA\" FROM (%1) x WHERE NOT EXISTS "
+                                              "(SELECT 1 FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = x.\"NUMFA\")")
+                                   .arg(ClaimingLinesSql(&values)),
+                               values))
+      a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of its SALE_CLAIM rows (its lines carry an identifier)"), 0, 1);
+  });
   a.invariant(QStringLiteral("a free sale claims nothing"), {{QStringLiteral("C2"), {"NUMFA", "NOEFRO"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
     QString claims = QStringLiteral("(SELECT COUNT(*) FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = h.\"NUMFA\")");
     if (a.has(QStringLiteral("SALE_CLAIM_LINE"), QStringLiteral("NUMFA")))
