@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
@@ -69,7 +70,7 @@ class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     ASSERT_EQ(s.operatorName, given + QLatin1Char(' ') + family);
     ASSERT_EQ(s.userId, id);
     today = s.today;
-    goods = db::InsertRow(*conn_, "D",
+    goods = testsupport::InsertGoods(*conn_,
                           {{"NAME1", "LONGNAMEDRUG"}, {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")},
                            {"ARTICL", "-"}, {"SUPDRU", "20"}, {"SALE", "95000"}, {"SALE1", "95000"}},
                           QStringLiteral("COD1"))

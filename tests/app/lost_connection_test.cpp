@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <QTimer>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/login.h"
 #include "app/modules.h"
 #include "app/start.h"
@@ -83,7 +84,7 @@ class LostConnectionTest : public testsupport::DatabaseTest {
     ASSERT_EQ(StoreFeeSettings(conn(), s), QString());
     db::InsertRow(conn(), "CNOEFR",
                   {{"NOF", kSaleType}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", QStringLiteral("بيمه شده")}, {"CODAKH", 87}});
-    drug = db::InsertRow(conn(), "D",
+    drug = testsupport::InsertGoods(conn(),
                          {{"NAME1", "AMOXI-LOST"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"SUPDRU", "10"}},
                          QStringLiteral("COD1"))
                .toLongLong();

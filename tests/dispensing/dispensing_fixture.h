@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -29,7 +30,7 @@ class DispensingDb : public testsupport::DatabaseTest {
     QVariantMap v{{"NAME1", name1}, {"COD5", cod5}, {"GROHKA", QStringLiteral("دارو")},
                   {"USABLE", QStringLiteral("دارد")}, {"ARTICL", QStringLiteral("-")}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) v[it.key()] = it.value();
-    return db::InsertRow(conn(), QStringLiteral("D"), v, QStringLiteral("COD1")).toLongLong();
+    return testsupport::InsertGoods(conn(), v, QStringLiteral("COD1")).toLongLong();
   }
 
 };

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/query.h"
 #include "dispensing/core/followup_marks.h"
 #include "dispensing/core/line_ceilings.h"
@@ -169,7 +170,7 @@ TEST_P(LineAids, StoringMarksNeverTouchesTheStockASaleElsewhereMoved) {
   // Another workstation registers a sale of the item while the panel is open.
   {
     std::unique_ptr<db::Connection> elsewhere = testdb_->connect();
-    elsewhere->exec(QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = ? WHERE \"COD1\" = ?"), {"7", item});
+    testsupport::StageStock(*elsewhere, item, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(7)));
   }
   const FollowUpStoreResult r = StoreFollowUpMarks(conn(), item, read, {kFollowUpMark, QString::number(other), kDoubleMark});
   EXPECT_EQ(r.status, FollowUpStoreStatus::kStored);

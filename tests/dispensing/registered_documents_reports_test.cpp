@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/money.h"
 #include "db/query.h"
@@ -99,7 +100,7 @@ class RegisteredDocumentsReports : public testsupport::DatabaseTest {
 
   // A goods item of the catalogue, in use, with no stock: its stock comes from documents.
   qint64 goodsItem(const QString& name, const QString& articl = dispensing::kInsured) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
                           {"USABLE", goods::kUsableYes}, {"ARTICL", articl}, {"SALE1", 1000}},
                          QStringLiteral("COD1"))

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
@@ -255,7 +256,8 @@ TEST_P(HandBackScreens, TheSaleRegisteredAfterTheHandBackCarriesTheRequestIdOnIt
 TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesShares) {
   storeFees();
   const qint64 cod1 = goods("Acetaminophen", "10001", 130000);
-  conn().exec("UPDATE \"D\" SET \"SALE\" = 130000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 130000 WHERE \"COD1\" = ?", {cod1});
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
   registerAndHandBack();
   ASSERT_EQ(form->DBText7->text(), "Acetaminophen");
   const QString service = "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
@@ -301,7 +303,8 @@ TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesSh
 TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountConfirmed) {
   storeFees();
   const qint64 cod1 = goods("Acetaminophen", "10001", 125000);
-  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000 WHERE \"COD1\" = ?", {cod1});
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
   registerAndHandBack();
   db::Query q(conn(), "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
                       "ORDER BY \"PRIMAR\"");
@@ -365,7 +368,8 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
 TEST_P(HandBackScreens, AfterARestartTheTopStripHandsBackTheRegistrationsRequestIdAndShares) {
   storeFees();
   const qint64 cod1 = goods("Acetaminophen", "10001", 130000);
-  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000, \"SUPDRU\" = 10 WHERE \"COD1\" = ?", {cod1});
+  conn().exec("UPDATE \"D\" SET \"SALE\" = 125000 WHERE \"COD1\" = ?", {cod1});
+  testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
   fetchFirstPatient();
   screen->Edit4->setText("1234");
   screen->Button9->click();

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/db_controls.h"
@@ -153,7 +154,7 @@ class InsurerHandBackDb : public testsupport::DatabaseTest {
                                  {"SALE", 42750}, {"SALTOT", 42750}, {"DOZ", "1"}, {"DR1", 90}, {"DR2", 0}});
   }
   qint64 goods(const QString& name, const QString& cod5, qint64 sale1) {
-    return db::InsertRow(conn(), "D",
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"COD5", cod5}, {"SALE1", sale1}, {"SALE", QString::number(sale1)},
                           {"ARTICL", "-"}, {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")},
                           {"SUPDRU", 10}},
@@ -222,7 +223,7 @@ TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
 // the goods row keeps, else by name, form and strength; never a guess among several.
 TEST_P(InsurerHandBackDb, AFetchedLineNamesItsGoodsItemOnlyWhenOneAnswersToIt) {
   auto drug = [this](const char* name, const char* form, const char* doz, const char* cod5, const char* irc) {
-    return db::InsertRow(conn(), "D",
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"FORM", form}, {"DOZ", doz}, {"COD5", cod5}, {"BARCOD9", irc},
                           {"SALE1", 1000}, {"SALE", "1000"}, {"GROHKA", QStringLiteral("دارو")}},
                          "COD1")

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -114,7 +115,7 @@ class OneSale : public testsupport::DatabaseTest {
     DatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(storeFees(conn()), QString());
-    drug = db::InsertRow(conn(), "D",
+    drug = testsupport::InsertGoods(conn(),
                          {{"NAME1", "AMOXI"}, {"COD5", "10001"}, {"SALE1", 12000}, {"SALE", "12000"},
                           {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"},
                           {"STO1", "0"}, {"SUPSTO", "0"}, {"STODRU", "0"}, {"SUPPLY", "0"}},
@@ -911,7 +912,7 @@ TEST_P(OneSale, AHandCorrectionKeepsTheOrganisationsPaymentTheInsurerConfirmed) 
                   {a.owner.userId}),
             0);
   const qint64 confirmed = conn().scalar("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ?", {a.owner.userId}).toLongLong();
-  const qint64 otc = db::InsertRow(conn(), "D", {{"NAME1", "VITAMIN C"}, {"COD5", "99999"}, {"SALE1", 5000},
+  const qint64 otc = testsupport::InsertGoods(conn(), {{"NAME1", "VITAMIN C"}, {"COD5", "99999"}, {"SALE1", 5000},
                                                  {"GROHKA", QStringLiteral("دارو")}, {"SUPDRU", "10"}},
                                    "COD1")
                          .toLongLong();

@@ -3,6 +3,7 @@
 // with a token, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -37,7 +38,7 @@ class SocialSecurityDb : public testsupport::DatabaseTest {
   }
 
   qint64 goods(const QString& name, const QString& cod5, qint64 sale1, const QString& articl = QStringLiteral("-")) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"COD5", cod5}, {"SALE1", sale1}, {"ARTICL", articl},
                           {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}},
                          QStringLiteral("COD1"))

@@ -4,6 +4,7 @@
 // fees and the best and worst sellers are compared with the prescriptions registered.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/money.h"
 #include "db/tables.h"
@@ -47,7 +48,7 @@ class RegisteredSalesFigures : public testsupport::DatabaseTest {
         {FeeSetting::kB39, "0"}};
     for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
     ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), s), QString());
-    amoxi = db::InsertRow(conn(), QStringLiteral("D"),
+    amoxi = testsupport::InsertGoods(conn(),
                           {{"NAME1", "AMOXI"}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
                            {"USABLE", goods::kUsableYes}, {"ARTICL", dispensing::kInsured}, {"SALE1", 20000},
                            {"SUPDRU", "100"}, {"SUPPLY", "100"}, {"DRTOTA", "100"}},

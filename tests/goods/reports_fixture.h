@@ -4,6 +4,7 @@
 // transfers) with the columns the goods reports read.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -50,7 +51,7 @@ class ReportsDb : public testsupport::DatabaseTest {
 
   qint64 addGoods(const QString& name, const QString& group = QStringLiteral("دارو"),
                   const QString& usable = goods::kUsableYes) {
-    return db::InsertRow(conn(), "D",
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "500MG"}, {"GROHKA", group}, {"USABLE", usable}},
                          "COD1")
         .toLongLong();

@@ -2,6 +2,7 @@
 // A database with the goods, accounts and purchase tables, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "till/accounts/core/ledger.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -47,7 +48,7 @@ class PurchaseDb : public testsupport::DatabaseTest {
     // The sub-pharmacies' total is theirs: one sub-pharmacy holds it.
     if (!g.drtota.isEmpty()) v.insert(QStringLiteral("DR1"), g.drtota);
     for (int i = 0; i < g.barcodes.size(); ++i) v.insert(QStringLiteral("BARCOD%1").arg(i + 1), g.barcodes[i]);
-    return db::InsertRow(on ? *on : conn(), QStringLiteral("D"), v, QStringLiteral("COD1")).toLongLong();
+    return testsupport::InsertGoods(on ? *on : conn(), v, QStringLiteral("COD1")).toLongLong();
   }
   // A goods item with stock in every location and totals that agree.
   qint64 stocked(const QString& name, const QString& supdru = QStringLiteral("10")) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "tests/support/goods_rows.h"
 #include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
 
@@ -323,7 +324,7 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
 // digit leaves the box empty, Enter then adding no line.  F1 moves the stock of the location
 // shown, or none.
 TEST_P(ReturnScreenTest, ALocationTypedLetterByLetterEndsAsItsLastDigit) {
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO2\" = 10 WHERE \"COD1\" = ?"), {a});
+  testsupport::StageStock(conn(), a, goods::StockMove::Set(goods::Location::kStore2, goods::Quantity::Whole(10)));
   const struct {
     QString typed, shown;
     const char* column;  // the stock the return takes from; none when nothing is shown

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/tables.h"
@@ -47,7 +48,7 @@ inline void StoreUsualFeeSettings(db::Connection& conn) {
 
 // A drug of the catalogue, in use and covered, with no stock of its own.
 inline qint64 AddDrug(db::Connection& conn, const QString& name, common::Rials approvedPrice) {
-  return db::InsertRow(conn, QStringLiteral("D"),
+  return testsupport::InsertGoods(conn,
                        {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
                         {"USABLE", goods::kUsableYes}, {"ARTICL", dispensing::kInsured}, {"SALE1", approvedPrice}},
                        QStringLiteral("COD1"))

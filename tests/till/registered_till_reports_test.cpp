@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/money.h"
 #include "db/dataset.h"
@@ -63,7 +64,7 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
         {FeeSetting::kB39, "0"}};
     for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
     ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), s), QString());
-    amoxi = db::InsertRow(conn(), QStringLiteral("D"),
+    amoxi = testsupport::InsertGoods(conn(),
                           {{"NAME1", "AMOXI"}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
                            {"USABLE", goods::kUsableYes}, {"ARTICL", dispensing::kInsured}, {"SALE1", 20000},
                            {"SUPDRU", "100"}, {"SUPPLY", "100"}, {"DRTOTA", "100"}},

@@ -4,6 +4,7 @@
 // through the registration itself.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -57,7 +58,7 @@ class ArchiveDb : public testsupport::DatabaseTest {
   }
 
   qint64 goods(const QString& name, const char* stock) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"GROHKA", kDrug}, {"USABLE", QStringLiteral("دارد")},
                           {"SUPDRU", QString::fromLatin1(stock)}, {"STO1", "2"}, {"SUPSTO", "2"},
                           {"STODRU", "0"}, {"SUPPLY", "0"}},

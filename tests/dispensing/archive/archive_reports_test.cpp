@@ -2,6 +2,7 @@
 // the last purchase and the consumption since, read in one statement.
 #include <gtest/gtest.h>
 
+#include "tests/support/goods_rows.h"
 #include "db/dataset.h"
 #include "dispensing/archive/core/archive_reports.h"
 #include "purchases/core/purchase_schema.h"
@@ -63,7 +64,7 @@ class OrderWithConsumption : public ArchiveDb {
     conn().exec("UPDATE \"D\" SET \"MINTOT\" = 0");  // the fixture's goods are not short
   }
   qint64 item(const char* name, int supply, int minimum, const char* usable = "دارد") {
-    return db::InsertRow(conn(), "D",
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"GROHKA", kDrug}, {"USABLE", QString::fromUtf8(usable)},
                           {"SUPPLY", supply}, {"MINTOT", minimum}},
                          "COD1")
@@ -177,9 +178,9 @@ TEST_P(YearChart, OneSumPerMonthOfTheYearAndNoneForAnEmptyMonth) {
 }
 
 TEST_P(OrderWithConsumption, AProducersSalesAreSummedExactlyPerCodeAndName) {
-  const qint64 x = db::InsertRow(conn(), "D", {{"NAME1", "X"}, {"PRODUC", " دارو پخش "}}, "COD1").toLongLong();
-  const qint64 y = db::InsertRow(conn(), "D", {{"NAME1", "Y"}, {"PRODUC", "دارو پخش"}}, "COD1").toLongLong();
-  const qint64 other = db::InsertRow(conn(), "D", {{"NAME1", "Z"}, {"PRODUC", "دارو پخش 2"}}, "COD1").toLongLong();
+  const qint64 x = testsupport::InsertGoods(conn(), {{"NAME1", "X"}, {"PRODUC", " دارو پخش "}}, "COD1").toLongLong();
+  const qint64 y = testsupport::InsertGoods(conn(), {{"NAME1", "Y"}, {"PRODUC", "دارو پخش"}}, "COD1").toLongLong();
+  const qint64 other = testsupport::InsertGoods(conn(), {{"NAME1", "Z"}, {"PRODUC", "دارو پخش 2"}}, "COD1").toLongLong();
   static qint64 number = 1000;
   const auto line = [&](qint64 cod1, const char* name, const char* count, qint64 total, const char* date) {
     db::InsertRow(conn(), "C22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", name},

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/money.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
@@ -87,7 +88,8 @@ TEST_P(CountEditScreen, ACountEditKeepsTheLinesKindAndItsSharesFollowTheCount) {
     for (const char* table : {"C2", "C22", "C", "CC"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     // Under the health insurer's sale type an item is insured by its price list: the
     // non-insured item has no row there.
-    conn().exec("UPDATE \"D\" SET \"SUPDRU\" = '10', \"SALE1\" = 10000, \"SALE\" = '10000', \"ARTICL\" = ?, "
+    testsupport::StageStock(conn(), a, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000, \"SALE\" = '10000', \"ARTICL\" = ?, "
                 "\"COD5\" = ? WHERE \"COD1\" = ?",
                 {nonInsured ? dispensing::kNonInsured : dispensing::kInsured, nonInsured ? "00086" : "00085", a});
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "tests/support/goods_rows.h"
 #include "dispensing/archive_reports_panel.h"
 #include "dispensing/core/sale_types.h"
 #include "printing/printing_windows.h"
@@ -33,7 +34,7 @@ class FullReturnScreen : public DispensingScreenDb {
     for (const auto& [name, code] : {std::pair{st::kOtc, 1}, std::pair{st::kReturn100, 2}})
       db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "0"}, {"S1", "100"}, {"PRDAHK", payer::kInsured},
                                        {"CODAKH", code}});
-    item = db::InsertRow(conn(), "D",
+    item = testsupport::InsertGoods(conn(),
                          {{"NAME1", "PANADOL"}, {"COD5", "10040"}, {"GROHKA", kDrug}, {"USABLE", QStringLiteral("دارد")},
                           {"ARTICL", "-"}, {"SUPDRU", "10"}, {"STO1", "0"}, {"SUPSTO", "0"}, {"STODRU", "0"},
                           {"SUPPLY", "10"}, {"SALE1", kPrice}, {"SALE", QString::number(kPrice)}},

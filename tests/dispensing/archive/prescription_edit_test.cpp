@@ -11,6 +11,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_texts.h"
@@ -82,8 +83,8 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
     SCOPED_TRACE(k.name);
     conn().exec("DELETE FROM \"C2\"");
     conn().exec("DELETE FROM \"C22\"");
-    conn().exec("UPDATE \"D\" SET \"SUPDRU\" = '10' WHERE \"COD1\" = ?", {a});
-    conn().exec("UPDATE \"D\" SET \"SUPDRU\" = '7.5' WHERE \"COD1\" = ?", {b});
+    testsupport::StageStock(conn(), a, goods::StockMove::Set(goods::Location::kPharmacy, *goods::ParseCount("10")));
+    testsupport::StageStock(conn(), b, goods::StockMove::Set(goods::Location::kPharmacy, *goods::ParseCount("7.5")));
     setStockKeeping(k.keptAtRegistration);
     std::vector<Line> lines;
     for (const auto& [item, count] : k.lines)

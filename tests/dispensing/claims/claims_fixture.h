@@ -5,6 +5,7 @@
 
 #include <QVariantMap>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -57,7 +58,7 @@ class ClaimsDb : public testsupport::DatabaseTest {
   }
 
   qint64 addGoods(const QString& name1, const QString& cod5) {
-    return db::InsertRow(conn(), QStringLiteral("D"), {{"NAME1", name1}, {"COD5", cod5}}, QStringLiteral("COD1"))
+    return testsupport::InsertGoods(conn(), {{"NAME1", name1}, {"COD5", cod5}}, QStringLiteral("COD1"))
         .toLongLong();
   }
 

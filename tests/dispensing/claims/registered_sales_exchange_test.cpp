@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/money.h"
 #include "db/query.h"
 #include "dispensing/claims/core/paradox_table.h"
@@ -59,7 +60,7 @@ class RegisteredSalesExchange : public claimstest::ClaimsDb {
   QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
   qint64 item(const QString& name, const QString& articl) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"FORM", "TAB"}, {"DOZ", "500"}, {"GROHKA", QStringLiteral("دارو")},
                           {"USABLE", goods::kUsableYes}, {"ARTICL", articl}, {"SUPDRU", "100"}},
                          QStringLiteral("COD1"))

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/column_widths.h"
 #include "db/counters.h"
 #include "db/query.h"
@@ -59,7 +60,7 @@ class RegistrationTest : public headertest::HeaderDb {
   }
 
   qint64 goods(const QString& name, const char* stock) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"GROHKA", kDrug}, {"USABLE", QStringLiteral("دارد")},
                           {"SUPDRU", QString::fromLatin1(stock)}, {"STO1", "2"}, {"SUPSTO", "2"},
                           {"STODRU", "0"}, {"SUPPLY", "0"}},

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <deque>
 
+#include "tests/support/goods_rows.h"
 #include "eprescription/core/service_journal.h"
 #include "db/connection.h"
 #include "db/tables.h"
@@ -47,7 +48,7 @@ inline qint64 InsertGoods(db::Connection& conn, const QString& cod5, const QStri
   QVariantMap row = {{"NAME1", QStringLiteral("DRUG %1").arg(cod5)}, {"COD5", cod5},
                      {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}};
   if (!articl.isEmpty()) row.insert("ARTICL", articl);  // else the column's default, empty
-  return db::InsertRow(conn, "D", row, "COD1").toLongLong();
+  return testsupport::InsertGoods(conn, row, "COD1").toLongLong();
 }
 
 // A text the NOT NULL columns take: an empty text, never a null one.

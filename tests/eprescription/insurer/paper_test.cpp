@@ -8,6 +8,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -372,7 +373,7 @@ TEST_P(PaperDb, ARefusedPaperConfirmationCannotBeHandedBack) {
 
 TEST_P(PaperDb, RuralMarkingZeroesTheListedLinesOnly) {
   auto goods = [&](const char* cod5, const char* group) {
-    return db::InsertRow(conn(), QStringLiteral("D"),
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", QString::fromLatin1(cod5)}, {"COD5", QString::fromLatin1(cod5)},
                           {"GROHKA", QString::fromUtf8(group)}, {"USABLE", QStringLiteral("دارد")}},
                          QStringLiteral("COD1"))

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTableWidget>
 
+#include "tests/support/goods_rows.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
@@ -240,7 +241,7 @@ TEST_P(PaperWindow, WhileARunGoesThePanelsLeaveTheLinesAlone) {
 
 // "روستايي1" on the bottom bar zeroes the lines the rural insurance's list covers.
 TEST_P(PaperWindow, TheRuralButtonZeroesTheCoveredLines) {
-  const qint64 cod1 = db::InsertRow(conn(), QStringLiteral("D"),
+  const qint64 cod1 = testsupport::InsertGoods(conn(),
                                     {{"NAME1", QStringLiteral("20001")}, {"COD5", QStringLiteral("20001")},
                                      {"GROHKA", hi::kRuralDrugGroup}, {"USABLE", QStringLiteral("دارد")}},
                                     QStringLiteral("COD1"))

@@ -9,6 +9,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/goods_rows.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/query.h"
@@ -39,7 +40,7 @@ class CoverageTest : public testsupport::DatabaseTest {
   }
   void goodsRow(qint64 cod1, QVariantMap values) {
     values.insert(QStringLiteral("COD1"), cod1);
-    db::InsertRow(conn(), QStringLiteral("D"), values);
+    testsupport::InsertGoods(conn(), values);
   }
   int rows(const QString& where = QStringLiteral("1 = 1"), const QVariantList& args = {}) {
     return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"AKHARG\" WHERE ") + where, args).toInt();

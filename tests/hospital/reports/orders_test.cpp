@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "tests/support/goods_rows.h"
 #include "db/dataset.h"
 #include "dispensing/header/core/header_schema.h"
 #include "hospital/archive/archive_panel.h"
@@ -26,7 +27,7 @@ struct OrderRows {
   db::Connection& conn;
 
   qint64 goods(const char* name, int supply, int minimum, const char* group = "دارو", const char* usable = "دارد") {
-    return db::InsertRow(conn, "D",
+    return testsupport::InsertGoods(conn,
                          {{"NAME1", name}, {"GROHKA", QString::fromUtf8(group)}, {"USABLE", QString::fromUtf8(usable)},
                           {"SUPPLY", supply}, {"MINTOT", minimum}},
                          "COD1")

@@ -5,6 +5,7 @@
 
 #include <QVariantMap>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -28,7 +29,7 @@ class SheetDb : public testsupport::DatabaseTest {
     QVariantMap v{{"NAME1", name1}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"GROHKA", QStringLiteral("دارو")},
                   {"USABLE", QStringLiteral("دارد")}, {"SALE1", 10000}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) v[it.key()] = it.value();
-    return db::InsertRow(conn(), QStringLiteral("D"), v, QStringLiteral("COD1")).toLongLong();
+    return testsupport::InsertGoods(conn(), v, QStringLiteral("COD1")).toLongLong();
   }
 
   // One of the owner's sheet lines; returns its row key.

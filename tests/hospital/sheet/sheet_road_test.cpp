@@ -6,6 +6,7 @@
 // the sheet's location and the work rows gone.
 #include <QComboBox>
 
+#include "tests/support/goods_rows.h"
 #include "common/db_controls.h"
 #include "db/dataset.h"
 #include "dispensing/core/line_templates.h"
@@ -199,7 +200,7 @@ TEST_P(SheetRoad, ALocationTypedLetterByLetterEndsAsItsLastDigit) {
                {QStringLiteral("انبار2"), QStringLiteral("داروخانه فرعي2"), "DR2"},
                {QStringLiteral("داروخانه فرعي2"), QStringLiteral("داروخانه فرعي2"), "DR2"},
                {"a", "", nullptr}};  // last: the sheet it begins is left open
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR5\" = 40 WHERE \"COD1\" = 101"));
+  testsupport::StageStock(conn(), 101, goods::StockMove::Set(goods::SubPharmacyLocation(5), goods::Quantity::Whole(40)));
   const double pharmacy = conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = 101").toDouble();
   for (const auto& c : cases) {
     const std::string what = c.typed.toStdString();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QVariantMap>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -90,7 +91,7 @@ class SheetScreen : public testsupport::DatabaseTest {
                   {"COD2", "C" + QString::number(cod1)}, {"USABLE", QStringLiteral("دارد")},
                   {"SALE1", 10000}, {"SALE", "12000"}, {"SUPDRU", "7"}, {"SUPSTO", "5"}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) v[it.key()] = it.value();
-    db::InsertRow(conn(), QStringLiteral("D"), v);
+    testsupport::InsertGoods(conn(), v);
   }
   void workLine(qint64 owner, const QString& name) {
     db::InsertRow(conn(), "AA", {{"OPRUID", owner}, {"OPRATO", name}, {"COD1", 10}, {"RADEF", 1}});

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -49,7 +50,7 @@ class CardChargeScreen : public testsupport::DatabaseTest {
     ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
     db::InsertRow(conn(), "CNOEFR", {{"NOF", "OTC"}, {"S", "0"}, {"S1", "100"}, {"PRDAHK", "بيمه شده"}, {"CODAKH", 1}});
     for (const char* name : {"AMOXI", "BRUFEN"})
-      db::InsertRow(conn(), "D",
+      testsupport::InsertGoods(conn(),
                     {{"NAME1", name}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "10"},
                      {"SALE", "95000"}, {"SALE1", "95000"}},
                     QStringLiteral("COD1"));

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -65,7 +66,7 @@ class HeaderScreen : public testsupport::DatabaseTest {
     saleType(QStringLiteral("نسخه آزاد"), "بيمه شده", 2);
     saleType(QStringLiteral("OTC"), "بيمه شده", 1);
     saleType(QStringLiteral("بيمه ناشناس"), "بيمه", 9);
-    drug = db::InsertRow(conn(), "D",
+    drug = testsupport::InsertGoods(conn(),
                          {{"NAME1", "AMOXI"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"SUPDRU", "10"}},
                          QStringLiteral("COD1"))
                .toLongLong();

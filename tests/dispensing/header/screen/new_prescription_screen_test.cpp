@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -226,7 +227,7 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     db::InsertRow(conn(), "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("عمومي")}});
     ASSERT_TRUE(AddPhysician(conn(), {kCouncilNumber, "", QStringLiteral("دکتر يک"), "8"}).saved());
     for (const auto& [name, cod5] : {std::pair{"AMOXICILLIN", "10038"}, std::pair{"ACETAMINOPHEN", "10039"}})
-      drugs[name] = db::InsertRow(conn(), "D",
+      drugs[name] = testsupport::InsertGoods(conn(),
                                   {{"NAME1", name}, {"COD5", cod5}, {"GROHKA", "دارو"}, {"USABLE", "دارد"},
                                    {"ARTICL", "-"}, {"SUPDRU", "50"}, {"SALE1", 9000}, {"SALE", "9000"}},
                                   QStringLiteral("COD1"))

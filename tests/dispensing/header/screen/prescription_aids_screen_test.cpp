@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
@@ -88,7 +89,7 @@ class AidsScreen : public testsupport::DatabaseTest {
   }
 
   qint64 addGoods(const QString& name, qint64 sale1) {
-    return db::InsertRow(conn(), "D",
+    return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"SUPDRU", "50"},
                           {"SALE1", sale1}, {"SALE", QString::number(sale1)}, {"ARTICL", "-"}},
                          QStringLiteral("COD1"))

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -64,7 +65,7 @@ class PrescriptionItems : public testsupport::DatabaseTest {
                   {{"NOF", QStringLiteral("خدمات درماني -كاركنان دولت")}, {"S", "70"}, {"S1", "30"},
                    {"PRDAHK", QStringLiteral("بيمه شده")}, {"CODAKH", 3}});
     for (const char* name : {"AMOXI", "BRUFEN", "DEXA", "ZINC"})
-      drugs[name] = db::InsertRow(conn(), "D",
+      drugs[name] = testsupport::InsertGoods(conn(),
                                   {{"NAME1", name}, {"COD5", QStringLiteral("0%1").arg(drugs.size() + 11)},
                                    {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "20"},
                                    {"SALE1", 9000}, {"SALE", "9000"}},
@@ -357,7 +358,7 @@ TEST_P(PrescriptionItems, AnItemGoesIntoTheLineEntryByItsGenericOrItsComputerCod
 // with the insurer's price on whichever row is chosen.  The first found is never taken
 // for the item by itself.
 TEST_P(PrescriptionItems, AnItemOfAGenericCodeWithTwoDrugsGoesOntoItsOwnOrTheChosenOne) {
-  const qint64 second = db::InsertRow(conn(), "D",
+  const qint64 second = testsupport::InsertGoods(conn(),
                                       {{"NAME1", "AMOXI 250"}, {"COD5", goodsText("AMOXI", "COD5")},
                                        {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
                                        {"SUPDRU", "20"}, {"SALE1", 7000}, {"SALE", "7000"}},
