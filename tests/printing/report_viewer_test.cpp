@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "tests/support/goods_rows.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/tables.h"
@@ -256,7 +255,7 @@ TEST_P(ReportViewerTest, GroupLayoutsKeepTheirGoodsAndOneRowStagingIsRead) {
                {3, "ASPIRIN", QStringLiteral("دارو")},
                {4, "SYRINGE", QStringLiteral("تجهيزات پزشکي")}};
   for (const auto& g : goods)
-    testsupport::InsertGoods(*conn_, {{"COD1", g.code}, {"NAME1", g.name}, {"GROHKA", g.group}, {"SUPDRU", "4"},
+    db::InsertRow(*conn_, "D", {{"COD1", g.code}, {"NAME1", g.name}, {"GROHKA", g.group}, {"SUPDRU", "4"},
                                 {"DRTOTA", "1"}, {"SUPSTO", "10.5"}, {"SUPPLY", "15.5"}});
   db::Dataset rows(conn_.get());
   rows.setSql("SELECT * FROM \"D\" ORDER BY \"COD1\"");
@@ -408,7 +407,7 @@ TEST_P(ReportViewerTest, PurchaseOrdersListTheGroupTheyWereAskedFor) {
                {2, "SUNSCREEN", QStringLiteral("لوازم آرايشي-بهداشتي")},
                {3, "SYRINGE", QStringLiteral("تجهيزات پزشکي")}};
   for (const auto& g : goods)
-    testsupport::InsertGoods(*conn_, {{"COD1", g.code}, {"NAME1", g.name}, {"GROHKA", g.group}, {"USABLE", "دارد"},
+    db::InsertRow(*conn_, "D", {{"COD1", g.code}, {"NAME1", g.name}, {"GROHKA", g.group}, {"USABLE", "دارد"},
                                 {"SUPDRU", "1"}, {"SUPSTO", "0"}, {"SUPPLY", "1"}, {"MINTOT", "5"}});
   db::Dataset header(conn_.get());
   header.setSql("SELECT * FROM \"APRIN12\"");

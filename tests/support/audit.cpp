@@ -150,8 +150,9 @@ class Auditor {
  private:
   void readSchema() {
     const bool pg = conn_.dialect().isPostgres();
-    const QString sql = pg ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                                            "WHERE table_schema = current_schema()")
+    const QString sql = pg ? QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                            "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
                            : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
                                             "WHERE m.type = ?");
     db::Query q(conn_, sql);

@@ -53,23 +53,20 @@ inline goods::StockSnapshot StageStock(db::Connection& conn, qint64 cod1, const 
 }
 
 // A goods row inserted with the given columns, as db::InsertRow would, except that its
-// location figures come in as recorded opening stock and its totals follow them; a total
-// given is written as given afterwards (older data may hold one that disagrees).  Returns
-// the new row's "COD1".
+// location figures come in as recorded opening stock and its four totals are worked out
+// from them (a total given is not used: a test staging totals that disagree writes them
+// itself and names the audit's findings).  Returns the new row's "COD1".
 inline QVariant InsertGoods(db::Connection& conn, const QVariantMap& values, const QString& = QString()) {
-  QVariantMap row = values;
+  QVariantMap row;
   std::vector<goods::StockMove> moves;
-  QVariantMap totals;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     const QString col = it.key().toUpper();
-    if (goods::TotalColumns().contains(col)) {
-      totals.insert(col, it.value());
-      row.remove(it.key());
+    if (goods::TotalColumns().contains(col)) continue;
+    const std::optional<goods::Location> location = goods::LocationFromColumn(col);
+    if (!location) {
+      row.insert(it.key(), it.value());
       continue;
     }
-    const std::optional<goods::Location> location = goods::LocationFromColumn(col);
-    if (!location) continue;
-    row.remove(it.key());
     const std::optional<goods::Quantity> figure = goods::ParseCount(it.value().toString());
     if (!figure) throw std::invalid_argument("not a stock figure: " + it.value().toString().toStdString());
     moves.push_back(goods::StockMove::Set(*location, *figure));
@@ -77,9 +74,7 @@ inline QVariant InsertGoods(db::Connection& conn, const QVariantMap& values, con
   db::Transaction tx(conn, db::Transaction::JoinOuter);
   const QVariant inserted = db::InsertRow(conn, QStringLiteral("D"), row, QStringLiteral("COD1"));
   const qint64 cod1 = values.contains(QStringLiteral("COD1")) ? values.value(QStringLiteral("COD1")).toLongLong() : inserted.toLongLong();
-  if (!moves.empty()) StageStock(conn, cod1, moves);
-  for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-    conn.exec(QStringLiteral("UPDATE \"D\" SET \"%1\" = ? WHERE \"COD1\" = ?").arg(it.key()), {it.value(), cod1});
+  StageStock(conn, cod1, moves);  // with no moves, the totals are written from the locations
   tx.commit();
   return cod1;
 }
