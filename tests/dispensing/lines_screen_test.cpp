@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 
+#include "tests/support/goods_rows.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "dispensing/core/line_checks.h"
@@ -786,7 +787,8 @@ TEST_P(LineEntryScreen, ReAddRefusedByTheStockCheckLeavesTheLineAsItWas) {
   ASSERT_EQ(lines().size(), 1u);
   // Another workstation sold most of the stock meanwhile; the stock check is on.
   common::Session().options[common::kWarnStockBelowZero] = true;
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = 1 WHERE \"NAME1\" = 'BRUFEN'"));
+  testsupport::StageStock(conn(), conn().scalar(QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"NAME1\" = 'BRUFEN'")).toLongLong(),
+                          goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(1)));
   form->reopenLines();
   form->ADOQuery24->first();
   form->Button145->click();

@@ -24,8 +24,7 @@ class LineStore : public dispensingtest::DispensingDb {
   void SetUp() override {
     DispensingDb::SetUp();
     if (IsSkipped()) return;
-    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 10000}, {"SUPDRU", 5}, {"SUPSTO", 3}, {"STODRU", 8},
-                                          {"DRTOTA", 2}, {"SUPPLY", 10}});
+    brufen = addGoods("BRUFEN", "00089", {{"SALE1", 10000}, {"SUPDRU", 5}, {"STO1", 3}, {"DR1", 2}});
     dexa = addGoods("DEXA", "00091", {{"SALE1", 9000}, {"SUPDRU", 100}});
   }
 

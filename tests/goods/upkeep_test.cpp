@@ -232,8 +232,7 @@ TEST_P(UpkeepTest, ACorrectionOverAFigureChangedElsewhereIsRefusedWithTheNewFigu
     if (k.otherCorrects)
       ASSERT_TRUE(goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), shownThere, QString::fromLatin1(k.otherTyped), 8).applied);
     else
-      goods::RecordStockChanges(*other, {goods::kChangeCorrection, 8, {}, {}},
-                                {testsupport::StageStock(*other, c, StockMove::Take(Location::kPharmacy, Q("2")))});
+      testsupport::StageStock(*other, c, StockMove::Take(Location::kPharmacy, Q("2")));
     const goods::CorrectionResult r = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shownHere, QStringLiteral("10"), 7);
     EXPECT_FALSE(r.applied);
     EXPECT_EQ(r.current, QString::fromLatin1(k.stored));

@@ -241,8 +241,10 @@ void SaleHeaders(Auditor& a) {
                   const bool free = kFreeSaleTypes.contains(type) || type == kFullReturn;
                   check("JAMBAH (the sum of its lines' SALTOT less the similar drugs')", jambah, free ? tot : tot - ma);
                   // The organisation's own fee replaces the rules' fee in HAGHFA but not in
-                  // JAMTOT, which the stored figures then cannot give.
-                  if (free || payer != kOrganisationPays)
+                  // JAMTOT, which the stored figures then cannot give; an insured sale whose
+                  // sale type is not listed does not say who paid the fee.
+                  const bool payerKnown = payer == kInsuredPays || payer == kSharedFee || payer == kOrganisationPays;
+                  if (free || (payerKnown && payer != kOrganisationPays))
                     check("JAMTOT (lines + AKHTEL + HAGHFA - TAKHFI)", jamtot, (free ? tot : tot - ma) + ak + fee - discount);
                   std::optional<qint64> payable;
                   if (free) payable = jamtot;

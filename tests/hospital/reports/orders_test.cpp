@@ -29,7 +29,7 @@ struct OrderRows {
   qint64 goods(const char* name, int supply, int minimum, const char* group = "دارو", const char* usable = "دارد") {
     return testsupport::InsertGoods(conn,
                          {{"NAME1", name}, {"GROHKA", QString::fromUtf8(group)}, {"USABLE", QString::fromUtf8(usable)},
-                          {"SUPPLY", supply}, {"MINTOT", minimum}},
+                          {"SUPDRU", supply}, {"MINTOT", minimum}},
                          "COD1")
         .toLongLong();
   }
