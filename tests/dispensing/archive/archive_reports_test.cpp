@@ -66,7 +66,7 @@ class OrderWithConsumption : public ArchiveDb {
   qint64 item(const char* name, int supply, int minimum, const char* usable = "دارد") {
     return testsupport::InsertGoods(conn(),
                          {{"NAME1", name}, {"GROHKA", kDrug}, {"USABLE", QString::fromUtf8(usable)},
-                          {"SUPPLY", supply}, {"MINTOT", minimum}},
+                          {"SUPDRU", supply}, {"MINTOT", minimum}},
                          "COD1")
         .toLongLong();
   }
