@@ -231,9 +231,9 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
         QStringLiteral("row: 09:00:00 خريد 2 0  10 12"),
         QStringLiteral("row: 10:00:00 فروش داروخانه 2  200,000 12 10"),
         QStringLiteral("row: 10:30:00 فروش داروخانه 1  200,000 10 9"),
-        QStringLiteral("row: 11:00:00 فروش داروخانه 1  200,000 9 10"),
+        QStringLiteral("row: 11:00:00 مرجوعي داروخانه 1  200,000 9 10"),
         QStringLiteral("row: 13:00:00 فروش بيمارستاني 3  200,000 10 7"),
-        QStringLiteral("row: 14:00:00 فروش بيمارستاني 1  200,000 7 8")}},
+        QStringLiteral("row: 14:00:00 مرجوعي بيمارستاني 1  200,000 7 8")}},
       // Order quantities: sales 2 and 1; order coefficient 1: 2 and 1; minimum coefficient
       // 2: 2 × 2 = 4, and 5 for sales below the coefficient.
       {"order quantities",
