@@ -183,17 +183,18 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
       {"best sellers", [this] { return sellers(true); }, {"", "ACETAMINOPHEN 2", "AMOXICILLIN 1"}},
       {"least sellers", [this] { return sellers(false); }, {"", "AMOXICILLIN 1", "ACETAMINOPHEN 2"}},
       // Stock control, the summary alone: the sale's profit at the running cost 150,000
-      // (the bonus line changes no price): 2 × 50,000 + 1 × 50,000, and 1 × 10,000.  The
+      // (the bonus line changes no price): 2 × 50,000 + 1 × 50,000, less the 50,000 the
+      // returned unit had earned, and 1 × 10,000.  The
       // pharmacy's stock 12 − 3 + 1 − 3 + 1 = 8 and 10 − 1 − 2 = 7; its worth at the last
       // purchase price (8 × 150,000, 7 × 40,000), at the last sale price (8 × 200,000,
       // 7 × 50,000) and their difference.
       {"stock control",
        [this] { return stockControl(false, false); },
-       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000"}},
+        "totals 1480000 1950000 110000 470000"}},
       // The same with every movement: the purchases (the bonus line at 0 keeps the running
       // cost), the sales, then the return.
       {"stock control with the movements",
@@ -202,22 +203,22 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
         QStringLiteral("خريد ACETAMINOPHEN 2 amount 0 running cost 150000 profit 0"),
         QStringLiteral("فروش ACETAMINOPHEN 2 amount 400000 running cost 150000 profit 100000"),
         QStringLiteral("فروش ACETAMINOPHEN 1 amount 200000 running cost 150000 profit 50000"),
-        QStringLiteral("مرجوعي ACETAMINOPHEN 1 amount 200000 running cost 150000 profit 0"),
-        QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+        QStringLiteral("مرجوعي ACETAMINOPHEN 1 amount 200000 running cost 150000 profit -50000"),
+        QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("خريد AMOXICILLIN 10 amount 400000 running cost 40000 profit 0"),
         QStringLiteral("فروش AMOXICILLIN 1 amount 50000 running cost 40000 profit 10000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000"}},
+        "totals 1480000 1950000 110000 470000"}},
       // «اصلاح موجودي»: the stock written back is the stock the documents moved.
       {"stock control written back",
        [this] { return stockControl(false, true); },
-       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000", "written 8 7"}},
+        "totals 1480000 1950000 110000 470000", "written 8 7"}},
       // Turnover: bought 12 at 1,500,000 / 12 = 125,000 on average and 10 at 40,000; sold
       // 2 + 1 − 1 = 2 at 200,000 and 1 at 50,000; the fees net of the return's.
       {"turnover",

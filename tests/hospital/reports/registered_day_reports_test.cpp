@@ -168,7 +168,7 @@ std::vector<ReportCase> Cases() {
       {"F6 itemised sales by quantity",
        [](RegisteredDayHospitalReports& t) { return t.itemised(ItemisedReport::kByCount, "A/G-F1", "Form38.ADOQuery42"); },
        {"COD1", "ADI", "MARJOO", "NAMBER", "TADI", "BBA", "AAD", "TMARJOO"},
-       {"COD1=ACET ADI=عادي NAMBER=3 TADI=3 BBA=3", "COD1=ACET MARJOO=مرجوعي NAMBER=1 TMARJOO=1",
+       {"COD1=ACET ADI=عادي NAMBER=3 TADI=3 BBA=3", "COD1=ACET NAMBER=1 MARJOO=مرجوعي TMARJOO=1",
         "COD1=AMOX ADI=عادي NAMBER=2 TADI=2 BBA=2", "COD1=ACET ADI=عادي NAMBER=2 TADI=2 AAD=2",
         "COD1=AMOX ADI=عادي NAMBER=1 TADI=1 AAD=1"},
        {{"TADI", "8"}, {"BBA", "5"}, {"AAD", "3"}, {"TMARJOO", "1"}},
