@@ -299,6 +299,7 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
   Form29->onPhysicianGradeLeft = [window](const QString& grade) { window->gradeEdited(grade); };
   window->physicianGrade = [] { return Form29->ComboBox17->currentText(); };
   window->onSamadRequested = [] { Form29->Edit2->setFocus(); };
+  QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window] { window->prescriptionStarted(); });
 }
 
 void DestroyHealthInsurerWindows() {
@@ -341,6 +342,9 @@ void CreateHealthRecordWindow(db::Connection* conn) {
     window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
   };
   Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
+  QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {
+    if (!afterRegistration) window->prescriptionGivenUp();
+  });
 }
 
 void DestroyHealthRecordWindow() {

@@ -623,6 +623,9 @@ void TForm29::startPrescription(QuickCode quickCode) {
   Edit18->setText(lastRegisteredNumber_);
   CheckBox19->setChecked(false);
   clearHandBack();
+  // The fee settings left open close as their back button closes them: the code is typed
+  // again for the next prescription.
+  if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
   // The overlays and the entries of a prescription.
   for (QWidget* w : {static_cast<QWidget*>(Panel68), static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59),
                      static_cast<QWidget*>(Panel13), static_cast<QWidget*>(Panel33), static_cast<QWidget*>(Panel42),
@@ -648,6 +651,7 @@ void TForm29::startPrescription(QuickCode quickCode) {
   setGridExpanded(false);
   placeOverlays();
   Edit214->setFocus();
+  emit prescriptionStarted(quickCode == QuickCode::kKept);
 }
 
 void TForm29::Button123Click() {

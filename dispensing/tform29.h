@@ -79,6 +79,12 @@ class Connection;
 // tform29_search.cpp, tform29_pricing.cpp, tform29_prices.cpp, tform29_options.cpp.
 class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   Q_OBJECT
+ signals:
+  // A new prescription started (after F9, Ins or a registration, and when the screen
+  // opens): the insurers' and the health record's windows start theirs as just opened.
+  // afterRegistration: the prescription before it was registered (F1), not given up.
+  void prescriptionStarted(bool afterRegistration);
+
  public:
   explicit TForm29(db::Connection* conn, QWidget* parent = nullptr);
   ~TForm29() override;
@@ -312,6 +318,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button70Click();
   void showApprovedPriceQuestion();
   void approvedPriceAnswered(bool yes);
+  // Closes the approved price question and its field: the line it was asked for ended.
+  void endApprovedPriceQuestion();
   void DBEdit266Enter();
   void Edit258Enter();
   void Edit258Exit();
@@ -383,6 +391,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
 
   void wireLineEntry();
   void Button4Click();           // "ثبت ": adds (or rewrites) the line
+  // Asks before a line of goods without a price goes in ("خير" the default); "بله" adds it.
+  void askToSellForNothing();
   bool lineEntryEvent(QObject* watched, QEvent* event);
   void MaskEdit3Change();        // the count ceiling
   void countFieldEnter();        // Enter in the count field: the full checks
@@ -624,6 +634,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Fee settings.
   void Button25Click();
   void Button29Click();
+  // Closes the fee settings (Panel24 and the item-count table): the access code is typed
+  // again; the pharmacy kind stored there takes effect.
+  void closeFeeSettings();
   void feeFieldExit(QLineEdit* field);
   void Button139Click();
   // ==== end of header, totals and registration ====

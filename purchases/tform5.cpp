@@ -431,6 +431,11 @@ void TForm5::buildEntryRow(QWidget* parent) {
     grid->addWidget(w, 1, col++);
   }
   grid->addWidget(Button35, 1, col);
+  // The note of a line whose typed sale price gave way to the approved price.
+  Label301 = new QLabel(Panel3);
+  Label301->setObjectName(QStringLiteral("Label301"));
+  Label301->setWordWrap(true);
+  grid->addWidget(Label301, 2, 0, 1, 4);
   grid->addWidget(ComboBox5, 2, 4);
   grid->addWidget(ComboBox6, 2, 5);
   grid->addWidget(ComboBox7, 2, 6);
@@ -1185,9 +1190,10 @@ void TForm5::resetLineFields() {
   collapseGoodsList(true);
 }
 
-void TForm5::addLine(std::optional<qint64> replacing) {
+void TForm5::addLine(std::optional<qint64> replacing, bool zeroSaleAgreed) {
   collapseGoodsList(true);
   if (removing_) return;
+  Label301->clear();
   const QString destinationText = ComboBox1->currentText();
   // A count of 0 is told, not dropped with the empty fields below.
   if (const auto typed = Quantity::ParseStored(MaskEdit2->text());
@@ -1258,6 +1264,19 @@ void TForm5::addLine(std::optional<qint64> replacing) {
     common::ShowMessage(this, refusal->message, QStringLiteral("ادامه"), [f] { f->setFocus(); });
     return;
   }
+  // An insured item is sold at its approved price: a price of 0 is asked about first.
+  const ApprovedSale approvedSale =
+      ApprovedSaleOnLine(current_->text(QStringLiteral("ARTICL")), current_->text(QStringLiteral("SALE1")), e.salePrice);
+  if (!approvedSale.question.isEmpty() && !zeroSaleAgreed) {
+    const qint64 cod1 = e.cod1;
+    common::AskYesNo(
+        this, approvedSale.question, common::DefaultAnswer::No,
+        [this, replacing, cod1] {
+          if (current_ && current_->cod1() == cod1) addLine(replacing, true);
+        },
+        [this] { MaskEdit4->setFocus(); });
+    return;
+  }
   const LineOwner owner{common::Session().userId, Edit8->text()};
   LineResult r;
   bool failed = false;
@@ -1293,6 +1312,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   Edit65->clear();
   Panel61->hide();
   afterLineAdded();
+  Label301->setText(approvedSale.note);
 }
 
 void TForm5::afterLineAdded() {

@@ -739,7 +739,8 @@ void TForm53::book(Action action, bool fromKey) {
     return;
   }
   if (action != Action::kWaiting && !(fromKey && action == Action::kNonCash) && !Panel12->isVisible())
-    Edit38->setText(QString::number(row->payable));
+    // A customer return's amount is money given back: the last sale shows it negative.
+    Edit38->setText(QString::number(till::CollectedAmount(*row)));
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row->key);
   // The number typed is emptied before the list is read again: a number too short to

@@ -31,6 +31,13 @@ inline QString SupplierNotListedQuestion(const QString& name) {
 inline const QString kLineTotalMismatchMessage =
     QStringLiteral("«بهاءخريدکل» با تعداد و «بهاءخريدواحد» نمي‌خواند؛ آن را دوباره وارد کنيد.");
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");
+// An insured item's line takes the item's approved price as its sale price.
+inline const QString kZeroApprovedSaleQuestion = QStringLiteral(
+    "قيمت فروش مصوبه بيمه اين کالا صفر است و رديف با همين قيمت ثبت مي شود%1؛ کالا بدون مبلغ فروخته خواهد شد. "
+    "با قيمت فروش صفر ثبت شود؟");
+inline const QString kTypedSaleNotUsed = QStringLiteral(" (قيمت فروش تايپ شده %1 ريال به کار نمي رود)");
+inline const QString kApprovedSaleNote =
+    QStringLiteral("قيمت فروش رديف، قيمت مصوبه بيمه است: %1 ريال (قيمت تايپ شده %2 ريال به کار نرفت).");
 inline const QString kPriceRoseMessage = QStringLiteral("قيمت كالا نسبت به آخرين خريد افزايش دارد.");
 inline const QString kNoLinesMessage = QStringLiteral("اين فاکتور هيچ رديفي ندارد؛ چيزي ثبت نشد.");
 inline const QString kLinesChangedMessage =

@@ -375,6 +375,7 @@ TEST_P(DispensingScreen, OptionsAreShownNeverChanged) {
   form->CheckBox17Exit();
   EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC9"}).toInt(), 0);
 
+  form->Panel24->show();  // the fee fields are left on their panel
   form->DBEdit318->setText("41000");
   form->specialFeeExit(form->DBEdit318);
   EXPECT_EQ(dispensing::ReadSpecialFee(conn(), "KAMTARKHAS"), "41000");

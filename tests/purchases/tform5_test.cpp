@@ -75,6 +75,52 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
   qint64 a = 0, b = 0;
 };
 
+// An insured item's line takes the item's approved price as its sale price: an approved
+// price of 0 would sell it for nothing, so the line is asked about first ("خير" by
+// default, Enter); a typed sale price that gives way to another approved price is noted
+// on the line.
+TEST_P(PurchaseScreenTest, AnInsuredItemWithoutAnApprovedPriceIsAskedAboutAndAReplacedPriceNoted) {
+  const qint64 zero = addGoods({.name = "ZEROPRICE", .sale1 = 0});
+  type("R-55");
+  enter();
+  type("1");
+  enter();
+  enter();
+  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(typeLine("ZER", "2", "1000", "30000"));
+  common::MessageWindow* asked = message();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->Label1->text().contains("30,000")) << asked->Label1->text().toStdString();
+  EXPECT_EQ(rows("FA"), 0) << "nothing before the answer";
+  QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(asked->focusWidget() ? asked->focusWidget() : asked, &enterKey);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA"), 0) << "«خير» by default";
+  EXPECT_EQ(focusName(), "MaskEdit4");
+  // Asked again; «بله» adds the line at the approved price of 0.
+  form->ComboBox1->setFocus();
+  enter();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(rows("FA"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\" WHERE \"COD1\" = ?", {zero}).toLongLong(), 0);
+  EXPECT_TRUE(form->Label301->text().isEmpty());
+  // An approved price of its own replaces the typed one, and the line says so.
+  ASSERT_NO_FATAL_FAILURE(typeLine("AMO", "1", "80", "950"));
+  EXPECT_EQ(message(), nullptr);
+  ASSERT_EQ(rows("FA"), 2);
+  EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\" WHERE \"COD1\" = ?", {a}).toLongLong(), 900);
+  EXPECT_TRUE(form->Label301->text().contains("900") && form->Label301->text().contains("950"))
+      << form->Label301->text().toStdString();
+  // A non-insured item keeps the price typed: no question, no note.
+  ASSERT_NO_FATAL_FAILURE(typeLine("BRU", "1", "80", "1200"));
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA"), 3);
+  EXPECT_TRUE(form->Label301->text().isEmpty());
+}
+
 TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   ASSERT_EQ(focusName(), "Edit10");
   EXPECT_FALSE(form->Panel1->isEnabled());

@@ -219,6 +219,17 @@ TEST_P(TillScreenTest, CollectionBooksByKeyAndPaysOnce) {
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\"").toString(), "1201 1202 1203");
 }
 
+// «آخرين فروش» after a customer return shows the money given back, negative.
+TEST_P(TillScreenTest, TheLastSaleOfACustomerReturnIsMoneyGivenBack) {
+  prescription(30201, 376750, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 back = prescription(30202, 632500, QStringLiteral("مرجوعي100"), "-", kToday, "09:10:00");
+  openTill();
+  type(Form53->Edit9, "30202");
+  key(Form53, Qt::Key_F1);
+  ASSERT_EQ(column(back, "DRYFT"), "$") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "-632500");
+}
+
 // Each number typed into the collection, taken or refused, leaves the focus in the number
 // field, so the next number typed is not lost.
 TEST_P(TillScreenTest, TheCollectionKeepsTheFocusInTheNumberField) {

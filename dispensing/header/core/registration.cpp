@@ -175,6 +175,7 @@ bool IsFreeSale(const QString& saleType) { return IsFreeSaleType(saleType); }
 bool IsCustomerReturn(const QString& saleType) { return common::IsCustomerReturn(saleType); }
 
 QString PreviousSaleText(const QString& payable) {
+  if (payable.startsWith(QLatin1Char('-'))) return QLatin1Char('-') + PreviousSaleText(payable.mid(1));
   const int n = payable.size();
   if (n < 4 || n > 8) return payable;
   QString out = payable;

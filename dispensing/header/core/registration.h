@@ -142,7 +142,8 @@ bool IsFreeSale(const QString& saleType);        // the four free sales
 bool IsCustomerReturn(const QString& saleType);
 
 // The previous sale's text under "فروش قبل:": groups of three digits from the right for
-// texts of 4 to 8 characters, other texts unchanged.
+// amounts of 4 to 8 digits, other texts unchanged; a customer return's amount, given
+// back, keeps its "-" before the digits ("-1,247,500").
 QString PreviousSaleText(const QString& payable);
 
 }  // namespace dispensing::header
