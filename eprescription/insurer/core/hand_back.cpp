@@ -58,13 +58,14 @@ dispensing::ConfirmedShare ConfirmedShareOf(const HandBackLine& l, const QJsonOb
   dispensing::ConfirmedShare s;
   s.line = l.line;
   s.genericCode = l.genericCode;
-  s.covered = ServiceWhole(l.covered);
-  s.unitPrice = ServiceWhole(l.unitPrice);
-  s.organisation = ServiceWhole(l.organisationShare);
+  // Rounded as the sale's claim keeps the journal's lines (dispensing::ConfirmedWhole).
+  s.covered = dispensing::ConfirmedWhole(l.covered);
+  s.unitPrice = dispensing::ConfirmedWhole(l.unitPrice);
+  s.organisation = dispensing::ConfirmedWhole(l.organisationShare);
   const auto kept = [&c](const char* name) -> std::optional<qint64> {
     const QString t = c.value(QLatin1String(name)).toString();
     if (t.trimmed().isEmpty()) return std::nullopt;
-    return ServiceWhole(NumberText(t));
+    return dispensing::ConfirmedWhole(NumberText(t));
   };
   s.approved = kept("total").value_or(s.covered * s.unitPrice);
   s.insured = kept("insuredShare").value_or(std::max<qint64>(0, s.approved - s.organisation));
