@@ -1,6 +1,7 @@
 #include "eprescription/insurer/core/hand_back.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -231,6 +232,21 @@ HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& 
   if (!sold.empty()) {
     c.refusal = kHandBackAlreadySold.arg(confirmed->trackingCode, dispensing::SaleNumbersText(sold));
     return c;
+  }
+  // The confirmed lines the journal keeps: at least one of them is in hand to be sold.
+  const QJsonArray sent = confirmed->answer.value(QStringLiteral("lines")).toArray();
+  if (!sent.isEmpty()) {
+    QSet<QString> generic;
+    for (const QJsonValue& v : sent) generic.insert(v.toObject().value(QStringLiteral("genericCode")).toString().trimmed());
+    bool inHand = false;
+    db::Query q(conn, QStringLiteral("SELECT \"COD5\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND ") +
+                          PrescriptionLineCondition());
+    q.add(owner.userId).exec();
+    while (q.next() && !inHand) inHand = generic.contains(q.value(0).toString().trimmed());
+    if (!inHand) {
+      c.refusal = kHandBackNoConfirmedLine.arg(confirmed->trackingCode);
+      return c;
+    }
   }
   c.trackingCode = confirmed->trackingCode;
   return c;
