@@ -124,6 +124,8 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kPrescriptionSold:
     case RegistrationStatus::kPrescriptionWithdrawn:
     case RegistrationStatus::kTrackingCodeNotConfirmed:
+    case RegistrationStatus::kSaleTypeNotOfHandBack:
+    case RegistrationStatus::kLineNotPricedFromConfirmation:
       common::ShowMessage(this, r.message);
       return;
   }

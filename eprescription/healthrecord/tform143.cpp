@@ -243,10 +243,10 @@ void TForm143::buildHeaderPanel() {
       {"تاريخ انقضا بيمه", {"Edit62"}},
       {"بيمه گر", {"Edit63", "Edit67", "Edit46"}},
       {"صندوق هاي بيمه ", {"Edit64", "Edit68", "Edit186"}},
-      {"SHEBAD.ID", {"Edit197"}},
-      {"SHEBAD.Type_", {"Edit199"}},
-      {"SHEBAD.Issuer", {"Edit200"}},
-      {"SHEBAD.Assigner", {"Edit201"}},
+      {"شناسه دفترچه", {"Edit197"}},
+      {"نوع شناسه دفترچه", {"Edit199"}},
+      {"صادرکننده دفترچه", {"Edit200"}},
+      {"واگذارکننده دفترچه", {"Edit201"}},
       {"سريال دفترچه", {"Edit225"}},
       {"سهم واحد بيمه", {"Edit226"}},
       {"تاريخ پذيرش", {"Edit229"}},
@@ -271,8 +271,8 @@ void TForm143::buildHeaderPanel() {
       {"ساعت تجويز نسخه", {"Edit241", "Edit245"}},
       {"تعداد تکرار", {"Edit242"}},
       {"CompositionUID", {"Edit58"}},
-      {"PatientUID", {"Edit110"}},
-      {"MessageUID", {"Edit111"}},
+      {"شناسه بيمار در پرونده", {"Edit110"}},
+      {"شناسه پيام", {"Edit111"}},
   };
   const int used = parts::LayOutRows(Panel7, g, rows, 3, header_, 1);
   for (QLineEdit* e : header_) e->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999/99/99")) + 10);

@@ -82,9 +82,9 @@ void TForm143::buildDrugChoice() {
                   {"NBKHSH", "Terminology نام دارو"},
                   {"TARIKS", " eRx  کد"}});
   DBGrid3 = Grid(Panel4, "DBGrid3", drugs_,
-                 {{"FullEnBrandName", "FullEnBrandName"},
-                  {"RxCode", "RxCode"},
-                  {"FaName", "FaName"},
+                 {{"FullEnBrandName", "نام تجاري لاتين"},
+                  {"RxCode", "کد ملي دارو"},
+                  {"FaName", "نام فارسي"},
                   {"ID", "ID"},
                   {"IRC", "IRC"},
                   {"GenericCode", "GenericCode"},

@@ -12,6 +12,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/core/claimed_lines.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/header/core/header_texts.h"
@@ -327,6 +328,24 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
       return r;
     }
 
+  // A sale that claims an insurer's prescription claims what the insurer confirmed, and
+  // no more: its lines are priced from that confirmation as the counter prices them.  The
+  // work rows priced stay priced, so that a payable changed by it is shown before F1 again.
+  const std::optional<dispensing::ClaimOfSale> claim = dispensing::ReadClaimOfSale(conn, edit.number);
+  if (claim) {
+    db::Transaction pricing(conn);
+    std::set<qint64> untagged;
+    for (const StoredLine& l : ReadStoredLines(conn, edit.number))
+      if (dispensing::LineCodeOf(l.doz1) != dispensing::LineCodeOf(claim->identifier)) untagged.insert(l.cod1);
+    const QString refusal = dispensing::PriceLinesFromClaim(conn, h.operatorId, *claim, h.saleType, untagged);
+    if (!refusal.isEmpty()) {
+      r.status = EditStatus::kRefused;
+      r.message = refusal;
+      return r;
+    }
+    pricing.commit();
+  }
+
   db::Transaction tx(conn);
   const StoredHeader stored = ReadStoredHeader(conn, edit.number);
   if (!Current(stored, edit.loadedEditNo, r)) return r;
@@ -388,10 +407,14 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
       dispensing::header::WorkRowKeys(lines));
   // The electronic-prescription references stay those registered: a line keeps the
   // reference of the item as it was registered ("." for an item added), and every line
-  // the prescription's reference (that of its last registered line).
+  // the prescription's reference (that of its last registered line); a claimed sale's
+  // lines carry the code their pricing gave them (claimed_lines.h).
   if (!storedLines.empty()) {
-    conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
-              {QStringLiteral("."), storedLines.back().doz1, edit.number});
+    if (claim)
+      conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ? WHERE \"NUMFA\" = ?"), {QStringLiteral("."), edit.number});
+    else
+      conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
+                {QStringLiteral("."), storedLines.back().doz1, edit.number});
     std::set<qint64> seen;
     for (const StoredLine& l : storedLines)
       if (seen.insert(l.cod1).second)

@@ -305,6 +305,18 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back likewise
     }
+    if (claim.wrongSaleType) {
+      r.status = RegistrationStatus::kSaleTypeNotOfHandBack;
+      r.message = dispensing::kSaleTypeNotOfHandBack.arg(h.saleType, claim.identifier);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
+    if (!claim.notPriced.isEmpty()) {
+      r.status = RegistrationStatus::kLineNotPricedFromConfirmation;
+      r.message = dispensing::kLineNotPricedFromConfirmation.arg(claim.notPriced, claim.identifier);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
     if (claim.withdrawn || claim.withdrawing) {
       r.status = RegistrationStatus::kPrescriptionWithdrawn;
       r.message = claim.withdrawing ? dispensing::PrescriptionBeingWithdrawnText(claim.identifier, *claim.withdrawing)

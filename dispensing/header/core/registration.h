@@ -94,6 +94,10 @@ enum class RegistrationStatus {
                            // insurer (message); nothing changed
   kTrackingCodeNotConfirmed,  // the lines carry another code than the insurer's prescription
                               // handed back to the counter (message); nothing changed
+  kSaleTypeNotOfHandBack,     // the sale type is not of the insurer whose prescription is
+                              // handed back to the counter (message); nothing changed
+  kLineNotPricedFromConfirmation,  // a line of goods the insurer confirmed in the prescription
+                                   // handed back is not priced from it (message); nothing changed
 };
 
 struct RegistrationResult {

@@ -17,6 +17,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
+#include "eprescription/insurer/core/paper.h"
 
 namespace eprescription::insurer {
 
@@ -274,10 +275,25 @@ std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner
     q.add(owner.userId).exec();
     while (q.next()) codes.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed());
   }
+  // A code delivered with a prescription the insurer confirmed is spent, whether or not
+  // its header is still in hand: the owner's codes are of the prescription in hand (no
+  // other is fetched while one is held), so a confirmation the owner had applied after
+  // the code was registered delivered it.
+  const auto confirmedSince = [&](qint64 entry) {
+    return conn
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPRUID\" = ? "
+                                      "AND \"STATE\" = 'applied' AND \"OPERATION\" IN (?, ?, ?) AND \"ID\" > ?"),
+                       {kJournalService, owner.userId, kJournalConfirmation, kJournalPaperConfirmation,
+                        kJournalDelivery, entry})
+               .toLongLong() > 0;
+  };
   std::vector<qint64> held;
-  for (const auto& [row, code] : codes)
-    if (!code.isEmpty() && !journal::Applied(conn, kJournalService, kJournalPackCode, owner.userId, code).empty())
-      held.push_back(row);
+  for (const auto& [row, code] : codes) {
+    if (code.isEmpty()) continue;
+    const std::vector<journal::Entry> registered =
+        journal::Applied(conn, kJournalService, kJournalPackCode, owner.userId, code);
+    if (!registered.empty() && !confirmedSince(registered.front().id)) held.push_back(row);
+  }
   return held;
 }
 
@@ -287,7 +303,7 @@ void ClearAtStart(db::Connection& conn, const Owner& owner) {
   // lines and the header stay with them.
   const bool held = !RegisteredPackCodes(conn, owner).empty();
   if (!held)
-    for (const char* table : {"CINTERNET", "insurer_prescription"})
+    for (const char* table : {"CINTERNET", "insurer_prescription", "insurer_pack_code"})
       db::ClearOperatorRows(conn, QLatin1String(table), owner.userId);
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   tx.commit();

@@ -340,12 +340,14 @@ TransferResult TransferProductAsChosen(db::Connection& conn, const Owner& owner,
 DeleteAllResult DeleteAllLines(db::Connection& conn, const Owner& owner) {
   DeleteAllResult r;
   db::Transaction tx(conn);
-  const int held = db::CountOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
+  const qint64 held = qint64(RegisteredPackCodes(conn, owner).size());
   if (held > 0) {
     r.message = kCodesStillHeld.arg(held);
     return r;
   }
   r.deleted = db::ClearOperatorRows(conn, QStringLiteral("CINTERNET"), owner.userId);
+  // The codes of the lines deleted are held no more (spent, or never registered).
+  db::ClearOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
   tx.commit();
   return r;
 }
