@@ -392,7 +392,7 @@ TEST_P(SheetLineEntry, AReturnCreditsTheChargedPriceOfTheNewestUnits) {
     ASSERT_EQ(r.status, LineStatus::kWritten);
     EXPECT_EQ(value(r.key, "SALTOT").toLongLong(), c.amount);
     EXPECT_EQ(value(r.key, "SALE").toLongLong(), c.unitPrice);
-    EXPECT_EQ(value(r.key, "AHKTELAF"), c.difference.isNull() ? QVariant() : c.difference);
+    EXPECT_EQ(number(r.key, "AHKTELAF"), c.difference.isNull() ? QStringLiteral("null") : c.difference.toString());
     EXPECT_EQ(value(r.key, "TARKEB").toString(), c.difference.isNull() ? QStringLiteral("-") : QStringLiteral("A"));
     EXPECT_EQ(value(r.key, "KHAREJ").toString(), QString::fromLatin1(c.mark));
   }
