@@ -22,10 +22,11 @@ int WorkstationLockKey(const QString& key) {
   return int(h);
 }
 
-QString WorkstationLockFile(const Connection& conn, const QString& key) {
-  return conn.settings().sqlitePath + QStringLiteral(".workstation-%1.lock").arg(QString::fromLatin1(key.toUtf8().toHex()));
-}
 }  // namespace
+
+QString WorkstationLockFile(const ConnectionSettings& settings, const QString& key) {
+  return settings.sqlitePath + QStringLiteral(".workstation-%1.lock").arg(QString::fromLatin1(key.toUtf8().toHex()));
+}
 
 struct UserSessionLock::Impl {
   platform::FileLock file;
@@ -103,7 +104,7 @@ bool WorkstationLock::tryAcquire(const QString& key) {
     ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kWorkstationLockClass, WorkstationLockKey(key)})
              .toBool();
   else
-    ok = impl_->file.tryLock(WorkstationLockFile(conn_, key));
+    ok = impl_->file.tryLock(WorkstationLockFile(conn_.settings(), key));
   if (ok) {
     key_ = key;
     lost_.clear();

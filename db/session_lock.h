@@ -68,5 +68,7 @@ class WorkstationLock : public SessionHold {
 
 // The refusal when another running program holds the workstation's name, in Persian.
 QString WorkstationHeldMessage(const QString& key);
+// On SQLite, the file whose lock marks the workstation's name as taken.
+QString WorkstationLockFile(const ConnectionSettings& settings, const QString& key);
 
 }  // namespace db

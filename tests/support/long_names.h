@@ -17,12 +17,13 @@ inline QString LongName(int length, const QString& words) {
   return s;
 }
 
-// The users' list keeps a given name and a family of 60 letters each ("u"."name",
-// "u"."family"); the operator's display name is the family, a blank and the given name.
+// The users' list keeps a given name and a family of 60 letters each (app::UserRow's
+// "family" and "name" columns); the operator's display name is the given name, a blank
+// and the family (app::UserRow::displayName).
 inline constexpr int kUserNamePartLength = 60;
 inline const QString kLongOperatorGiven = LongName(kUserNamePartLength, QStringLiteral("محمدرضا اميرحسين"));
 inline const QString kLongOperatorFamily = LongName(kUserNamePartLength, QStringLiteral("حسيني نژاد طباطبايي"));
-inline const QString kLongOperatorName = kLongOperatorFamily + QLatin1Char(' ') + kLongOperatorGiven;
+inline const QString kLongOperatorName = kLongOperatorGiven + QLatin1Char(' ') + kLongOperatorFamily;
 
 // The pharmacy's name ("N"."NAME", 120 letters).
 inline const QString kLongPharmacyName = LongName(120, QStringLiteral("داروخانه شبانه روزي دکتر"));
