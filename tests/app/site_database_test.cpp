@@ -13,32 +13,12 @@
 #include "app/modules.h"
 #include "db/schema.h"
 #include "tests/support/long_names.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_db.h"
 
 namespace {
 
-// One environment variable set or removed for a scope, and put back after it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray* value)
-      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    if (value)
-      qputenv(name, *value);
-    else
-      qunsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using testsupport::ScopedEnv;
 
 const QString kMakeThePharmacy = QStringLiteral("pharmacy-setup --site");
 

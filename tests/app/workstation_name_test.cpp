@@ -17,33 +17,13 @@
 #include "eprescription/core/service_journal.h"
 #include "platform/computer_name.h"
 #include "platform/site_file.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_db.h"
 #include "till/core/till_schema.h"
 
 namespace {
 
-// One environment variable set or removed for a scope, and put back after it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray* value)
-      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    if (value)
-      qputenv(name, *value);
-    else
-      qunsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using testsupport::ScopedEnv;
 
 TEST(WorkstationName, TheSiteFilesNameIsTheOneEveryClaimUses) {
   QTemporaryDir dir;
