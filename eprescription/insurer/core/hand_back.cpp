@@ -253,6 +253,7 @@ HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& 
 }
 
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {
+  social_security::CaptionHandBackColumns();
   db::Transaction tx(conn);
   std::vector<HandBackLine> lines;
   {
