@@ -1,5 +1,6 @@
 #include "till/core/till_choice.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 #include "db/connection.h"
@@ -69,15 +70,18 @@ QString ChooseARowMessage(NoChoice why, const QString& stored) {
 
 HowPaid ReadHowPaid(db::Connection& conn, qint64 key, qint64 number) {
   HowPaid paid;
-  db::Query q(conn, QStringLiteral("SELECT \"DRYFT\", \"SANDOGTAREKH\", \"SANDOGSAAT\", \"SANDOGOPRATOR\", "
-                                   "\"SANDOGSAATEND\" FROM \"C2\" WHERE \"NUMFA\" = ?"));
+  // The whole row: the archive reads it too, on a database where the till's stamps may
+  // not be kept.
+  db::Query q(conn, QStringLiteral("SELECT * FROM \"C2\" WHERE \"NUMFA\" = ?"));
   q.add(key).exec();
   if (q.next()) {
-    paid.status = q.value(0).toString();
-    paid.date = q.value(1).toString().trimmed();
-    paid.time = q.value(2).toString().trimmed();
-    paid.cashierName = q.value(3).toString().trimmed();
-    paid.cashierFamily = q.value(4).toString().trimmed();
+    const QSqlRecord row = q.raw().record();
+    const auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString().trimmed(); };
+    paid.status = text("DRYFT");
+    paid.date = text("SANDOGTAREKH");
+    paid.time = text("SANDOGSAAT");
+    paid.cashierName = text("SANDOGOPRATOR");
+    paid.cashierFamily = text("SANDOGSAATEND");
   }
   if (paid.status != kWaiting && paid.status != kReceived) paid.card = CardBookingOf(conn, number);
   return paid;
