@@ -13,6 +13,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "platform/computer_name.h"
+#include "till/core/charge_booking.h"
 
 TForm8* Form8 = nullptr;
 
@@ -111,6 +112,15 @@ void TForm8::Button1Click() {
   }
   hide();
   listRowsUnderFormerName();
+  markChargesLeftUnbooked(r.user.id);
+}
+
+void TForm8::markChargesLeftUnbooked(qint64 userId) {
+  if (!conn_) return;
+  QWidget* over = Form1 ? static_cast<QWidget*>(Form1) : this;
+  std::vector<till::LeftRequest> left;
+  common::Guarded(over, [&] { left = till::MarkRequestsLeftByEndedSession(*conn_, userId); });
+  if (!left.empty()) common::ShowMessage(over, till::LeftRequestsMessage(left));
 }
 
 void TForm8::listRowsUnderFormerName() {
