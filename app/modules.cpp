@@ -456,6 +456,12 @@ void CreateModuleWindows(db::Connection* conn) {
       till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},
                                 QStringLiteral("the prescription was given up unregistered on the dispensing screen"));
   };
+  // The exit entry (and the main window's close) asks while a charge is held; a program
+  // ending with no choice gives the charge up, recorded, before the connection closes.
+  Form1->askBeforeEnding = [](std::function<void()> thenEnd) {
+    return Form29 && Form29->askBeforeGivingUpCharge(std::move(thenEnd));
+  };
+  QObject::connect(Form1, &TForm1::ending, Form29, [] { Form29->giveUpHeldCharge(); });
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);

@@ -139,10 +139,10 @@ void HandleLostConnection(db::Connection& conn) {
       // The mark is gone: the session must not go on without it.
       common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله همين کاربر "
                                                  "در ايستگاه ديگري وارد شده است.\nاين ايستگاه از برنامه خارج مي شود."));
-      Form1->StaticText12Click();
+      Form1->endWithoutChoice();
       return;
     case ReconnectOutcome::Left:
-      Form1->StaticText12Click();
+      Form1->endWithoutChoice();
       return;
   }
 }

@@ -21,6 +21,8 @@ TForm8::TForm8(db::Connection* connection, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       conn_(connection),
       login_(std::make_unique<app::LoginService>(*connection)) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button2); });
   setObjectName(QStringLiteral("Form8"));
   Form8 = this;
   common::ApplyFormStyle(this, 10, true);

@@ -49,6 +49,7 @@ TForm140::TForm140(QWidget* parent)
     : QWidget(parent),
       Button2(new QPushButton(QStringLiteral("تغيير قيمت آزاد دائمي"), this)),
       Button1(new QPushButton(QStringLiteral("تغيير قيمت آزاد موقت"), this)) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, nullptr, nullptr, Button2, Button1);
   setWindowFlags(Qt::Tool);
   connect(Button2, &QPushButton::clicked, this, [] {

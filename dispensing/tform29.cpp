@@ -376,6 +376,7 @@ void TForm29::wireKeys() {
   // The screen's one key table.  A key presses the button of the overlay panel showing,
   // else the main panel's (the dispatchers name the panels in their order).
   ActionList1 = new common::FunctionKeys(this);
+  common::SetLeavingPath(this, [this] { leaveScreen(); });
   // Every key asks the mode first: in review nothing that changes the prescription acts.
   const auto bindKey = [this](int key, std::function<void()> action) {
     ActionList1->bindAction(key, [this, key, action = std::move(action)] {

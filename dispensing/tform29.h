@@ -894,6 +894,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // whether to give it up ("خير" the default) and runs giveUp after "بله"; false when no
   // charge holds it and the caller goes on at once.
   bool askBeforeGivingUpCharge(std::function<void()> giveUp);
+  // The program ends with no choice: a held charge is given up at once, recorded as not
+  // booked, with no question.
+  void giveUpHeldCharge();
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
@@ -1043,10 +1046,14 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // screen changes it).
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  // Closed with its title-bar button: a correction's hold goes at once (another
+  // Closed by the program's own code: a correction's hold goes at once (another
   // workstation may correct or delete the prescription while the screen is away) and the
-  // screen waits in the dispensing mode (backToDispensing).
+  // screen waits in the dispensing mode (backToDispensing).  A close by the title bar or
+  // the window manager takes leaveScreen instead.
   void closeEvent(QCloseEvent* e) override;
+  // The screen's leaving path: with a charge held it asks; the correction's hold goes,
+  // the prescription is dropped and the screen is left as its back button leaves it.
+  void leaveScreen();
 
  private:
   void layOut();
