@@ -319,8 +319,9 @@ TEST_P(LineScreen, ALineWithoutALocationIsRefused) {
   key(Qt::Key_Return);  // Enter on "ثبت "
   EXPECT_EQ(testsupport::AnswerMessages(),
             QStringList{QStringLiteral("محل تحويل کالا (داروخانه يا داروخانه فرعي) انتخاب نشده است.\n.امکان ثبت نمي باشد")});
+  QApplication::processEvents();
   EXPECT_EQ(lines(), 0);
-  EXPECT_TRUE(form->ComboBox8->hasFocus());
+  EXPECT_EQ(form->focusWidget(), form->ComboBox8) << (form->focusWidget() ? form->focusWidget()->objectName().toStdString() : "none");
   EXPECT_EQ(form->MaskEdit3->text(), "1") << "the line waits for its location";
   type("5");
   EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي5"));
