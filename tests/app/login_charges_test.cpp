@@ -10,6 +10,7 @@
 #include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
+#include "app/start.h"
 #include "app/tform1.h"
 #include "app/tform8.h"
 #include "common/message_window.h"
@@ -89,7 +90,7 @@ TEST_P(LoginChargesTest, TheUsersChargesLeftUnbookedAreMarkedAndToldAtLogin) {
   app::UserRow other;
   other.family = QStringLiteral("سارا");
   other.name = QStringLiteral("کريمي");
-  other.username = QStringLiteral("2");
+  other.username = QStringLiteral("9876");
   other.userType = QStringLiteral("4");
   const qint64 otherUser = app::CreateUser(conn(), other, QStringLiteral("5678"));
   const qint64 charged = leftBy(me, true, 675000);

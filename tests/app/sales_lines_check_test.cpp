@@ -141,6 +141,7 @@ const ListedRead kListedReads[] = {
     {"returns/tform19.cpp", "TForm19::Button1Click", OTHER_DOCUMENTS},
     {"returns/tform19.cpp", "TForm19::Button23Click", OTHER_DOCUMENTS},
     {"till/core/till_booking.cpp", "ConditionalUpdate", TILL_ROW},
+    {"till/core/till_choice.cpp", "ReadHowPaid", "one prescription's till status and stamps, read whole; no figure"},
     {"till/core/till_list.cpp", "CurrentTillRow", TILL_ROW},
     {"till/core/till_list.cpp", "Done", LIST},
     {"till/core/till_list.cpp", "TillListStatement", LIST},

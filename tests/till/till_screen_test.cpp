@@ -98,6 +98,12 @@ class TillScreenTest : public tilltest::TillDb {
       }
     return {};
   }
+  // The question open (a window with "بله" and "خير"), not answered.
+  common::MessageWindow* question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
+    return nullptr;
+  }
   void openTill() {
     Form53->openFromMainWindow();
     activate(Form53);
@@ -1066,11 +1072,6 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
   EXPECT_EQ(column(k, "DRYFT"), "-");
 
   // Charged again: asked first, naming the earlier charge.
-  const auto question = [&]() -> common::MessageWindow* {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
-    return nullptr;
-  };
   Form53->DBGrid3->setFocus();
   key(Form53, Qt::Key_Home);
   key(Form53, Qt::Key_Escape);
@@ -1288,11 +1289,6 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   ASSERT_EQ(column(cash, "DRYFT"), "$");
   ASSERT_EQ(column(card, "DRYFT"), "N");
   ASSERT_EQ(column(nonCash, "DRYFT"), "N");
-  const auto question = [&]() -> common::MessageWindow* {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
-    return nullptr;
-  };
   const struct {
     qint64 number;
     int key;

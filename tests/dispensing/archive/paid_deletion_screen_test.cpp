@@ -84,6 +84,7 @@ TEST_P(PaidDeletionScreen, TheQuestionNamesThePaymentAndTheLogKeepsIt) {
     key(Qt::Key_F4);
     ASSERT_EQ(archive()->currentNumber(), c.key);
     const QString amount = payable(c.key);
+    const qint64 number = field("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?", {c.key}).toLongLong();
     key(Qt::Key_F3);
     common::MessageWindow* asked = message();
     ASSERT_NE(asked, nullptr);
@@ -94,8 +95,10 @@ TEST_P(PaidDeletionScreen, TheQuestionNamesThePaymentAndTheLogKeepsIt) {
     for (const QString& n : c.named) EXPECT_TRUE(question.contains(n)) << n.toStdString() << "\n" << question.toStdString();
     EXPECT_EQ(asked->defaultButton(), asked->BitBtn2) << "\"خير\" the default";
     // Enter as the question opens: nothing deleted.
+    QApplication::setActiveWindow(asked);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &enter);
+    QWidget* focused = QApplication::focusWidget();
+    QApplication::sendEvent(focused && focused->window() == asked ? focused : asked, &enter);
     QApplication::processEvents();
     ASSERT_EQ(message(), nullptr);
     EXPECT_EQ(rows("ZC2"), deleted);
@@ -104,8 +107,7 @@ TEST_P(PaidDeletionScreen, TheQuestionNamesThePaymentAndTheLogKeepsIt) {
     message()->BitBtn1->click();  // "بله"
     ++deleted;
     ASSERT_EQ(rows("ZC2"), deleted);
-    EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"SHOMAR\" = (SELECT MAX(\"SHOMAR\") FROM \"ZC2\")").toString(),
-              c.status);
+    EXPECT_EQ(field("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"SHOMAR\" = ?", {number}).toString(), c.status);
   }
   EXPECT_EQ(field("SELECT \"SANDOGOPRATOR\" FROM \"ZC2\" WHERE \"DRYFT\" = '$' AND \"GHABEL\" = ?",
                   {field("SELECT MIN(\"GHABEL\") FROM \"ZC2\" WHERE \"DRYFT\" = '$'")})
