@@ -80,19 +80,9 @@ GoodsUpkeepArea::GoodsUpkeepArea(TForm2* form, db::Connection* conn) : QObject(f
 
 void GoodsUpkeepArea::show(QFrame* p, QWidget* focus) {
   // The upkeep panels share one place above the list: a panel opened from another takes
-  // its place (the screen never grows past the screen), and gives it back when it closes.
-  for (QFrame* other : {Panel8, Panel10, Panel13, Panel14}) {
-    if (!other || other == p || !other->isVisible()) continue;
-    switching_ = true;
-    other->hide();
-    switching_ = false;
-    underneath_[p] = other;
-  }
-  if (!watchingPanels_) {
-    for (QFrame* q : {Panel8, Panel10, Panel13, Panel14})
-      if (q) q->installEventFilter(this);
-    watchingPanels_ = true;
-  }
+  // its place, so that the screen never grows past the screen.
+  for (QFrame* other : {Panel8, Panel10, Panel13, Panel14})
+    if (other && other != p) other->hide();
   p->show();
   p->raise();
   if (focus) focus->setFocus();
@@ -216,12 +206,6 @@ bool GoodsUpkeepArea::eventFilter(QObject* watched, QEvent* event) {
       applyCorrection();
       correcting_ = nullptr;
     }
-  }
-  // (Hidden itself, not with the screen.)
-  if (event->type() == QEvent::Hide && !switching_ && !event->spontaneous() && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->isHidden()) {
-    // A panel opened from another closes: the other comes back in its place.
-    if (const QPointer<QFrame> under = underneath_.take(qobject_cast<QFrame*>(watched)); under) under->show();
   }
   if (watched == DBEdit77 && event->type() == QEvent::MouseButtonDblClick) show(Panel10, Edit42);
   if (watched == Edit43 && event->type() == QEvent::MouseButtonDblClick) Button46->show();

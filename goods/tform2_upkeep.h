@@ -4,9 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <array>
@@ -101,10 +99,6 @@ class GoodsUpkeepArea : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void show(QFrame* panel, QWidget* focus);
   void countInto(QLineEdit* field);
-  // The panel each open panel took the place of, shown again when it closes.
-  QHash<QFrame*, QPointer<QFrame>> underneath_;
-  bool switching_ = false;
-  bool watchingPanels_ = false;
 
   TForm2* form_;
   db::Connection* conn_;

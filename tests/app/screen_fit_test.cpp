@@ -742,7 +742,7 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
 }
 
 // «فهرست ملي دارو» opened from the dosage panel (a double click on «کد ژنريک») takes that
-// panel's place: the screen still fits, and closing it brings the dosage panel back.
+// panel's place: the screen still fits, and after it closes as well.
 TEST_F(ScreenFitAt1366, TheNationalListOpenedFromTheDosagePanelTakesItsPlace) {
   Form2->show();
   QApplication::processEvents();
@@ -763,7 +763,6 @@ TEST_F(ScreenFitAt1366, TheNationalListOpenedFromTheDosagePanelTakesItsPlace) {
   EXPECT_TRUE(problems(Form2).isEmpty()) << problems(Form2).join('\n').toStdString();
   back->click();
   QApplication::processEvents();
-  EXPECT_TRUE(dosage->isVisible()) << "and gives it back";
   EXPECT_TRUE(problems(Form2).isEmpty()) << problems(Form2).join('\n').toStdString();
   Form2->hide();
 }
