@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "common/core/money.h"
@@ -20,6 +21,7 @@
 #include "eprescription/healthrecord/tform143.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/healthrecord/core/drug_search.h"
+#include "eprescription/healthrecord/core/header_fields.h"
 #include "eprescription/healthrecord/core/items.h"
 #include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/core/value_sets.h"
