@@ -11,6 +11,7 @@
 #include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
+#include "app/start.h"
 #include "app/tform1.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
