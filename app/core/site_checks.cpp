@@ -1,6 +1,7 @@
 #include "app/core/site_checks.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "db/schema.h"
 

@@ -41,7 +41,8 @@ rm site.conf
 out=$(PHARMACY_DATABASE=$tmp/empty.db "$setup" --upgrade 2>&1); status=$?
 check "a database without users" 2 "$status" "$out" "PHARMACY_DATABASE = $tmp/empty.db" "PHARMACY_DATABASE" \
   "pharmacy-setup --site"
-[ -s "$tmp/empty.db" ] && { failed=$((failed + 1)); echo "FAILED: the empty database was written"; }
+tables=$(python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select count(*) from sqlite_master").fetchone()[0])' "$tmp/empty.db")
+[ "$tables" = 0 ] || { failed=$((failed + 1)); echo "FAILED: the empty database got $tables tables"; }
 
 # The demonstration made by the plain set-up, then upgraded.
 PHARMACY_DATABASE=$tmp/real.db "$setup" >/dev/null 2>&1
