@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <algorithm>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
