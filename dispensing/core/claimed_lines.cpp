@@ -58,6 +58,7 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
   LineAmountFields f;
   f.count = count.toString();
   f.mark = kInsured;
+  f.orgPercent = QStringLiteral("0");
   f.unitPrice = row.unitPrice;
   ConfirmedLineShares shares(confirmed);
   ComputeLineAmounts(saleType, goods, f, item, &shares);
@@ -175,6 +176,7 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
     LineAmountFields f;
     f.count = row->count;
     f.mark = kNonInsured;
+    f.orgPercent = QStringLiteral("0");
     f.unitPrice = row->unitPrice;
     ComputeLineAmounts(saleType, goods, f);
     conn.exec(QStringLiteral("UPDATE \"C\" SET \"ARTICL\" = ?, \"SALE\" = ?, \"SALTOT\" = ?, \"AKHTEL\" = 0, "

@@ -56,7 +56,8 @@ const Insurer kInsurers[] = {
 };
 
 class ClaimedSale : public testsupport::DatabaseTest {
- protected:
+ public:
+  using testsupport::DatabaseTest::conn;
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), DispensingHeaderMigrations(),
@@ -70,6 +71,7 @@ class ClaimedSale : public testsupport::DatabaseTest {
     ASSERT_EQ(StoreFees(conn()), QString());
     drug = Goods(conn(), "AMOXICILLIN 500MG", "10001", 12000);
     other = Goods(conn(), "VITAMIN C", "99999", 5000);
+    added = Goods(conn(), "CETIRIZINE 10MG", "55555", 5000);
   }
   static QString StoreFees(db::Connection& cn) {
     FeeSettings fees;
@@ -106,8 +108,8 @@ class ClaimedSale : public testsupport::DatabaseTest {
             const QString& code, const QString& mark = dispensing::kInsured) {
     db::InsertRow(conn(), "C",
                   {{"OPRUID", kOwner}, {"OPRATO", QStringLiteral("مينا کريمي")}, {"RADEF", radef}, {"COD1", cod1},
-                   {"NAME1", cod1 == drug ? "AMOXICILLIN 500MG" : "VITAMIN C"}, {"NAMBER", count},
-                   {"SALE", total}, {"SALTOT", total}, {"SALE1T", QString::number(total)},
+                   {"NAME1", cod1 == drug ? "AMOXICILLIN 500MG" : cod1 == other ? "VITAMIN C" : "CETIRIZINE 10MG"}, {"NAMBER", count},
+                   {"SALE", total / QString::fromLatin1(count).toLongLong()}, {"SALTOT", total}, {"SALE1T", QString::number(total)},
                    {"SAHMSA", organisation}, {"SAHMBE", total - organisation}, {"AKHTEL", 0}, {"SATOTM", "0"},
                    {"GROHKA", QStringLiteral("دارو")}, {"ARTICL", mark}, {"MOSHAB", "-"}, {"DOZ1", code}});
   }
@@ -166,7 +168,7 @@ class ClaimedSale : public testsupport::DatabaseTest {
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
 
   static constexpr qint64 kOwner = 7;
-  qint64 drug = 0, other = 0;
+  qint64 drug = 0, other = 0, added = 0;
 };
 
 void PrintTo(const ClaimedSale::Stored& s, std::ostream* os) {
@@ -207,6 +209,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
     // Expected for the insurer's confirmation (o organisation, i insured).
     std::function<Lines(common::Rials o, common::Rials i, const QString& id)> drugLines;
     std::function<Lines()> otherLines;
+    Lines addedLines = {};  // the goods the sale did not have
   };
   const QString kDot = QStringLiteral(".");
   const QString kIns = dispensing::kInsured;
@@ -221,9 +224,8 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
        keptOther},
       {"count equal", [](ClaimedSale&) {}, false, false, whole, keptOther},
       {"count above", [](ClaimedSale& t) { t.setCount(t.drug, "3"); }, false, true, whole, keptOther},
-      {"a new line", [](ClaimedSale& t) { t.line(3, t.other, "6", 60000, 42000, QStringLiteral("HI2020")); }, false,
-       false, whole,
-       [&] { return Lines{{"1", 3500, 1500, 5000, kDot, kIns}, {"6", 0, 0, 30000, kDot, dispensing::kNonInsured}}; }},
+      {"a new line", [](ClaimedSale& t) { t.line(3, t.added, "6", 60000, 42000, QStringLiteral("HI2020")); }, false,
+       false, whole, keptOther, Lines{{"6", 0, 0, 60000, kDot, dispensing::kNonInsured}}},
       {"a deleted line",
        [](ClaimedSale& t) {
          t.conn().exec("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?", {kOwner, t.drug});
@@ -265,6 +267,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
       }
       EXPECT_EQ(stored(number, drug), c.drugLines(k.organisation, k.insured, k.identifier));
       EXPECT_EQ(stored(number, other), c.otherLines());
+      EXPECT_EQ(stored(number, added), c.refused ? Lines{} : c.addedLines);
       // The header claims what its lines do, never more than the insurer confirmed.
       EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toLongLong(),
                 conn().scalar("SELECT SUM(\"SAHMSA\") FROM \"C22\" WHERE \"NUMFA\" = ?", {number}).toLongLong());
@@ -285,7 +288,7 @@ TEST_P(ClaimedSale, TheSaleDeletedTakesItsConfirmedLinesWithIt) {
     ASSERT_TRUE(dispensing::archive::DeletePrescription(
                     conn(), {number, p.editNo, QStringLiteral("مدير"), QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")})
                     .done());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM_LINE\""), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ?", {number}), 0);
     EXPECT_FALSE(dispensing::SaleClaiming(conn(), k.service, k.identifier));
     db::ClearOperatorRows(conn(), "C", kOwner);
     const qint64 again = sell(k);

@@ -180,7 +180,7 @@ ViewResult ViewDelivered(db::Connection& conn, Client& client, const CallSwitche
   }
   // The view replaces the lines in hand: while the insurer holds authenticity codes for
   // them (a prescription not yet confirmed), their rows are the only way to release them.
-  const qint64 held = qint64(RegisteredPackCodes(conn, owner).size());
+  const qint64 held = HeldPackCodes(conn, owner);
   if (held > 0) {
     r.message = kCodesStillHeld.arg(held);
     return r;

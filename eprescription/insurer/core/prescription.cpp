@@ -71,16 +71,6 @@ std::optional<PrescriptionHeader> StoredHeader(db::Connection& conn, const Owner
   return h;
 }
 
-namespace {
-
-// The authenticity codes the insurer holds for the owner's lines of a prescription not yet
-// confirmed: their rows are the only way to release them, so nothing may replace the lines.
-qint64 HeldPackCodes(db::Connection& conn, const Owner& owner) {
-  return qint64(RegisteredPackCodes(conn, owner).size());
-}
-
-}  // namespace
-
 FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                               const Owner& owner, const QString& nationalCode, const QString& trackingCode) {
   FetchResult r;
