@@ -41,6 +41,9 @@ bool SettleFocusedField(QWidget* window) {
   const int before = MessagesShown();
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(field, &out);
+  // A field's leaving may go on after the event, queued to the field (the header's fields
+  // go on as Enter does): it runs now, before the key acts.
+  if (field) QCoreApplication::sendPostedEvents(field, QEvent::MetaCall);
   // The keyboard stays in the field when its leaving moved it nowhere else.
   if (field && QApplication::focusWidget() == field.data()) {
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);

@@ -359,6 +359,8 @@ void TForm19::buildLine() {
     if (kept.size() >= 8 || kept.left(7).count(QLatin1Char('.')) >= 2) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
   });
+  // A digit typed beyond the count's length empties it, and says so, as the amounts do.
+  common::RefuseDigitsBeyond(MaskEdit2, {QStringLiteral("تعداد"), 7, 0, common::RefusedDigit::kEmptied});
   auto next = [this] { (MaskEdit3->text().isEmpty() ? static_cast<QWidget*>(Edit19) : ComboBox1)->setFocus(); };
   common::OnEnter(MaskEdit2, [this, next] {
     if (priceFromCountAndPrice() && !MaskEdit2->text().isEmpty()) next();

@@ -29,6 +29,7 @@
 #include "db/query.h"
 #include "printing/amount_words.h"
 #include "printing/report_viewer.h"
+#include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
 #include "purchases/tform79.h"
@@ -1227,6 +1228,8 @@ TEST_P(PurchaseScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
     enter();
     typeLine("BRU", "10", "1000", "");
   };
+  QStringList demoSuppliers;
+  for (const accounts::Supplier& sup : accounts::Suppliers(conn())) demoSuppliers << sup.name;
   auto run = [&](const QString& name, bool tabFirst) {
     prepare();
     const int before = rows("FA2");
@@ -1251,6 +1254,15 @@ TEST_P(PurchaseScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
     seen << QString::number(stored) << QString::number(rows("FA"));
     if (stored > 0 && q.next())
       for (int i = 0; i < 8; ++i) seen << q.value(i).toString();
+    // The invoice taken back through its own deletion, and a supplier added on the way
+    // removed, for the twin to start alike.
+    const qint64 number = conn().scalar("SELECT MAX(\"NUMFA\") FROM \"FA2\"").toLongLong();
+    if (stored > 0)
+      EXPECT_TRUE(DeletePurchase(conn(), {number, ReadInvoice(conn(), number).editNo, 5, purchasetest::kOperator,
+                                          QStringLiteral("1403/05/10"), QStringLiteral("10:00:00")})
+                      .done());
+    for (const accounts::Supplier& sup : accounts::Suppliers(conn()))
+      if (!demoSuppliers.contains(sup.name)) EXPECT_EQ(accounts::RemoveSupplier(conn(), sup), accounts::SupplierEdit::kDone);
     return seen;
   };
   prepare();

@@ -281,6 +281,12 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
       c.field->setFocus();
       type(c.typed);
       EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString() << " " << c.typed.toStdString();
+      // A digit beyond the field's length is told; the keyboard comes back to the field.
+      if (common::MessageWindow* m = shownMessage()) {
+        EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("حداکثر"))) << m->Label1->text().toStdString();
+        key(Qt::Key_Return, m);
+        EXPECT_TRUE(focusIn(c.field));
+      }
     }
   };
   check({{form->MaskEdit2, QStringLiteral("۱٫۵"), "1.5"},
@@ -433,7 +439,8 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
   QApplication::processEvents();
   EXPECT_TRUE(focusIn(form->DBGrid5));
   key(Qt::Key_Return);
-  EXPECT_EQ(form->Edit9->text(), "ZZ supplier");
+  // The last of the list: the reference invoices' supplier, after the Latin names.
+  EXPECT_EQ(form->Edit9->text(), kSupplier);
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_TRUE(focusIn(form->Edit9));
@@ -1280,6 +1287,9 @@ TEST_P(ReturnScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
       q.raw().finish();
       EXPECT_TRUE(returns::DeleteReturn(conn(), ref(key), stamp()).done());
     }
+    // A supplier added on the way goes again, for the twin to be asked alike.
+    for (const accounts::Supplier& sup : accounts::Suppliers(conn()))
+      if (sup.name != kSupplier) EXPECT_EQ(accounts::RemoveSupplier(conn(), sup), accounts::SupplierEdit::kDone);
     return seen;
   };
   prepare();

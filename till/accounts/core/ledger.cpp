@@ -76,7 +76,8 @@ QString SupplierEditMessage(SupplierEdit result) {
 }
 
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key) {
-  const QString c = code.trimmed(), n = name.trimmed();
+  // No code is an empty one: the column holds text, never nothing.
+  const QString c = code.isNull() ? QStringLiteral("") : code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
   if (SupplierListed(conn, n)) return SupplierEdit::kNameListed;
   // Another workstation adding the same name meanwhile is kept out by the unique index;
