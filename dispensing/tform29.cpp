@@ -19,6 +19,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/settle_field.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -384,6 +385,8 @@ void TForm29::wireKeys() {
     });
   };
   bindKey(Qt::Key_F1, [this] {
+    // F1 stores what every field shows: the field being typed in is settled first.
+    if (!common::SettleFocusedField(this)) return;
     if (clinicKey(Qt::Key_F1)) return;
     if (!archiveKey(Qt::Key_F1)) dispatchF1();
   });

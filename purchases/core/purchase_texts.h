@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "till/accounts/core/ledger.h"
+
 // Fixed texts of the purchase invoices: stored values and the screen's messages.
 namespace purchases {
 
@@ -25,9 +27,7 @@ inline const QString kInvoiceSumCaption = QStringLiteral("جمع بهاکالا"
 
 // Messages.
 // A supplier name typed that the supplier list does not hold.
-inline QString SupplierNotListedQuestion(const QString& name) {
-  return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
-}
+using accounts::SupplierNotListedQuestion;
 inline const QString kLineTotalMismatchMessage =
     QStringLiteral("«بهاءخريدکل» با تعداد و «بهاءخريدواحد» نمي‌خواند؛ آن را دوباره وارد کنيد.");
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");

@@ -161,6 +161,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/accounts/core/bank.cpp", "ReverseBankRow", 2, MARK},
     {"till/accounts/core/bank.cpp", "WithdrawCheque", 1, MARK},
     {"till/accounts/core/ledger.cpp", "AccountsMigrations", 1, SCHEMA},
+    {"till/accounts/core/ledger.cpp", "CarryRename", 1,
+     "a supplier's new name carried to every row naming it, in the rename's transaction, each document's edition raised"},
     {"till/accounts/core/ledger_book.cpp", "AddTypedEntry", 1, MARK},
     {"till/accounts/core/ledger_book.cpp", "ChangeEntry", 1,
      "the entry's count of edits, moved by one after its texts are written through the rule"},
