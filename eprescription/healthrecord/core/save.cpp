@@ -7,6 +7,7 @@
 #include "db/db_error.h"
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/message.h"
 #include "platform/computer_name.h"
 
 namespace eprescription::healthrecord {
