@@ -32,6 +32,8 @@ QFont Font(const char* family, int pixels) {
 TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::Window), conn_(conn) {
   setObjectName(QStringLiteral("Form111"));
   Form111 = this;
+  // The monitor holds nothing: it is left by its close, which hides it.
+  common::LeaveByClose(this);
   common::ApplyFormStyle(this);
   setWindowTitle(QStringLiteral("مانيتور"));
   setLayoutDirection(Qt::RightToLeft);

@@ -37,6 +37,8 @@ TForm84::TForm84(QWidget* parent)
       BitBtn1(new QPushButton(QStringLiteral("بله"), this)),
       BitBtn2(new QPushButton(QStringLiteral("خير"), this)) {
   frame(this, Label1, nullptr, BitBtn1, BitBtn2);
+  // Closed from outside, the question is answered «خير»: nothing stored, the line goes on.
+  common::SetLeavingPath(this, [this] { BitBtn2->click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [] {
     if (Form29) Form29->approvedPriceAnswered(true);
   });
@@ -82,6 +84,8 @@ TForm87::TForm87(QWidget* parent)
       BitBtn1(new QPushButton(QStringLiteral("بله"), this)),
       BitBtn2(new QPushButton(QStringLiteral("خير"), this)) {
   frame(this, Label1, nullptr, BitBtn1, BitBtn2);
+  // Closed from outside, the question is answered «خير»: nothing stored, the line goes on.
+  common::SetLeavingPath(this, [this] { BitBtn2->click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [] {
     if (Form29) Form29->codeAnswered(true);
   });
