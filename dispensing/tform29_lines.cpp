@@ -802,9 +802,11 @@ void TForm29::askToSellForNothing() {
         Button4Click();
       },
       [this] {
-        // Nothing is added; the line stays in hand for its price or another count.
+        // Nothing is added; the line stays in hand for its price or another count, the
+        // keyboard back in the count once the question has given the screen back.
         if (line_) line_->dropMerge();
-        if (MaskEdit3->isEnabled()) MaskEdit3->setFocus();
+        QMetaObject::invokeMethod(
+            this, [this] { if (MaskEdit3->isEnabled()) MaskEdit3->setFocus(); }, Qt::QueuedConnection);
       });
 }
 

@@ -368,6 +368,10 @@ void TForm143::prescriptionGivenUp() {
   Memo4->clear();
   Memo5->clear();
   Edit22->clear();
+  ComboBox1->setCurrentIndex(0);
+  // The panels the patient opened close.
+  for (QFrame* panel : {Panel1, Panel2, Panel6, Panel7, Panel8, Panel10, Panel11, Panel12, Panel13})
+    if (panel) panel->hide();
   if (conn_) {
     reopenItems();
     readLines();
