@@ -650,6 +650,7 @@ TEST_P(NewPrescriptionScreen, GoodsWithoutAPriceAreSoldOnlyWhenTheDispenserSaysS
   enter();
   ASSERT_NE(question(), nullptr);
   EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  QApplication::setActiveWindow(form);  // the window manager gives the screen back its keyboard
   settle();
   EXPECT_EQ(lines(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"SALTOT\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toLongLong(), 0);
