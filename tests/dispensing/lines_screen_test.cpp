@@ -1018,6 +1018,9 @@ TEST_P(LineEntryScreen, ATemplateStoppedByThePriceLeavesNoMergeBehind) {
   if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
   form->MaskEdit3->setText("2");
   form->Button73->click();
+  ASSERT_NE(message(), nullptr);  // without a price: asked first
+  message()->BitBtn1->click();
+  QApplication::processEvents();
   EXPECT_TRUE(Form34->isVisible());
   const std::vector<StoredLine> got = lines();
   ASSERT_EQ(got.size(), 1u);
