@@ -16,6 +16,7 @@
 #include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_options.h"
@@ -802,9 +803,10 @@ void TForm29::askToSellForNothing() {
         Button4Click();
       },
       [this] {
-        // Nothing is added; the line stays in hand for its price or another count.
+        // Nothing is added; the line stays in hand for its price or another count, the
+        // keyboard back in the count once the question has given the screen back.
         if (line_) line_->dropMerge();
-        if (MaskEdit3->isEnabled()) MaskEdit3->setFocus();
+        if (MaskEdit3->isEnabled()) common::GiveKeyboardBack(MaskEdit3);
       });
 }
 

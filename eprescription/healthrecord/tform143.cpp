@@ -20,7 +20,10 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "db/session_hold.h"
+#include "db/transaction.h"
 #include "eprescription/healthrecord/core/header_fields.h"
+#include "eprescription/healthrecord/core/items.h"
+#include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/simulator_strip.h"
 
@@ -345,6 +348,34 @@ void TForm143::Button51Click() {
   for (const QString& name : ResetFields()) {
     if (name == QLatin1String("Memo3")) Memo3->clear();
     else header_.value(name)->clear();
+  }
+}
+
+void TForm143::prescriptionGivenUp() {
+  endChoice();
+  const Owner o = dispensingScreen ? dispensingScreen().owner : owner();
+  if (conn_)
+    common::Guarded(this, [&] {
+      db::Transaction tx(*conn_);
+      DeleteItems(*conn_, o);
+      DeleteAllLines(*conn_, o);
+      tx.commit();
+    });
+  for (const QString& name : ResetFields() + ClearFields())
+    if (QLineEdit* e = header_.value(name)) e->clear();
+  Memo3->clear();
+  for (QLineEdit* e : std::as_const(message_)) e->clear();
+  Memo4->clear();
+  Memo5->clear();
+  Edit22->clear();
+  ComboBox1->setCurrentIndex(0);
+  // The panels the patient opened close.
+  for (QFrame* panel : {Panel1, Panel2, Panel6, Panel7, Panel8, Panel10, Panel11, Panel12, Panel13})
+    if (panel) panel->hide();
+  if (conn_) {
+    reopenItems();
+    readLines();
+    renewSums();
   }
 }
 

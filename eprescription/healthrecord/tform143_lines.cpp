@@ -17,7 +17,6 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
-#include "db/transaction.h"
 #include "eprescription/healthrecord/tform143.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/healthrecord/core/drug_search.h"
@@ -350,30 +349,6 @@ void TForm143::endChoice() {
 }
 
 void TForm143::saleLineDropped() { endChoice(); }
-
-void TForm143::prescriptionGivenUp() {
-  endChoice();
-  const Owner o = dispensingScreen ? dispensingScreen().owner : owner();
-  if (conn_)
-    common::Guarded(this, [&] {
-      db::Transaction tx(*conn_);
-      DeleteItems(*conn_, o);
-      DeleteAllLines(*conn_, o);
-      tx.commit();
-    });
-  for (const QString& name : ResetFields() + ClearFields())
-    if (QLineEdit* e = header_.value(name)) e->clear();
-  Memo3->clear();
-  for (QLineEdit* e : std::as_const(message_)) e->clear();
-  Memo4->clear();
-  Memo5->clear();
-  Edit22->clear();
-  if (conn_) {
-    reopenItems();
-    readLines();
-    renewSums();
-  }
-}
 
 void TForm143::saleLineWritten(const SaleLineTexts& sale) {
   if (!lineChosenHere()) return;

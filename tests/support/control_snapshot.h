@@ -118,12 +118,18 @@ inline std::map<QString, Control> Controls(QWidget* screen) {
 }
 
 // The controls of `now` that differ from `opened`, one line each ("gone" and "new" for a
-// control only one of them has); names in `skip` are left out.
-inline QStringList ControlDifferences(const std::map<QString, Control>& opened, const std::map<QString, Control>& now,
+// control only one of them has), as one text; a control named in `skip`, and its own
+// parts (a memo's scroll bars), is left out.
+inline std::string ControlDifferences(const std::map<QString, Control>& opened, const std::map<QString, Control>& now,
                                       const QStringList& skip = {}) {
+  const auto skipped = [&](const QString& name) {
+    for (const QString& s : skip)
+      if (name == s || name.startsWith(s + QLatin1Char('/'))) return true;
+    return false;
+  };
   QStringList differences;
   for (const auto& [name, c] : opened) {
-    if (skip.contains(name)) continue;
+    if (skipped(name)) continue;
     const auto it = now.find(name);
     if (it == now.end()) differences << name + QStringLiteral(": gone");
     else if (!(it->second == c))
@@ -131,8 +137,8 @@ inline QStringList ControlDifferences(const std::map<QString, Control>& opened, 
                                             it->second.describe());
   }
   for (const auto& [name, c] : now)
-    if (!opened.count(name) && !skip.contains(name)) differences << name + QStringLiteral(": new");
-  return differences;
+    if (!opened.count(name) && !skipped(name)) differences << name + QStringLiteral(": new");
+  return differences.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace testsupport

@@ -349,7 +349,9 @@ TEST_P(HealthRecordWindow, APrescriptionGivenUpAtTheCounterStartsTheWindowAsJust
   form->Button120->click();
   ASSERT_TRUE(window->isVisible());
   Settle();
-  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(window)), QStringList());
+  // The operator's name is the dispensing screen's, as it gives it when the window shows.
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(window), {QStringLiteral("mainArea/Panel14/Edit29")}),
+            "");
 }
 
 TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
@@ -670,13 +672,14 @@ TEST_P(HealthRecordWindow, ALineAbandonedEndsTheChoice) {
       {"a new prescription", [this] { form->Action13Execute(); }},
       {"the screen closed", [this] { form->close(); }},
   };
-  fetch();
-  AnswerMessages();
   for (const auto& [what, abandon] : ways) {
     SCOPED_TRACE(what);
     if (!form->isVisible()) OpenDispensingScreen();
     for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
     saleType(st::kArmedForcesConscripts);
+    // Fetched for each: a prescription given up takes its items with it.
+    fetch();
+    AnswerMessages();
     window->CheckBox3->setChecked(true);
     chooseByCode(1);
     ASSERT_EQ(window->Edit51->text(), "1");

@@ -259,6 +259,8 @@ TEST_P(InsurerWindow, ANewPrescriptionStartsTheWindowAsJustOpened) {
   form->show();
   ASSERT_TRUE(started());
   const std::map<QString, testsupport::Control> opened = testsupport::Controls(form);
+  // The service's logs: each start writes the sessions it opened.
+  const QStringList kSessionLogs = {QStringLiteral("Panel4/Memo1"), QStringLiteral("Panel4/Memo4")};
   const auto fetch = [&] {
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
     form->Edit27->setText(p.nationalCode);
@@ -274,12 +276,12 @@ TEST_P(InsurerWindow, ANewPrescriptionStartsTheWindowAsJustOpened) {
   form->prescriptionStarted();
   form->show();
   ASSERT_TRUE(started());
-  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form)), QStringList());
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form), kSessionLogs), "");
   // Still open when the dispensing screen starts the next prescription.
   ASSERT_NO_FATAL_FAILURE(fetch());
   form->prescriptionStarted();
   ASSERT_TRUE(started());
-  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form)), QStringList());
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form), kSessionLogs), "");
   EXPECT_EQ(lines(alice), 0);
 }
 
