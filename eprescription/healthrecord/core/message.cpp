@@ -190,9 +190,6 @@ bool readKey(const QString& text, qint64& out) {
 
 QString Composer::lines() {
   const int count = int(in_.mainLines.size());
-  // A save stands for a dispensing: with nothing dispensed there is nothing to save, in
-  // edit mode too, and nothing is sent.
-  if (count == 0) return kNothingDispensed;
   if (count > kLineSlots)
     return QStringLiteral("اين نسخه %1 رديف دارد و پرونده سلامت در هر نسخه حداکثر %2 رديف مي پذيرد؛ "
                           "نسخه فرستاده نشد. رديفهاي اضافي را در نسخه اي ديگر ثبت کنيد.")
