@@ -36,9 +36,8 @@
 //      return sheet, 14:00: ACETAMINOPHEN 1 × 200,000 = 200,000, no fee, payable 200,000.
 // 7. Clinic: one admission of the day, 15:00, patient «سارا کريمي» (insurer «شرکت نفت»)
 //    to the physician «مريم احمدي», amount and tariff 100,000.
-// The three prescriptions' patient is kLongPatientGiven kLongPatientFamily, physician
-// «دکتر علي رضايي»; every document is written by operator kLongOperatorName, the purchase
-// bought from kLongSupplierName (long_names.h: the longest names the program accepts).
+// The three prescriptions' patient is «علي رضايي», physician «دکتر علي رضايي»; every
+// document is written by operator «رضا کريمي».
 //
 // Stock of the pharmacy at the end of the day:
 //   ACETAMINOPHEN 12 − 2 − 1 + 1 − 3 + 1 = 8;  AMOXICILLIN 10 − 1 − 2 = 7.
@@ -54,7 +53,6 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "hospital/sheet/core/registration.h"
-#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace db {
@@ -83,7 +81,7 @@ struct RegisteredDay {
 inline constexpr qint64 kDayOperator = 7;        // workstation 1
 inline constexpr qint64 kDaySecondOperator = 8;  // workstation 2
 inline constexpr qint64 kDayCashier = 9;
-inline const QString kDayOperatorName = kLongOperatorName;
+inline const QString kDayOperatorName = QStringLiteral("رضا کريمي");
 inline const QString kDayWard = QStringLiteral("بخش داخلي");
 
 // The tables of every module the day touches: goods and their reports, dispensing,

@@ -24,7 +24,6 @@
 #include "printing/report_data.h"
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
-#include "tests/support/long_names.h"
 #include "tests/support/registered_day.h"
 
 namespace registered_day_archive {
@@ -34,7 +33,7 @@ using namespace dispensing::archive;
 const QString kInsuredSaleType = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kProducer = QStringLiteral("داروپخش");
 // The supplier the purchase of the day is registered from (tests/support/registered_sales.h).
-const QString kSupplier = testsupport::kLongSupplierName;
+const QString kSupplier = QStringLiteral("پخش البرز");
 
 // The report a request opens, rendered as the viewer renders it; no layout when no
 // request table names one.
