@@ -53,7 +53,6 @@
 #include "platform/clock.h"
 #include "tests/support/control_snapshot.h"
 #include "tests/support/message_windows.h"
-#include "tests/support/screen_controls.h"
 #include "tests/support/test_db.h"
 
 namespace newprescription {
