@@ -303,6 +303,7 @@ TEST_P(ItemisedSalesScreen, AnIncompleteOrReversedPeriodIsRefused) {
 TEST_P(ItemisedSalesScreen, ARefusedStatementIsReported) {
   // The sales' claims on insurers' prescriptions refer to the sales: they go first.
   conn().exec(QStringLiteral("DROP TABLE \"SALE_CLAIM\""));
+  conn().exec(QStringLiteral("DROP TABLE \"SALE_CLAIM_LINE\""));
   conn().exec(QStringLiteral("DROP TABLE \"C2\""));
   period(QStringLiteral("14020501"), QStringLiteral("14020503"));
   const int boxes = common::ErrorBoxesShown();
