@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTextLayout>
+#include <QRegularExpression>
 
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
@@ -604,22 +604,14 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
   waitForSend();
   EXPECT_EQ(frmPosInterface->txtIPAddress->text(), "192.168.1.22");
   EXPECT_EQ(frmPosInterface->txtPortNo->text(), "17001");
-  // The Latin captions read left to right, their colon after the word, in the Persian dialog.
+  // The address and the port are captioned in Persian, as every field of the dialog.
   for (QWidget* field : {static_cast<QWidget*>(frmPosInterface->txtIPAddress), static_cast<QWidget*>(frmPosInterface->txtPortNo)}) {
     QLabel* caption = nullptr;
     for (QLabel* l : frmPosInterface->findChildren<QLabel*>())
       if (l->buddy() == field) caption = l;
     ASSERT_NE(caption, nullptr);
-    QTextLayout text(caption->text(), caption->font());
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    text.setTextOption(option);
-    text.beginLayout();
-    QTextLine line = text.createLine();
-    text.endLayout();
-    const int colon = int(caption->text().indexOf(u':'));
-    EXPECT_GT(line.cursorToX(colon, QTextLine::Leading), line.cursorToX(colon - 1, QTextLine::Leading))
-        << caption->text().toStdString();
+    EXPECT_FALSE(caption->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << caption->text().toStdString();
+    EXPECT_FALSE(caption->text().trimmed().isEmpty());
   }
   EXPECT_EQ(conn().scalar("SELECT \"TERMINAL\" FROM \"POSPAYMENT\"").toString(),
             QStringLiteral("ملي (به پرداخت) 192.168.1.22:17001"));
