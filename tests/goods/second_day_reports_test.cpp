@@ -4,11 +4,9 @@
 // worked out by hand from the day's documents.
 #include <gtest/gtest.h>
 
-#include "db/dataset.h"
 #include "goods/core/stock.h"
 #include "goods/core/stock_card.h"
 #include "goods/core/stock_control.h"
-#include "printing/report_request.h"
 #include "tests/support/second_day.h"
 
 namespace second_day_goods_reports {
@@ -77,19 +75,7 @@ TEST_P(SecondDayGoods, TheStockControlsProfitIsNetOfThePartialReturn) {
 TEST_P(SecondDayGoods, TheStockCardLabelsEveryReturnAsOne) {
   const goods::ReportStamp stamp{testsupport::kDayOperator, testsupport::kDayOperatorName, next.date,
                                  QStringLiteral("داروخانه")};
-  goods::BuildStockCard(conn(), next.cefixime, month(), stamp);
-  db::Dataset ds(&conn());
-  ds.setSql(QStringLiteral("SELECT * FROM \"DPRIN2\" WHERE \"OPRUID\" = :o ORDER BY \"TARIKH\", \"SAAT\", \"SEQ\", \"RID\""));
-  ds.bind(QStringLiteral(":o"), testsupport::kDayOperator);
-  ds.open();
-  printing::ReportRequest req;
-  req.code(QStringLiteral("Form2.Edit16"), QStringLiteral("K"))
-      .option(QStringLiteral("Form2.RadioButton8"))
-      .data(QStringLiteral("Form2.ADOQuery4"), &ds)
-      .owner(testsupport::kDayOperator)
-      .connection(&conn());
-  const QStringList printed =
-      testsupport::PrintedReport(conn(), req, &ds, {"SAAT", "NF", "NAMBER", "BUYUNI", "SALUNI", "SUPPLY", "1SUPPLY"});
+  const QStringList printed = testsupport::PrintedStockCard(conn(), next.cefixime, month(), stamp);
   const QStringList expected = {
       "layout D1/B-EN1",
       QStringLiteral("row: 09:00:00 خريد 20 80,000  0 20"),

@@ -1,6 +1,8 @@
 #include "tests/support/second_day.h"
 
+#include "db/dataset.h"
 #include "hospital/sheet/core/price_changes.h"
+#include "printing/report_request.h"
 #include "tests/support/registered_sales.h"
 #include "till/core/till_booking.h"
 #include "till/core/till_list.h"
@@ -147,6 +149,22 @@ SecondDay RegisterSecondDay(db::Connection& first, db::Connection& second) {
   day.discharge = hospital::Discharge(first, day.stay, kDay, QStringLiteral("16:00:00"), kDay);
   EXPECT_EQ(day.discharge.status, hospital::DischargeResult::kDischarged) << day.discharge.message.toStdString();
   return day;
+}
+
+QStringList PrintedStockCard(db::Connection& conn, qint64 cod1, const goods::Period& period,
+                             const goods::ReportStamp& stamp) {
+  goods::BuildStockCard(conn, cod1, period, stamp);
+  db::Dataset ds(&conn);
+  ds.setSql(QStringLiteral("SELECT * FROM \"DPRIN2\" WHERE \"OPRUID\" = :o ORDER BY \"TARIKH\", \"SAAT\", \"SEQ\", \"RID\""));
+  ds.bind(QStringLiteral(":o"), stamp.ownerId);
+  ds.open();
+  printing::ReportRequest req;
+  req.code(QStringLiteral("Form2.Edit16"), QStringLiteral("K"))
+      .option(QStringLiteral("Form2.RadioButton8"))
+      .data(QStringLiteral("Form2.ADOQuery4"), &ds)
+      .owner(stamp.ownerId)
+      .connection(&conn);
+  return PrintedReport(conn, req, &ds, {"SAAT", "NF", "NAMBER", "BUYUNI", "SALUNI", "SUPPLY", "1SUPPLY"});
 }
 
 }  // namespace testsupport

@@ -40,7 +40,9 @@
 // profit at the running cost 80,000: 4 × 20,000 − 1 × 20,000 = 60,000.
 // Net of the patient's sheets: CEFIXIME 4 − 1 = 3 (320,000), fees 12,000, payable 332,000.
 #include <QString>
+#include <QStringList>
 
+#include "goods/core/stock_card.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
@@ -71,6 +73,11 @@ inline const QString kSingleGroup = QStringLiteral("تک نسخه اي");
 // Registers the second day described above, after the first; `second` is the second
 // workstation's connection.  Failures are recorded with gtest.
 SecondDay RegisterSecondDay(db::Connection& first, db::Connection& second);
+
+// The stock card of one goods item as its panel's F-key prints it, in Persian
+// (PrintedReport's lines: the time, label, count, prices and the stock before and after).
+QStringList PrintedStockCard(db::Connection& conn, qint64 cod1, const goods::Period& period,
+                             const goods::ReportStamp& stamp);
 
 // A test over both databases that starts with both days registered.
 class SecondDayTest : public RegisteredDayTest {
