@@ -18,7 +18,8 @@ class SecondDayGoods : public testsupport::SecondDayTest {
   }
 
   // The stock control of the month, of one goods item or of all: each row of the item
-  // shown (type, counts, amount, profit, stock), then the four totals under the grid.
+  // shown (type, counts, amount, profit, stock: a movement row's is 0), then the four
+  // totals under the grid.
   QStringList stockControl(const QString& good, bool withDetail) {
     goods::StockControlParams p;
     p.period = month();
@@ -54,9 +55,9 @@ TEST_P(SecondDayGoods, TheStockControlsProfitIsNetOfThePartialReturn) {
   const QString totals = QStringLiteral("totals 960000 1200000 60000 240000");
   EXPECT_EQ(stockControl(code, false).join(u'\n').toStdString(), QStringList({summary, totals}).join(u'\n').toStdString());
   EXPECT_EQ(stockControl(code, true).join(u'\n').toStdString(),
-            QStringList({QStringLiteral("خريد bought 20 sold 0 returned 0 amount 1600000 profit 0 pharmacy 20"),
-                         QStringLiteral("فروش bought 0 sold 4 returned 0 amount 400000 profit 80000 pharmacy -4"),
-                         QStringLiteral("مرجوعي bought 0 sold 0 returned 1 amount 100000 profit -20000 pharmacy 1"),
+            QStringList({QStringLiteral("خريد bought 20 sold 0 returned 0 amount 1600000 profit 0 pharmacy 0"),
+                         QStringLiteral("فروش bought 0 sold 4 returned 0 amount 400000 profit 80000 pharmacy 0"),
+                         QStringLiteral("مرجوعي bought 0 sold 0 returned 1 amount 100000 profit -20000 pharmacy 0"),
                          summary, totals})
                 .join(u'\n')
                 .toStdString());
@@ -71,7 +72,9 @@ TEST_P(SecondDayGoods, TheStockControlsProfitIsNetOfThePartialReturn) {
 // The stock card of CEFIXIME as printed: each movement with its label, count, prices and
 // the stock before and after it; the customer return and the return sheet labelled as
 // returns, the return sheet at the price charged (100,000), the edited ward sheet at its
-// mean price 105,000 and the consumables sheet at today's 120,000.
+// mean price 105,000 and the consumables sheet at today's 120,000.  The edited sheet's
+// stock figures are those of its re-registration at 14:45, whose new lines leave first
+// (15 − 4 = 11) before the three stored units come back (14).
 TEST_P(SecondDayGoods, TheStockCardLabelsEveryReturnAsOne) {
   const goods::ReportStamp stamp{testsupport::kDayOperator, testsupport::kDayOperatorName, next.date,
                                  QStringLiteral("داروخانه")};
@@ -81,7 +84,7 @@ TEST_P(SecondDayGoods, TheStockCardLabelsEveryReturnAsOne) {
       QStringLiteral("row: 09:00:00 خريد 20 80,000  0 20"),
       QStringLiteral("row: 10:00:00 فروش داروخانه 4  100,000 20 16"),
       QStringLiteral("row: 11:00:00 مرجوعي داروخانه 1  100,000 16 17"),
-      QStringLiteral("row: 13:00:00 فروش بيمارستاني 4  105,000 15 14"),
+      QStringLiteral("row: 13:00:00 فروش بيمارستاني 4  105,000 15 11"),
       QStringLiteral("row: 14:00:00 مرجوعي بيمارستاني 1  100,000 14 15"),
       QStringLiteral("row: 15:00:00 فروش بيمارستاني 2  120,000 14 12"),
   };

@@ -2,6 +2,8 @@
 
 #include "db/dataset.h"
 #include "hospital/sheet/core/price_changes.h"
+#include "printing/report_data.h"
+#include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "tests/support/registered_sales.h"
 #include "till/core/till_booking.h"
@@ -149,6 +151,36 @@ SecondDay RegisterSecondDay(db::Connection& first, db::Connection& second) {
   day.discharge = hospital::Discharge(first, day.stay, kDay, QStringLiteral("16:00:00"), kDay);
   EXPECT_EQ(day.discharge.status, hospital::DischargeResult::kDischarged) << day.discharge.message.toStdString();
   return day;
+}
+
+QStringList PrintedReportOf(db::Connection& conn, const QString& viewer, const printing::ReportRequest& request,
+                            db::Dataset* dataset, const QStringList& rowColumns, const QStringList& headerFields) {
+  const printing::RequestRule* rule = nullptr;
+  for (const printing::RequestTable* table : printing::AllRequestTables())
+    if (table->viewer == viewer) rule = table->match(request);
+  const printing::ReportLayout* layout = rule ? printing::Reports().find(rule->layout) : nullptr;
+  if (!layout) return {QStringLiteral("no layout")};
+  const printing::ReportData data = printing::LoadReportData(*layout, request, dataset, &conn);
+  const auto kindOf = [&](const QString& column) {
+    for (const printing::LayoutColumn& c : layout->columns)
+      if (c.column.compare(column, Qt::CaseInsensitive) == 0) return c.kind;
+    return printing::ValueKind::Text;
+  };
+  QStringList out{QStringLiteral("layout ") + layout->id};
+  for (int r = 0; r < data.rows.size(); ++r) {
+    QStringList cells;
+    for (const QString& c : rowColumns) cells << printing::FormatReportValue(data.value(r, c), kindOf(c));
+    out << QStringLiteral("row: ") + cells.join(QLatin1Char(' '));
+  }
+  for (const printing::ReportPage& page : printing::RenderReport(*layout, data).pages)
+    for (const printing::ReportText& t : page.texts)
+      if (t.role == printing::ReportText::Total && t.column >= 0)
+        out << QStringLiteral("total %1 %2").arg(layout->columns[t.column].column, t.text);
+  for (const QString& name : headerFields)
+    for (const printing::LayoutField& f : layout->fields)
+      if (f.column == name)
+        out << QStringLiteral("header %1 %2").arg(name, printing::FormatReportValue(data.headerValue(*layout, f), f.kind));
+  return out;
 }
 
 QStringList PrintedStockCard(db::Connection& conn, qint64 cod1, const goods::Period& period,

@@ -42,6 +42,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "printing/report_request.h"
+
 #include "goods/core/stock_card.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/line_entry.h"
@@ -73,6 +75,13 @@ inline const QString kSingleGroup = QStringLiteral("تک نسخه اي");
 // Registers the second day described above, after the first; `second` is the second
 // workstation's connection.  Failures are recorded with gtest.
 SecondDay RegisterSecondDay(db::Connection& first, db::Connection& second);
+
+// A report printed as PrintedReport prints it, its layout chosen by the table of the
+// viewer named ("Form67") as the window that shows it chooses: the hospital's viewers
+// read the same screen's boxes, and a box absent from the request reads unticked, so the
+// first table that matches may be another window's.
+QStringList PrintedReportOf(db::Connection& conn, const QString& viewer, const printing::ReportRequest& request,
+                            db::Dataset* dataset, const QStringList& rowColumns, const QStringList& headerFields = {});
 
 // The stock card of one goods item as its panel's F-key prints it, in Persian
 // (PrintedReport's lines: the time, label, count, prices and the stock before and after).

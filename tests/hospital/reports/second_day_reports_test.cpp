@@ -43,10 +43,12 @@ class SecondDayHospitalReports : public testsupport::SecondDayTest {
     return ds;
   }
 
-  QStringList print(printing::ReportRequest& request, db::Dataset* rows, const QStringList& columns,
-                    const QStringList& fields = {}) {
+  // As the viewer window named prints it ("Form65" goods lists, "Form66" document lists,
+  // "Form67" the panel's other reports).
+  QStringList print(const char* viewer, printing::ReportRequest& request, db::Dataset* rows,
+                    const QStringList& columns, const QStringList& fields = {}) {
     request.owner(testsupport::kDayOperator).connection(&conn());
-    return testsupport::PrintedReport(conn(), request, rows, columns, fields);
+    return testsupport::PrintedReportOf(conn(), QString::fromLatin1(viewer), request, rows, columns, fields);
   }
 
   // F6 and F8 of the reports panel over the second day alone.
@@ -63,7 +65,7 @@ class SecondDayHospitalReports : public testsupport::SecondDayTest {
         .option(QStringLiteral("Form38.RadioButton19"))
         .data(QString::fromLatin1(dataName), &rows)
         .header(QStringLiteral("APRIN10"), hospital::reports::ItemisedSalesHeader(stamp(), period));
-    return print(request, &rows, columns);
+    return print("Form67", request, &rows, columns);
   }
 
   // F2 (F3 over sheets): the goods within the coverage of the listed sheets, in Persian.
@@ -77,7 +79,7 @@ class SecondDayHospitalReports : public testsupport::SecondDayTest {
         .option(QStringLiteral("Form38.RadioButton10"))
         .header(QStringLiteral("APRINT"), hospital::reports::GoodsListHeader(stamp(), choice))
         .data(QStringLiteral("Form38.ADOQuery41"), rows.get());
-    return print(request, rows.get(), {"COD1", "NAMBER", "SALTOT"});
+    return print("Form65", request, rows.get(), {"COD1", "NAMBER", "SALTOT"});
   }
 
   // F4 (F5 over sheets): the listed sheets themselves, in Persian.
@@ -88,7 +90,7 @@ class SecondDayHospitalReports : public testsupport::SecondDayTest {
         .header(QStringLiteral("APRIN3"),
                 hospital::reports::DocumentListHeader(stamp(), sheets, listed.documentType, QString()))
         .data(QStringLiteral("Form38.ADOQuery9"), rows.get());
-    return print(request, rows.get(), {"JAMBAH", "HAGHFA", "GHABEL"});
+    return print("Form66", request, rows.get(), {"JAMBAH", "HAGHFA", "GHABEL"});
   }
 };
 
@@ -131,10 +133,10 @@ TEST_P(SecondDayHospitalReports, TheItemisedReportsMarkEveryReturn) {
                      {"COD1", "ADI", "NAMBER", "TADI", "BBA", "BBC", "AAD", "MARJOO", "TMARJOO", "MBBA"})
                 .join(u'\n')
                 .toStdString(),
-            QStringList({"layout A/G-F1", QStringLiteral("row: %1 عادي 4 4 4    ").arg(cef()),
+            QStringList({"layout A/G-F1", QStringLiteral("row: %1 عادي 4 4 4     ").arg(cef()),
                          QStringLiteral("row: %1  1     مرجوعي 1 1").arg(cef()),
-                         QStringLiteral("row: %1 عادي 2 2  2   ").arg(cef()),
-                         QStringLiteral("row: %1 عادي 3 3   3  ").arg(cef()), "total TADI 9", "total BBA 4",
+                         QStringLiteral("row: %1 عادي 2 2  2    ").arg(cef()),
+                         QStringLiteral("row: %1 عادي 3 3   3   ").arg(cef()), "total TADI 9", "total BBA 4",
                          "total BBC 2", "total AAD 3", "total TMARJOO 1"})
                 .join(u'\n')
                 .toStdString());
@@ -226,7 +228,7 @@ TEST_P(SecondDayHospitalReports, TheBillSummaryTakesTheSingleGroupsReturnOffOnce
   QStringList expected = {"layout A/E-F"};
   const char* values[] = {"1", "420,000", "432,000", "0", "1", "100,000", "0", "0", "332,000", "0", "332,000"};
   for (int i = 0; i < fields.size(); ++i) expected << QStringLiteral("header %1 %2").arg(fields[i], values[i]);
-  EXPECT_EQ(print(request, nullptr, {}, fields).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+  EXPECT_EQ(print("Form67", request, nullptr, {}, fields).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
   EXPECT_EQ(bill.total(), next.discharge.total);
 }
 
