@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QJsonArray>
 #include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>

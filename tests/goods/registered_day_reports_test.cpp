@@ -14,7 +14,7 @@
 #include "goods/core/stock_card.h"
 #include "goods/core/stock_control.h"
 #include "printing/report_request.h"
-#include "tests/support/registered_day.h"
+#include "tests/support/second_day.h"
 
 namespace registered_day_reports {
 
@@ -88,18 +88,7 @@ class RegisteredDayGoods : public testsupport::RegisteredDayTest {
 
   // The stock card panel's F-key print of one goods item, in Persian.
   QStringList stockCard(qint64 cod1) {
-    goods::BuildStockCard(conn(), cod1, month(), stamp());
-    db::Dataset ds(&conn());
-    ds.setSql(QStringLiteral("SELECT * FROM \"DPRIN2\" WHERE \"OPRUID\" = :o ORDER BY \"TARIKH\", \"SAAT\", \"SEQ\", \"RID\""));
-    ds.bind(QStringLiteral(":o"), testsupport::kDayOperator);
-    ds.open();
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form2.Edit16"), QStringLiteral("K"))
-        .option(QStringLiteral("Form2.RadioButton8"))
-        .data(QStringLiteral("Form2.ADOQuery4"), &ds)
-        .owner(testsupport::kDayOperator)
-        .connection(&conn());
-    return testsupport::PrintedReport(conn(), req, &ds, {"SAAT", "NF", "NAMBER", "BUYUNI", "SALUNI", "SUPPLY", "1SUPPLY"});
+    return testsupport::PrintedStockCard(conn(), cod1, month(), stamp());
   }
 
   // The turnover (Shift+F2), in Persian.
