@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <algorithm>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
