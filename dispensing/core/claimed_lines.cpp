@@ -76,6 +76,10 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
                             const std::set<qint64>& untagged) {
   if (!SaleTypeOfService(claim.service, saleType)) return kClaimedSaleTypeRefused.arg(saleType, claim.identifier);
+  // The codes written here are the registered sale's; an insurer's prescription handed back
+  // to this operator's counter meanwhile is not this sale's to carry.
+  if (const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner))
+    return kCorrectionWithPrescriptionInHand.arg(inHand->identifier);
   const bool goodsKept = db::TableNames(conn).contains(QStringLiteral("D"));
   std::vector<WorkRow> rows;
   {

@@ -24,6 +24,12 @@ inline const QString kClaimedSaleTypeRefused = QStringLiteral(
     "اين فروش نسخه %2 بيمه را با سهم تاييد شده بيمه ادعا مي کند و با نوع فروش «%1» ثبت نمي شود؛ "
     "نوع فروش بايد از همان بيمه باشد.");
 
+// A correction while an insurer's prescription is handed back to the operator's counter
+// (%1 its identifier).
+inline const QString kCorrectionWithPrescriptionInHand = QStringLiteral(
+    "نسخه %1 بيمه به صفحه فروش منتقل شده و هنوز ثبت نشده است؛ اصلاح اين نسخه فروش ثبت نمي شود.\n"
+    "ابتدا نسخه منتقل شده را ثبت کنيد يا با F9 از آن صرف نظر کنيد.");
+
 // Prices the owner's work lines ("C") of the correction from the sale's claim, in the
 // caller's transaction.  untagged: the goods codes of the sale's registered lines that
 // did not carry the prescription's identifier.  Returns the refusal ("«goods»: ..." for a

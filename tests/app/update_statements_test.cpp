@@ -86,7 +86,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"dispensing/core/paper_reconciliation.cpp", "WriteLineInstruction", 1, WORK_ROWS},
     {"dispensing/core/tracking_code.cpp", "StoreTrackingCode", 1, WORK_ROWS},
     {"dispensing/header/core/fee_settings.cpp", "StoreChecked", 1, SETTING},
-    {"dispensing/header/core/header_schema.cpp", "DispensingHeaderMigrations", 2, SCHEMA},
+    {"dispensing/header/core/header_schema.cpp", "DispensingHeaderMigrations", 3, SCHEMA},
     {"dispensing/header/core/registration.cpp", "DeleteOperatorLine", 1, WORK_ROWS},
     {"dispensing/header/core/registration.cpp", "RemovePlaceholders", 1, WORK_ROWS},
     {"dispensing/header/core/sale_lines.cpp", "MoveSaleStock", 1, STOCK},
