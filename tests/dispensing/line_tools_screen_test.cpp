@@ -111,6 +111,15 @@ class LineTools : public dispensingtest::DispensingDb {
     names.sort();
     return names;
   }
+  // The sale types' button, the access code, «حق فني»: the fee settings open.
+  void openFeeSettings() {
+    db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+    form->Button26->click();
+    form->Edit53->setFocus();
+    type(form->Edit53, "4321");
+    form->Button25->click();
+    ASSERT_TRUE(form->Panel24->isVisible());
+  }
   common::MessageWindow* message() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
@@ -389,12 +398,7 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
 // payment carries, in Persian.  The field shows the stored fee again before the refusal
 // is read, and the stored fee stays; the largest fee is taken.
 TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
-  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
-  form->Button26->click();
-  form->Edit53->setFocus();
-  type(form->Edit53, "4321");
-  form->Button25->click();
-  ASSERT_TRUE(form->Panel24->isVisible());
+  ASSERT_NO_FATAL_FAILURE(openFeeSettings());
   const auto stored = [&](QLineEdit* field) {
     for (const auto& [e, setting] : form->FeeFields)
       if (e == field) return dispensing::header::LoadFeeSettings(conn()).value(FeeSetting(setting));
@@ -435,12 +439,7 @@ TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
 }
 
 TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
-  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
-  form->Button26->click();
-  form->Edit53->setFocus();
-  type(form->Edit53, "4321");
-  form->Button25->click();
-  ASSERT_TRUE(form->Panel24->isVisible());
+  ASSERT_NO_FATAL_FAILURE(openFeeSettings());
   for (const char* job : {"2", "1"}) {
     common::Session().jobCode = QString::fromLatin1(job);
     form->Edit304->clear();

@@ -57,6 +57,15 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
     while (form->IdleTm->isActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
   }
+  // The reference number and the first listed supplier: the keyboard in the search.
+  void typeHeader() {
+    type("R-55");
+    enter();
+    type("1");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "Edit2");
+  }
   // A whole line typed from the first search field.
   void typeLine(const QString& search, const char* count, const char* price, const char* sale) {
     type(search);
@@ -84,12 +93,7 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
 // on the line.
 TEST_P(PurchaseScreenTest, AnInsuredItemWithoutAnApprovedPriceIsAskedAboutAndAReplacedPriceNoted) {
   const qint64 zero = addGoods({.name = "ZEROPRICE", .sale1 = 0});
-  type("R-55");
-  enter();
-  type("1");
-  enter();
-  enter();
-  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(typeHeader());
   ASSERT_NO_FATAL_FAILURE(typeLine("ZER", "2", "1000", "30000"));
   common::MessageWindow* asked = message();
   ASSERT_NE(asked, nullptr);
@@ -938,12 +942,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   common::Session().username = "reza";
   printing::TForm70 viewer;
   printTo(viewer);
-  type("R-55");
-  enter();
-  type("1");
-  enter();
-  enter();
-  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(typeHeader());
   typeLine("AMO", "10", "80", "950");
   ASSERT_TRUE(form->Button24->isVisible());
   EXPECT_TRUE(form->Button23->isVisible());
