@@ -32,8 +32,6 @@ QFont Font(const char* family, int pixels) {
 TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::Window), conn_(conn) {
   setObjectName(QStringLiteral("Form111"));
   Form111 = this;
-  // The monitor holds nothing: it is left by its close, which hides it.
-  common::LeaveByClose(this);
   common::ApplyFormStyle(this);
   setWindowTitle(QStringLiteral("مانيتور"));
   setLayoutDirection(Qt::RightToLeft);
@@ -91,6 +89,8 @@ TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
     common::Guarded(this, [this] { clinic::ResetMonitor(*conn_); });
     refresh();
   });
+  // The monitor holds nothing: it is left by its close, which hides it.
+  common::LeaveByClose(this);
 }
 
 TForm111::~TForm111() {
