@@ -299,6 +299,7 @@ void CreateHealthInsurerWindows(db::Connection* conn) {
   Form29->onPhysicianGradeLeft = [window](const QString& grade) { window->gradeEdited(grade); };
   window->physicianGrade = [] { return Form29->ComboBox17->currentText(); };
   window->onSamadRequested = [] { Form29->Edit2->setFocus(); };
+  QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window] { window->prescriptionStarted(); });
 }
 
 void DestroyHealthInsurerWindows() {
@@ -341,6 +342,9 @@ void CreateHealthRecordWindow(db::Connection* conn) {
     window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
   };
   Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
+  QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {
+    if (!afterRegistration) window->prescriptionGivenUp();
+  });
 }
 
 void DestroyHealthRecordWindow() {
@@ -452,6 +456,12 @@ void CreateModuleWindows(db::Connection* conn) {
       till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},
                                 QStringLiteral("the prescription was given up unregistered on the dispensing screen"));
   };
+  // The exit entry (and the main window's close) asks while a charge is held; a program
+  // ending with no choice gives the charge up, recorded, before the connection closes.
+  Form1->askBeforeEnding = [](std::function<void()> thenEnd) {
+    return Form29 && Form29->askBeforeGivingUpCharge(std::move(thenEnd));
+  };
+  QObject::connect(Form1, &TForm1::ending, Form29, [] { Form29->giveUpHeldCharge(); });
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);

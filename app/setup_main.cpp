@@ -2,8 +2,10 @@
 // no users yet, fills in the demonstration pharmacy, or a real pharmacy with its manager
 // (--site).  The manager's password is read from standard input, never from the command
 // line, where other users of the machine could see it; typed at a terminal, it is asked
-// twice, and two different answers write nothing.
+// twice, and two different answers write nothing.  The workstation's name must be one its
+// rows can be kept under whole (app/core/site_checks.h), as at the program's start.
 //   pharmacy-setup                                    the demonstration pharmacy
+//   pharmacy-setup --upgrade                          upgrades a pharmacy's database only
 //   pharmacy-setup --site NAME --manager CODE --access-code CODE   < password
 //   pharmacy-setup --setting services/simulators=true              a settings row
 #include <QCommandLineParser>
@@ -17,6 +19,7 @@
 #endif
 
 #include "app/core/app_schema.h"
+#include "app/core/site_checks.h"
 #include "app/modules.h"
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -76,11 +79,20 @@ int main(int argc, char** argv) {
   const QCommandLineOption setting(QStringLiteral("setting"),
                                    QStringLiteral("Writes a settings row, key=value (may be repeated)."),
                                    QStringLiteral("key=value"));
-  parser.addOptions({site, manager, accessCode, setting});
+  const QCommandLineOption upgrade(
+      QStringLiteral("upgrade"),
+      QStringLiteral("Only upgrades the database of a pharmacy: an SQLite file that does not exist, or a database "
+                     "with no users, is refused and left as it is (./run, where the site names the database)."));
+  parser.addOptions({site, manager, accessCode, setting, upgrade});
   parser.process(application);
 
+  const platform::WorkstationName workstation = platform::CurrentWorkstationName();
+  if (const QString refusal = app::WorkstationNameRefusal(workstation); !refusal.isEmpty()) {
+    err << refusal << "\n";
+    return 2;
+  }
   app::SiteSetup setup;
-  setup.workstation = platform::ComputerName();
+  setup.workstation = workstation.key;
   for (const QString& s : parser.values(setting)) {
     const qsizetype eq = s.indexOf(QLatin1Char('='));
     if (eq <= 0) {
@@ -112,7 +124,18 @@ int main(int argc, char** argv) {
     setup.realSite = real;
   }
 
-  const db::ConnectionSettings settings = db::ConnectionSettings::fromSite();
+  if (parser.isSet(upgrade) && setup.realSite) {
+    err << "--upgrade makes no pharmacy: give --site without it.\n";
+    return 2;
+  }
+  const app::SiteDatabase named = app::CurrentSiteDatabase();
+  const db::ConnectionSettings settings = named.settings;
+  if (parser.isSet(upgrade)) {
+    if (const QString refusal = app::MissingDatabaseRefusal(named); !refusal.isEmpty()) {
+      err << refusal << "\n";
+      return 2;
+    }
+  }
   db::Connection conn(settings);
   QString error;
   if (!conn.open(&error)) {
@@ -120,6 +143,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    if (parser.isSet(upgrade)) {
+      if (const QString refusal = app::EmptyDatabaseRefusal(conn, named); !refusal.isEmpty()) {
+        err << refusal << "\n";
+        return 2;
+      }
+    }
     const app::SiteSetupResult r = app::SetUpSite(conn, setup);
     switch (r.outcome) {
       case app::SiteSetupResult::kDemonstrationCreated:

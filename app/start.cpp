@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/core/login.h"
+#include "app/core/site_checks.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
 #include "app/tform1.h"
@@ -29,6 +30,8 @@
 #include "db/db_error.h"
 #include "db/main_connection.h"
 #include "db/schema.h"
+#include "db/session_lock.h"
+#include "platform/computer_name.h"
 #include "platform/log_file.h"
 
 namespace app {
@@ -37,6 +40,8 @@ namespace {
 const char* const kConnectionLost = "ارتباط با بانک اطلاعاتي قطع شد و آخرين کار ثبت نشد.";
 const char* const kServerUnreachable = "ارتباط با بانک اطلاعاتي برقرار نشد.";
 bool handlingLoss = false;
+// This program's hold on its workstation's name, for the whole run.
+std::unique_ptr<db::WorkstationLock> workstationLock;
 
 // The window of a lost or unreachable connection: "تلاش دوباره" (true) or "خروج".
 bool AskRetryOrExit(const QString& sentence) {
@@ -118,6 +123,15 @@ void HandleLostConnection(db::Connection& conn) {
       return AskRetryOrExit(QString::fromUtf8(kServerUnreachable));
     });
   handlingLoss = false;
+  // Another program that started meanwhile under this workstation's name keeps it: this
+  // one leaves rather than work as the same workstation.
+  if (outcome == ReconnectOutcome::Resumed && workstationLock && !workstationLock->lostMessage().isEmpty()) {
+    common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله:\n%1\n"
+                                               "اين ايستگاه از برنامه خارج مي شود.")
+                                    .arg(workstationLock->lostMessage()));
+    Form1->StaticText12Click();
+    return;
+  }
   switch (outcome) {
     case ReconnectOutcome::Resumed:
       return;
@@ -125,10 +139,10 @@ void HandleLostConnection(db::Connection& conn) {
       // The mark is gone: the session must not go on without it.
       common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله همين کاربر "
                                                  "در ايستگاه ديگري وارد شده است.\nاين ايستگاه از برنامه خارج مي شود."));
-      Form1->StaticText12Click();
+      Form1->endWithoutChoice();
       return;
     case ReconnectOutcome::Left:
-      Form1->StaticText12Click();
+      Form1->endWithoutChoice();
       return;
   }
 }
@@ -171,19 +185,47 @@ void DestroyAllWindows() {
   db::SetMainConnection(nullptr);
 }
 
+namespace {
+// On the open connection: the database must be a pharmacy's, and no other running program
+// may work under this workstation's name.  Empty when the start goes on, holding the name.
+QString TakeWorkstation(db::Connection& conn, const SiteDatabase& site, const platform::WorkstationName& name) {
+  if (QString refusal = EmptyDatabaseRefusal(conn, site); !refusal.isEmpty()) return refusal;
+  auto lock = std::make_unique<db::WorkstationLock>(conn);
+  if (!lock->tryAcquire(name.key)) return db::WorkstationHeldMessage(name.key);
+  workstationLock = std::move(lock);
+  return {};
+}
+}  // namespace
+
 int RunProgram() {
+  // A database the site names but that is not there is not created: it is refused, saying
+  // which setting names it and where.
+  // Nor does a workstation start under a name its rows cannot be kept under whole.
+  const platform::WorkstationName workstation = platform::CurrentWorkstationName();
+  const SiteDatabase site = CurrentSiteDatabase();
+  for (const QString& refusal : {WorkstationNameRefusal(workstation), MissingDatabaseRefusal(site)}) {
+    if (refusal.isEmpty()) continue;
+    common::ShowErrorBox(nullptr, refusal);
+    return 1;
+  }
   auto* splash = new TSplashForm;
   splash->show();
   qApp->processEvents();
-  std::unique_ptr<db::Connection> conn = ConnectWithRetry(db::ConnectionSettings::fromSite());
+  std::unique_ptr<db::Connection> conn = ConnectWithRetry(site.settings);
   if (!conn) {
     delete splash;
     return 1;
   }
   try {
+    if (const QString refusal = TakeWorkstation(*conn, site, workstation); !refusal.isEmpty()) {
+      delete splash;
+      common::ShowErrorBox(nullptr, refusal);
+      return 1;
+    }
     CreateAllWindows(conn.get());
   } catch (const db::DbError& e) {
     delete splash;
+    workstationLock.reset();
     common::ShowErrorBox(nullptr, e.message(), e.details());
     return 1;
   }
@@ -193,6 +235,7 @@ int RunProgram() {
   Form1->showMaximized();
   const int code = QApplication::exec();
   DestroyAllWindows();
+  workstationLock.reset();
   return code;
 }
 

@@ -71,6 +71,8 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   Form1 = this;
   common::SetMainWindow(this);
+  // Closing the main window is its exit entry.
+  common::SetLeavingPath(this, [this] { StaticText12Click(); });
   setWindowTitle(QStringLiteral("نرم افزار تارنيک دارو") + QStringLiteral(" - نسخه 506"));
   common::ApplyFormStyle(this, 10, true);
   setAutoFillBackground(true);
@@ -661,6 +663,12 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::StaticText12Click() {
   if (exiting_) return;
+  if (askBeforeEnding && askBeforeEnding([this] { StaticText12Click(); })) return;
+  endWithoutChoice();
+}
+
+void TForm1::endWithoutChoice() {
+  if (exiting_) return;
   exiting_ = true;
   emit ending();
   if (Form8) Form8->releaseLogin();
@@ -670,9 +678,14 @@ void TForm1::StaticText12Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-  // Closing the main window by any path ends the program.
+  // Closing the main window by any path ends the program, as the exit entry does: it may
+  // ask first, and the window stays until the program ends.
+  if (!exiting_) {
+    e->ignore();
+    StaticText12Click();
+    return;
+  }
   QWidget::closeEvent(e);
-  if (!exiting_) StaticText12Click();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -149,7 +149,15 @@ class TForm1 : public QWidget {
   // Re-reads the logged-in user's row and rebuilds the operator's display name.
   void refreshUser();
   // The exit entry: releases the logged-in mark, closes the connection, ends the program.
+  // While something is in hand that ending would give up (a card charge not yet booked),
+  // it asks first; "بله" ends the program.
   void StaticText12Click();
+  // Ends the program with no question (the clock message, a lost connection): what is in
+  // hand is given up, recorded as such, before the program ends.
+  void endWithoutChoice();
+  // Asked by the exit entry: true when it asked the operator; after "بله" it runs
+  // thenEnd.  Unset, or false: nothing in hand, the program ends at once.
+  std::function<bool(std::function<void()> thenEnd)> askBeforeEnding;
   void Edit44DblClick();
   // The web link "ورود به سايت": opens the address; without one it stays disabled.
   void wireWebLink(const QString& address);

@@ -15,6 +15,8 @@
 TForm133* Form133 = nullptr;
 
 TForm133::TForm133(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button4); });
   setObjectName(QStringLiteral("Form133"));
   Form133 = this;
   common::ApplyFormStyle(this);

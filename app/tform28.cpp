@@ -13,6 +13,7 @@ TForm28* Form28 = nullptr;
 
 TForm28::TForm28(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form28"));
   Form28 = this;
   common::ApplyFormStyle(this);

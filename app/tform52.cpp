@@ -27,6 +27,7 @@ const char* const kCaptions[app::kContactFieldCount] = {
 
 TForm52::TForm52(db::Connection* connection, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(connection) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form52"));
   Form52 = this;
   common::ApplyFormStyle(this);

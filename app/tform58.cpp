@@ -27,7 +27,8 @@ TForm17::TForm17(QWidget* parent)
   Form17 = this;
   onFirst([] {
     if (Form8) common::ClickButton(Form8->Button2);
-    if (Form1) common::ClickButton(Form1->Button11);
+    // The program ends with no choice: what is in hand is given up and recorded first.
+    if (Form1) Form1->endWithoutChoice();
   });
   common::ScaleFormToScreen(this);
 }

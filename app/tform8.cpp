@@ -13,6 +13,7 @@
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "platform/computer_name.h"
+#include "till/core/charge_booking.h"
 
 TForm8* Form8 = nullptr;
 
@@ -20,6 +21,8 @@ TForm8::TForm8(db::Connection* connection, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       conn_(connection),
       login_(std::make_unique<app::LoginService>(*connection)) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button2); });
   setObjectName(QStringLiteral("Form8"));
   Form8 = this;
   common::ApplyFormStyle(this, 10, true);
@@ -111,6 +114,15 @@ void TForm8::Button1Click() {
   }
   hide();
   listRowsUnderFormerName();
+  markChargesLeftUnbooked(r.user.id);
+}
+
+void TForm8::markChargesLeftUnbooked(qint64 userId) {
+  if (!conn_) return;
+  QWidget* over = Form1 ? static_cast<QWidget*>(Form1) : this;
+  std::vector<till::LeftRequest> left;
+  common::Guarded(over, [&] { left = till::MarkRequestsLeftByEndedSession(*conn_, userId); });
+  if (!left.empty()) common::ShowMessage(over, till::LeftRequestsMessage(left));
 }
 
 void TForm8::listRowsUnderFormerName() {

@@ -41,6 +41,9 @@ class TForm8 : public QWidget {
  private:
   // After the login: what the workstation kept under its former name, listed once.
   void listRowsUnderFormerName();
+  // The user's card payments a session that ended left with neither booking nor mark are
+  // marked not booked and told (the user's login lock is held by then).
+  void markChargesLeftUnbooked(qint64 userId);
   db::Connection* conn_;
   std::unique_ptr<app::LoginService> login_;
 };

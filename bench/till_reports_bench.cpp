@@ -12,6 +12,7 @@
 #include "db/dataset.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/header/core/header_schema.h"
 #include "till/core/cash_book.h"
 #include "till/core/till_reports.h"
@@ -29,7 +30,8 @@ struct Reports : bench::BenchDatabase {
   Reports()
       : bench::BenchDatabase(QStringLiteral("till_reports_bench"), false,
                              {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                              till::TillMigrations(), till::CashBookMigrations()}) {
+                              till::TillMigrations(), till::CashBookMigrations(),
+                              dispensing::archive::ArchiveMigrations()}) {
     const int rows = qEnvironmentVariableIsSet("PHARMACY_TILL_ROWS") ? qEnvironmentVariableIntValue("PHARMACY_TILL_ROWS")
                                                                      : 700000;
     days = (rows + kPerDay - 1) / kPerDay;

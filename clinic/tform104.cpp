@@ -59,6 +59,8 @@ const char* const kListCaptions[3] = {"نوع معرفي نامه", "مراکز 
 
 TForm104::TForm104(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form104"));
   Form104 = this;
   common::ApplyFormStyle(this);

@@ -629,11 +629,12 @@ void TForm110::cancelOrDrop() {
 }
 
 void TForm110::announce(clinic::Announcement what) {
+  // Any current row is announced, also another physician's listed by the booklet search.
   const clinic::Admission* row = currentRow();
-  if (!row || !physician_.owns(*row)) return;
+  if (!row) return;
   const clinic::Admission current = *row;
   common::Guarded(this, [&] {
-    if (!clinic::Announce(*conn_, physician_, current, what, common::Session().today)) return;
+    clinic::Announce(*conn_, physician_, current, what, common::Session().today);
     announced_ = true;
     const bool call = what == clinic::Announcement::kCall;
     Paint(Edit18, call ? kCallLamp : kLampOff);

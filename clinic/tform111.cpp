@@ -89,6 +89,8 @@ TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
     common::Guarded(this, [this] { clinic::ResetMonitor(*conn_); });
     refresh();
   });
+  // The monitor holds nothing: it is left by its close, which hides it.
+  common::LeaveByClose(this);
 }
 
 TForm111::~TForm111() {

@@ -109,6 +109,8 @@ QCheckBox* Box(QWidget* parent, const char* name, const char* caption) {
 
 TForm114::TForm114(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form114"));
   Form114 = this;
   common::ApplyFormStyle(this);

@@ -28,6 +28,7 @@ const QString kDefaultBookletEditor = QStringLiteral("qoh");
 }  // namespace
 
 TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   Form97 = this;
   setObjectName(QStringLiteral("Form97"));
   setWindowTitle(QStringLiteral("پذيرش درمانگاه"));

@@ -74,6 +74,8 @@ void MessageWindow::build(const QString& sentence, const QString& a, const QStri
   // the window's edge instead.
   Label1->setMinimumWidth(120);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { finish(first_); });
+  // Closed from outside, it is answered as Esc answers it.
+  SetLeavingPath(this, [this] { (escape_ ? escape_ : BitBtn2 ? BitBtn2 : BitBtn1)->click(); });
   // Enter presses the button with the focus, as in a dialog.
   BitBtn1->setAutoDefault(true);
   if (BitBtn2) BitBtn2->setAutoDefault(true);
@@ -116,6 +118,19 @@ void MessageWindow::showFor(QWidget* caller) {
     g_messageTakingFocus = true;
     focus_->clearFocus();
     g_messageTakingFocus = false;
+  }
+  // Made as a child of the caller (or of a control inside it, or of the caller's window):
+  // disabling the caller would disable the window itself, and nothing could answer it.
+  // It leaves that parent for a window of its own above it, and goes when the parent goes.
+  if (QWidget* parent = parentWidget(); parent && caller_) {
+    // Disabling reaches every widget below, windows of their own included.
+    bool disabledWithCaller = false;
+    for (QWidget* up = parent; up && !disabledWithCaller; up = up->parentWidget()) disabledWithCaller = up == caller_;
+    if (disabledWithCaller) {
+      const Qt::WindowFlags flags = windowFlags();
+      setParent(nullptr, flags);
+      connect(parent, &QObject::destroyed, this, &QObject::deleteLater);
+    }
   }
   if (caller_) caller_->setEnabled(false);
   // The window belongs to its caller's window: it stays above it, and a modal dialog

@@ -43,7 +43,9 @@ class MessageWindow : public QWidget {
   // A window with two buttons (first the confirming one).
   MessageWindow(const QString& sentence, const QString& yesCaption, const QString& noCaption, QWidget* parent = nullptr);
 
-  // Disables the caller, centres the window on the main window and shows it.
+  // Disables the caller, centres the window on the main window and shows it.  A window
+  // made as a child of the caller (or of anything inside it) leaves it for a window of its
+  // own above the caller first, so that it is never disabled with it.
   void showFor(QWidget* caller);
 
   // What a button does after the caller is enabled again (before the window closes).

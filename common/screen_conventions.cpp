@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QAbstractSpinBox>
@@ -125,6 +126,8 @@ class KeyFilter : public QObject {
 // Keys pressed and clicks made anywhere in the program: where the operator put the
 // keyboard since a window went is not undone by its late returns.
 quint64 g_operatorActs = 0;
+// Windows shown without a leaving path this run.
+QStringList g_withoutLeavingPath;
 
 // The program-wide conventions: selection on entry, focus back on close, colon captions.
 class AppConventions : public QObject {
@@ -143,6 +146,15 @@ class AppConventions : public QObject {
         break;
       case QEvent::Hide:
         if (!e->spontaneous()) windowHidden(o);
+        break;
+      case QEvent::Close:
+        // Closed from outside the program (title bar, Alt+F4, the window manager): the
+        // window is left as its leaving key leaves it, never just hidden.
+        if (e->spontaneous() && isScreen(o) && HasLeavingPath(static_cast<QWidget*>(o))) {
+          e->ignore();
+          LeaveWindow(static_cast<QWidget*>(o));
+          return true;
+        }
         break;
       case QEvent::Polish:
         if (auto* l = qobject_cast<QLabel*>(o)) {
@@ -199,6 +211,7 @@ class AppConventions : public QObject {
     if (!isScreen(o)) return;
     auto* w = static_cast<QWidget*>(o);
     adoptOwner(w);
+    noteLeavingPath(w);
     QWidget* had = QApplication::focusWidget();
     if (!had || had->window() == w) return;
     if (!returns_.contains(w)) connect(w, &QObject::destroyed, this, [this, w] { returns_.remove(w); });
@@ -227,10 +240,80 @@ class AppConventions : public QObject {
     if (!over || over == w || !over->isVisible() || over == MainWindow()) return;
     KeepAbove(w, over);
   }
+  static void noteLeavingPath(QWidget* w) {
+    if (HasLeavingPath(w) || LeavesByItself(w)) return;
+    const QString name = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    if (g_withoutLeavingPath.contains(name)) return;
+    g_withoutLeavingPath << name;
+    qWarning("window shown without a leaving path: %s", qPrintable(name));
+  }
   QHash<QWidget*, QPointer<QWidget>> returns_;
 };
 
+// A window's leaving path, kept as a child of the window.
+class LeavingPath : public QObject {
+ public:
+  LeavingPath(QWidget* window, std::function<void()> leave, bool byKey)
+      : QObject(window), leave(std::move(leave)), byKey(byKey) {
+    setObjectName(QStringLiteral("leavingPath"));
+  }
+  std::function<void()> leave;
+  bool byKey;  // F9 of the window's FunctionKeys, given way to by a path of its own
+};
+
+LeavingPath* LeavingPathOf(const QWidget* window) {
+  return window ? window->findChild<LeavingPath*>(QStringLiteral("leavingPath"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void SetLeavingPathOf(QWidget* window, std::function<void()> leave, bool byKey) {
+  if (!window) return;
+  if (LeavingPath* had = LeavingPathOf(window)) {
+    if (byKey && !had->byKey) return;  // the window's own path stays
+    had->leave = std::move(leave);
+    had->byKey = byKey;
+    return;
+  }
+  new LeavingPath(window, std::move(leave), byKey);
+}
+
+// What the operator sees of a window: its visible controls and the windows over it.
+QList<const QWidget*> Sight(const QWidget* window) {
+  QList<const QWidget*> seen;
+  for (const QWidget* c : window->findChildren<QWidget*>())
+    if (c->isVisible()) seen << c;
+  for (const QWidget* t : QApplication::topLevelWidgets())
+    if (t != window && t->isVisible()) seen << t;
+  return seen;
+}
+
 }  // namespace
+
+void SetLeavingPath(QWidget* window, std::function<void()> leave) { SetLeavingPathOf(window, std::move(leave), false); }
+
+bool HasLeavingPath(const QWidget* window) { return LeavingPathOf(window) != nullptr; }
+
+void LeaveByClose(QWidget* window) {
+  SetLeavingPath(window, [w = QPointer<QWidget>(window)] {
+    if (w) w->close();
+  });
+}
+
+bool LeaveWindow(QWidget* window) {
+  LeavingPath* path = LeavingPathOf(window);
+  if (!path || !path->leave) return false;
+  const std::function<void()> leave = path->leave;  // the path may replace itself
+  leave();
+  return true;
+}
+
+QStringList WindowsShownWithoutLeavingPath() { return g_withoutLeavingPath; }
+
+bool LeavesByItself(const QWidget* window) {
+  // A dialog's close is its Esc (reject); popups, tool tips and menus close as they open.
+  if (qobject_cast<const QDialog*>(window) || qobject_cast<const QMenu*>(window)) return true;
+  const Qt::WindowType t = window->windowType();
+  return t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen || t == Qt::Desktop;
+}
 
 QWidget* OwnerWindow(QWidget* caller) {
   QWidget* own = caller ? caller->window() : nullptr;
@@ -491,9 +574,36 @@ FunctionKeys::FunctionKeys(QWidget* window) : QObject(window), window_(window) {
 
 void FunctionKeys::bind(int key, std::vector<KeyCandidate> candidates) {
   bindings_.push_back({key, std::move(candidates), {}});
+  if (key == Qt::Key_F9) leaveByKey(key);
 }
 
-void FunctionKeys::bindAction(int key, std::function<void()> action) { bindings_.push_back({key, {}, std::move(action)}); }
+void FunctionKeys::bindAction(int key, std::function<void()> action) {
+  bindings_.push_back({key, {}, std::move(action)});
+  if (key == Qt::Key_F9) leaveByKey(key);
+}
+
+void FunctionKeys::leaveByKey(int key) {
+  if (window_ && window_->isWindow())
+    SetLeavingPathOf(window_, [keys = QPointer<FunctionKeys>(this), key] {
+      if (keys) keys->pressToLeave(key);
+    }, true);
+}
+
+void FunctionKeys::pressToLeave(int key) {
+  // A window with overlay panels leaves one panel a press, as the operator does.
+  constexpr int kMostPresses = 8;
+  const QPointer<QWidget> window = window_;
+  for (int i = 0; i < kMostPresses && window && window->isVisible(); ++i) {
+    QSet<const QWidget*> over;
+    for (const QWidget* t : QApplication::topLevelWidgets())
+      if (t != window && t->isVisible()) over.insert(t);
+    const QList<const QWidget*> before = Sight(window);
+    if (!press(key) || !window) return;
+    for (const QWidget* t : QApplication::topLevelWidgets())
+      if (t != window && t->isVisible() && !over.contains(t)) return;  // a question or a message: answered first
+    if (Sight(window) == before) return;  // the key changes nothing more
+  }
+}
 
 bool FunctionKeys::press(int key) {
   if (guard_ && !guard_()) return false;

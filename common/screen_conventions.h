@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -66,6 +67,25 @@ QString RightToLeftCaption(const QString& caption);
 QString PathForDisplay(const QString& path);
 // Loads Qt's own Persian texts (file, print and standard dialogs); true when found.
 bool LoadPersianQtTranslations();
+
+// How the operator leaves a window: the path of its leaving key, which stores or asks,
+// releases what the window holds and starts its document afresh.  Every close of the
+// window from outside the program's own code (the title bar, Alt+F4, the window manager)
+// takes this path instead of hiding the window.  A window whose FunctionKeys bind F9
+// leaves by F9 (pressed until the window goes, asks, or nothing more changes) unless it is
+// given a path of its own; a message window leaves by its last button; a dialog by Esc.
+void SetLeavingPath(QWidget* window, std::function<void()> leave);
+bool HasLeavingPath(const QWidget* window);
+// For a window whose closeEvent is its leaving path (it stores, asks or gives its caller
+// back there): a close from outside reaches it as the program's own close() does.
+void LeaveByClose(QWidget* window);
+// Runs the window's leaving path, as its close does; false when it has none.
+bool LeaveWindow(QWidget* window);
+// The windows (class and object name) shown in this run without a leaving path: their
+// close would hide them without what their leaving key does.
+QStringList WindowsShownWithoutLeavingPath();
+// Why a window needs no leaving path of its own (a dialog, a popup), or empty.
+bool LeavesByItself(const QWidget* window);
 
 // A field's kind decides its direction and keyboard layout.
 enum class FieldKind {
@@ -129,6 +149,9 @@ class FunctionKeys : public QObject {
   void setSettle(Settle settle) { settle_ = std::move(settle); }
   // Runs a key as if pressed; true when something was clicked.
   bool press(int key);
+  // Presses key until the window is hidden, a window comes up over it (a question, a
+  // message) or the window shows no change; the leaving path of a window left by F9.
+  void pressToLeave(int key);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +162,8 @@ class FunctionKeys : public QObject {
     std::vector<KeyCandidate> candidates;
     std::function<void()> action;
   };
+  // Makes the key the window's leaving path (unless the window has one of its own).
+  void leaveByKey(int key);
   QPointer<QWidget> window_;
   std::vector<Binding> bindings_;
   std::function<bool()> guard_;

@@ -18,6 +18,18 @@
 
 namespace common {
 
+const QString kWaitUntilDone = QStringLiteral("لطفا تا پايان کار صبر کنيد");
+
+namespace {
+const QString kPleaseWait = QStringLiteral("لطفا صبر کنيد");
+}  // namespace
+
+void RefuseCloseWhileWaiting(QWidget* window, QLabel* says) {
+  SetLeavingPath(window, [says = QPointer<QLabel>(says)] {
+    if (says) says->setText(kWaitUntilDone);
+  });
+}
+
 WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int delayMs, std::vector<Step> steps)
     : QWidget(nullptr), steps_(std::move(steps)) {
   setObjectName(objectName);
@@ -25,12 +37,13 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int de
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setLayoutDirection(Qt::RightToLeft);
   auto* v = new QVBoxLayout(this);
-  Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
+  Label1 = new QLabel(kPleaseWait, this);
   Label1->setObjectName(QStringLiteral("Label1"));
   QFont f = Label1->font();
   f.setBold(true);
   Label1->setFont(f);
   v->addWidget(Label1);
+  RefuseCloseWhileWaiting(this, Label1);
   // Wide enough for its caption (the window manager adds the program's name to it) beside
   // the title bar's buttons.
   const QString title = caption + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
@@ -43,6 +56,7 @@ WaitWindow::WaitWindow(const QString& objectName, const QString& caption, int de
 }
 
 void WaitWindow::start(const QWidget* caller) {
+  Label1->setText(kPleaseWait);  // not the last run's refused close
   adjustSize();
   CentreOver(this, caller);
   // It stays above the screen it waits for.
@@ -107,6 +121,7 @@ void WaitWindow::runWhileShown(const QWidget* caller, const std::function<void()
   }
   // The keyboard stays with the screen that made the call.
   QWidget* const active = QApplication::activeWindow();
+  Label1->setText(kPleaseWait);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   adjustSize();

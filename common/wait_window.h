@@ -8,6 +8,14 @@ class QTimer;
 
 namespace common {
 
+// What a wait window says when it is closed from outside while its work runs.
+extern const QString kWaitUntilDone;
+
+// A wait window has no cancel: its work goes on however the window is closed, so a close
+// from outside (the title bar, Alt+F4, the window manager) is refused, the window saying
+// so on its label; the window goes when its work is done.
+void RefuseCloseWhileWaiting(QWidget* window, QLabel* says);
+
 // A small tool window that says "لطفا صبر کنيد" and, a moment after it is painted, runs a
 // chain of steps in order, then closes itself.  Each step runs whatever the one before
 // it answered: a step reports its own failure.  The steps are set once, when the window

@@ -121,4 +121,22 @@ std::vector<Migration> CoreMigrations() {
   };
 }
 
+Migration WidenTextColumns(const QString& module, int version, const std::vector<WidenedText>& columns) {
+  QStringList sql;
+  QStringList tables;
+  for (const WidenedText& c : columns) {
+    sql << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+               .arg(Dialect::quote(QLatin1String(c.table)), Dialect::quote(QLatin1String(c.column)))
+               .arg(c.width);
+    tables << QLatin1String(c.table);
+  }
+  auto run = [sql, tables](Connection& conn) {
+    if (!conn.dialect().isPostgres()) return;
+    const QStringList present = TableNames(conn);
+    for (int i = 0; i < sql.size(); ++i)
+      if (present.contains(tables[i])) conn.exec(sql[i]);
+  };
+  return {module, version, {}, run, sql};
+}
+
 }  // namespace db

@@ -55,6 +55,16 @@ int SchemaVersion(Connection& conn, const QString& module);
 // handed out.
 QStringList CounterTableSql(const QString& table, const QString& numberColumn = QStringLiteral("PRIMAR"));
 
+// A step that widens text columns: on PostgreSQL it alters the columns of the tables the
+// database has (a site may lack a module's tables); SQLite keeps a text of any length, and
+// on both databases the widths hold for the texts written (db/column_widths.h).
+struct WidenedText {
+  const char* table;
+  const char* column;
+  int width;
+};
+Migration WidenTextColumns(const QString& module, int version, const std::vector<WidenedText>& columns);
+
 // The database's tables (names as stored), for tests and checks.
 QStringList TableNames(Connection& conn);
 

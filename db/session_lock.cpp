@@ -9,7 +9,24 @@ namespace db {
 namespace {
 // First half of the PostgreSQL advisory lock key: marks the locks of logged-in users.
 constexpr int kLoginLockClass = 0x55534552;  // "USER"
+// ... and the locks of workstation names in use.
+constexpr int kWorkstationLockClass = 0x5753544E;  // "WSTN"
+
+// A workstation's key as the second half of its advisory lock (FNV-1a of its letters).
+int WorkstationLockKey(const QString& key) {
+  quint32 h = 2166136261u;
+  for (const char c : key.toUtf8()) {
+    h ^= quint8(c);
+    h *= 16777619u;
+  }
+  return int(h);
+}
+
 }  // namespace
+
+QString WorkstationLockFile(const ConnectionSettings& settings, const QString& key) {
+  return settings.sqlitePath + QStringLiteral(".workstation-%1.lock").arg(QString::fromLatin1(key.toUtf8().toHex()));
+}
 
 struct UserSessionLock::Impl {
   platform::FileLock file;
@@ -65,6 +82,64 @@ bool UserLoggedIn(Connection& conn, qint64 userId) {
   if (!probe.tryLock(path)) return true;
   probe.unlock();
   return false;
+}
+
+struct WorkstationLock::Impl {
+  platform::FileLock file;
+};
+
+WorkstationLock::WorkstationLock(Connection& conn) : SessionHold(conn), impl_(std::make_unique<Impl>()) {}
+
+WorkstationLock::~WorkstationLock() {
+  try {
+    release();
+  } catch (...) {
+  }
+}
+
+bool WorkstationLock::tryAcquire(const QString& key) {
+  if (isHeld() || key.isEmpty()) return false;
+  bool ok = false;
+  if (conn_.dialect().isPostgres())
+    ok = conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kWorkstationLockClass, WorkstationLockKey(key)})
+             .toBool();
+  else
+    ok = impl_->file.tryLock(WorkstationLockFile(conn_.settings(), key));
+  if (ok) {
+    key_ = key;
+    lost_.clear();
+  }
+  return ok;
+}
+
+QString WorkstationLock::retake() {
+  if (!isHeld() || !conn_.dialect().isPostgres()) return {};
+  if (AdvisoryLockHeld(conn_, kWorkstationLockClass, WorkstationLockKey(key_))) return {};
+  if (conn_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kWorkstationLockClass, WorkstationLockKey(key_)})
+          .toBool())
+    return {};
+  const QString refusal = WorkstationHeldMessage(key_);
+  key_.clear();
+  return refusal;
+}
+
+void WorkstationLock::release() {
+  if (!isHeld()) return;
+  const QString key = key_;
+  key_.clear();
+  if (conn_.dialect().isPostgres()) {
+    if (conn_.isOpen() && !conn_.isLost())
+      conn_.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kWorkstationLockClass, WorkstationLockKey(key)});
+  } else {
+    impl_->file.unlock();
+  }
+}
+
+QString WorkstationHeldMessage(const QString& key) {
+  return QStringLiteral("برنامه ديگري که هم اکنون باز است با نام ايستگاه «%1» کار مي کند.\n"
+                        "هر ايستگاه بايد نام خود را داشته باشد: در فايل تنظيمات اين ايستگاه (site.conf) "
+                        "نام ديگري براي PHARMACY_WORKSTATION بنويسيد، يا برنامه آن ايستگاه را ببنديد.")
+      .arg(key);
 }
 
 void UserSessionLock::release() {

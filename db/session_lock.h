@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "db/session_hold.h"
+
 namespace db {
 
 class Connection;
@@ -37,5 +39,36 @@ class UserSessionLock {
 // the advisory lock on PostgreSQL, the lock file on SQLite.  Probing never takes the
 // mark away from anyone.
 bool UserLoggedIn(Connection& conn, qint64 userId);
+
+// Marks a workstation's name (its key, as the per-workstation rows keep it) as taken by a
+// running program on the shared database, so that two programs never work as one
+// workstation.  Like the users' mark it dies with the connection or the process that took
+// it (a PostgreSQL session advisory lock, a lock file beside the SQLite file): a program
+// ended by force leaves nothing that keeps its workstation from starting again.  After a
+// reconnection it is taken again with the document holds (RetakeSessionHolds).
+class WorkstationLock : public SessionHold {
+ public:
+  explicit WorkstationLock(Connection& conn);
+  ~WorkstationLock() override;
+
+  // False when another running program holds the name.
+  bool tryAcquire(const QString& key);
+  void release();
+  bool isHeld() const { return !key_.isEmpty(); }
+  const QString& key() const { return key_; }
+
+ protected:
+  QString retake() override;
+
+ private:
+  struct Impl;
+  QString key_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The refusal when another running program holds the workstation's name, in Persian.
+QString WorkstationHeldMessage(const QString& key);
+// On SQLite, the file whose lock marks the workstation's name as taken.
+QString WorkstationLockFile(const ConnectionSettings& settings, const QString& key);
 
 }  // namespace db

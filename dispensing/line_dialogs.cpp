@@ -49,6 +49,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 }  // namespace
 
 TForm33::TForm33(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form33");
   Label1 = label(this, QString());
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -83,6 +84,7 @@ void TForm33::ask(const QString& condition) {
 }
 
 TForm34::TForm34(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form34");
   BitBtn1 = button(this, "BitBtn1", QStringLiteral("ادامه"));
   auto* v = new QVBoxLayout(this);
@@ -96,6 +98,7 @@ TForm34::TForm34(QWidget* parent) : QWidget(parent) {
 }
 
 TForm92::TForm92(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form92");
   BitBtn1 = button(this, "BitBtn1", QStringLiteral("بازگشت"));
   auto* v = new QVBoxLayout(this);
@@ -109,6 +112,7 @@ TForm92::TForm92(QWidget* parent) : QWidget(parent) {
 }
 
 TForm113::TForm113(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form113");
   setStyleSheet(QStringLiteral("QWidget#Form113 { background: rgb(255, 0, 0); }"));
   Edit1 = shown(this, "Edit1");
@@ -127,6 +131,7 @@ TForm113::TForm113(QWidget* parent) : QWidget(parent) {
 }
 
 TForm112::TForm112(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form112");
   Edit1 = shown(this, "Edit1");
   Edit2 = shown(this, "Edit2");
@@ -155,6 +160,7 @@ TForm112::TForm112(QWidget* parent) : QWidget(parent) {
 }
 
 TForm36::TForm36(QWidget* parent) : QWidget(parent) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, "Form36");
   MaskEdit1 = shown(this, "MaskEdit1");
   MaskEdit2 = shown(this, "MaskEdit2");

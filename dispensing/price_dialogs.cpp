@@ -37,6 +37,8 @@ TForm84::TForm84(QWidget* parent)
       BitBtn1(new QPushButton(QStringLiteral("بله"), this)),
       BitBtn2(new QPushButton(QStringLiteral("خير"), this)) {
   frame(this, Label1, nullptr, BitBtn1, BitBtn2);
+  // Closed from outside, the question is answered «خير»: nothing stored, the line goes on.
+  common::SetLeavingPath(this, [this] { BitBtn2->click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [] {
     if (Form29) Form29->approvedPriceAnswered(true);
   });
@@ -49,6 +51,7 @@ TForm140::TForm140(QWidget* parent)
     : QWidget(parent),
       Button2(new QPushButton(QStringLiteral("تغيير قيمت آزاد دائمي"), this)),
       Button1(new QPushButton(QStringLiteral("تغيير قيمت آزاد موقت"), this)) {
+  common::LeaveByClose(this);  // its close is its leaving path
   frame(this, nullptr, nullptr, Button2, Button1);
   setWindowFlags(Qt::Tool);
   connect(Button2, &QPushButton::clicked, this, [] {
@@ -81,6 +84,8 @@ TForm87::TForm87(QWidget* parent)
       BitBtn1(new QPushButton(QStringLiteral("بله"), this)),
       BitBtn2(new QPushButton(QStringLiteral("خير"), this)) {
   frame(this, Label1, nullptr, BitBtn1, BitBtn2);
+  // Closed from outside, the question is answered «خير»: nothing stored, the line goes on.
+  common::SetLeavingPath(this, [this] { BitBtn2->click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [] {
     if (Form29) Form29->codeAnswered(true);
   });

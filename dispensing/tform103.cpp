@@ -10,6 +10,8 @@
 #include "common/window_place.h"
 
 TForm103::TForm103() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form103"));
   setWindowTitle(QStringLiteral("علت خروج ازجمعيت:"));
   setLayoutDirection(Qt::RightToLeft);

@@ -45,6 +45,7 @@ class ReturnRows : public QStyledItemDelegate {
 }  // namespace
 
 TForm132::TForm132(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::Tool), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form132"));
   setWindowTitle(QStringLiteral("جستجوي کالا درنسخه"));
   setLayoutDirection(Qt::RightToLeft);

@@ -21,6 +21,8 @@ QString Grouped(common::Rials r) { return QLocale(QLocale::English).toString(r);
 }  // namespace
 
 TForm134::TForm134(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::Tool), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form134"));
   setLayoutDirection(Qt::RightToLeft);
   setWindowTitle(QStringLiteral("فروش براساس شرکت توليدکننده ياتوزيع کننده"));

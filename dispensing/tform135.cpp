@@ -44,6 +44,7 @@ class NonInsuredRows : public QStyledItemDelegate {
 }  // namespace
 
 TForm135::TForm135(db::Connection* conn, TForm29* screen) : QWidget(nullptr, Qt::Tool), conn_(conn), screen_(screen) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form135"));
   setWindowTitle(QStringLiteral("کنترل نسخ"));
   setLayoutDirection(Qt::RightToLeft);

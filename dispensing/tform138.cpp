@@ -54,6 +54,8 @@ void colour(QLineEdit* e, const QColor& c) {
 }  // namespace
 
 TForm138::TForm138(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form138"));
   setWindowTitle(QStringLiteral("باشگاه مشتريان"));
   setLayoutDirection(Qt::RightToLeft);

@@ -19,6 +19,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/settle_field.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -376,6 +377,7 @@ void TForm29::wireKeys() {
   // The screen's one key table.  A key presses the button of the overlay panel showing,
   // else the main panel's (the dispatchers name the panels in their order).
   ActionList1 = new common::FunctionKeys(this);
+  common::SetLeavingPath(this, [this] { leaveScreen(); });
   // Every key asks the mode first: in review nothing that changes the prescription acts.
   const auto bindKey = [this](int key, std::function<void()> action) {
     ActionList1->bindAction(key, [this, key, action = std::move(action)] {
@@ -383,6 +385,8 @@ void TForm29::wireKeys() {
     });
   };
   bindKey(Qt::Key_F1, [this] {
+    // F1 stores what every field shows: the field being typed in is settled first.
+    if (!common::SettleFocusedField(this)) return;
     if (clinicKey(Qt::Key_F1)) return;
     if (!archiveKey(Qt::Key_F1)) dispatchF1();
   });
@@ -623,6 +627,9 @@ void TForm29::startPrescription(QuickCode quickCode) {
   Edit18->setText(lastRegisteredNumber_);
   CheckBox19->setChecked(false);
   clearHandBack();
+  // The fee settings left open close as their back button closes them: the code is typed
+  // again for the next prescription.
+  if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
   // The overlays and the entries of a prescription.
   for (QWidget* w : {static_cast<QWidget*>(Panel68), static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59),
                      static_cast<QWidget*>(Panel13), static_cast<QWidget*>(Panel33), static_cast<QWidget*>(Panel42),
@@ -648,6 +655,7 @@ void TForm29::startPrescription(QuickCode quickCode) {
   setGridExpanded(false);
   placeOverlays();
   Edit214->setFocus();
+  emit prescriptionStarted(quickCode == QuickCode::kKept);
 }
 
 void TForm29::Button123Click() {

@@ -79,6 +79,12 @@ class Connection;
 // tform29_search.cpp, tform29_pricing.cpp, tform29_prices.cpp, tform29_options.cpp.
 class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   Q_OBJECT
+ signals:
+  // A new prescription started (after F9, Ins or a registration, and when the screen
+  // opens): the insurers' and the health record's windows start theirs as just opened.
+  // afterRegistration: the prescription before it was registered (F1), not given up.
+  void prescriptionStarted(bool afterRegistration);
+
  public:
   explicit TForm29(db::Connection* conn, QWidget* parent = nullptr);
   ~TForm29() override;
@@ -312,6 +318,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Button70Click();
   void showApprovedPriceQuestion();
   void approvedPriceAnswered(bool yes);
+  // Closes the approved price question and its field: the line it was asked for ended.
+  void endApprovedPriceQuestion();
   void DBEdit266Enter();
   void Edit258Enter();
   void Edit258Exit();
@@ -383,6 +391,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
 
   void wireLineEntry();
   void Button4Click();           // "ثبت ": adds (or rewrites) the line
+  // Asks before a line of goods without a price goes in ("خير" the default); "بله" adds it.
+  void askToSellForNothing();
   bool lineEntryEvent(QObject* watched, QEvent* event);
   void MaskEdit3Change();        // the count ceiling
   void countFieldEnter();        // Enter in the count field: the full checks
@@ -624,6 +634,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Fee settings.
   void Button25Click();
   void Button29Click();
+  // Closes the fee settings (Panel24 and the item-count table): the access code is typed
+  // again; the pharmacy kind stored there takes effect.
+  void closeFeeSettings();
   void feeFieldExit(QLineEdit* field);
   void Button139Click();
   // ==== end of header, totals and registration ====
@@ -881,6 +894,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // whether to give it up ("خير" the default) and runs giveUp after "بله"; false when no
   // charge holds it and the caller goes on at once.
   bool askBeforeGivingUpCharge(std::function<void()> giveUp);
+  // The program ends with no choice: a held charge is given up at once, recorded as not
+  // booked, with no question.
+  void giveUpHeldCharge();
   // ==== The claims over the archive (tform29_claims.cpp; the panels in
   // dispensing/claims/): the insurance report panel and the coverage lists. ====
   InsuranceReportPanel* Panel36 = nullptr;  // "سي دي بيمه"
@@ -1030,10 +1046,14 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // screen changes it).
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  // Closed with its title-bar button: a correction's hold goes at once (another
+  // Closed by the program's own code: a correction's hold goes at once (another
   // workstation may correct or delete the prescription while the screen is away) and the
-  // screen waits in the dispensing mode (backToDispensing).
+  // screen waits in the dispensing mode (backToDispensing).  A close by the title bar or
+  // the window manager takes leaveScreen instead.
   void closeEvent(QCloseEvent* e) override;
+  // The screen's leaving path: with a charge held it asks; the correction's hold goes,
+  // the prescription is dropped and the screen is left as its back button leaves it.
+  void leaveScreen();
 
  private:
   void layOut();

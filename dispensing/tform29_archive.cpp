@@ -274,6 +274,14 @@ void TForm29::backToDispensing() {
   Button10Click();
 }
 
+void TForm29::leaveScreen() {
+  // A charged prescription is given up only when the dispenser says so.
+  if (askBeforeGivingUpCharge([this] { leaveScreen(); })) return;
+  dropHealthRecordLine();
+  backToDispensing();
+  Button2Click();
+}
+
 void TForm29::closeEvent(QCloseEvent* e) {
   dropHealthRecordLine();
   backToDispensing();

@@ -174,14 +174,17 @@ bool TForm29::askBeforeGivingUpCharge(std::function<void()> giveUp) {
   if (!heldCharge_) return false;
   common::AskYesNo(this, dispensing::header::GiveUpChargedQuestion(*heldCharge_), common::DefaultAnswer::No,
                    [this, giveUp = std::move(giveUp)] {
-                     if (heldCharge_) {
-                       const CardCharge charge = *heldCharge_;
-                       releaseCharge();
-                       if (cardChargeGivenUp) cardChargeGivenUp(charge);
-                     }
+                     giveUpHeldCharge();
                      giveUp();
                    });
   return true;
+}
+
+void TForm29::giveUpHeldCharge() {
+  if (!heldCharge_) return;
+  const CardCharge charge = *heldCharge_;
+  releaseCharge();
+  if (cardChargeGivenUp) cardChargeGivenUp(charge);
 }
 
 void TForm29::settleHeldCharge(qint64 number, const QString& tillStatus, common::Rials payable) {

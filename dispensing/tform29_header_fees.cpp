@@ -197,12 +197,15 @@ void TForm29::feeFieldExit(QLineEdit* field) {
   const FeeSetting setting = static_cast<FeeSetting>(it->second);
   QString refusal;
   common::Guarded(this, [&] { refusal = StoreFeeSetting(*conn_, setting, field->text()); });
-  if (!refusal.isEmpty()) {
-    common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [field] { field->setFocus(); });
-    return;
-  }
-  // The field shows what is stored now (also what other workstations stored).
+  // The field shows what is stored now (also what other workstations stored); a refused
+  // text is put back before the refusal is read, so that leaving the field again does
+  // not refuse it again.
   common::Guarded(this, [&] { field->setText(LoadFeeSettings(*conn_).value(setting)); });
+  if (!refusal.isEmpty())
+    common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [field] {
+      field->setFocus();
+      field->selectAll();
+    });
 }
 
 void TForm29::Edit304Change() {
@@ -236,11 +239,20 @@ void TForm29::Button139Click() {
 }
 
 void TForm29::Button29Click() {
+  closeFeeSettings();
+  Button27->setFocus();
+}
+
+void TForm29::closeFeeSettings() {
   Button25->setEnabled(false);
   Edit53->clear();
   placeSimilarMark();
   Panel24->hide();
   Panel69->hide();
+  // Nothing of the settings stays in the closed panel: the next opening reads them again.
+  for (const auto& [e, setting] : FeeFields) e->clear();
+  DBComboBox3->setCurrentIndex(0);
+  Edit304->clear();
   FeeSettings s;
   common::Guarded(this, [&] { s = LoadFeeSettings(*conn_); });
   // The pharmacy kind takes effect at once for the night-fee rule.
@@ -248,5 +260,4 @@ void TForm29::Button29Click() {
   if (OnFeeSettingsClosed)
     OnFeeSettingsClosed(s.value(FeeSetting::kDRGSTO), s.value(FeeSetting::kASSAAT), s.value(FeeSetting::kTASAAT));
   if (ShownTotals) recomputeTotals();
-  Button27->setFocus();
 }

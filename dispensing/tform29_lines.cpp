@@ -16,6 +16,7 @@
 #include "common/core/typed_text.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_options.h"
@@ -429,7 +430,11 @@ dispensing::LineChain& TForm29::line() {
   return *line_;
 }
 
-void TForm29::dropLine() { line_.reset(); }
+void TForm29::dropLine() {
+  line_.reset();
+  // A price question asked for the line goes with it.
+  endApprovedPriceQuestion();
+}
 
 // ---- Small helpers.
 
@@ -682,6 +687,14 @@ void TForm29::Button4Click() {
   } depth{line_};
 
   Panel68->hide();
+  // Goods without a price are sold for nothing only when the dispenser says so, asked
+  // for the line being added (the rest of a split and the companions are its own goods,
+  // or another item's added with it).
+  if (Panel61->isHidden() && chain.depth() == 1 && !chain.agreedToSellForNothing() &&
+      dispensing::SellsForNothing(lineDraft())) {
+    askToSellForNothing();
+    return;
+  }
   // The health-record window: a line chosen there carries the shares it sets.
   SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text(),
                                   dispensing::IsPaidWithoutInsurer(Edit47->text().trimmed()), DBEdit1->text(),
@@ -777,6 +790,24 @@ void TForm29::Button4Click() {
   if (line_ && line_->depth() == 1) finishLineChain();
   // The health-record window stores its line once the sale line is in.
   if (forHealthRecord && healthRecordLineWritten) healthRecordLineWritten(healthRecordLine);
+}
+
+void TForm29::askToSellForNothing() {
+  const QString cod1 = DBEdit1->text().trimmed();
+  common::AskYesNo(
+      this, dispensing::kSellForNothingQuestion.arg(DBEdit2->text().trimmed()), common::DefaultAnswer::No,
+      [this, cod1] {
+        // Still the line it was asked for: nothing is added for another goods item.
+        if (!line_ || DBEdit1->text().trimmed() != cod1) return;
+        line_->agreeToSellForNothing();
+        Button4Click();
+      },
+      [this] {
+        // Nothing is added; the line stays in hand for its price or another count, the
+        // keyboard back in the count once the question has given the screen back.
+        if (line_) line_->dropMerge();
+        if (MaskEdit3->isEnabled()) common::GiveKeyboardBack(MaskEdit3);
+      });
 }
 
 void TForm29::followUps() {

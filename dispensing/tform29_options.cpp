@@ -3,10 +3,12 @@
 // beside the insured number; the special-patient technical fees.
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/dispensing_options.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "dispensing/tform29.h"
 
 namespace {
@@ -85,7 +87,23 @@ void TForm29::CheckBox17Exit() {
 }
 
 void TForm29::specialFeeExit(QLineEdit* field) {
-  // Each fee is stored the moment its field is left.
-  common::Guarded(this, [&] { dispensing::StoreSpecialFee(*conn_, feeColumn(field), field->text()); });
+  // Each fee is stored the moment its field is left; a fee refused (no amount, or above
+  // what a card payment carries) stores nothing and the field shows the stored fee again
+  // before the refusal is read, so that leaving it once more does not refuse it again.
+  if (!field->isVisible()) return;  // the panel closing
+  using dispensing::header::FeeSetting;
+  const FeeSetting setting = field == DBEdit318   ? FeeSetting::kKAMTARKHAS
+                             : field == DBEdit319 ? FeeSetting::kBESHTAKHAS
+                             : field == DBEdit320 ? FeeSetting::k1KAMTAKHAS
+                                                  : FeeSetting::k1BESHTKHAS;
+  const QString refusal = dispensing::header::CheckFeeSetting(setting, field->text());
+  if (refusal.isEmpty())
+    common::Guarded(this, [&] { dispensing::StoreSpecialFee(*conn_, feeColumn(field), field->text()); });
   common::Guarded(this, [&] { field->setText(dispensing::ReadSpecialFee(*conn_, feeColumn(field))); });
+  if (!refusal.isEmpty())
+    common::ShowMessage(this, refusal, QStringLiteral("اصلاح"), [field = QPointer<QLineEdit>(field)] {
+      if (!field) return;
+      field->setFocus();
+      field->selectAll();
+    });
 }

@@ -51,6 +51,7 @@ void TForm29::clearLineMarks() {
   Edit55->hide();
   Edit56->hide();
   Panel68->hide();
+  endApprovedPriceQuestion();
   for (QLineEdit* e : {Edit348, Edit379, Edit351}) e->clear();
   for (QLabel* l : {Label299, Label303}) l->clear();
 }
@@ -122,8 +123,18 @@ void TForm29::showApprovedPriceQuestion() {
   Form84->BitBtn1->setFocus();
 }
 
+void TForm29::endApprovedPriceQuestion() {
+  // The question and its field belong to the goods item of the line it was asked for:
+  // nothing of it is asked again over another line or prescription.
+  approvedQuestionOpen_ = false;
+  if (Form84) Form84->hide();
+  Edit238->hide();
+}
+
 void TForm29::approvedPriceAnswered(bool yes) {
   approvedQuestionOpen_ = false;
+  // The line is gone (its goods item with it): nothing is stored for no goods item.
+  if (yes && DBEdit269->text().trimmed().isEmpty()) yes = false;
   // A price the user may not type is not stored.
   if (yes && !Edit238->isReadOnly()) {
     if (Edit238->text().isEmpty()) Edit238->setText(QStringLiteral("0"));

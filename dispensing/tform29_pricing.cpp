@@ -8,6 +8,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/core/line_checks.h"
+#include "dispensing/core/line_store.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/service_shares.h"
 #include "dispensing/tform29.h"
@@ -193,8 +194,18 @@ bool TForm29::MaskEdit3Exit() {
   // A line whose pricing failed is not added (its shares would be empty).
   chain.setPriced(ok && f.refusal.isEmpty());
   if (ok && !f.refusal.isEmpty()) {
-    // Nothing is priced: the count is typed again.
-    refuseCount(f.refusal);
+    // Nothing is priced.  The refused count is put back to the line's count before the
+    // message (the stored count in a count edit, none for a new line), so that leaving the
+    // field again, for the message, another window or a key, refuses nothing; a count
+    // edit goes back to its new count.
+    const bool counting = Panel61->isVisible() && ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0;
+    std::optional<dispensing::StoredLine> stored;
+    if (counting)
+      common::Guarded(this, [&] {
+        stored = dispensing::ReadLine(*conn_, lineOwner().userId, ADOQuery3->value(QStringLiteral("RID")).toLongLong());
+      });
+    MaskEdit3->setText(stored ? stored->count : QString());
+    refuseCount(f.refusal, counting ? static_cast<QWidget*>(Edit286) : nullptr);
     return false;
   }
   if (!chain.hasTypedPrice()) setIfChanged(DBEdit51, goods.sale1);

@@ -3,6 +3,7 @@
 // next prescription; the function keys of the main strip.
 #include <QBoxLayout>
 
+#include "common/core/sales_lines.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -123,6 +124,8 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kPrescriptionSold:
     case RegistrationStatus::kPrescriptionWithdrawn:
     case RegistrationStatus::kTrackingCodeNotConfirmed:
+    case RegistrationStatus::kSaleTypeNotOfHandBack:
+    case RegistrationStatus::kLineNotPricedFromConfirmation:
       common::ShowMessage(this, r.message);
       return;
   }
@@ -135,7 +138,8 @@ void TForm29::refuseNegativePayable() {
 void TForm29::afterRegistration(qint64 number, common::Rials payable) {
   registeredFromScreen_[prescriptionOnScreen_] = number;
   lastRegisteredNumber_ = QString::number(number);
-  Edit263->setText(PreviousSaleText(QString::number(payable)));
+  // A customer return's payable was given back: the previous sale shows it negative.
+  Edit263->setText(PreviousSaleText(QString::number(common::SignedBySaleType(Edit47->text(), payable))));
   closeSpecialtyList();
   // The next prescription: the quick code keeps its text, Enter in it starts one of the
   // same sale type.

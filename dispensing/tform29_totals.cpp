@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 
+#include "common/core/sales_lines.h"
 #include "common/core/session.h"
 #include "common/core/typed_text.h"
 #include "common/message_window.h"
@@ -241,7 +242,14 @@ void TForm29::showRunningAmount() {
   // the previous sale may be that very prescription's payable.
   const bool shown = !Edit263->text().isEmpty() && !MaskEdit13->text().isEmpty() &&
                      archiveMode_ != ArchiveMode::kReview && archiveMode_ != ArchiveMode::kEdit;
-  Edit266->setText(shown ? dispensing::RunningAmount(Edit263->text(), MaskEdit13->text()) : QString());
+  if (!shown) {
+    Edit266->clear();
+    return;
+  }
+  // A customer return's payable is money given back: it takes from the previous sale.
+  const common::Rials payable = common::ParseRials(MaskEdit13->text()).valueOr(0);
+  Edit266->setText(dispensing::RunningAmount(
+      Edit263->text(), QString::number(common::SignedBySaleType(Edit47->text(), payable))));
 }
 
 void TForm29::MaskEdit7Exit() {

@@ -32,6 +32,7 @@ QListWidget* NumberList(QWidget* parent, const char* name) {
 }  // namespace
 
 TForm93::TForm93(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   Form93 = this;
   setObjectName(QStringLiteral("Form93"));
   // Maximised, with no title-bar buttons: "بازگشت" is the way out.

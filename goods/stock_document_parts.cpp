@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/settle_field.h"
 #include "printing/screen_print.h"
 
 namespace goods::parts {
@@ -93,6 +94,8 @@ bool AnyShown(const std::vector<QWidget*>& panels) {
 void BindDocumentKeys(common::FunctionKeys* keys, DocumentKeys t) {
   keys->bindAction(Qt::Key_F1, [t] {
     if (AnyShown(t.f1Covers)) return;
+    // F1 stores what every field shows: the field being typed in is settled first.
+    if (!common::SettleFocusedField(t.registration->window())) return;
     if (t.deletion->isVisible()) t.registerDeletion();
     else if (t.registration->isVisible()) t.registerNew();
     else if (t.editRegistration->isVisible()) t.registerEdit();

@@ -157,6 +157,8 @@ QColor RowColour(goods::MoveType t) {
 }  // namespace
 
 TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button5); });
   setObjectName(QStringLiteral("Form126"));
   setWindowTitle(QStringLiteral("کنترل"));
   setLayoutDirection(Qt::RightToLeft);

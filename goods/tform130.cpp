@@ -106,6 +106,7 @@ bool RunUpdater(QWidget* parent, const goods::UpdateSettings& settings) {
 }
 
 TForm130::TForm130(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form130"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QStringLiteral("بروزرساني قيمتها"));

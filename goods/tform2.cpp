@@ -1,5 +1,7 @@
 #include "goods/tform2.h"
 
+#include <tuple>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include "common/core/money.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/navigator_bar.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
@@ -225,6 +228,15 @@ void TForm2::build() {
   DBEdit4->setMaxLength(8);
   for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit18), static_cast<QLineEdit*>(DBEdit71), static_cast<QLineEdit*>(DBEdit15)})
     e->setMaxLength(10);
+  // A digit beyond a figure's length sets the field back to what it held on entry: a
+  // figure cut short is never left to be stored.
+  for (const auto& [e, caption, length] :
+       {std::tuple{static_cast<QLineEdit*>(DBEdit18), QStringLiteral("قيمت فروش دوم"), 10},
+        std::tuple{static_cast<QLineEdit*>(DBEdit71), QStringLiteral("قيمت خريد"), 10},
+        std::tuple{static_cast<QLineEdit*>(DBEdit15), QStringLiteral("قيمت فروش مصوبه بيمه"), 10},
+        std::tuple{static_cast<QLineEdit*>(DBEdit14), QStringLiteral("حداقل موجودي داروخانه"), 9},
+        std::tuple{static_cast<QLineEdit*>(DBEdit4), QStringLiteral("حداقل موجودي کل"), 8}})
+    common::RefuseDigitsBeyond(e, {caption, length, 0, common::RefusedDigit::kTextOnEntry});
 
   // Search field and edit field share their cell, under one caption.
   struct Cell {

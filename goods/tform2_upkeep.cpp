@@ -79,6 +79,10 @@ GoodsUpkeepArea::GoodsUpkeepArea(TForm2* form, db::Connection* conn) : QObject(f
 }
 
 void GoodsUpkeepArea::show(QFrame* p, QWidget* focus) {
+  // The upkeep panels share one place above the list: a panel opened from another takes
+  // its place, so that the screen never grows past the screen.
+  for (QFrame* other : {Panel8, Panel10, Panel13, Panel14})
+    if (other && other != p) other->hide();
   p->show();
   p->raise();
   if (focus) focus->setFocus();

@@ -42,6 +42,8 @@ const std::pair<const char*, const char*> kSheetColumns[] = {
 }  // namespace
 
 TForm91::TForm91(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button4); });
   setObjectName(QStringLiteral("Form91"));
   setWindowTitle(QStringLiteral("قيمت"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -87,6 +87,7 @@ std::function<void(TForm95*)> TForm95::output = [](TForm95* form) {
 };
 
 TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_(goodsScreen) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form95"));
   setWindowTitle(QStringLiteral("صفحه برچسب"));
   common::ApplyFormStyle(this);

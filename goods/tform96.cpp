@@ -67,6 +67,7 @@ void BuildGrid(QWidget* parent, int rows, int columns, const std::vector<int>& l
 }  // namespace
 
 TForm96::TForm96(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_(goodsScreen) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form96"));
   setWindowTitle(QStringLiteral("چاپ باركد"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

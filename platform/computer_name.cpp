@@ -6,15 +6,27 @@
 
 namespace platform {
 
-namespace {
-QString AsKeyed(const QString& name) { return name.section('.', 0, 0).toUpper().left(15); }
-}  // namespace
+QString WorkstationKey(const QString& name) { return name.section('.', 0, 0).toUpper().left(kWorkstationKeyLength); }
 
-QString ComputerName() {
-  const QString named = SiteSetting(QStringLiteral("PHARMACY_WORKSTATION")).trimmed();
-  return AsKeyed(named.isEmpty() ? QSysInfo::machineHostName() : named);
+WorkstationName CurrentWorkstationName() {
+  WorkstationName n;
+  const SiteSettingSource named = FindSiteSetting(QStringLiteral("PHARMACY_WORKSTATION"));
+  n.given = named.value.trimmed();
+  if (n.given.isEmpty()) {
+    n.source = WorkstationName::Source::kHostName;
+    n.given = QSysInfo::machineHostName();
+  } else if (named.fromEnvironment) {
+    n.source = WorkstationName::Source::kEnvironment;
+  } else {
+    n.source = WorkstationName::Source::kSiteFile;
+    n.siteFile = named.siteFile;
+  }
+  n.key = WorkstationKey(n.given);
+  return n;
 }
 
-QString HostComputerName() { return AsKeyed(QSysInfo::machineHostName()); }
+QString ComputerName() { return CurrentWorkstationName().key; }
+
+QString HostComputerName() { return WorkstationKey(QSysInfo::machineHostName()); }
 
 }  // namespace platform

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace platform {
 
-QMap<QString, QString> ReadSiteFile() {
-  QMap<QString, QString> values;
+QString SiteFilePath() {
   QString path = qEnvironmentVariable("PHARMACY_SITE");
   if (path.isEmpty()) {
     const QString beside = QCoreApplication::instance()
@@ -15,6 +15,13 @@ QMap<QString, QString> ReadSiteFile() {
                                : QString();
     path = QFile::exists(QStringLiteral("site.conf")) ? QStringLiteral("site.conf") : beside;
   }
+  if (path.isEmpty() || !QFileInfo(path).isReadable()) return {};
+  return QFileInfo(path).absoluteFilePath();
+}
+
+QMap<QString, QString> ReadSiteFile() {
+  QMap<QString, QString> values;
+  const QString path = SiteFilePath();
   QFile f(path);
   if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
   QTextStream in(&f);
@@ -28,9 +35,19 @@ QMap<QString, QString> ReadSiteFile() {
   return values;
 }
 
-QString SiteSetting(const QString& name) {
-  const QString env = qEnvironmentVariable(name.toLatin1().constData());
-  return env.isEmpty() ? ReadSiteFile().value(name) : env;
+QString SiteSetting(const QString& name) { return FindSiteSetting(name).value; }
+
+SiteSettingSource FindSiteSetting(const QString& name) {
+  SiteSettingSource s;
+  s.name = name;
+  s.value = qEnvironmentVariable(name.toLatin1().constData());
+  if (!s.value.isEmpty()) {
+    s.fromEnvironment = true;
+    return s;
+  }
+  s.value = ReadSiteFile().value(name);
+  if (!s.value.isEmpty()) s.siteFile = SiteFilePath();
+  return s;
 }
 
 }  // namespace platform

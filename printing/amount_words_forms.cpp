@@ -10,6 +10,8 @@ namespace printing {
 
 AmountWordsForm::AmountWordsForm(bool withRial, QWidget* parent) : QWidget(parent), withRial_(withRial) {
   common::ApplyFormStyle(this);
+  // Never shown and holding nothing: its close is all there is to leaving it.
+  common::LeaveByClose(this);
   auto* v = new QVBoxLayout(this);
   MaskEdit1 = new QLineEdit(this);
   MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));

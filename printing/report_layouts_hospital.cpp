@@ -211,9 +211,10 @@ QVector<LayoutColumn> itemisedGoodsColumns(bool amounts) {
                              Qty("BBA", "نسخ بيماران بستري", "Inpatients", 6),
                              Qty("BBB", "برگه هاي اتاق عمل", "Operating room", 6),
                              Qty("BBC", "کالاهاي مصرفي بخش", "Ward consumables", 6), Qty("AAD", "سرپايي", "Counter", 6)};
-  if (amounts)
-    c << Rials("ASALTO", "مبلغ فروش", "Sales", 9) << Text("MARJOO", "مرجوعي", "Return", 5)
-      << Qty("TMARJOO", "تعداد مرجوعي", "Returned", 6) << Rials("MSALTO", "مبلغ مرجوعي", "Returned amount", 9);
+  // Returns stand in columns of their own, totalled apart, in both reports.
+  if (amounts) c << Rials("ASALTO", "مبلغ فروش", "Sales", 9);
+  c << Text("MARJOO", "مرجوعي", "Return", 5) << Qty("TMARJOO", "تعداد مرجوعي", "Returned", 6);
+  if (amounts) c << Rials("MSALTO", "مبلغ مرجوعي", "Returned amount", 9);
   return c;
 }
 

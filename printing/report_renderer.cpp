@@ -800,9 +800,6 @@ QString FormatReportValue(const QVariant& value, ValueKind kind) {
   switch (kind) {
     case ValueKind::Money: {
       const std::optional<qint64> m = moneyOf(value);
-      // A minus sign before nothing is kept: "-0" is a return's empty amount.
-      if (m && *m == 0 && value.typeId() == QMetaType::QString && value.toString().trimmed().startsWith(u'-'))
-        return QStringLiteral("-0");
       return m ? groupDigits(*m) : value.toString();
     }
     case ValueKind::Count: {

@@ -28,6 +28,8 @@
 #include "common/db_controls.h"
 #include "common/window_owner.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
+#include "common/settle_field.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -431,6 +433,11 @@ void TForm5::buildEntryRow(QWidget* parent) {
     grid->addWidget(w, 1, col++);
   }
   grid->addWidget(Button35, 1, col);
+  // The note of a line whose typed sale price gave way to the approved price.
+  Label301 = new QLabel(Panel3);
+  Label301->setObjectName(QStringLiteral("Label301"));
+  Label301->setWordWrap(true);
+  grid->addWidget(Label301, 2, 0, 1, 4);
   grid->addWidget(ComboBox5, 2, 4);
   grid->addWidget(ComboBox6, 2, 5);
   grid->addWidget(ComboBox7, 2, 6);
@@ -591,6 +598,9 @@ void TForm5::wireKeys() {
   keys_->setSettle([this](int key, std::function<void()> resume) { return suppliers_->settleKey(key, std::move(resume)); });
   auto click = [](QPushButton* b) { common::ClickButton(b); };
   keys_->bindAction(Qt::Key_F1, [=, this] {
+    // F1 stores what every field shows: the field being typed in is settled first, as
+    // leaving it would (a percentage typed becomes the discount).
+    if (!common::SettleFocusedField(this)) return;
     if (storedKey(Qt::Key_F1)) return;
     if (Button7->isVisible()) click(Button7);
     else if (Button3->isVisible()) click(Button3);
@@ -1106,29 +1116,7 @@ bool TForm5::refusesTypedKey(QLineEdit* field, const QKeyEvent* k) {
     common::ShowMessage(this, common::MinusRefusal(numericCaption(field)));
     return true;
   }
-  // The prices and the line total: a digit that takes the amount beyond what its column
-  // holds is refused as it is typed.  The unit purchase price has its own length rule.
-  const bool bounded = field == MaskEdit4 || field == Edit19 || field == DBEdit23 || field == DBEdit24;
-  if (!bounded || !t.at(0).isDigit()) return false;
-  QString after = field->text();
-  int at = field->cursorPosition();
-  if (field->hasSelectedText()) {
-    at = field->selectionStart();
-    after.remove(at, field->selectedText().size());
-  }
-  after.insert(at, common::LatinDigits(t.left(1)));
-  if (CheckTypedAmount(after, amountBound(field)) != TypedAmount::kTooLarge) return false;
-  // A goods price refused goes back to what it held on entry: what stays after a refused
-  // digit is not what was typed, and leaving the field would store it.
-  // Set back before the message takes the keyboard, so that the field is never left
-  // holding what was not typed.
-  if (field == DBEdit23 || field == DBEdit24) field->setText(priceOnEntry_);
-  common::ShowMessage(this, common::AmountTooLargeRefusal(numericCaption(field), amountBound(field)),
-                      QStringLiteral("ادامه"), [field] {
-                        field->setFocus();
-                        field->selectAll();
-                      });
-  return true;
+  return false;
 }
 
 // The bound of the column each amount field goes to: the line total to "BUYTOT", every
@@ -1185,9 +1173,10 @@ void TForm5::resetLineFields() {
   collapseGoodsList(true);
 }
 
-void TForm5::addLine(std::optional<qint64> replacing) {
+void TForm5::addLine(std::optional<qint64> replacing, bool zeroSaleAgreed) {
   collapseGoodsList(true);
   if (removing_) return;
+  Label301->clear();
   const QString destinationText = ComboBox1->currentText();
   // A count of 0 is told, not dropped with the empty fields below.
   if (const auto typed = Quantity::ParseStored(MaskEdit2->text());
@@ -1258,6 +1247,19 @@ void TForm5::addLine(std::optional<qint64> replacing) {
     common::ShowMessage(this, refusal->message, QStringLiteral("ادامه"), [f] { f->setFocus(); });
     return;
   }
+  // An insured item is sold at its approved price: a price of 0 is asked about first.
+  const ApprovedSale approvedSale =
+      ApprovedSaleOnLine(current_->text(QStringLiteral("ARTICL")), current_->text(QStringLiteral("SALE1")), e.salePrice);
+  if (!approvedSale.question.isEmpty() && !zeroSaleAgreed) {
+    const qint64 cod1 = e.cod1;
+    common::AskYesNo(
+        this, approvedSale.question, common::DefaultAnswer::No,
+        [this, replacing, cod1] {
+          if (current_ && current_->cod1() == cod1) addLine(replacing, true);
+        },
+        [this] { MaskEdit4->setFocus(); });
+    return;
+  }
   const LineOwner owner{common::Session().userId, Edit8->text()};
   LineResult r;
   bool failed = false;
@@ -1293,6 +1295,7 @@ void TForm5::addLine(std::optional<qint64> replacing) {
   Edit65->clear();
   Panel61->hide();
   afterLineAdded();
+  Label301->setText(approvedSale.note);
 }
 
 void TForm5::afterLineAdded() {
@@ -1416,6 +1419,15 @@ void TForm5::replaceSelected() {
 // Totals
 
 void TForm5::wireTotals() {
+  // A digit refused: a field with a length rule is emptied; the prices and the line total
+  // go back to what they held on entry.  Either way the field never holds a figure that
+  // was not typed whole.
+  using common::RefusedDigit;
+  for (QLineEdit* e : {MaskEdit4, Edit19, DBEdit23, DBEdit24})
+    common::RefuseDigitsBeyond(e, {numericCaption(e), 0, amountBound(e), RefusedDigit::kTextOnEntry});
+  for (const auto& [e, length] : {std::pair{MaskEdit3, 9}, std::pair{MaskEdit7, 9}, std::pair{MaskEdit6, 9},
+                                  std::pair{MaskEdit5, 9}, std::pair{MaskEdit13, 3}, std::pair{MaskEdit2, 8}})
+    common::RefuseDigitsBeyond(e, {numericCaption(e), length, 0, RefusedDigit::kEmptied});
   // Length guards: an amount of ten digits or more, a percentage of four, is cleared.
   for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})
     connect(e, &QLineEdit::textChanged, this, [e](const QString& t) {
@@ -1469,6 +1481,7 @@ void TForm5::registerInvoice(bool addSupplier) {
   if (removing_) return;
   PurchaseHeader h;
   h.addSupplier = addSupplier;
+  h.supplierCode = Edit58->text();
   h.operatorId = common::Session().userId;
   h.operatorName = Edit8->text();
   h.reference = Edit10->text();
@@ -1657,6 +1670,12 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
         Edit4->setFocus();
         return true;
       }
+      // Nothing looked up and the lines typed: Enter in the empty name search goes on to
+      // the discount's percentage, then the discount, the notes and the register button.
+      if (w == Edit6 && Edit6->text().isEmpty() && !current_ && hasLines() && Panel4->isEnabled()) {
+        MaskEdit13->setFocus();
+        return true;
+      }
       if (w == Edit1 || w == Edit4 || w == Edit5 || w == Edit6 || w == Edit69 || w == Edit70 || w == DBGrid1 ||
           w == DBEdit23 || w == DBEdit24 || w == Edit65 || w == Edit67) {
         MaskEdit2->setFocus();
@@ -1788,7 +1807,10 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the Gregorian day converts as Enter does; the conversion hides the three
     // combos first, so the focus moved by it does not convert twice.
     else if (w == ComboBox7 && ComboBox7->isVisible()) gregorianEntered();
-    else if (w == Edit65 && Panel3->isEnabled() && MaskEdit2->isVisible()) MaskEdit2->setFocus();
+    // Leaving the bonus goes on to the count; a move the screen makes itself (F11 to the
+    // count panel, a registration) keeps its own target.
+    else if (w == Edit65 && reason != Qt::OtherFocusReason && Panel3->isEnabled() && MaskEdit2->isVisible())
+      MaskEdit2->setFocus();
     else if (w == MaskEdit12) coefficientLeft(reason);
     else if (w == DBEdit49 && current_) {
       if (const std::optional<qint64> perPack = ParseAmount(DBEdit49->text()))

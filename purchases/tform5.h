@@ -132,6 +132,7 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   QFrame* Panel61;
   QLabel* Label286;       // the registered count
   QLabel* Label287;       // the selected line: number and name
+  QLabel* Label301;       // the last line's note: its typed sale price gave way to the approved price
   QLineEdit* Edit286;     // the new count
   QPushButton *Button105, *Button114, *Button107;
 
@@ -210,7 +211,8 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void recomputeSalePrice();
 
   // Lines.
-  void addLine(std::optional<qint64> replacing = std::nullopt);
+  // zeroSaleAgreed: the operator agreed to an insured item's approved price of 0.
+  void addLine(std::optional<qint64> replacing = std::nullopt, bool zeroSaleAgreed = false);
   void reloadLines();
   void resetLineFields();
   void afterLineAdded();

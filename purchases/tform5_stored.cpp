@@ -222,6 +222,7 @@ void TForm5::reRegisterInvoice(bool addSupplier) {
   e.shownGoodsSum = shown_.goodsSum;
   e.shownLineCount = shown_.count;
   e.addSupplier = addSupplier;
+  e.supplierCode = Edit58->text();
   EditResult r;
   if (!common::Guarded(this, [&] { r = ReRegisterPurchase(*conn_, e); })) return;
   if (r.status == EditStatus::kSupplierNotListed) {

@@ -14,6 +14,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/core/typed_text.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "db/connection.h"
@@ -66,7 +67,7 @@ QVector<common::GridColumn> LineColumns() {
 // An amount field: digits only (a Persian keyboard's as Latin ones).  A typed text reaching
 // `emptiedAt` characters is no amount and is emptied (0: no such length); a figure the
 // screen works out and writes is shown whole.
-QLineEdit* AmountField(QWidget* parent, const QString& name, int emptiedAt) {
+QLineEdit* AmountField(QWidget* parent, const QString& name, int emptiedAt, const QString& caption = QString()) {
   QLineEdit* e = Field(parent, name, common::kDocumentFieldColour);
   QObject::connect(e, &QLineEdit::textEdited, e, [e, emptiedAt](const QString& t) {
     QString kept;
@@ -75,6 +76,8 @@ QLineEdit* AmountField(QWidget* parent, const QString& name, int emptiedAt) {
     if (emptiedAt > 0 && kept.size() >= emptiedAt) kept.clear();
     if (kept != t) e->setText(kept);
   });
+  // A digit typed beyond the length empties the field, and says so.
+  if (emptiedAt > 0) common::RefuseDigitsBeyond(e, {caption, emptiedAt - 1, 0, common::RefusedDigit::kEmptied});
   return e;
 }
 
@@ -326,7 +329,7 @@ void TForm19::buildSearch() {
 
 void TForm19::buildLine() {
   QHBoxLayout* h = buildLineRow();
-  MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9);
+  MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9, QStringLiteral("بهاءخريدواحد"));
   Edit19 = AmountField(Panel3, "Edit19", 0);
   common::parts::RefuseMinus(MaskEdit3, QStringLiteral("بهاءخريدواحد"));
   common::parts::RefuseMinus(Edit19, QStringLiteral("بهاءخريدکل"));
@@ -356,6 +359,8 @@ void TForm19::buildLine() {
     if (kept.size() >= 8 || kept.left(7).count(QLatin1Char('.')) >= 2) kept.clear();
     if (kept != t) MaskEdit2->setText(kept);
   });
+  // A digit typed beyond the count's length empties it, and says so, as the amounts do.
+  common::RefuseDigitsBeyond(MaskEdit2, {QStringLiteral("تعداد"), 7, 0, common::RefusedDigit::kEmptied});
   auto next = [this] { (MaskEdit3->text().isEmpty() ? static_cast<QWidget*>(Edit19) : ComboBox1)->setFocus(); };
   common::OnEnter(MaskEdit2, [this, next] {
     if (priceFromCountAndPrice() && !MaskEdit2->text().isEmpty()) next();
@@ -383,10 +388,10 @@ void TForm19::buildAmounts() {
   auto* h = new QHBoxLayout(Panel4);
   DBEdit9 = Field(Panel4, "DBEdit9", common::kDocumentFieldColour);
   DBEdit9->setReadOnly(true);
-  MaskEdit1 = AmountField(Panel4, "MaskEdit1", 4);
-  MaskEdit7 = AmountField(Panel4, "MaskEdit7", 10);
-  MaskEdit6 = AmountField(Panel4, "MaskEdit6", 10);
-  MaskEdit5 = AmountField(Panel4, "MaskEdit5", 10);
+  MaskEdit1 = AmountField(Panel4, "MaskEdit1", 4, QStringLiteral("درصد تخفيف"));
+  MaskEdit7 = AmountField(Panel4, "MaskEdit7", 10, QStringLiteral("تخفيف"));
+  MaskEdit6 = AmountField(Panel4, "MaskEdit6", 10, QStringLiteral("عوارض"));
+  MaskEdit5 = AmountField(Panel4, "MaskEdit5", 10, QStringLiteral("خدمات"));
   for (const auto& [e, caption] : {std::pair{MaskEdit1, QStringLiteral("درصد تخفيف")}, std::pair{MaskEdit7, QStringLiteral("تخفيف")},
                                    std::pair{MaskEdit6, QStringLiteral("عوارض")}, std::pair{MaskEdit5, QStringLiteral("خدمات")}})
     common::parts::RefuseMinus(e, caption);
@@ -968,13 +973,16 @@ std::optional<returns::ReturnHeader> TForm19::screenHeader(bool edited) {
   return h;
 }
 
-void TForm19::Button3Click() {
+void TForm19::Button3Click() { registerReturn(false); }
+
+void TForm19::registerReturn(bool addSupplier) {
   if (deleting_ || mode_ != Mode::kEntry) return;
-  const auto h = screenHeader(false);
+  auto h = screenHeader(false);
+  h->addSupplier = addSupplier;
   common::Guarded(this, [&] {
     const returns::ReturnResult r = returns::RegisterReturn(*conn_, op(), *h);
     if (!r.done()) {
-      common::ShowMessage(this, r.message);
+      refused(r, Edit9, [this] { registerReturn(true); });
       return;
     }
     clearEntry();
@@ -983,6 +991,22 @@ void TForm19::Button3Click() {
     reloadLines();
     Edit10->setFocus();
   });
+}
+
+// A refused registration: a supplier the list does not hold is asked about ("بله" adds it
+// and registers again, "خير" goes back to the supplier's name); a missing one goes there
+// too; any other refusal is told.
+void TForm19::refused(const returns::ReturnResult& r, QLineEdit* supplierField, std::function<void()> addAndRegister) {
+  if (r.status == returns::ReturnStatus::kSupplierNotListed) {
+    common::AskYesNo(this, r.message, common::DefaultAnswer::Yes, std::move(addAndRegister),
+                     [supplierField] { supplierField->setFocus(); });
+    return;
+  }
+  if (r.status == returns::ReturnStatus::kNoSupplier) {
+    common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [supplierField] { supplierField->setFocus(); });
+    return;
+  }
+  common::ShowMessage(this, r.message);
 }
 
 void TForm19::Button2Click() {
@@ -1178,16 +1202,19 @@ void TForm19::Button15Click() {
   });
 }
 
-void TForm19::Button12Click() {
+void TForm19::Button12Click() { reRegisterReturn(false); }
+
+void TForm19::reRegisterReturn(bool addSupplier) {
   if (deleting_ || mode_ != Mode::kEdit || !editing_) return;
   const QString date = common::LatinDigits(Edit16->text());
   if (!common::IsValidShamsiDate(date)) return showProblem(returns::kBadDateMessage, Edit16);
-  const auto h = screenHeader(true);
+  auto h = screenHeader(true);
+  h->addSupplier = addSupplier;
   const returns::Stamp stamp{op(), Edit11->text(), Edit12->text()};
   common::Guarded(this, [&] {
     const returns::ReturnResult r = returns::ReRegisterReturn(*conn_, *editing_, *h, stamp);
     if (!r.done()) {
-      common::ShowMessage(this, r.message);
+      refused(r, Edit27, [this] { reRegisterReturn(true); });
       return;
     }
     Button14Click();

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "common/db_controls.h"
@@ -155,6 +156,9 @@ class TForm19 : public QWidget, public goods::parts::StockDocumentScreen {
   void discountFromPercent();
   void addLine();
   std::optional<returns::ReturnHeader> screenHeader(bool edited);
+  void registerReturn(bool addSupplier);
+  void reRegisterReturn(bool addSupplier);
+  void refused(const returns::ReturnResult& r, QLineEdit* supplierField, std::function<void()> addAndRegister);
   void showProblem(const QString& message, QWidget* back);
 
   // Lines: choose one to delete, delete it, give the deletion up.

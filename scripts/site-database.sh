@@ -4,7 +4,9 @@
 # folder, else site.conf beside the program); a workstation whose environment or site
 # file names a server or a database keeps it.
 #   default_database ROOT PROGRAM-DIR   exports PHARMACY_DATABASE=ROOT/pharmacy.db unless
-#                                       a server or a database is named
+#                                       a server or a database is named; sets
+#                                       database_chosen=yes when it chose that file, no when
+#                                       the site named the database
 
 # The value of NAME in the site file the program would read ("" when none).
 site_file_value() {
@@ -27,8 +29,10 @@ site_file_value() {
 
 default_database() {
   local root=$1 dir=$2 name
+  database_chosen=no
   for name in PHARMACY_SERVER PHARMACY_DATABASE; do
     if [ -n "${!name:-}" ] || [ -n "$(site_file_value "$name" "$dir")" ]; then return 0; fi
   done
+  database_chosen=yes
   export PHARMACY_DATABASE="$root/pharmacy.db"
 }

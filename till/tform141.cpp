@@ -65,6 +65,7 @@ class LinkClick : public QObject {
 
 TForm141::TForm141(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   setObjectName(QStringLiteral("Form141"));
   Form141 = this;
   common::ApplyFormStyle(this);

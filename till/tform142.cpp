@@ -28,6 +28,8 @@ const QColor kCompanyColours[4] = {QColor(), QColor(0, 174, 174), QColor(213, 17
 
 TForm142::TForm142(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form142"));
   Form142 = this;
   common::ApplyFormStyle(this);

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -459,7 +458,7 @@ bool TForm53::eventFilter(QObject* watched, QEvent* event) {
     if (w && w->window() == this) return true;
   }
   // A move in the list, even one that stays on its only row, or a click on it, chooses
-  // the row the cashier is looking at.
+  // the row the cashier is looking at (a search, or the list read again, never does).
   if (watched == DBGrid3 && event->type() == QEvent::KeyPress) {
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Up:
@@ -584,11 +583,16 @@ void TForm53::search(till::TillQuery query) {
     else ADOQuery1->last();
   });
   if (query != till::TillQuery::kNumberSearch) clearTotals();
+  // The number typed chooses the prescription it finds; any other search lands on a row
+  // nobody chose.
+  if (query == till::TillQuery::kNumberSearch && till::CurrentTillRow(*ADOQuery1)) rowChosen_ = true;
+  else unchoose(till::NoChoice::kListRead);
 }
 
 void TForm53::refresh(std::optional<qint64> keepKey) {
   const std::optional<till::TillStatement> s = till::TillListStatement(till::TillQuery::kRefresh, texts());
-  const QScopedValueRollback<bool> reading(listing_, true);
+  // On its first row, which nobody chose.
+  if (!keepKey) unchoose(till::NoChoice::kListRead);
   common::Guarded(this, [&] {
     till::OpenTillList(*ADOQuery1, *s);
     ADOQuery1->first();
@@ -598,8 +602,7 @@ void TForm53::refresh(std::optional<qint64> keepKey) {
     ADOQuery1->last();
     // The prescription the cashier was on is no longer listed (taken or deleted elsewhere):
     // the row the list lands on is not his choice.
-    rowChosen_ = false;
-    unchosenWhy_ = Unchosen::kRowGone;
+    unchoose(till::NoChoice::kRowGone);
   });
 }
 
@@ -608,7 +611,6 @@ bool TForm53::statusActionsAllowed() const {
 }
 
 void TForm53::currentChanged() {
-  if (!listing_) rowChosen_ = true;
   const bool edited = ADOQuery1->isOpen() && ADOQuery1->recNo() >= 0 &&
                       ADOQuery1->text(QStringLiteral("VRAISH")) == kEditedMark;
   DBEdit19->setVisible(edited);
@@ -684,48 +686,48 @@ void TForm53::Button12Click() {
 
 bool TForm53::refuseUnchosenRow() {
   if (rowChosen_ || !till::CurrentTillRow(*ADOQuery1)) return false;
-  switch (unchosenWhy_) {
-    case Unchosen::kRefusal:
-      say(QStringLiteral("فهرست پس از رد شدن ثبت قبلي دوباره خوانده شد و نسخه اي انتخاب نشده است. نسخه را با شماره "
-                         "آن يا در فهرست انتخاب کنيد."));
-      break;
-    case Unchosen::kCardNotBooked:
-      say(QStringLiteral("پرداخت کارتي قبلي در صندوق ثبت نشد (پيغام آن را ببينيد). نسخه را با شماره آن يا در فهرست "
-                         "انتخاب کنيد."));
-      break;
-    case Unchosen::kRowGone:
-      say(QStringLiteral("نسخه اي که انتخاب شده بود ديگر در فهرست نيست و فهرست دوباره خوانده شد. نسخه را با شماره آن "
-                         "يا در فهرست انتخاب کنيد."));
-      break;
-    case Unchosen::kCardBooked:
-      say(QStringLiteral("پرداخت کارتي نسخه قبلي ثبت شد. نسخه بعدي را با شماره آن يا در فهرست انتخاب کنيد."));
-      break;
-  }
+  say(till::ChooseARowMessage(unchosenWhy_, lastStored_));
   return true;
 }
 
-void TForm53::unchooseAfterRefusal() {
+void TForm53::unchoose(till::NoChoice why, const QString& stored) {
   rowChosen_ = false;
-  unchosenWhy_ = Unchosen::kRefusal;
+  unchosenWhy_ = why;
+  if (why == till::NoChoice::kStored) lastStored_ = stored;
 }
 
 void TForm53::book(Action action, bool fromKey) {
   const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
   if (!row) return;
   if (!Panel12->isVisible() && refuseUnchosenRow()) return;
+  // Paid already: booked again only when the cashier says so, told how it was paid.
+  if (row->status != till::kWaiting) {
+    till::HowPaid paid;
+    if (!common::Guarded(this, [&] { paid = till::ReadHowPaid(*conn_, row->key, row->number); })) return;
+    const QString question = till::BookAgainQuestion(action, *row, paid);
+    if (!question.isEmpty()) {
+      common::AskYesNo(this, question, common::DefaultAnswer::No,
+                       [this, action, fromKey, r = *row] { bookRow(action, fromKey, r); });
+      return;
+    }
+  }
+  bookRow(action, fromKey, *row);
+}
+
+void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row) {
   const QVariantMap header = printHeader();
   const till::TillStamp stamp = till::CurrentStamp();
   till::BookingResult r;
   if (!common::Guarded(this, [&] {
         switch (action) {
           case Action::kReceived:
-            r = till::BookReceived(*conn_, *row, stamp);
+            r = till::BookReceived(*conn_, row, stamp);
             break;
           case Action::kNonCash:
-            r = till::BookNonCash(*conn_, *row, stamp);
+            r = till::BookNonCash(*conn_, row, stamp);
             break;
           case Action::kWaiting:
-            r = till::SetWaiting(*conn_, *row, stamp);
+            r = till::SetWaiting(*conn_, row, stamp);
             break;
         }
       }))
@@ -733,15 +735,16 @@ void TForm53::book(Action action, bool fromKey) {
   if (!r.booked()) {
     // Read again, on the refused prescription while it is still listed; the next booking
     // waits for the cashier to choose one.
-    refresh(row->key);
-    unchooseAfterRefusal();
+    refresh(row.key);
+    unchoose(till::NoChoice::kRefusal);
     say(r.message);
     return;
   }
   if (action != Action::kWaiting && !(fromKey && action == Action::kNonCash) && !Panel12->isVisible())
-    Edit38->setText(QString::number(row->payable));
+    // A customer return's amount is money given back: the last sale shows it negative.
+    Edit38->setText(QString::number(till::CollectedAmount(row)));
   // Booked first; a print that fails is told on its own.
-  if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row->key);
+  if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row.key);
   // The number typed is emptied before the list is read again: a number too short to
   // search by must not leave the waiting prescriptions out of the list.
   if (action == Action::kReceived) {
@@ -753,6 +756,8 @@ void TForm53::book(Action action, bool fromKey) {
   // just booked among them.
   if (!Edit10->text().isEmpty()) Edit10->clear();
   Edit32->setText(QString::number(collection_.sum()));
+  // The list stands on its first row, which nobody chose.
+  unchoose(till::NoChoice::kStored, till::StoredBookingSentence(action, row.number));
   focusAfterAction(action == Action::kNonCash && !fromKey);
 }
 
@@ -805,10 +810,12 @@ void TForm53::number9Left() {
 void TForm53::Button26Click() {
   if (!Panel12->isVisible()) return;
   CheckBox6->setChecked(false);
+  std::vector<qint64> booked;
   if (!collection_.empty()) {
     till::SplitResult r;
     if (!common::Guarded(this, [&] { r = till::BookNonCashTogether(*conn_, collection_.rows(), till::CurrentStamp()); }))
       return;
+    booked = r.booked;
     Edit38->setText(QString::number(collection_.sum()));
     if (!r.notBooked.empty()) say(r.message);
   }
@@ -816,6 +823,7 @@ void TForm53::Button26Click() {
   showCollection();
   Panel12->hide();
   refresh();
+  if (!booked.empty()) unchoose(till::NoChoice::kStored, till::StoredTogetherSentence(booked, 0));
 }
 
 void TForm53::Button27Click() {
@@ -854,7 +862,7 @@ void TForm53::Button25Click() {
     if (!check.ok()) {
       const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
       refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
-      if (!collecting) unchooseAfterRefusal();
+      if (!collecting) unchoose(till::NoChoice::kRefusal);
       say(check.refusal);
       return;
     }
@@ -867,10 +875,12 @@ void TForm53::Button25Click() {
       Panel12->hide();
     }
     Edit38->setText(QString::number(s.amount));
-    // Charged but not booked (on all or some): never told later that it was booked.
-    if (!s.notBooked.empty()) unchosenWhy_ = Unchosen::kCardNotBooked;
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
+    // Booked (a late answer too): the row the list is on is nobody's choice.  Charged but
+    // not booked (on all or some): never told later that it was booked.
+    if (!s.notBooked.empty()) unchoose(till::NoChoice::kCardNotBooked);
+    else unchoose(till::NoChoice::kStored, till::StoredTogetherSentence(s.booked, s.amount));
     {
       QSignalBlocker block(Edit9);
       Edit9->clear();
@@ -890,10 +900,7 @@ void TForm53::Button25Click() {
     if (byItself) holdKeysAfterCardWindow();
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
-    if (byItself) {
-      rowChosen_ = false;
-      unchosenWhy_ = Unchosen::kCardBooked;
-    }
+    if (byItself) unchoose(till::NoChoice::kListRead);
     if (byItself) {
       listReadAgain_ = true;
       releaseKeysWhenBack();

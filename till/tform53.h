@@ -12,6 +12,7 @@
 
 #include "common/db_controls.h"
 #include "till/core/collection.h"
+#include "till/core/till_choice.h"
 #include "till/core/till_list.h"
 
 namespace common {
@@ -110,7 +111,7 @@ class TForm53 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class Action { kReceived, kNonCash, kWaiting };
+  using Action = till::TillAction;
   void buildList();
   void buildActions();
   void buildView();
@@ -132,6 +133,8 @@ class TForm53 : public QWidget {
   void releaseKeysWhenBack();
   bool statusActionsAllowed() const;
   void book(Action action, bool fromKey);
+  // The booking itself, of the row the cashier chose (asked about when it did not wait).
+  void bookRow(Action action, bool fromKey, const till::TillRow& row);
   void afterAction(bool keepNumber);
   void currentChanged();
   void showCurrentText(QLabel* field, const QString& text);
@@ -150,19 +153,18 @@ class TForm53 : public QWidget {
   db::Connection* conn_;
   common::FunctionKeys* keys_ = nullptr;
   bool keysHeld_ = false;
-  // After a card payment the card window closed by itself, the list is read again on its
-  // first row, which the cashier has not chosen: a booking acts only once a row is chosen
-  // (by its number, a search or a move in the list), so that a second key pressed for the
-  // paid prescription never books the next one.
-  bool rowChosen_ = true;
-  // So too after a booking or a card payment was refused and the list read again: the
-  // list stays on the refused prescription, which the cashier has to choose again.  Why
-  // nothing is chosen decides what the cashier is told.
-  enum class Unchosen { kCardBooked, kCardNotBooked, kRefusal, kRowGone };
-  Unchosen unchosenWhy_ = Unchosen::kCardBooked;
-  bool listing_ = false;  // the till itself is reading its list again
+  // The row the list is on was chosen by the cashier: a move or a click in the list, or a
+  // number of five figures typed.  After any booking (cash, non-cash, back to waiting, a
+  // collection, a card payment), after a refusal and whenever a search, the opening or an
+  // emptied search field reads the list again, the row it lands on is nobody's choice: a
+  // booking acts only once a row is chosen, so that a second key pressed for the
+  // prescription just booked never books the next one.  Why nothing is chosen decides what
+  // the cashier is told.
+  bool rowChosen_ = false;
+  till::NoChoice unchosenWhy_ = till::NoChoice::kListRead;
+  QString lastStored_;  // the booking stored last, in the cashier's words
   bool refuseUnchosenRow();
-  void unchooseAfterRefusal();
+  void unchoose(till::NoChoice why, const QString& stored = {});
   bool activeAgain_ = false;    // held: the till window was activated since the card window closed
   bool listReadAgain_ = false;  // held: the list was read again since
   till::Collection collection_;

@@ -11,7 +11,8 @@
 void TForm53::buildMoney() {
   totals = new TillTotalsStrip(conn_, this);
   totals->searchTexts = [this] { return texts(); };
-  totals->afterCompute = [this] { Button4->setFocus(); };
+  // Never onto a booking button, where Enter would book money nobody handed over.
+  totals->afterCompute = [this] { focusAfterAction(false); };
   Button15 = new QPushButton(QStringLiteral(" گزارش صندوق"), this);
   Button15->setObjectName(QStringLiteral("Button15"));
   if (auto* page = qobject_cast<QVBoxLayout*>(layout())) {

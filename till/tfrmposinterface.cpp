@@ -131,9 +131,8 @@ TfrmPosInterface::TfrmPosInterface(db::Connection* conn, std::shared_ptr<till::C
   form->addRow(QStringLiteral("مبلغ (ريال):"), txtPaymentAmount);
   form->addRow(QStringLiteral("شرکت:"), Edit1);
   form->addRow(QStringLiteral("بانک:"), Edit2);
-  // A left-to-right mark keeps the colon after the Latin word in the right-to-left dialog.
-  form->addRow(QStringLiteral("IP:\u200E"), txtIPAddress);
-  form->addRow(QStringLiteral("Port:\u200E"), txtPortNo);
+  form->addRow(QStringLiteral("نشاني شبکه پايانه:"), txtIPAddress);
+  form->addRow(QStringLiteral("درگاه پايانه:"), txtPortNo);
   form->addRow(QStringLiteral("شماره فاکتور:"), txtInvoiceNumber);
   form->addRow(QStringLiteral("کامپيوتر:"), Edit3);
   auto* buttons = new QHBoxLayout;

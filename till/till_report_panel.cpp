@@ -37,11 +37,12 @@ TillTotalsStrip::TillTotalsStrip(db::Connection* conn, QWidget* parent) : QFrame
   ReceivedReturnsSum = ReadOnly(this, QStringLiteral("ReceivedReturnsSum"), {}, kUnfocused, FieldKind::Latin);
   WaitingReturnsCount = ReadOnly(this, QStringLiteral("WaitingReturnsCount"), {}, kUnfocused, FieldKind::Latin);
   WaitingReturnsSum = ReadOnly(this, QStringLiteral("WaitingReturnsSum"), {}, kUnfocused, FieldKind::Latin);
+  DeletedCount = ReadOnly(this, QStringLiteral("DeletedCount"), {}, kUnfocused, FieldKind::Latin);
+  DeletedSum = ReadOnly(this, QStringLiteral("DeletedSum"), {}, kUnfocused, FieldKind::Latin);
   // The received prescriptions on the first row, the waiting ones on the second; each
   // with its customer returns beside it.
   auto* g = new QGridLayout(this);
   g->setContentsMargins(0, 0, 0, 0);
-  g->addWidget(Button5, 0, 0, 2, 1);
   const std::pair<const char*, QLineEdit*> rows[2][4] = {
       {{":تعدادفاکتور", Edit1},
        {":جمع مبلغ قابل پرداخت فاکتورها", DBEdit1},
@@ -62,12 +63,20 @@ TillTotalsStrip::TillTotalsStrip(db::Connection* conn, QWidget* parent) : QFrame
       g->addWidget(field, r, c++);
     }
   }
+  // The received prescriptions deleted since, on a row of their own.
+  auto* deleted = new QLabel(common::RightToLeftCaption(QStringLiteral(":حذف شده پس از دريافت (تعداد / جمع)")), this);
+  deleted->setObjectName(QStringLiteral("LabelDeleted"));
+  labels << deleted;
+  g->addWidget(Button5, 0, 0, 3, 1);
+  g->addWidget(deleted, 2, 1, 1, 3);
+  g->addWidget(DeletedCount, 2, 4);
+  g->addWidget(DeletedSum, 2, 5, 1, 2);
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
 }
 
 QList<QLineEdit*> TillTotalsStrip::figures() const {
   return {Edit1, DBEdit1, ReceivedReturnsCount, ReceivedReturnsSum, Edit6, DBEdit12, WaitingReturnsCount,
-          WaitingReturnsSum};
+          WaitingReturnsSum, DeletedCount, DeletedSum};
 }
 
 void TillTotalsStrip::clear() {
@@ -84,6 +93,8 @@ void TillTotalsStrip::Button5Click() {
     DBEdit1->setText(common::FormatRials(t.receivedSum));
     ReceivedReturnsCount->setText(QString::number(t.receivedReturns));
     ReceivedReturnsSum->setText(common::FormatRials(t.receivedReturnsSum));
+    DeletedCount->setText(QString::number(t.deletedCount));
+    DeletedSum->setText(common::FormatRials(t.deletedSum));
   }
   if (t.waitingComputed) {
     Edit6->setText(QString::number(t.waitingCount));

@@ -26,11 +26,12 @@ class TillTotalsStrip : public QFrame {
   QLineEdit *Edit6, *DBEdit12;   // waiting: count, sum
   QLineEdit *ReceivedReturnsCount, *ReceivedReturnsSum;  // the customer returns among the received
   QLineEdit *WaitingReturnsCount, *WaitingReturnsSum;    // and among the waiting
-  QList<QLabel*> labels;         // Label16 .. Label23
+  QLineEdit *DeletedCount, *DeletedSum;  // received, then deleted from the archive
+  QList<QLabel*> labels;         // Label16 .. Label23, then the deleted ones' label
 
   // The search fields as the till shows them.
   std::function<till::TillSearchTexts()> searchTexts;
-  // Where the focus goes after a computation ("F1 دريافت گرديد").
+  // Where the focus goes after a computation.
   std::function<void()> afterCompute;
 
   void Button5Click();

@@ -15,6 +15,7 @@
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "common/screen_parts.h"
 #include "db/connection.h"
@@ -219,6 +220,8 @@ void TForm15::buildSearch() {
 void TForm15::buildLine() {
   QHBoxLayout* h = buildLineRow();
   MaskEdit2->setMaxLength(11);
+  // A digit beyond the count's length sets it back to what it held on entry.
+  common::RefuseDigitsBeyond(MaskEdit2, {QStringLiteral("تعداد"), 11, 0, common::RefusedDigit::kTextOnEntry});
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(Panel3);

@@ -169,6 +169,8 @@ bool Restricted(const QString& jobCode) { return jobCode == QLatin1String("8") |
 
 TForm119::TForm119(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button1); });
   setObjectName(QStringLiteral("Form119"));
   Form119 = this;
   common::ApplyFormStyle(this);

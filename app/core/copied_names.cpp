@@ -20,27 +20,6 @@ constexpr int kPatientNameWidth = 200;
 // A supplier's name as the supplier list keeps it ("FROSHA").
 constexpr int kSupplierWidth = 200;
 
-QString WidenSql(const WidenedColumn& c) {
-  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-      .arg(db::Dialect::quote(QLatin1String(c.table)), db::Dialect::quote(QLatin1String(c.column)))
-      .arg(c.width);
-}
-
-QStringList WidenStatements() {
-  QStringList sql;
-  for (const WidenedColumn& c : WidenedNameColumns()) sql << WidenSql(c);
-  return sql;
-}
-
-// SQLite keeps a text of any length: only PostgreSQL's columns are altered, those of the
-// tables this database has (a site may lack a module's tables).
-void Widen(db::Connection& conn) {
-  if (!conn.dialect().isPostgres()) return;
-  const QStringList tables = conn.database().tables();
-  for (const WidenedColumn& c : WidenedNameColumns())
-    if (tables.contains(QLatin1String(c.table))) conn.exec(WidenSql(c));
-}
-
 }  // namespace
 
 const std::vector<const char*>& OperatorNameColumns() {
@@ -127,7 +106,7 @@ const std::vector<WidenedColumn>& WidenedNameColumns() {
 }
 
 std::vector<db::Migration> CopiedNameMigrations() {
-  return {{kCopiedNamesModule, 1, {}, Widen, WidenStatements()}};
+  return {db::WidenTextColumns(kCopiedNamesModule, 1, WidenedNameColumns())};
 }
 
 }  // namespace app

@@ -22,11 +22,7 @@ inline constexpr int kDisplayNameWidth = 2 * kUserNamePartWidth + 1;
 const std::vector<const char*>& OperatorNameColumns();
 
 // A column made wider for the names it receives.
-struct WidenedColumn {
-  const char* table;
-  const char* column;
-  int width;
-};
+using WidenedColumn = db::WidenedText;
 const std::vector<WidenedColumn>& WidenedNameColumns();
 
 // The step that widens them.  It runs after every module's tables exist (the program

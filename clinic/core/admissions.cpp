@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "clinic/core/fee_rows.h"
+#include "clinic/core/schema.h"
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "common/core/typed_text.h"
@@ -211,7 +212,7 @@ RegistrationResult RegisterAdmission(db::Connection& conn, const AdmissionDraft&
       {&workGroup, 50, "Edit18", "گروه کاري"},
       {&d.notes, 300, "Memo1", "توضيحات"},
       {&d.time, 50, "Edit3", "ساعت"},
-      {&d.admittedBy, 50, "Edit12", "پذيرش"},
+      {&d.admittedBy, kAdmittedByWidth, "Edit12", "پذيرش"},
       {&d.operatorFirst, 60, "DBEdit10", "نام اپراتور"},
       {&d.operatorFamily, 60, "DBEdit11", "نام خانوادگي اپراتور"},
   };

@@ -130,9 +130,8 @@ bool MarkVisitedByPage(db::Connection& conn, const DeskPhysician& who, qint64 ke
   return q.rowsAffected() > 0;
 }
 
-bool Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
+void Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
               const QString& today) {
-  if (!who.owns(current)) return false;
   const QString status = what == Announcement::kCall ? kCalling : kExamining;
   // One statement: two desks of one physician, or a desk and the monitor's RESET, never
   // leave two rows; an existing row keeps its name and speciality.
@@ -148,7 +147,6 @@ bool Announce(db::Connection& conn, const DeskPhysician& who, const Admission& c
       .add(QString::number(current.queueNumber))
       .add(today)
       .exec();
-  return true;
 }
 
 void LeaveDesk(db::Connection& conn, const DeskPhysician& who) {

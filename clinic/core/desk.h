@@ -13,8 +13,8 @@ class Connection;
 // The physician's desk and the waiting room's call monitor, without widgets.
 //
 // An admission belongs to the physician when both its "NAMEPZ" equals the user's
-// family column and its "NAMEPZB" the user's name column; every list of the day, every
-// change of a visit state and every announcement asks both.  The desk writes nothing of
+// family column and its "NAMEPZB" the user's name column; every list of the day and every
+// change of a visit state asks both.  An announcement calls whatever row is current.  The desk writes nothing of
 // an admission but its visit state (and the time of the first page), by key, in one
 // statement, so whatever the reception or the services billing changed meanwhile stays.
 //
@@ -64,10 +64,11 @@ bool MarkVisitedByPage(db::Connection& conn, const DeskPhysician& who, qint64 ke
 
 // ---- The call table ----
 enum class Announcement { kCall, kExamining };
-// Announces the admission's queue number under the physician's names; false (nothing
-// written) when the admission is not the physician's.  The speciality is taken from the
-// admission only when the physician's row is new.
-bool Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
+// Announces the admission's queue number under the physician's names, whoever's the
+// admission is (a booklet search lists other physicians' rows, and the call is the
+// physician's own).  The speciality is taken from the admission only when the physician's
+// row is new.
+void Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
               const QString& today);
 // The physician leaves the desk: the row goes.
 void LeaveDesk(db::Connection& conn, const DeskPhysician& who);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "clinic/core/admissions.h"
+#include "clinic/core/schema.h"
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -71,7 +72,11 @@ bool IsBlankDate(const QString& text) {
 
 }  // namespace
 
-std::vector<db::Migration> ReferralMigrations() { return {{kReferralsModule, 1, ReferralSql(), {}}}; }
+std::vector<db::Migration> ReferralMigrations() {
+  return {{kReferralsModule, 1, ReferralSql(), {}},
+          // Who admitted the patient, copied from the admission whole.
+          db::WidenTextColumns(kReferralsModule, 2, {{"PZ4", "paziresh", kAdmittedByWidth}})};
+}
 
 ReferralPatient PatientOfAdmission(const Admission& a) {
   ReferralPatient p;
@@ -133,7 +138,7 @@ ReferralResult RegisterReferral(db::Connection& conn, const ReferralDraft& d) {
   text("NAMEPZB", d.physicianLast, kTextWidth);
   text("TAKHASOSPZ", d.speciality, kTextWidth);
   text("PZMOAREF", d.referringPhysician, kTextWidth);
-  text("paziresh", d.admittedBy, kTextWidth);
+  text("paziresh", d.admittedBy, kAdmittedByWidth);
   if (age) row.insert(QStringLiteral("CN"), int(*age));
   text("MOAREFE", d.kind, kTextWidth);
   text("MARAKZTARAF", d.centre, kCentreWidth);

@@ -113,7 +113,9 @@ QStringList PersonnelSql() {
 std::vector<db::Migration> ClinicMigrations() {
   QStringList all = ClinicSql();
   all << PersonnelSql();
-  return {{kModule, 1, all, {}}};
+  return {{kModule, 1, all, {}},
+          db::WidenTextColumns(kModule, 2,
+                               {{"PPDARMANGAH", "paziresh", kAdmittedByWidth}, {"ZPPDARMANGAH", "paziresh", kAdmittedByWidth}})};
 }
 
 void SeedClinicDemo(db::Connection& conn, const QString& today) {

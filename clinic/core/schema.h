@@ -32,6 +32,12 @@ namespace clinic {
 inline constexpr const char* kModule = "clinic";
 std::vector<db::Migration> ClinicMigrations();
 
+// Who admitted the patient ("paziresh" of the admissions, their deletion log, the
+// referral letters and the services documents): the receptionist's whole display name,
+// given name, a blank and family of the users' list (60 letters each), or a reception
+// physician's names.
+inline constexpr int kAdmittedByWidth = 200;
+
 // The demonstration clinic: the quick code 24, work groups, two physicians (the first
 // shares its names with the demonstration manager, so that the desk finds them), a
 // family in the personnel tables and a few admissions of today.  Adds nothing to a

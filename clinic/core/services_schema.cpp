@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "clinic/core/schema.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "db/text_fold.h"
@@ -79,7 +80,10 @@ void ArchiveIndexes(db::Connection& conn) {
 }  // namespace
 
 std::vector<db::Migration> ServicesMigrations() {
-  return {{QString::fromLatin1(kServicesModule), 1, ServicesSql(), ArchiveIndexes}};
+  return {{QString::fromLatin1(kServicesModule), 1, ServicesSql(), ArchiveIndexes},
+          // Who admitted the patient, copied from the admission whole.
+          db::WidenTextColumns(QString::fromLatin1(kServicesModule), 2,
+                               {{"PP2", "paziresh", kAdmittedByWidth}, {"PP", "paziresh", kAdmittedByWidth}})};
 }
 
 void SeedServicesDemo(db::Connection& conn, const QString& today, const QString& userFamily, const QString& userName) {

@@ -18,6 +18,9 @@
 namespace common {
 
 using Rials = qint64;
+// The largest amount a card payment carries (the terminal takes a 32-bit amount): a fee
+// the patient pays, paid by card, is never above it.
+inline constexpr Rials kMaxCardAmount = 2147483647;
 
 enum class ParseError {
   kNone,

@@ -593,7 +593,9 @@ void ArchivePanel::Button11Click() {
       return;
     }
   }
-  auto* w = common::Question(kConfirmDeletion, common::DefaultAnswer::No);
+  QString question;
+  if (!common::Guarded(this, [&] { question = DeletionQuestion(*conn_, *number); })) return;
+  auto* w = common::Question(question, common::DefaultAnswer::No);
   w->setObjectName(QStringLiteral("Form37"));
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->onFirst([this] { deleteCurrent(); });

@@ -14,6 +14,7 @@ void LineChain::nextItem() {
   typedMark_.clear();
   override_.clear();
   pricingFailed_ = false;
+  forNothingAgreed_ = false;
 }
 
 void LineChain::mergeInto(qint64 rid, qint64 cod1) { merge_ = Merge{rid, cod1}; }

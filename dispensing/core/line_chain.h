@@ -49,6 +49,11 @@ class LineChain {
   // The item ends (its line is in, the companion comes next): what was the item's goes.
   void nextItem();
 
+  // The dispenser agreed to sell the item without a price (SellsForNothing): asked once
+  // for the item, never for the next.
+  void agreeToSellForNothing() { forNothingAgreed_ = true; }
+  bool agreedToSellForNothing() const { return forNothingAgreed_; }
+
   // ---- A merge: the next line of goods item cod1 takes the place of line rid.
   void mergeInto(qint64 rid, qint64 cod1);
   // The line the addition of a line of cod1 replaces, if any; the merge is then used up
@@ -73,6 +78,7 @@ class LineChain {
   QString typedMark_;
   QString override_;
   bool pricingFailed_ = false;
+  bool forNothingAgreed_ = false;
   struct Merge {
     qint64 rid;
     qint64 cod1;

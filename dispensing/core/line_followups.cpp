@@ -42,18 +42,11 @@ QString PayableRoundedToTens(const QString& payable) {
 }
 
 QString RunningAmount(const QString& previousSale, const QString& payable) {
-  static const QList<qsizetype> separated = {5, 6, 7, 9, 10};
-  qint64 previous = 0;
-  if (separated.contains(previousSale.size())) {
-    QString digits = previousSale;
-    digits.remove(QLatin1Char(','));
-    if (plainDigits(digits)) previous = digits.toLongLong();
-  }
+  // The previous sale as the screen shows it, signed and of any length ("-1,247,500" for
+  // a customer return); a text of another shape counts as 0.
+  const qint64 previous = common::ParseRials(previousSale.trimmed()).valueOr(0);
   // A customer return's payable is negative: it takes from the previous sale.
-  const bool returned = payable.startsWith(QLatin1Char('-'));
-  const QString payableDigits = returned ? payable.mid(1) : payable;
-  qint64 current = plainDigits(payableDigits) ? payableDigits.toLongLong() : 0;
-  if (returned) current = -current;
+  const qint64 current = common::ParseRials(payable.trimmed()).valueOr(0);
   const qint64 sum = current + previous;
   QString text = QString::number(sum < 0 ? -sum : sum);
   if (text.size() >= 4 && text.size() <= 8)

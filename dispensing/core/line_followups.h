@@ -35,9 +35,11 @@ std::optional<QString> MergedCount(const QString& a, const QString& b);
 QString PayableRoundedToTens(const QString& payable);
 
 // The running amount: the payable added to the previous sale's amount as the screen shows
-// it ("1,250,000"; a text of another shape counts as 0), written with "," every three
-// digits when it has 4 to 8 digits and as plain digits otherwise.  A negative payable
-// (a customer return) is taken from the previous sale.
+// it, signed and of any length ("1,250,000", "-1,247,500", "980"; a text of another shape
+// counts as 0), written with "," every three digits when it has 4 to 8 digits and as
+// plain digits otherwise, after a "-" when it is negative.  Both figures are signed: a
+// customer return's payable is money given back (common::SignedBySaleType), taken from
+// the previous sale.
 QString RunningAmount(const QString& previousSale, const QString& payable);
 
 // The goods items a chain of additions has already added (the line itself, its surplus,

@@ -147,7 +147,18 @@ const QString kLineSelect = QStringLiteral(
     "SELECT \"RID\", \"RADEF\", \"COD1\", \"NAME1\", \"NAMBER\", \"ARTICL\", \"SALE1\", \"SALTOT\", \"SAHMSA\", "
     "\"SAHMBE\" FROM \"C\" ");
 
+// No price: an empty text, or one that reads as 0.
+bool NoPrice(const QString& text) {
+  const QString t = text.trimmed();
+  return t.isEmpty() || common::ParseRials(t).valueOr(-1) == 0;
+}
+
 }  // namespace
+
+bool SellsForNothing(const LineDraft& d) {
+  if (d.prescribed && d.prescribed->itemOpen && !NoPrice(d.prescribed->adres5)) return false;
+  return NoPrice(d.sale1) && NoPrice(d.unitPrice);
+}
 
 QVariantMap LineColumns(const LineDraft& d, bool append) {
   QVariantMap v;

@@ -70,6 +70,14 @@ struct LineDraft {
   std::optional<PrescribedLine> prescribed;  // while an electronic prescription is on the screen
 };
 
+// A line that would sell its goods for nothing: the goods item has no price, neither an
+// approved price ("SALE1") nor a sale price ("SALE", the line's unit price), each 0 or
+// empty, and no insurer's price of a prescribed item stands for them.  The screen asks
+// before such a line goes in (kSellForNothingQuestion, "خير" the default).
+bool SellsForNothing(const LineDraft& draft);
+inline const QString kSellForNothingQuestion =
+    QStringLiteral("«%1» قيمت ندارد (قيمت مصوبه و قيمت فروش صفر يا خالي است) و بدون مبلغ فروخته مي شود. ادامه مي دهيد؟");
+
 struct AddLineOptions {
   bool warnStockBelowZero = false;  // global option "پيغام موجودي کمتر ازصفر"
   bool stockKept = true;            // "CANBAR.ANBAR" is not "خير"

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QJsonArray>
 #include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 
 #include "common/core/money.h"
 #include "common/core/sales_lines.h"
+#include "dispensing/core/rule_values.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
@@ -101,6 +103,121 @@ QStringList ConfirmationStates(db::Connection& conn, const QString& service, con
 std::function<void(db::Connection&)>& AfterClaimHook() {
   static std::function<void(db::Connection&)> hook;
   return hook;
+}
+
+constexpr const char* kInsertClaimedLine =
+    "INSERT INTO \"SALE_CLAIM_LINE\" (\"NUMFA\", \"SERVICE\", \"IDENTIFIER\", \"COD1\", \"GENERIC\", \"NAMBER\", "
+    "\"SAHMSA\", \"SAHMBE\", \"TOTAL\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void InsertClaimedLine(db::Connection& conn, qint64 number, const QString& service, const QString& identifier,
+                       const ClaimedLine& l) {
+  conn.exec(QString::fromLatin1(kInsertClaimedLine),
+            {number, service, identifier, l.goodsCode > 0 ? QVariant(l.goodsCode) : QVariant(QMetaType(QMetaType::LongLong)),
+             l.genericCode.trimmed().left(kCodeWidth), l.count.toString(), l.organisation, l.insured, l.total});
+}
+
+// The sale claims what the owner's hand-back recorded of each confirmed line, before the
+// record is spent.
+void KeepClaimedLines(db::Connection& conn, qint64 owner, const QString& service, const QString& identifier,
+                      qint64 number) {
+  if (!Holds(conn, QStringLiteral("SALE_CLAIM_LINE"))) return;
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"COD5\", \"COVERED\", \"ORGSHARE\", \"INSSHARE\", \"APPROVED\" "
+                                   "FROM \"HANDED_BACK_SHARE\" WHERE \"OPRUID\" = ? ORDER BY \"RID\""));
+  q.add(owner).exec();
+  std::vector<ClaimedLine> lines;
+  while (q.next()) {
+    ClaimedLine l;
+    l.goodsCode = q.value(0).toString().trimmed().toLongLong();
+    l.genericCode = q.value(1).toString();
+    l.count = common::Quantity::Whole(q.value(2).toLongLong());
+    l.organisation = q.value(3).toLongLong();
+    l.insured = q.value(4).toLongLong();
+    l.total = q.value(5).toLongLong();
+    lines.push_back(l);
+  }
+  for (const ClaimedLine& l : lines) InsertClaimedLine(conn, number, service, identifier, l);
+}
+
+// The lines the journal keeps with the insurer's applied confirmation of the prescription,
+// newest confirmation first; nothing when it keeps none.
+std::vector<ClaimedLine> JournalConfirmedLines(db::Connection& conn, const QString& service, const QString& identifier) {
+  std::vector<ClaimedLine> out;
+  if (!Holds(conn, QStringLiteral("SERVICE_JOURNAL"))) return out;
+  const bool health = service == kHealthInsurerService;
+  db::Query q(conn, QStringLiteral("SELECT \"OPERATION\", \"REQUEST_KEY\", \"IDENTIFIER\", \"ANSWER\" FROM "
+                                   "\"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"STATE\" = 'applied' AND "
+                                   "\"OPERATION\" IN (?, ?) ORDER BY \"ID\" DESC"));
+  q.add(service);
+  if (health) q.add(QStringLiteral("confirmation")).add(QStringLiteral("paper_confirmation"));
+  else q.add(QStringLiteral("registration")).add(QStringLiteral("registration"));
+  q.exec();
+  while (q.next()) {
+    const QString operation = q.value(0).toString();
+    const QJsonObject answer = QJsonDocument::fromJson(q.value(3).toString().toUtf8()).object();
+    QString id;
+    if (!health) {
+      id = q.value(2).toString();
+    } else if (operation == QLatin1String("confirmation")) {
+      id = q.value(1).toString();
+    } else {
+      const QJsonValue v = answer.value(QStringLiteral("trackingCode"));
+      id = v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+    }
+    if (Identifier(id) != identifier) continue;
+    const auto text = [](const QJsonObject& o, const char* name) {
+      const QJsonValue v = o.value(QLatin1String(name));
+      return v.isDouble() ? QString::number(v.toDouble(), 'f', 4) : v.toString();
+    };
+    if (health) {
+      for (const QJsonValue& v : answer.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject c = v.toObject();
+        ClaimedLine l;
+        l.genericCode = c.value(QStringLiteral("genericCode")).toString();
+        const qint64 covered = ConfirmedWhole(text(c, "covered"));
+        l.count = common::Quantity::Whole(covered);
+        l.organisation = ConfirmedWhole(text(c, "organisationShare"));
+        l.total = text(c, "total").trimmed().isEmpty() ? covered * ConfirmedWhole(text(c, "unitPrice"))
+                                                        : ConfirmedWhole(text(c, "total"));
+        l.insured = text(c, "insuredShare").trimmed().isEmpty() ? std::max<qint64>(0, l.total - l.organisation)
+                                                                 : ConfirmedWhole(text(c, "insuredShare"));
+        out.push_back(l);
+      }
+    } else {
+      for (const QJsonValue& v : answer.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject c = v.toObject();
+        ClaimedLine l;
+        l.genericCode = c.value(QStringLiteral("DrugCode")).toString();
+        const qint64 count = ConfirmedWhole(text(c, "RequestedCount"));
+        l.count = common::Quantity::Whole(count);
+        l.organisation = ConfirmedWhole(text(c, "SumIsnotePatient"));
+        l.total = count * ConfirmedWhole(text(c, "UnitItemPrice"));
+        l.insured = l.total - l.organisation;
+        out.push_back(l);
+      }
+    }
+    return out;
+  }
+  return out;
+}
+
+// The goods of the owner's first insured work line that the hand-back's confirmation holds
+// (by goods code, or the goods' generic code) and that does not carry the prescription's
+// identifier: a line entered with the prescription's panel put away, priced by the
+// ordinary rules.  Empty when every such line is priced from the confirmation; a line
+// marked non-insured (the units beyond the confirmed count) is not the insurer's.
+QString LineNotPricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& identifier) {
+  const bool goodsKept = Holds(conn, QStringLiteral("D"));
+  db::Query q(conn, QStringLiteral("SELECT c.\"NAME1\", c.\"DOZ1\" FROM \"C\" c WHERE c.\"OPRUID\" = ? AND "
+                                   "COALESCE(c.\"ARTICL\", '') <> ? AND EXISTS (SELECT 1 FROM \"HANDED_BACK_SHARE\" s "
+                                   "WHERE s.\"OPRUID\" = ? AND (s.\"COD1\" = CAST(c.\"COD1\" AS VARCHAR(50))%1)) "
+                                   "ORDER BY c.\"RADEF\", c.\"RID\"")
+                        .arg(goodsKept ? QStringLiteral(" OR (s.\"COD5\" <> '' AND s.\"COD5\" IN (SELECT d.\"COD5\" "
+                                                        "FROM \"D\" d WHERE d.\"COD1\" = c.\"COD1\"))")
+                                       : QString()));
+  q.add(owner).add(kNonInsured).add(owner).exec();
+  while (q.next())
+    if (LineCodeOf(q.value(1).toString()) != LineCodeOf(identifier)) return q.value(0).toString().trimmed();
+  return {};
 }
 
 }  // namespace
@@ -265,19 +382,26 @@ QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales) {
 SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number) {
   SaleClaimResult r;
-  if (!SaleTypeClaims(saleType)) return r;
   const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
   if (!inHand) return r;
   const QString service = inHand->service;
   r.identifier = inHand->identifier;
+  // The lines are priced from what this insurer confirmed: a sale of another sale type
+  // (a free one, another insurer's) would carry those shares under a contract that never
+  // claims them, or claim nothing at all.
+  if (!SaleTypeOfService(service, saleType)) {
+    r.wrongSaleType = true;
+    return r;
+  }
   // Lines priced from what the insurer confirmed of this prescription carry its identifier
   // or no code (a line added with the prescription's panel put away); any other code would
   // take the confirmed shares out of the claim.
   r.notConfirmed = CodeNotConfirmed(*inHand, lineIdentifiers);
   if (!r.notConfirmed.isEmpty()) return r;
-  bool carried = false;
-  for (const QString& l : lineIdentifiers) carried = carried || LineCodeOf(l) == LineCodeOf(r.identifier);
-  if (!carried) return r;
+  r.notPriced = LineNotPricedFromConfirmation(conn, owner, r.identifier);
+  if (!r.notPriced.isEmpty()) return r;
+  // The sale registered with the prescription in hand claims it, whatever its lines carry:
+  // what the insurer confirmed is sold once.
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.
   if (Holds(conn, QStringLiteral("CLAIM_WITHDRAWAL"))) {
     for (const qint64 row : TakeTurn(conn, service, r.identifier)) {
@@ -310,6 +434,7 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
     return r;
   }
   r.claimed = true;
+  KeepClaimedLines(conn, owner, service, r.identifier, number);
   if (AfterClaimHook()) AfterClaimHook()(conn);
   DropHandBack(conn, owner);
   return r;
@@ -411,6 +536,98 @@ QStringList ClaimEarlierSales(db::Connection& conn) {
     }
   }
   return twice;
+}
+
+std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) {
+  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return std::nullopt;
+  ClaimOfSale claim;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?"));
+    q.add(number).exec();
+    if (!q.next()) return std::nullopt;
+    claim.service = q.value(0).toString();
+    claim.identifier = Identifier(q.value(1).toString());
+  }
+  if (!Holds(conn, QStringLiteral("SALE_CLAIM_LINE"))) return claim;
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"GENERIC\", \"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\" FROM "
+                                   "\"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? ORDER BY \"COD1\", \"GENERIC\", \"NAMBER\""));
+  q.add(number).exec();
+  while (q.next()) {
+    ClaimedLine l;
+    l.goodsCode = q.value(0).toLongLong();
+    l.genericCode = q.value(1).toString().trimmed();
+    l.count = common::Quantity::FromVariant(q.value(2)).valueOr(common::Quantity());
+    l.organisation = q.value(3).toLongLong();
+    l.insured = q.value(4).toLongLong();
+    l.total = q.value(5).toLongLong();
+    claim.lines.push_back(l);
+  }
+  return claim;
+}
+
+bool SaleTypeOfService(const QString& service, const QString& saleType) {
+  if (service == kHealthInsurerService) return IsHealthInsurerFamily(saleType);
+  if (service == kSocialSecurityService) return IsSocialSecurityFamily(saleType);
+  return false;
+}
+
+common::Rials ConfirmedWhole(const QString& text) {
+  const common::Parsed<common::Quantity> q = common::Quantity::ParseStored(text.trimmed());
+  return q ? common::MultiplyHalfEven(*q, 1) : 0;
+}
+
+void KeepClaimedLinesOfEarlierSales(db::Connection& conn) {
+  const QStringList tables = db::TableNames(conn);
+  if (!tables.contains(QStringLiteral("SALE_CLAIM")) || !tables.contains(QStringLiteral("C22"))) return;
+  struct Claim {
+    QString service, identifier;
+    qint64 number;
+  };
+  std::vector<Claim> claims;
+  {
+    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\", \"NUMFA\" FROM \"SALE_CLAIM\" ORDER BY \"NUMFA\""));
+    q.exec();
+    while (q.next()) claims.push_back({q.value(0).toString(), Identifier(q.value(1).toString()), q.value(2).toLongLong()});
+  }
+  const bool goodsKept = tables.contains(QStringLiteral("D"));
+  for (const Claim& c : claims) {
+    // The sale's insured lines that carry the prescription, with their goods' generic code.
+    struct SaleLine {
+      ClaimedLine line;
+      bool taken = false;
+    };
+    std::vector<SaleLine> sale;
+    db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", %1, l.\"NAMBER\", l.\"SAHMSA\", l.\"SAHMBE\", l.\"SALTOT\", "
+                                     "l.\"ARTICL\", l.\"DOZ1\" FROM \"C22\" l %2 WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\"")
+                          .arg(goodsKept ? QStringLiteral("d.\"COD5\"") : QStringLiteral("''"),
+                               goodsKept ? QStringLiteral("LEFT JOIN \"D\" d ON d.\"COD1\" = l.\"COD1\"") : QString()));
+    q.add(c.number).exec();
+    while (q.next()) {
+      if (q.value(6).toString() == kNonInsured || LineCodeOf(q.value(7).toString()) != LineCodeOf(c.identifier)) continue;
+      ClaimedLine l;
+      l.goodsCode = q.value(0).toLongLong();
+      l.genericCode = q.value(1).toString().trimmed();
+      l.count = common::Quantity::FromVariant(q.value(2)).valueOr(common::Quantity());
+      l.organisation = q.value(3).toLongLong();
+      l.insured = q.value(4).toLongLong();
+      l.total = q.value(5).toLongLong();
+      sale.push_back({l});
+    }
+    std::vector<ClaimedLine> confirmed = JournalConfirmedLines(conn, c.service, c.identifier);
+    if (confirmed.empty()) {
+      for (const SaleLine& s : sale) InsertClaimedLine(conn, c.number, c.service, c.identifier, s.line);
+      continue;
+    }
+    for (ClaimedLine& l : confirmed) {
+      for (SaleLine& s : sale)
+        if (!s.taken && !l.genericCode.trimmed().isEmpty() && s.line.genericCode == l.genericCode.trimmed()) {
+          s.taken = true;
+          l.goodsCode = s.line.goodsCode;
+          break;
+        }
+      InsertClaimedLine(conn, c.number, c.service, c.identifier, l);
+    }
+  }
 }
 
 }  // namespace dispensing

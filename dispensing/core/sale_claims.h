@@ -123,6 +123,9 @@ struct SaleClaimResult {
   bool withdrawn = false;                  // the insurer's confirmation of it was withdrawn since
   std::optional<WithdrawalSent> withdrawing;  // a withdrawal of it is out, its outcome unknown
   QString notConfirmed;                    // a line carries this code instead: nothing was written
+  bool wrongSaleType = false;              // the sale type is not of the prescription's insurer
+  QString notPriced;                       // the name of a line's goods the insurer confirmed,
+                                           // not priced from it: nothing was written
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale
@@ -141,6 +144,48 @@ struct SaleClaimResult {
 // (notConfirmed), whichever way that code reached the lines.
 SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number);
+// What the insurer confirmed of one line of a claimed sale, kept with the sale in
+// "SALE_CLAIM_LINE" (one row per confirmed line, going with the sale's header): the
+// registration copies it from the hand-back it claims.  A correction of the sale prices
+// its lines from it, and no line claims more than it.
+struct ClaimedLine {
+  qint64 goodsCode = 0;       // "COD1"; 0 when the hand-back did not know the goods
+  QString genericCode;        // "GENERIC"
+  common::Quantity count;     // "NAMBER": the count confirmed
+  common::Rials organisation = 0, insured = 0, total = 0;  // "SAHMSA", "SAHMBE", "TOTAL"
+};
+struct ClaimOfSale {
+  QString service, identifier;
+  std::vector<ClaimedLine> lines;
+};
+// The claim of the registered sale number, with the lines the insurer confirmed; nothing
+// for a sale that claims no prescription.
+std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number);
+// Whether the sale type is of the family of the service's insurer: the health insurer's
+// family, or the social-security one (line_amounts.h prices each by its insurer's rules).
+bool SaleTypeOfService(const QString& service, const QString& saleType);
+// An amount of an insurer's answer in whole rials, an exact half to the even neighbour,
+// as the counter rounds: "98000.5" is 98,000.  Empty or no number: 0.
+common::Rials ConfirmedWhole(const QString& text);
+// The confirmed lines of the sales claimed before they were kept, as the upgrade makes
+// them: from the confirmation the journal holds applied for the prescription, matched to
+// the sale's lines by generic code; where the journal holds no lines, each insured line
+// of the sale that carries the identifier, its stored shares its ceiling.
+void KeepClaimedLinesOfEarlierSales(db::Connection& conn);
+
+// A line of goods the insurer confirmed in the prescription handed back, not priced from
+// that confirmation (the prescription's panel put away when it was entered): %1 the goods,
+// %2 the identifier.
+inline const QString kLineNotPricedFromConfirmation = QStringLiteral(
+    "بيمه «%1» را در نسخه %2 تاييد کرده است، اما رديف آن با سهم تاييد شده بيمه قيمت گذاري نشده است و نسخه ثبت "
+    "نمي شود.\n"
+    "نسخه منتقل شده را با «آشکار» نشان دهيد و رديف را دوباره وارد کنيد، يا با F9 از نسخه منتقل شده صرف نظر کنيد.");
+// A sale of a sale type not of the handed-back prescription's insurer (%1 the sale type,
+// %2 the identifier).
+inline const QString kSaleTypeNotOfHandBack = QStringLiteral(
+    "نسخه %2 بيمه به صفحه فروش منتقل شده است و با نوع فروش «%1» ثبت نمي شود؛ نوع فروش بايد از همان بيمه باشد.\n"
+    "نوع فروش را برگردانيد، يا با F9 از نسخه منتقل شده صرف نظر کنيد.");
+
 // Tests: runs inside the registration's transaction once its claim is written.
 void SetAfterClaimHookForTesting(std::function<void(db::Connection&)> hook);
 inline const QString kPrescriptionSoldBefore = QStringLiteral(

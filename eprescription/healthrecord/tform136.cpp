@@ -56,6 +56,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 TForm136::TForm136(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  common::LeaveByClose(this);  // its close is its leaving path
   Form136 = this;
   setObjectName(QStringLiteral("Form136"));
   // Centred, with no title-bar buttons: "بازگشت" is the way out.

@@ -20,7 +20,10 @@
 #include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "db/session_hold.h"
+#include "db/transaction.h"
 #include "eprescription/healthrecord/core/header_fields.h"
+#include "eprescription/healthrecord/core/items.h"
+#include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/simulator_strip.h"
 
@@ -243,10 +246,10 @@ void TForm143::buildHeaderPanel() {
       {"تاريخ انقضا بيمه", {"Edit62"}},
       {"بيمه گر", {"Edit63", "Edit67", "Edit46"}},
       {"صندوق هاي بيمه ", {"Edit64", "Edit68", "Edit186"}},
-      {"SHEBAD.ID", {"Edit197"}},
-      {"SHEBAD.Type_", {"Edit199"}},
-      {"SHEBAD.Issuer", {"Edit200"}},
-      {"SHEBAD.Assigner", {"Edit201"}},
+      {"شناسه دفترچه", {"Edit197"}},
+      {"نوع شناسه دفترچه", {"Edit199"}},
+      {"صادرکننده دفترچه", {"Edit200"}},
+      {"واگذارکننده دفترچه", {"Edit201"}},
       {"سريال دفترچه", {"Edit225"}},
       {"سهم واحد بيمه", {"Edit226"}},
       {"تاريخ پذيرش", {"Edit229"}},
@@ -271,8 +274,8 @@ void TForm143::buildHeaderPanel() {
       {"ساعت تجويز نسخه", {"Edit241", "Edit245"}},
       {"تعداد تکرار", {"Edit242"}},
       {"CompositionUID", {"Edit58"}},
-      {"PatientUID", {"Edit110"}},
-      {"MessageUID", {"Edit111"}},
+      {"شناسه بيمار در پرونده", {"Edit110"}},
+      {"شناسه پيام", {"Edit111"}},
   };
   const int used = parts::LayOutRows(Panel7, g, rows, 3, header_, 1);
   for (QLineEdit* e : header_) e->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999/99/99")) + 10);
@@ -345,6 +348,34 @@ void TForm143::Button51Click() {
   for (const QString& name : ResetFields()) {
     if (name == QLatin1String("Memo3")) Memo3->clear();
     else header_.value(name)->clear();
+  }
+}
+
+void TForm143::prescriptionGivenUp() {
+  endChoice();
+  const Owner o = dispensingScreen ? dispensingScreen().owner : owner();
+  if (conn_)
+    common::Guarded(this, [&] {
+      db::Transaction tx(*conn_);
+      DeleteItems(*conn_, o);
+      DeleteAllLines(*conn_, o);
+      tx.commit();
+    });
+  for (const QString& name : ResetFields() + ClearFields())
+    if (QLineEdit* e = header_.value(name)) e->clear();
+  Memo3->clear();
+  for (QLineEdit* e : std::as_const(message_)) e->clear();
+  Memo4->clear();
+  Memo5->clear();
+  Edit22->clear();
+  ComboBox1->setCurrentIndex(0);
+  // The panels the patient opened close.
+  for (QFrame* panel : {Panel1, Panel2, Panel6, Panel7, Panel8, Panel10, Panel11, Panel12, Panel13})
+    if (panel) panel->hide();
+  if (conn_) {
+    reopenItems();
+    readLines();
+    renewSums();
   }
 }
 

@@ -81,6 +81,11 @@ class TForm143 : public QWidget {
   // The line the drug was chosen for ended unwritten (refused or abandoned): the choice
   // ends with it, as after a line written.
   void saleLineDropped();
+  // The dispensing screen gave its prescription up (F9, Ins) and starts the next one: the
+  // window starts as just opened, nothing of the patient, the items fetched or the lines
+  // kept for the record stays.  A registered prescription keeps them: its save to the
+  // record (" ثبت نسخه پيچيده شده ") comes after the registration.
+  void prescriptionGivenUp();
 
   // A header field by its name ("Edit52" …, "Memo3" as text): the texts the save composes
   // and the archive stores.

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "common/core/money.h"
@@ -19,6 +20,7 @@
 #include "eprescription/healthrecord/tform143.h"
 #include "eprescription/healthrecord/tform143_parts.h"
 #include "eprescription/healthrecord/core/drug_search.h"
+#include "eprescription/healthrecord/core/header_fields.h"
 #include "eprescription/healthrecord/core/items.h"
 #include "eprescription/healthrecord/core/lines.h"
 #include "eprescription/healthrecord/core/value_sets.h"
@@ -81,9 +83,9 @@ void TForm143::buildDrugChoice() {
                   {"NBKHSH", "Terminology نام دارو"},
                   {"TARIKS", " eRx  کد"}});
   DBGrid3 = Grid(Panel4, "DBGrid3", drugs_,
-                 {{"FullEnBrandName", "FullEnBrandName"},
-                  {"RxCode", "RxCode"},
-                  {"FaName", "FaName"},
+                 {{"FullEnBrandName", "نام تجاري لاتين"},
+                  {"RxCode", "کد ملي دارو"},
+                  {"FaName", "نام فارسي"},
                   {"ID", "ID"},
                   {"IRC", "IRC"},
                   {"GenericCode", "GenericCode"},

@@ -546,6 +546,14 @@ bool TForm131::Button77Click() {
   return true;
 }
 
+void TForm131::prescriptionStarted() {
+  // The patient's own texts that the start keeps for a prescription still being
+  // dispensed (the SAMAD code asked for from the dispensing screen, the identity).
+  for (QLineEdit* e : {Edit68, Edit28, Edit40, Edit29, Edit27, Edit61})
+    if (e) e->clear();
+  if (isVisible()) start();
+}
+
 void TForm131::Button4Click() {
   Label35->clear();
   // The drugs only the portal named are no lines of the prescription: they go with the window.

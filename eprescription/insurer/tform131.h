@@ -367,6 +367,9 @@ class TForm131 : public QWidget {
   void reopenLines();
   // The start of the window (Timer1).
   void start();
+  // The dispensing screen started a new prescription: nothing of the last patient stays.
+  // An open window starts again as just opened; a hidden one starts so when next shown.
+  void prescriptionStarted();
   // The settings panel: shown, and closed with its edits locked again.
   void showSettings();
   void closeSettings();

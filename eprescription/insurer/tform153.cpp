@@ -17,6 +17,8 @@ eprescription::insurer::TForm153* Form153 = nullptr;
 namespace eprescription::insurer {
 
 TForm153::TForm153(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
+  // Closed from outside, it is left by its back button.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button2); });
   Form153 = this;
   setObjectName(QStringLiteral("Form153"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

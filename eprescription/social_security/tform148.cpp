@@ -108,6 +108,7 @@ class WindowArea : public QWidget {
 
 TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
     : QWidget(parent), conn_(conn), client_(client) {
+  common::LeaveByClose(this);  // its close is its leaving path
   Form148 = this;
   setObjectName(QStringLiteral("Form148"));
   setWindowTitle(QStringLiteral("نسخه الکترونيک تامين اجتماعي"));

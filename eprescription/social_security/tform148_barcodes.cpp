@@ -45,7 +45,7 @@ void TForm148::buildBarcodePanel() {
   DBGrid3->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid3->verticalHeader()->hide();
   auto* recorded = new QStandardItemModel(DBGrid3);
-  recorded->setHorizontalHeaderLabels(RecordedBarcodeColumns());
+  recorded->setHorizontalHeaderLabels(RecordedBarcodeCaptions());
   DBGrid3->setModel(recorded);
   // A cell stops at the width of the column it is stored into.
   common::LimitCellsToColumns(DBGrid3, QStringLiteral("taminbarcod"), RecordedBarcodeColumns());
@@ -119,7 +119,7 @@ void TForm148::reopenBarcodes() {
   auto* m = static_cast<QStandardItemModel*>(DBGrid3->model());
   fillingBarcodes_ = true;
   m->clear();
-  m->setHorizontalHeaderLabels(RecordedBarcodeColumns());
+  m->setHorizontalHeaderLabels(RecordedBarcodeCaptions());
   for (const RecordedBarcode& r : rows) {
     QList<QStandardItem*> items;
     for (const QString& v : {r.headId, r.drugCode, r.identifier, r.count, r.line, r.s7}) items << new QStandardItem(v);

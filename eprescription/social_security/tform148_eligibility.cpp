@@ -10,6 +10,7 @@
 #include "common/core/shamsi_date.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/wait_window.h"
 #include "db/dataset.h"
 #include "dispensing/header/core/customers.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
@@ -157,6 +158,7 @@ TForm146::TForm146(TForm148* screen, db::Connection* conn) : QWidget(screen), sc
   Label1 = new QLabel(QStringLiteral("لطفا صبر کنيد"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   v->addWidget(Label1);
+  common::RefuseCloseWhileWaiting(this, Label1);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setSingleShot(true);
@@ -166,6 +168,7 @@ TForm146::TForm146(TForm148* screen, db::Connection* conn) : QWidget(screen), sc
 
 void TForm146::startFor(const QString& nationalCode) {
   nationalCode_ = nationalCode;
+  Label1->setText(QStringLiteral("لطفا صبر کنيد"));  // not the last run's refused close
   adjustSize();
   show();
   raise();

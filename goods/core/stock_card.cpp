@@ -72,18 +72,8 @@ class BatchInsert {
   QList<QVariantList> rows_;
 };
 
-// The "TARIKH" condition of a period on the given column, with its values appended.
-QString PeriodCondition(const QString& column, const Period& period, QVariantList& values) {
-  QString sql = column + QStringLiteral(" <= ?");
-  values << period.to;
-  if (!period.from.isEmpty()) {
-    sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
-    values << period.from;
-  }
-  return sql;
-}
-
-// The same with named placeholders (":to", ":from"), their values put into values.
+// The "TARIKH" condition of a period on the given column, with named placeholders (":to",
+// ":from"), their values put into values.
 QString NamedPeriodCondition(const QString& column, const Period& period, QVariantMap& values) {
   QString sql = column + QStringLiteral(" <= :to");
   values.insert(QStringLiteral(":to"), period.to);
@@ -147,10 +137,13 @@ int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, cons
                         {"NBE", stamp.pharmacyName}, {"OPRATO", stamp.operatorName}});
   db::ClearOperatorRows(conn, QString::fromLatin1(kCardLinesStaging), stamp.ownerId);
 
-  // One INSERT … SELECT per source: the columns of the card from each line archive.
+  // One INSERT … SELECT per source: the columns of the card from each line archive.  A
+  // counter sale's line is a customer return's when its prescription is one, a hospital
+  // line a return sheet's by its kind: each is labelled as what it is.
   struct Source {
     const char* table;
     const QString& kind;
+    const QString* returnKind;  // the label of the source's returns, when it has any
     const char* name3;
     const char* buyUnit;
     const char* buyTotal;
@@ -161,12 +154,13 @@ int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, cons
   const QString numefrSale = QStringLiteral("COALESCE(\"NUMEBK\",'') || ' ' || COALESCE(\"NUMEBB\",'')");
   const QString numefrHospital = QStringLiteral("COALESCE(\"N\",'') || ' ' || COALESCE(\"NK\",'')");
   const Source sources[] = {
-      {kPurchaseLines, kCardPurchase, "\"NAME3\"", "\"BUYUNI\"", "\"BUYTOT\"", "NULL", "NULL", "\"NUMEFR\""},
-      {kPurchaseReturnLines, kCardPurchaseReturn, "\"NAME3\"", "NULL", "NULL", "\"BUYUNI\"", "\"BUYTOT\"",
+      {kPurchaseLines, kCardPurchase, nullptr, "\"NAME3\"", "\"BUYUNI\"", "\"BUYTOT\"", "NULL", "NULL", "\"NUMEFR\""},
+      {kPurchaseReturnLines, kCardPurchaseReturn, nullptr, "\"NAME3\"", "NULL", "NULL", "\"BUYUNI\"", "\"BUYTOT\"",
        "\"NUMEFR\""},
-      {kSaleLines, kCardPharmacySale, "CAST(\"NUMFA\" AS VARCHAR(50))", "NULL", "NULL", "\"SALE\"", "\"SALTOT\"",
-       nullptr},
-      {kHospitalLines, kCardHospitalSale, "\"NAME3\"", "NULL", "NULL", "\"SALE\"", "\"SALTOT\"", nullptr},
+      {kSaleLines, kCardPharmacySale, &kCardPharmacyReturn, "CAST(\"NUMFA\" AS VARCHAR(50))", "NULL", "NULL",
+       "\"SALE\"", "\"SALTOT\"", nullptr},
+      {kHospitalLines, kCardHospitalSale, &kCardHospitalReturn, "\"NAME3\"", "NULL", "NULL", "\"SALE\"",
+       "\"SALTOT\"", nullptr},
   };
   int seq = 0;
   int lines = 0;
@@ -174,11 +168,19 @@ int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, cons
     ++seq;
     const QString table = QString::fromLatin1(s.table);
     if (!HasTable(conn, table)) continue;
-    QString reference = s.reference ? QString::fromLatin1(s.reference)
-                                    : (table == QLatin1String(kSaleLines) ? numefrSale : numefrHospital);
-    QVariantList values;
-    values << stamp.operatorName << s.kind << seq << stamp.ownerId << cod1;
-    const QString cond = PeriodCondition(Q("TARIKH"), period, values);
+    const bool saleLines = table == QLatin1String(kSaleLines);
+    QString reference = s.reference ? QString::fromLatin1(s.reference) : (saleLines ? numefrSale : numefrHospital);
+    common::SalesLinesSql rule;
+    QString kind = QStringLiteral("CAST(:kind AS VARCHAR(50))");
+    if (s.returnKind)
+      kind = QStringLiteral("CASE WHEN %1 THEN CAST(:returnKind AS VARCHAR(50)) ELSE %2 END")
+                 .arg(saleLines ? rule.lineIsReturn(QString()) : rule.sheetIsReturn(QString()), kind);
+    QVariantMap values{{QStringLiteral(":oprato"), stamp.operatorName}, {QStringLiteral(":kind"), s.kind},
+                       {QStringLiteral(":seq"), seq},
+                       {QStringLiteral(":owner"), stamp.ownerId},
+                       {QStringLiteral(":cod1"), cod1}};
+    if (s.returnKind) values.insert(QStringLiteral(":returnKind"), *s.returnKind);
+    const QString cond = NamedPeriodCondition(Q("TARIKH"), period, values);
     db::Query q(conn,
                 QStringLiteral(
                     "INSERT INTO \"DPRIN2\" (\"COD1\", \"NAME1\", \"NAME3\", \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", "
@@ -187,12 +189,13 @@ int BuildStockCard(db::Connection& conn, qint64 cod1, const Period& period, cons
                     "SELECT \"COD1\", \"NAME1\", %1, \"FORM\", \"DOZ\", \"FORM1\", \"DOZ1\", "
                     "CAST(\"NAMBER\" AS NUMERIC(19,4)), CAST(%2 AS BIGINT), CAST(%3 AS BIGINT), CAST(%4 AS BIGINT), "
                     "CAST(%5 AS BIGINT), CAST(\"SUPPLY\" AS VARCHAR(50)), CAST(\"1SUPPLY\" AS VARCHAR(50)), "
-                    "\"TARIKH\", \"SAAT\", %6, CAST(? AS VARCHAR(100)), CAST(? AS VARCHAR(50)), CAST(? AS INTEGER), "
-                    "CAST(? AS BIGINT) FROM %7 WHERE \"COD1\" = ? AND %8")
+                    "\"TARIKH\", \"SAAT\", %6, CAST(:oprato AS VARCHAR(100)), %9, CAST(:seq AS INTEGER), "
+                    "CAST(:owner AS BIGINT) FROM %7 WHERE \"COD1\" = :cod1 AND %8")
                     .arg(QString::fromLatin1(s.name3), QString::fromLatin1(s.buyUnit),
                          QString::fromLatin1(s.buyTotal), QString::fromLatin1(s.saleUnit),
-                         QString::fromLatin1(s.saleTotal), reference, db::Dialect::quote(table), cond));
-    for (const QVariant& v : values) q.add(v);
+                         QString::fromLatin1(s.saleTotal), reference, db::Dialect::quote(table), cond, kind));
+    for (auto v = values.cbegin(); v != values.cend(); ++v) q.bind(v.key(), v.value());
+    rule.bind(q);
     q.exec();
     lines += q.rowsAffected();
   }

@@ -60,6 +60,9 @@ inline const QString kCardPurchase = QStringLiteral("خريد");
 inline const QString kCardPurchaseReturn = QStringLiteral("برگشت ازخريد");
 inline const QString kCardPharmacySale = QStringLiteral("فروش داروخانه");
 inline const QString kCardHospitalSale = QStringLiteral("فروش بيمارستاني");
+// A customer return's line and a return sheet's line: goods given back, not sold.
+inline const QString kCardPharmacyReturn = QStringLiteral("مرجوعي داروخانه");
+inline const QString kCardHospitalReturn = QStringLiteral("مرجوعي بيمارستاني");
 
 // Replaces the operator's card ("DPRIN3" header, "DPRIN2" lines) with the purchases,
 // purchase returns, pharmacy sales and hospital sales of one goods item in the period

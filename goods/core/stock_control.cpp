@@ -119,6 +119,8 @@ struct SummedSales {
   Quantity sold, returned;
   Rials saleAmount = 0;  // count times unit price, over the sales
   Rials costAmount = 0;  // count times the running purchase price of the sale's day
+  Rials returnAmount = 0;  // the same over the customer returns
+  Rials returnCost = 0;
   SaleOrder last;        // the latest sale of the period (key -1 when none)
   Rials lastPrice = 0;   // its unit price
   qint64 others = 0;     // the item's lines SQL could not sum, read one by one
@@ -202,8 +204,10 @@ std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::
     SummedSales& s = it->second;
     s.returned = QuantityOf(q.value(1));
     s.sold -= s.returned;
-    s.saleAmount -= q.value(2).toLongLong();
-    s.costAmount -= q.value(3).toLongLong();
+    s.returnAmount = q.value(2).toLongLong();
+    s.returnCost = q.value(3).toLongLong();
+    s.saleAmount -= s.returnAmount;
+    s.costAmount -= s.returnCost;
   }
   return summed;
 }
@@ -239,11 +243,15 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
   db::Query q(conn,
               QStringLiteral(
                   "SELECT a.\"COD1\", a.\"SOLD\", a.\"RETURNED\", a.\"AMT\", a.\"COST\", a.\"OTHERS\", a.\"LAST\"[1], "
-                  "CAST(a.\"LAST\"[2] AS BIGINT), CAST(a.\"LAST\"[3] AS BIGINT) FROM "
+                  "CAST(a.\"LAST\"[2] AS BIGINT), CAST(a.\"LAST\"[3] AS BIGINT), a.\"RAMT\", a.\"RCOST\" FROM "
                   "(SELECT l.\"COD1\", SUM(CASE WHEN %1 THEN l.\"NAMBER\" END) AS \"SOLD\", "
                   "SUM(CASE WHEN %2 AND r.\"NUMFA\" IS NOT NULL THEN l.\"NAMBER\" END) AS \"RETURNED\", "
                   "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * l.\"SALE\" END) AS BIGINT) AS \"AMT\", "
                   "CAST(SUM(CASE WHEN %1 THEN l.\"NAMBER\" * c.\"PRICE\" END) AS BIGINT) AS \"COST\", "
+                  "CAST(SUM(CASE WHEN %2 AND r.\"NUMFA\" IS NOT NULL THEN l.\"NAMBER\" * l.\"SALE\" END) AS BIGINT) "
+                  "AS \"RAMT\", "
+                  "CAST(SUM(CASE WHEN %2 AND r.\"NUMFA\" IS NOT NULL THEN l.\"NAMBER\" * c.\"PRICE\" END) AS BIGINT) "
+                  "AS \"RCOST\", "
                   "SUM(CASE WHEN %2 THEN 0 ELSE 1 END) AS \"OTHERS\", "
                   "MAX(CASE WHEN r.\"NUMFA\" IS NULL THEN ARRAY[l.\"TARIKH\", LPAD(CAST(l.\"PRIMAR\" AS VARCHAR), 20, '0'), "
                   "CAST(l.\"SALE\" AS VARCHAR)] END) AS \"LAST\" "
@@ -273,6 +281,8 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
     s.others = q.value(5).toLongLong();
     if (!q.value(7).isNull()) s.last = SaleOrder{q.value(6).toString(), q.value(7).toLongLong()};
     s.lastPrice = q.value(8).toLongLong();
+    s.returnAmount = q.value(9).toLongLong();
+    s.returnCost = q.value(10).toLongLong();
   }
   return summed;
 }
@@ -602,8 +612,12 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       first = false;
       r.nffi = nffi;
       r.nkfi = nkfi;
+      // A sale's profit; a customer return gives back the profit of what it takes back, so
+      // that the period's profit is net of the returns.
       if (m.type == MoveType::kSale)
         r.fsud = common::MultiplyHalfEven(r.forush, r.ffi) - common::MultiplyHalfEven(r.forush, r.nkfi);
+      else if (m.type == MoveType::kCustomerReturn)
+        r.fsud = common::MultiplyHalfEven(r.marjuee, r.nkfi) - common::MultiplyHalfEven(r.marjuee, r.mfi);
       // Amounts of the line.
       r.ffi = common::MultiplyHalfEven(r.forush, r.ffi);
       r.mfi = common::MultiplyHalfEven(r.marjuee, r.mfi);
@@ -623,7 +637,7 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
       const SummedSales& s = it->second;
       sum.forush += s.sold;
       sum.marjuee += s.returned;
-      sum.fsud += s.saleAmount - s.costAmount;
+      sum.fsud += (s.saleAmount - s.costAmount) - (s.returnAmount - s.returnCost);
       place[0] += s.returned;
       place[0] -= s.sold;
       if (s.last.key >= 0 && (!lastSale || *lastSale < s.last)) sum.lastFfi = s.lastPrice;

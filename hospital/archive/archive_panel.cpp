@@ -559,15 +559,18 @@ void ArchivePanel::showAfterReview() {
   Edit15->setFocus();
 }
 
-void ArchivePanel::reloadAfterDeletion() {
-  const QString tt = MaskEdit40->text();
-  // The reload lists the sheets of every kind: the kind box is emptied so that it does not
-  // read "عادي" over a list that holds return sheets too.
+void ArchivePanel::everyDocumentType(bool runSearch) {
   {
     const QSignalBlocker block(ComboBox11);
     ComboBox11->setCurrentIndex(-1);
   }
-  SetQuietly(Edit116, QString());
+  if (runSearch) Edit116->clear();
+  else SetQuietly(Edit116, QString());
+}
+
+void ArchivePanel::reloadAfterDeletion() {
+  const QString tt = MaskEdit40->text();
+  everyDocumentType(false);
   runList([tt](ArchiveOrder order) { return DischargeList(tt, order); });
   common::Guarded(this, [&] {
     if (ADOQuery9->isOpen()) ADOQuery9->last();

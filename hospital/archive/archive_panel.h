@@ -53,6 +53,10 @@ class ArchivePanel : public QFrame {
   // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the last
   // one selected, the focus in "Edit15".
   void reloadAfterDeletion();
+  // The list of every document type: the kind box and its value "Edit116" emptied, so that
+  // the box never reads "عادي" over a list that holds return sheets too; the search runs
+  // again when runSearch (the change of "Edit116"), else the caller lists anew itself.
+  void everyDocumentType(bool runSearch);
   // Makes the listed sheet of this number the current row; false (the first row current)
   // when the list does not hold it.
   bool moveToSheet(qint64 number);

@@ -19,7 +19,7 @@ const QString kCodeField = QStringLiteral("Form38.Edit150");
 
 void ReportsPanel::Button84Click() {
   // Every document type: emptying the filter runs the archive's search again.
-  archive_->Edit116->clear();
+  archive_->everyDocumentType(true);
   Edit150->setText(QStringLiteral("R"));
   const std::optional<ArchiveStatement> listed = archive_->listedStatement();
   reports::BillSummary summary;
@@ -53,7 +53,7 @@ void ReportsPanel::Button84Click() {
 }
 
 void ReportsPanel::Button85Click() {
-  archive_->Edit116->clear();
+  archive_->everyDocumentType(true);
   Edit150->setText(QStringLiteral("s"));
   const reports::ReportPeriod period = dispensing::archive::CheckReportPeriod(MaskEdit10->text(), MaskEdit11->text());
   if (!period.ok()) {

@@ -465,6 +465,14 @@ void LinePanel::showRefusal(const LineResult& result) {
     case LineStatus::kIncomplete:
       screen_->lineClosed();
       return;
+    case LineStatus::kNoLocation:
+      // The line stays as typed; the location is chosen and "ثبت " pressed again.
+      dialog = common::ShowMessage(screen_, LineMessage(result.status), kBack, [self] {
+        if (!self) return;
+        self->ComboBox8->setFocus();
+        self->ComboBox8->lineEdit()->selectAll();
+      });
+      return;
     case LineStatus::kBadCount:
       // The count is corrected in place.
       dialog = common::ShowMessage(screen_, LineMessage(result.status), kGoOn, [self] {
@@ -520,6 +528,10 @@ void LinePanel::resetBoxes(bool keepSideList) {
   if (!keepSideList) ComboBox1->setCurrentIndex(-1);
   ComboBox12->setCurrentIndex(-1);
   ComboBox13->setCurrentIndex(-1);
+  // "آزاد" is meant for one patient's lines.
+  CheckBox5->setChecked(false);
+  // The location keeps the last sheet's; an emptied box starts again at the main pharmacy.
+  if (!SheetLocation(ComboBox8->currentText())) ComboBox8->setCurrentIndex(0);
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox12, ComboBox13, ComboBox8}) w->setEnabled(true);
 }
 

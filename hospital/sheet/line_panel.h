@@ -41,7 +41,8 @@ class LinePanel : public QFrame {
   // Empties the line fields (count, amount, price) and the work values.
   void clearLine();
   // Starting, registering or cancelling a sheet: the boxes emptied and enabled (the side
-  // list keeps its value when keepSideList), the location enabled.
+  // list keeps its value when keepSideList), "آزاد" unticked, the location enabled with the
+  // last sheet's location ("داروخانه" when it was emptied).
   void resetBoxes(bool keepSideList);
   // The sheet's first line fixes the return flag, side list and location.
   void lockSheetBoxes();

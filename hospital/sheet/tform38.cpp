@@ -73,8 +73,10 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireKeys();
   wireArchive();
 
-  // No sheet yet: line entry and the totals wait for a sheet's target and patient.
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel3, Panel4}) w->setEnabled(false);
+  // No sheet yet: the screen starts as every sheet ends, line entry, the patient and the
+  // totals waiting for a sheet's target.
+  clearSheetFields();
+  setMode(SheetMode::kIdle);
 
   resize(800, 560);
   common::ScaleFormToScreen(this);

@@ -246,8 +246,9 @@ void TForm38::Button15Click() {
   Panel17->showRowNumber(sheet_.rowNumber);
   Panel17->Edit179->setText(stored_->lastInsurer);
   Panel3->takeStoredBoxes(h);
-  // Every line added goes to the location of the stored lines.
-  if (!stored_->lastLocation.isEmpty()) {
+  // Every line added goes to the location of the stored lines; stored lines without one
+  // (an older registration) leave the box open, with a location, for the lines added.
+  if (SheetLocation(stored_->lastLocation)) {
     ComboBox8->setEditText(stored_->lastLocation);
     ComboBox8->setEnabled(false);
   }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QHash>
 
+#include "common/settle_field.h"
 #include "common/screen_conventions.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/archive/archive_panel.h"
@@ -54,7 +55,12 @@ void TForm38::wireKeys() {
       {Qt::Key_F1 | Qt::ControlModifier, ScreenKey::kCtrlF1},
       {Qt::Key_F2 | Qt::ControlModifier, ScreenKey::kCtrlF2},
   };
-  for (const auto& [qtKey, key] : bindings) keys_->bindAction(qtKey, [this, key] { pressKey(key); });
+  for (const auto& [qtKey, key] : bindings)
+    keys_->bindAction(qtKey, [this, key] {
+      // F1 stores what every field shows: the field being typed in is settled first.
+      if (key == ScreenKey::kF1 && !common::SettleFocusedField(this)) return;
+      pressKey(key);
+    });
 
   // The overlays' openers.
   // The admission empties the operator's lines: not under a registered sheet reviewed or

@@ -215,13 +215,14 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
   if ((e.shownGoodsSum && *e.shownGoodsSum != r.goodsSum) || (e.shownLineCount && *e.shownLineCount != r.lineCount))
     return refuse(kLinesChangedMessage);
   if (e.discount > r.goodsSum) return refuse(kDiscountTooLargeMessage);
-  switch (SettleSupplier(conn, e.supplier, e.addSupplier)) {
-    case SupplierCheck::kListed: break;
-    case SupplierCheck::kNotListed:
+  switch (accounts::SettleSupplier(conn, e.supplier, e.addSupplier, e.supplierCode)) {
+    case accounts::SupplierCheck::kListed: break;
+    case accounts::SupplierCheck::kEmpty: return refuse(kNoHeaderMessage);
+    case accounts::SupplierCheck::kNotListed:
       r.status = EditStatus::kSupplierNotListed;
       r.message = SupplierNotListedQuestion(e.supplier);
       return r;
-    case SupplierCheck::kTooLong: return refuse(kTooLongMessage);
+    case accounts::SupplierCheck::kTooLong: return refuse(kTooLongMessage);
   }
   r.grandTotal = GrandTotal(r.goodsSum, e.discount, e.levies, e.services);
 
@@ -264,8 +265,11 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
             {e.reference, e.supplier, r.goodsSum, e.discount, e.levies, e.services, r.grandTotal,
              e.notes + QStringLiteral(""), kEdited, e.editorName + QStringLiteral(""),
              e.editTime + QStringLiteral(""), e.editDate + QStringLiteral(""), e.number});
-  r.ledger = accounts::UpdateUnsettledEntry(conn, accounts::entry_kind::kPurchase, e.number,
-                                            {e.supplier, e.reference, r.grandTotal});
+  // The entry's supplier and reference follow only a change made on the invoice.
+  accounts::EntryUpdate ledger{{}, {}, r.grandTotal};
+  if (e.supplier != stored.supplier) ledger.partyName = e.supplier;
+  if (e.reference != stored.reference) ledger.reference = e.reference;
+  r.ledger = accounts::UpdateUnsettledEntry(conn, accounts::entry_kind::kPurchase, e.number, ledger);
   if (r.ledger == accounts::EntryChange::kSettled) r.ledgerNote = kSettledEditNote;
   ClearWork(conn, e.operatorId);
   tx.commit();

@@ -89,6 +89,7 @@ struct InvoiceCorrection {
   // As for a new invoice (PurchaseHeader::addSupplier): a supplier the list does not hold
   // is added with the correction, unless a screen that asks first sets this false.
   bool addSupplier = true;
+  QString supplierCode;  // as PurchaseHeader::supplierCode
 };
 EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& edit,
                               const goods::PriceLogStamp& stamp = goods::PriceLogStamp::now());

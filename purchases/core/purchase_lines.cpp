@@ -115,6 +115,21 @@ bool IsNonInsured(const QString& articl) {
          articl == QStringLiteral("غيربيمه  اي");
 }
 
+ApprovedSale ApprovedSaleOnLine(const QString& articl, const QString& goodsSale1, std::optional<Rials> typedSale) {
+  ApprovedSale out;
+  if (IsNonInsured(articl)) return out;
+  const QString typed = typedSale ? common::FormatRials(*typedSale) : QString();
+  const Rials approved = common::ParseRials(goodsSale1.trimmed()).valueOr(0);
+  if (approved == 0) {
+    out.question = kZeroApprovedSaleQuestion.arg(
+        typedSale && *typedSale != 0 ? kTypedSaleNotUsed.arg(typed) : QString());
+    return out;
+  }
+  if (typedSale && *typedSale != approved)
+    out.note = kApprovedSaleNote.arg(common::FormatRials(approved), typed);
+  return out;
+}
+
 std::optional<LineRefusal> CheckLineEntry(const LineEntry& e) {
   if (e.count.units() <= 0) return LineRefusal{LineField::kCount, kCountNotPositiveMessage};
   const std::pair<LineField, std::optional<Rials>> amounts[] = {{LineField::kUnitPrice, e.unitPrice},

@@ -39,6 +39,16 @@ struct LineEntry {
 // "ARTICL" of goods not covered by insurance (three spellings are in use).
 bool IsNonInsured(const QString& articl);
 
+// The sale price a line of insured goods takes: the goods item's approved price ("SALE1")
+// replaces the one typed.  Where that price is 0 or empty the goods would be sold for
+// nothing: the screen asks first ("خير" the default).  Where it replaces another typed
+// figure, the screen shows a note saying so.
+struct ApprovedSale {
+  QString question;  // asked before the line is added; empty when nothing is asked
+  QString note;      // shown once the line is in; empty when the typed price stands
+};
+ApprovedSale ApprovedSaleOnLine(const QString& articl, const QString& goodsSale1, std::optional<Rials> typedSale);
+
 enum class LineStatus {
   kAdded,
   kDuplicate,   // a priced line for goods already on the invoice

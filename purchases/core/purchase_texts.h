@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "till/accounts/core/ledger.h"
+
 // Fixed texts of the purchase invoices: stored values and the screen's messages.
 namespace purchases {
 
@@ -25,12 +27,17 @@ inline const QString kInvoiceSumCaption = QStringLiteral("جمع بهاکالا"
 
 // Messages.
 // A supplier name typed that the supplier list does not hold.
-inline QString SupplierNotListedQuestion(const QString& name) {
-  return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
-}
+using accounts::SupplierNotListedQuestion;
 inline const QString kLineTotalMismatchMessage =
     QStringLiteral("«بهاءخريدکل» با تعداد و «بهاءخريدواحد» نمي‌خواند؛ آن را دوباره وارد کنيد.");
 inline const QString kDuplicateLineMessage = QStringLiteral("نام اين کالا قبلا ثبت گرديده است.");
+// An insured item's line takes the item's approved price as its sale price.
+inline const QString kZeroApprovedSaleQuestion = QStringLiteral(
+    "قيمت فروش مصوبه بيمه اين کالا صفر است و رديف با همين قيمت ثبت مي شود%1؛ کالا بدون مبلغ فروخته خواهد شد. "
+    "با قيمت فروش صفر ثبت شود؟");
+inline const QString kTypedSaleNotUsed = QStringLiteral(" (قيمت فروش تايپ شده %1 ريال به کار نمي رود)");
+inline const QString kApprovedSaleNote =
+    QStringLiteral("قيمت فروش رديف، قيمت مصوبه بيمه است: %1 ريال (قيمت تايپ شده %2 ريال به کار نرفت).");
 inline const QString kPriceRoseMessage = QStringLiteral("قيمت كالا نسبت به آخرين خريد افزايش دارد.");
 inline const QString kNoLinesMessage = QStringLiteral("اين فاکتور هيچ رديفي ندارد؛ چيزي ثبت نشد.");
 inline const QString kLinesChangedMessage =

@@ -147,14 +147,6 @@ using namespace detail;
 
 void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
 
-SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed) {
-  if (accounts::SupplierListed(conn, supplier)) return SupplierCheck::kListed;
-  if (!addAgreed) return SupplierCheck::kNotListed;
-  const accounts::SupplierEdit added = accounts::AddSupplier(conn, QStringLiteral(""), supplier);
-  return added == accounts::SupplierEdit::kDone || added == accounts::SupplierEdit::kNameListed ? SupplierCheck::kListed
-                                                                                                : SupplierCheck::kTooLong;
-}
-
 PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& typed, const goods::PriceLogStamp& stamp) {
   // The supplier as the list knows it: blanks typed around the name are no part of it, so
   // the invoice, the ledger entry and the list all hold the same name.
@@ -203,13 +195,17 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& type
     r.message = kDiscountTooLargeMessage;
     return r;
   }
-  switch (SettleSupplier(conn, h.supplier, h.addSupplier)) {
-    case SupplierCheck::kListed: break;
-    case SupplierCheck::kNotListed:
+  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode)) {
+    case accounts::SupplierCheck::kListed: break;
+    case accounts::SupplierCheck::kEmpty:
+      r.status = PurchaseStatus::kNoHeader;
+      r.message = kNoHeaderMessage;
+      return r;
+    case accounts::SupplierCheck::kNotListed:
       r.status = PurchaseStatus::kSupplierNotListed;
       r.message = SupplierNotListedQuestion(h.supplier);
       return r;
-    case SupplierCheck::kTooLong:
+    case accounts::SupplierCheck::kTooLong:
       r.status = PurchaseStatus::kTooLong;
       r.message = kTooLongMessage;
       return r;

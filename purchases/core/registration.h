@@ -42,6 +42,9 @@ struct PurchaseHeader {
   // that every ledger entry belongs to a supplier of the list.  A screen that asks first
   // sets this false: the registration is then refused with the question to ask.
   bool addSupplier = true;
+  // The supplier code typed beside the name: kept with a supplier added here when no other
+  // supplier has it.
+  QString supplierCode;
 };
 
 enum class PurchaseStatus {
@@ -77,10 +80,5 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& head
 // lines moved so far.  An empty function removes it.
 void SetStockMovedHookForTesting(std::function<void(int moved)> hook);
 
-// Whether an invoice may be stored to its supplier: a name the supplier list holds, or one
-// added to it now because the operator agreed (listed meanwhile by another workstation, it
-// is that supplier's).  Runs inside the caller's transaction.
-enum class SupplierCheck { kListed, kNotListed, kTooLong };
-SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed);
 
 }  // namespace purchases

@@ -122,6 +122,8 @@ ReturnResult Refusal(ReturnStatus status, const QString& message) {
 // purchase invoices hold it and the look-ups compare it, whatever the keyboard typed.
 ReturnHeader Stored(ReturnHeader h) {
   h.reference = common::LatinDigits(h.reference);
+  // The supplier as the list knows it, without blanks typed around the name.
+  h.supplier = h.supplier.trimmed();
   return h;
 }
 
@@ -132,6 +134,7 @@ std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
       h.remarks.size() > purchases::kMaxNotes)
     return Refusal(ReturnStatus::kTooLong, purchases::kTooLongMessage);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(ReturnStatus::kBadDate, kBadDateMessage);
+  if (h.supplier.isEmpty()) return Refusal(ReturnStatus::kNoSupplier, kNoSupplierMessage);
   if (!h.referenceDate.isEmpty() && !common::IsValidShamsiDate(h.referenceDate))
     return Refusal(ReturnStatus::kBadReferenceDate, kBadReferenceDateMessage);
   return std::nullopt;
@@ -158,21 +161,38 @@ std::optional<ReturnResult> ReadWorkLines(db::Connection& conn, const Operator& 
 
 struct StoredHeader {
   qint64 number = 0;
+  QString supplier, reference;  // "NUMEFR", "NUMFAM" as stored
 };
+
+// The return's supplier through the supplier list; a refusal when it is not listed and
+// adding it was not agreed.
+std::optional<ReturnResult> CheckSupplier(db::Connection& conn, const ReturnHeader& h) {
+  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier)) {
+    case accounts::SupplierCheck::kListed: return std::nullopt;
+    case accounts::SupplierCheck::kEmpty: return Refusal(ReturnStatus::kNoSupplier, kNoSupplierMessage);
+    case accounts::SupplierCheck::kNotListed:
+      return Refusal(ReturnStatus::kSupplierNotListed, accounts::SupplierNotListedQuestion(h.supplier));
+    case accounts::SupplierCheck::kTooLong: break;
+  }
+  return Refusal(ReturnStatus::kTooLong, purchases::kTooLongMessage);
+}
 
 // Reads and locks a return's header; the refusal when it is gone or changed.
 std::optional<ReturnResult> CheckReturn(db::Connection& conn, const ReturnRef& ret, StoredHeader& stored) {
-  const goods::LockedHeader h = goods::LockHeader(conn, QStringLiteral("BA2"), ret.key, ret.edition, {"SHOMAR"});
+  const goods::LockedHeader h =
+      goods::LockHeader(conn, QStringLiteral("BA2"), ret.key, ret.edition, {"SHOMAR", "NUMEFR", "NUMFAM"});
   if (h.state == goods::LockedHeader::kGone) return Refusal(ReturnStatus::kGone, kReturnGoneMessage);
   if (h.state == goods::LockedHeader::kChanged) return Refusal(ReturnStatus::kChanged, kReturnChangedMessage);
   stored.number = h.values.value(0).toLongLong();
+  stored.supplier = h.values.value(1).toString();
+  stored.reference = h.values.value(2).toString();
   return std::nullopt;
 }
 
 QVariantMap HeaderValues(const ReturnHeader& h, const Amounts& a, Rials total) {
   return {{"NUMFAM", TextOrNull(h.reference)},
           {"TARIKM", TextOrNull(h.referenceDate)},
-          {"NUMEFR", h.supplier.trimmed().isEmpty() ? QStringLiteral("0") : h.supplier},
+          {"NUMEFR", h.supplier},
           {"NUMEOP", TextOrNull(h.registeredBy)},
           {"SAAT", TextOrNull(h.time)},
           {"TARIKH", h.date},
@@ -199,6 +219,7 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
   Amounts amounts;
   Rials total = 0;
   if (auto refused = ReadWorkLines(conn, op, h, lines, amounts, total)) return *refused;
+  if (auto refused = CheckSupplier(conn, h)) return *refused;
 
   MoveStock(conn, lines, none);
   // The header is written without a number, which is put in with the commit.
@@ -207,7 +228,7 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
   const qint64 key = db::InsertRow(conn, QStringLiteral("BA2"), header, QStringLiteral("NUMFA")).toLongLong();
   InsertLines(conn, key, h, lines);
   const qint64 entry = accounts::AppendLedgerEntry(
-      conn, {accounts::entry_kind::kPurchaseReturn, header.value("NUMEFR").toString(), h.reference, -key, h.registeredBy,
+      conn, {accounts::entry_kind::kPurchaseReturn, h.supplier, h.reference, -key, h.registeredBy,
              h.time, h.date, total});
   db::ClearOperatorRows(conn, QStringLiteral("BA"), op.id);
   AfterStockMoved().run(conn);
@@ -232,6 +253,7 @@ ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const 
   Amounts amounts;
   Rials total = 0;
   if (auto refused = ReadWorkLines(conn, editor.op, h, lines, amounts, total)) return *refused;
+  if (auto refused = CheckSupplier(conn, h)) return *refused;
   std::vector<Line> old = ReadLines(conn, false, ret.key, nullptr);
 
   MoveStock(conn, lines, old);
@@ -248,9 +270,12 @@ ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const 
        << "\"EDITNO\" = \"EDITNO\" + 1";
   binds << goods::kEditedMark << editor.op.name << editor.time << editor.date << ret.key;
   conn.exec(QStringLiteral("UPDATE \"BA2\" SET %1 WHERE \"NUMFA\" = ?").arg(sets.join(QStringLiteral(", "))), binds);
-  const accounts::EntryChange ledger = accounts::UpdateUnsettledEntry(
-      conn, accounts::entry_kind::kPurchaseReturn, stored.number,
-      {values.value("NUMEFR").toString(), h.reference, total});
+  // The entry's supplier and reference follow only a change made on the return.
+  accounts::EntryUpdate update{{}, {}, total};
+  if (h.supplier != stored.supplier) update.partyName = h.supplier;
+  if (values.value("NUMFAM").toString() != stored.reference) update.reference = h.reference;
+  const accounts::EntryChange ledger =
+      accounts::UpdateUnsettledEntry(conn, accounts::entry_kind::kPurchaseReturn, stored.number, update);
   db::ClearOperatorRows(conn, QStringLiteral("BA"), editor.op.id);
   db::ClearOperatorRows(conn, QStringLiteral("BAA"), editor.op.id);
   AfterStockMoved().run(conn);

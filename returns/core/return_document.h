@@ -38,6 +38,10 @@ struct ReturnHeader {
   // stored lines (changed elsewhere meanwhile) is refused.  The grand total is always
   // worked out here from the lines and the amounts, never read from the screen.
   std::optional<Rials> shownGoods;
+  // A supplier the supplier list does not hold is added with the return when this holds;
+  // a screen that asks first sets it false, and the return is then refused with the
+  // question to ask (kSupplierNotListed).
+  bool addSupplier = true;
 };
 
 enum class ReturnStatus {
@@ -51,6 +55,8 @@ enum class ReturnStatus {
   kGone,             // the return was deleted elsewhere
   kChanged,          // the return was re-registered elsewhere since it was loaded
   kTooLong,          // a reference, supplier or remarks longer than is kept
+  kNoSupplier,       // no supplier named
+  kSupplierNotListed,  // the supplier is not in the supplier list, and adding it was not agreed
 };
 
 struct ReturnResult {
@@ -65,6 +71,7 @@ struct ReturnResult {
 
 inline const QString kNoLinesMessage =
     QStringLiteral("فاکتور برگشت رديفي ندارد؛ براي حذف فاکتور از جستجو (F3) استفاده کنيد.");
+inline const QString kNoSupplierMessage = QStringLiteral("نام فروشنده را وارد کنيد.");
 inline const QString kBadDateMessage = QStringLiteral("تاريخ فاکتور برگشت درست نيست.");
 inline const QString kNoReferenceInvoiceMessage =
     QStringLiteral("فاکتور خريدي با شماره مرجع «%1» پيدا نشد؛ تاريخ و نام فروشنده را وارد کنيد.");

@@ -12,6 +12,7 @@
 #include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
+#include "app/start.h"
 #include "app/tform1.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -20,6 +21,7 @@
 #include "db/tables.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
@@ -29,14 +31,7 @@
 
 namespace {
 
-const QString kLongNamesStation = QStringLiteral("PC-LONG1");
-
-// A text of exactly n letters.
-QString NameOfLetters(int n, const QString& letters) {
-  QString s;
-  for (int i = 0; i < n; ++i) s += letters[i % letters.size()];
-  return s;
-}
+const QString kLongNamesStation = testsupport::kLongWorkstation;
 
 class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
@@ -56,9 +51,9 @@ class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     ASSERT_TRUE(till::ChooseCompany(*conn_, kLongNamesStation, 1));
     ASSERT_TRUE(till::ChooseBank(*conn_, kLongNamesStation, 1));
     // The user and the pharmacy, each name as long as its column takes.
-    given = NameOfLetters(60, QStringLiteral("مريمزهرا"));
-    family = NameOfLetters(60, QStringLiteral("احمديکريمي"));
-    pharmacy = NameOfLetters(120, QStringLiteral("داروخانهشفا"));
+    given = testsupport::kLongOperatorGiven;
+    family = testsupport::kLongOperatorFamily;
+    pharmacy = testsupport::kLongPharmacyName;
     conn_->exec("UPDATE \"N\" SET \"NAME\" = ?", {pharmacy});
     const qint64 id = app::CreateUser(*conn_, {-1, given, family, QStringLiteral("77"), QStringLiteral("1")},
                                       QStringLiteral("1234"));
@@ -67,7 +62,7 @@ class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     common::SessionState& s = common::Session();
     s.pharmacyName = pharmacy;
     s.today = QStringLiteral("1403/08/20");
-    ASSERT_EQ(s.operatorName, given + QLatin1Char(' ') + family);
+    ASSERT_EQ(s.operatorName, testsupport::kLongOperatorName);
     ASSERT_EQ(s.userId, id);
     today = s.today;
     goods = testsupport::InsertGoods(*conn_,

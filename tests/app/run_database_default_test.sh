@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The database ./run hands the program: its embedded file beside the checkout only where
 # neither the environment nor the site file the program reads names a server or a
-# database; a PostgreSQL workstation's site.conf is never overridden.  Each case runs the
+# database; a PostgreSQL workstation's site.conf is never overridden.  Only the file it
+# chose itself may become the demonstration pharmacy: a database the site names is set up
+# with --upgrade, which makes nothing.  Each case runs the
 # same step ./run runs, from its own working folder, and reads back what it exported.
 #   run_database_default_test.sh SOURCE-DIR
 set -u
@@ -37,14 +39,14 @@ for c in "${cases[@]}"; do
           ${site:+PHARMACY_SITE=$site} $environment bash -euc '
             . "$1/scripts/site-database.sh"
             default_database "$1" "$2"
-            echo "${PHARMACY_DATABASE-UNSET}"' _ "$root" "$dir/program")
-  want=$expected
-  [ "$want" = DEFAULT ] && want=$root/pharmacy.db
+            echo "${PHARMACY_DATABASE-UNSET} chosen=$database_chosen"' _ "$root" "$dir/program")
+  want="$expected chosen=no"
+  [ "$expected" = DEFAULT ] && want="$root/pharmacy.db chosen=yes"
   if [ "$got" = "$want" ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    echo "FAILED: $name: PHARMACY_DATABASE is \"$got\", expected \"$want\""
+    echo "FAILED: $name: PHARMACY_DATABASE and the choice are \"$got\", expected \"$want\""
   fi
 done
 
@@ -52,6 +54,11 @@ done
 grep -q '^default_database "\$root" "\$build/app"$' "$root/run" || {
   failed=$((failed + 1))
   echo "FAILED: ./run does not take its database default through default_database"
+}
+# ... and makes the demonstration only in the file it chose.
+grep -q '^if \[ "\$database_chosen" = yes \]; then$' "$root/run" && grep -q 'pharmacy-setup" --upgrade$' "$root/run" || {
+  failed=$((failed + 1))
+  echo "FAILED: ./run does not set up a database the site names with --upgrade"
 }
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

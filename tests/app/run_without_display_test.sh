@@ -17,6 +17,10 @@ fail() {
   echo "--- ./run said:"; cat "$log"; exit 1
 }
 
+# The database is named by the environment, so ./run only upgrades it: it is made first, as
+# the README's two-window steps make theirs.
+env PHARMACY_DATABASE="$tmp/pharmacy.db" HOME="$tmp" XDG_DATA_HOME="$tmp" "$build/app/pharmacy-setup" >"$log" 2>&1 ||
+  fail "the demonstration pharmacy could not be set up"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PHARMACY_BUILD_DIR="$build" PHARMACY_DATABASE="$tmp/pharmacy.db" \
   HOME="$tmp" XDG_DATA_HOME="$tmp" "$root/run" >"$log" 2>&1 &
 run=$!

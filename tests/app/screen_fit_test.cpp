@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -738,6 +739,32 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// «فهرست ملي دارو» opened from the dosage panel (a double click on «کد ژنريک») takes that
+// panel's place: the screen still fits, and after it closes as well.
+TEST_F(ScreenFitAt1366, TheNationalListOpenedFromTheDosagePanelTakesItsPlace) {
+  Form2->show();
+  QApplication::processEvents();
+  auto* dosage = Form2->findChild<QWidget*>(QStringLiteral("Panel10"));
+  auto* national = Form2->findChild<QWidget*>(QStringLiteral("Panel13"));
+  auto* open = Form2->findChild<QPushButton*>(QStringLiteral("Button61"));
+  auto* back = Form2->findChild<QPushButton*>(QStringLiteral("Button60"));
+  auto* generic = Form2->findChild<QWidget*>(QStringLiteral("DBEdit77"));
+  ASSERT_TRUE(dosage && national && open && back && generic);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), generic->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(generic, &dbl);
+  ASSERT_TRUE(dosage->isVisible());
+  open->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(national->isVisible());
+  EXPECT_FALSE(dosage->isVisible()) << "the national list takes the dosage panel's place";
+  EXPECT_TRUE(problems(Form2).isEmpty()) << problems(Form2).join('\n').toStdString();
+  back->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(problems(Form2).isEmpty()) << problems(Form2).join('\n').toStdString();
+  Form2->hide();
 }
 
 // F4 shows the current item's details in place of the upper panel and the grid, within the

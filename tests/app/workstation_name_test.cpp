@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/core/former_workstation_name.h"
+#include "app/core/site_checks.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/settings.h"
@@ -15,33 +17,13 @@
 #include "eprescription/core/service_journal.h"
 #include "platform/computer_name.h"
 #include "platform/site_file.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_db.h"
 #include "till/core/till_schema.h"
 
 namespace {
 
-// One environment variable set or removed for a scope, and put back after it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray* value)
-      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-    if (value)
-      qputenv(name, *value);
-    else
-      qunsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  QByteArray old_;
-  bool had_;
-};
+using testsupport::ScopedEnv;
 
 TEST(WorkstationName, TheSiteFilesNameIsTheOneEveryClaimUses) {
   QTemporaryDir dir;
@@ -73,6 +55,77 @@ TEST(WorkstationName, TheSiteFilesNameIsTheOneEveryClaimUses) {
   ScopedEnv noName("PHARMACY_WORKSTATION", nullptr);
   ScopedEnv noSite("PHARMACY_SITE", nullptr);
   if (!QFile::exists(QStringLiteral("site.conf"))) EXPECT_EQ(platform::ComputerName(), platform::HostComputerName());
+}
+
+// A site file naming the workstation, in a folder of its own.
+struct SiteFile {
+  QTemporaryDir dir;
+  QString path;
+  explicit SiteFile(const QByteArray& lines) : path(dir.filePath(QStringLiteral("site.conf"))) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(lines);
+  }
+};
+
+// A name is taken only where its rows are kept under it whole (15 characters, no dot;
+// letter case does not count): the refusal names the name, where it was set and the key
+// it would have been kept under.
+struct NameCase {
+  const char* name;
+  bool fromSiteFile;
+  const char* key;
+  bool refused;
+};
+const NameCase kNameCases[] = {
+    {"PHARMACY-COUNTER-1", true, "PHARMACY-COUNTE", true},
+    {"PHARMACY-COUNTER-2", false, "PHARMACY-COUNTE", true},
+    {"counter.a", true, "COUNTER", true},
+    {"counter.b", false, "COUNTER", true},
+    {"PHARMACY-DESK-1", true, "PHARMACY-DESK-1", false},  // exactly 15 characters
+    {"pharmacy-desk-1", false, "PHARMACY-DESK-1", false},  // the same key, differing in case only
+    {"COUNTER-2", true, "COUNTER-2", false},
+};
+
+class WorkstationNameRule : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(WorkstationNameRule, ANameIsTakenOnlyWhereItsKeyIsTheNameItself) {
+  const NameCase& c = GetParam();
+  SiteFile site(QByteArray("PHARMACY_WORKSTATION=") + c.name + "\n");
+  const QByteArray sitePath = site.path.toUtf8(), name = c.name;
+  ScopedEnv useSite("PHARMACY_SITE", &sitePath);
+  ScopedEnv env("PHARMACY_WORKSTATION", c.fromSiteFile ? nullptr : &name);
+  const platform::WorkstationName n = platform::CurrentWorkstationName();
+  EXPECT_EQ(n.given, QLatin1String(c.name));
+  EXPECT_EQ(n.key, QLatin1String(c.key));
+  EXPECT_EQ(platform::ComputerName(), QLatin1String(c.key));
+  EXPECT_EQ(n.source, c.fromSiteFile ? platform::WorkstationName::Source::kSiteFile
+                                      : platform::WorkstationName::Source::kEnvironment);
+  const QString refusal = app::WorkstationNameRefusal(n);
+  ASSERT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+  if (!c.refused) return;
+  EXPECT_TRUE(refusal.contains(QStringLiteral("«%1»").arg(QLatin1String(c.name)))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("«%1»").arg(QLatin1String(c.key)))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(c.fromSiteFile ? QFileInfo(site.path).absoluteFilePath()
+                                              : QStringLiteral("متغير محيطي PHARMACY_WORKSTATION")))
+      << refusal.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WorkstationNameRule, ::testing::ValuesIn(kNameCases));
+
+// Without a name of its own the workstation is its host name, held to the same rule: a
+// host name with a dot is refused, saying that no name was set.
+TEST(WorkstationName, AHostNameIsHeldToTheSameRule) {
+  platform::WorkstationName host;
+  host.source = platform::WorkstationName::Source::kHostName;
+  host.given = QStringLiteral("front-desk.pharmacy.local");
+  host.key = platform::WorkstationKey(host.given);
+  EXPECT_EQ(host.key, QStringLiteral("FRONT-DESK"));
+  const QString refusal = app::WorkstationNameRefusal(host);
+  EXPECT_TRUE(refusal.contains(QStringLiteral("نام اين کامپيوتر"))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("«FRONT-DESK»")));
+  host.given = QStringLiteral("desk7");
+  host.key = platform::WorkstationKey(host.given);
+  EXPECT_EQ(app::WorkstationNameRefusal(host), QString());
 }
 
 class FormerWorkstationName : public testsupport::DatabaseTest {

@@ -200,9 +200,18 @@ TEST_P(Desk, APhysicianNeverReachesTheRowsOfAnotherWithTheSameName) {
   EXPECT_TRUE(files().isEmpty());
   EXPECT_EQ(column(theirs, "VISITSHOD1"), clinic::kWaiting);
 
+  // Another physician's row found by the booklet is announced under the caller's names,
+  // with that row's number and, the caller's row being new, its speciality.
   const auto theirRow = clinic::FindByBooklet(conn(), kMaryam, kToday, "1001", false).back();
-  EXPECT_FALSE(clinic::Announce(conn(), kMaryam, theirRow, clinic::Announcement::kCall, kToday));
-  EXPECT_EQ(monitorRows(), 0);
+  clinic::Announce(conn(), kMaryam, theirRow, clinic::Announcement::kCall, kToday);
+  const auto announced = clinic::MonitorRows(conn(), kToday);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].shownName, QStringLiteral("مريم  احمدي"));
+  EXPECT_EQ(announced[0].number, QString::number(theirRow.queueNumber));
+  EXPECT_EQ(announced[0].speciality, theirRow.speciality);
+  EXPECT_EQ(announced[0].status, clinic::kCalling);
+  EXPECT_EQ(column(theirs, "VISITSHOD1"), clinic::kWaiting);
+  clinic::LeaveDesk(conn(), kMaryam);
 
   EXPECT_TRUE(clinic::SetVisitState(conn(), kMaryam, mine, clinic::kCancelled));
   EXPECT_EQ(column(mine, "VISITSHOD1"), clinic::kCancelled);
@@ -254,8 +263,8 @@ TEST_P(Desk, OneCallRowPerPhysicianOnlyOfToday) {
   const qint64 first = admitTo(kMaryam);
   const qint64 second = admitTo(kMaryam, "علي");
   const auto row = [&](qint64 key) { return *clinic::OwnAdmission(conn(), kMaryam, key); };
-  ASSERT_TRUE(clinic::Announce(conn(), kMaryam, row(first), clinic::Announcement::kCall, kToday));
-  ASSERT_TRUE(clinic::Announce(conn(), kMaryam, row(second), clinic::Announcement::kExamining, kToday));
+  clinic::Announce(conn(), kMaryam, row(first), clinic::Announcement::kCall, kToday);
+  clinic::Announce(conn(), kMaryam, row(second), clinic::Announcement::kExamining, kToday);
   auto rows = clinic::MonitorRows(conn(), kToday);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].status, clinic::kExamining);

@@ -242,6 +242,38 @@ TEST_P(DeskWindow, TheMonitorReadsAtTheTenthSecondsOnlyWhileShown) {
   common::Session().today = yesterday;
 }
 
+// The booklet search lists another physician's patient: both announce buttons call that
+// row's number under the desk's physician, and the row's visit state stays.
+TEST_P(DeskWindow, BothAnnounceButtonsCallAnotherPhysiciansRow) {
+  clinic::AdmissionDraft d = draft();
+  d.physicianFirst = QStringLiteral("زهرا");
+  d.physicianLast = QStringLiteral("کريمي");
+  d.booklet = QStringLiteral("7007");
+  d.speciality = QStringLiteral("متخصص داخلي");
+  const qint64 theirs = admit(d).key;
+  desk->RadioButton1->click();  // every day and every physician
+  Type(desk->Edit308, QStringLiteral("7007"));
+  ASSERT_NE(desk->currentRow(), nullptr);
+  ASSERT_EQ(desk->currentRow()->key, theirs);
+  const QString number = QString::number(desk->currentRow()->queueNumber);
+  struct Case {
+    QPushButton* TForm110::*button;
+    QString status;
+  };
+  for (const Case& c : {Case{&TForm110::Button25, clinic::kCalling}, Case{&TForm110::Button23, clinic::kExamining}}) {
+    (desk->*c.button)->click();
+    const auto rows = clinic::MonitorRows(conn(), kToday);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, c.status);
+    EXPECT_EQ(rows[0].number, number);
+    EXPECT_EQ(rows[0].shownName, QStringLiteral("مريم  احمدي"));
+    EXPECT_EQ(rows[0].speciality, QStringLiteral("متخصص داخلي"));
+    EXPECT_EQ(desk->Edit21->text(), number);
+  }
+  EXPECT_EQ(visit(theirs), clinic::kWaiting);
+  EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
+}
+
 TEST_P(DeskWindow, EndingTheProgramTakesTheCallRowAway) {
   admitFirstWaiting();
   desk->Button23->click();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -211,6 +212,81 @@ TEST_F(MessageFocus, EveryWindowOpenedOverAScreenBelongsToIt) {
   EXPECT_EQ(blocked->windowHandle()->transientParent(), modal.windowHandle()) << "message under a modal window";
   testsupport::AnswerMessages();
   modal.hide();
+}
+
+
+// A question made as a child of its caller, of a control inside the caller or of the
+// caller's window is answered like one with no parent: the caller being disabled while it
+// waits never disables the question itself.
+TEST_F(MessageFocus, AQuestionAnswersWhateverItsParent) {
+  enum class Parent { kNone, kCaller, kChildOfCaller, kCallersWindow };
+  enum class Answer { kEnter, kEsc, kClick };
+  const struct {
+    Parent parent;
+    const char* name;
+  } parents[] = {{Parent::kNone, "no parent"},
+                 {Parent::kCaller, "the caller"},
+                 {Parent::kChildOfCaller, "a child of the caller"},
+                 {Parent::kCallersWindow, "the caller's window"}};
+  const struct {
+    Answer answer;
+    const char* name;
+  } answers[] = {{Answer::kEnter, "Enter"}, {Answer::kEsc, "Esc"}, {Answer::kClick, "a click"}};
+  for (const auto& p : parents) {
+    for (const auto& a : answers) {
+      SCOPED_TRACE(std::string(p.name) + ", " + a.name);
+      QWidget screen;
+      common::ApplyFormStyle(&screen);
+      screen.resize(400, 200);
+      auto* panel = new QWidget(&screen);  // the caller: a panel of the screen
+      auto* inside = new QLineEdit(panel);
+      screen.show();
+      screen.activateWindow();
+      inside->setFocus();
+      Settle(30);
+      QWidget* caller = p.parent == Parent::kCallersWindow ? static_cast<QWidget*>(&screen) : panel;
+      QWidget* parent = p.parent == Parent::kNone            ? nullptr
+                        : p.parent == Parent::kCaller        ? caller
+                        : p.parent == Parent::kChildOfCaller ? static_cast<QWidget*>(inside)
+                                                             : static_cast<QWidget*>(&screen);
+      QPointer<common::MessageWindow> q =
+          common::Question(QStringLiteral("آيا براي حذف مطمئن هستيد؟"), common::DefaultAnswer::No, parent);
+      q->setAttribute(Qt::WA_DeleteOnClose);
+      int yes = 0, no = 0;
+      q->onFirst([&] { ++yes; });
+      q->onSecond([&] { ++no; });
+      q->showFor(caller);
+      Settle(30);
+      ASSERT_TRUE(q && q->isVisible());
+      EXPECT_TRUE(q->isEnabled()) << "the question can take the keyboard";
+      EXPECT_FALSE(caller->isEnabled()) << "the caller waits for the answer";
+      switch (a.answer) {
+        case Answer::kEnter:
+          Press(q->focusWidget() ? q->focusWidget() : q.data(), Qt::Key_Return);
+          break;
+        case Answer::kEsc:
+          Press(q->focusWidget() ? q->focusWidget() : q.data(), Qt::Key_Escape);
+          break;
+        case Answer::kClick: {
+          QPushButton* b = q->BitBtn1;
+          const QPoint at = b->rect().center();
+          QMouseEvent down(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+          QMouseEvent up(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                         Qt::NoModifier);
+          QApplication::sendEvent(b, &down);
+          QApplication::sendEvent(b, &up);
+          break;
+        }
+      }
+      Settle(30);
+      EXPECT_EQ(yes + no, 1) << "answered once";
+      EXPECT_EQ(yes, a.answer == Answer::kClick ? 1 : 0) << "Enter and Esc give the default, «خير»";
+      EXPECT_TRUE(!q || !q->isVisible()) << "the question went";
+      EXPECT_TRUE(caller->isEnabled()) << "the caller is given back";
+      delete q;
+    }
+  }
 }
 
 }  // namespace

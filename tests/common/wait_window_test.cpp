@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QWindow>
 #include <stdexcept>
 
+#include "common/screen_conventions.h"
 #include "common/wait_window.h"
 
 namespace {
@@ -53,6 +55,44 @@ TEST(WaitWindow, ShownDuringTheCallClosedAfterItAndTheKeysGivenMeanwhileDropped)
   withSteps.runWhileShown(&caller, [] {});
   QApplication::processEvents();
   EXPECT_EQ(steps, 0);
+}
+
+// A wait window has no cancel: closed from outside (the title bar, Alt+F4) while its work
+// waits or runs, it stays and says so; its work runs all the same and closes it, and the
+// next run says "لطفا صبر کنيد" again.
+TEST(WaitWindow, ClosedFromOutsideItStaysAndSaysSoUntilItsWorkIsDone) {
+  common::InstallAppConventions();
+  const QString pleaseWait = QStringLiteral("لطفا صبر کنيد");
+  const auto closeFromOutside = [](common::WaitWindow& w) {
+    ASSERT_NE(w.windowHandle(), nullptr);
+    QCloseEvent e;
+    QApplication::sendEvent(w.windowHandle(), &e);
+  };
+  int steps = 0;
+  common::WaitWindow wait(QStringLiteral("RefusedWait"), QStringLiteral("x"), 0, {[&] { ++steps; }});
+  wait.start();
+  closeFromOutside(wait);
+  EXPECT_TRUE(wait.isVisible());
+  EXPECT_EQ(wait.Label1->text(), common::kWaitUntilDone);
+  EXPECT_EQ(steps, 0);
+  QApplication::processEvents();  // the timer: the steps run and the window closes
+  EXPECT_EQ(steps, 1);
+  EXPECT_FALSE(wait.isVisible());
+
+  wait.start();
+  EXPECT_EQ(wait.Label1->text(), pleaseWait);
+  QApplication::processEvents();
+  ASSERT_FALSE(wait.isVisible());
+
+  bool shownAfterClose = false;
+  wait.runWhileShown(nullptr, [&] {
+    closeFromOutside(wait);
+    shownAfterClose = wait.isVisible() && wait.Label1->text() == common::kWaitUntilDone;
+  });
+  EXPECT_TRUE(shownAfterClose);
+  EXPECT_FALSE(wait.isVisible());
+  wait.runWhileShown(nullptr, [&] { shownAfterClose = wait.Label1->text() == pleaseWait; });
+  EXPECT_TRUE(shownAfterClose);
 }
 
 // The call starts only once the window is exposed and its text painted.  A window

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 #include <QThread>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "db/line_numbers.h"
 #include "db/schema.h"
 #include "db/session_lock.h"
+#include "db/session_hold.h"
 #include "db/settings.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -54,6 +56,28 @@ void KillSession(db::Connection& killer, db::Connection& victim) {
     QThread::msleep(10);
   }
   FAIL() << "the killed session is still there";
+}
+
+// Another process that takes the lock of the file and waits until it is killed; its id, or
+// 0 when it could not take the lock.
+pid_t HoldLockFileInChild(const QString& path) {
+  int up[2];
+  if (pipe(up) != 0) return 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::FileLock lock;
+    const char ok = lock.tryLock(path) ? '1' : '0';
+    (void)!write(up[1], &ok, 1);
+    for (;;) pause();  // until killed
+  }
+  close(up[1]);
+  char ok = 0;
+  const bool taken = read(up[0], &ok, 1) == 1 && ok == '1';
+  close(up[0]);
+  if (taken) return child;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return 0;
 }
 
 TEST_P(SharedTablesTest, SchemaUpgradeIsIdempotentAndVersioned) {
@@ -182,24 +206,70 @@ TEST_P(SharedTablesTest, OneLoginPerUserUntilTheConnectionDies) {
     return;
   }
   // SQLite: another process holds the lock file and is killed.
-  int up[2];
-  ASSERT_EQ(pipe(up), 0);
-  const QString path = testdb_->settings().sqlitePath + QStringLiteral(".user-5.lock");
-  const pid_t child = fork();
-  if (child == 0) {
-    platform::FileLock lock;
-    const char ok = lock.tryLock(path) ? '1' : '0';
-    (void)!write(up[1], &ok, 1);
-    for (;;) pause();  // until killed
-  }
-  close(up[1]);
-  char ok = 0;
-  ASSERT_EQ(read(up[0], &ok, 1), 1);
-  ASSERT_EQ(ok, '1');
+  const pid_t child = HoldLockFileInChild(testdb_->settings().sqlitePath + QStringLiteral(".user-5.lock"));
+  ASSERT_GT(child, 0);
   EXPECT_FALSE(lock2.tryAcquire(5));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(lock2.tryAcquire(5)) << "the mark died with the process";
+}
+
+// A workstation's name is held by the one running program that started under it: a second
+// program under the same key (the same name, or one differing in letter case only) is
+// refused, another name is not; the name is free again when its program ends, however it
+// ends (kill -9 leaves nothing behind).
+TEST_P(SharedTablesTest, AWorkstationNameIsHeldByOneRunningProgramUntilItEnds) {
+  const QString name = QStringLiteral("PHARMACY-DESK-1");
+  auto first = testdb_->connect();
+  auto second = testdb_->connect();
+  db::WorkstationLock running(*first), starting(*second), other(*second);
+  ASSERT_TRUE(running.tryAcquire(name));
+  EXPECT_FALSE(starting.tryAcquire(name));
+  EXPECT_FALSE(starting.tryAcquire(QStringLiteral("pharmacy-desk-1").toUpper())) << "case does not make another name";
+  EXPECT_TRUE(other.tryAcquire(QStringLiteral("PHARMACY-DESK-2")));
+  EXPECT_TRUE(db::WorkstationHeldMessage(name).contains(name));
+  running.release();
+  EXPECT_TRUE(starting.tryAcquire(name)) << "a program that left gives its name back";
+  starting.release();
+
+  // kill -9 of the program that holds it.
+  if (GetParam() == Dialect::PostgreSQL) {
+    db::WorkstationLock killed(*first);
+    ASSERT_TRUE(killed.tryAcquire(name));
+    EXPECT_FALSE(starting.tryAcquire(name));
+    KillSession(*conn_, *first);
+  } else {
+    const pid_t child = HoldLockFileInChild(db::WorkstationLockFile(testdb_->settings(), name));
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(starting.tryAcquire(name));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(QFile::exists(db::WorkstationLockFile(testdb_->settings(), name))) << "its lock file stays behind";
+  }
+  EXPECT_TRUE(starting.tryAcquire(name)) << "the workstation starts again after its program was killed";
+}
+
+// After the server dropped the program's session, the reconnection takes the name again;
+// when another program took it meanwhile, the name is lost and says so.
+TEST_P(SharedTablesTest, AWorkstationNameIsTakenAgainAfterAReconnection) {
+  if (GetParam() != Dialect::PostgreSQL) GTEST_SKIP() << "the SQLite lock file does not depend on the connection";
+  const QString name = QStringLiteral("COUNTER-1");
+  auto ws = testdb_->connect();
+  auto rival = testdb_->connect();
+  db::WorkstationLock lock(*ws), other(*rival);
+  ASSERT_TRUE(lock.tryAcquire(name));
+  KillSession(*conn_, *ws);
+  ASSERT_TRUE(ws->reopen());
+  EXPECT_EQ(db::RetakeSessionHolds(*ws), 0);
+  EXPECT_TRUE(lock.isHeld());
+  EXPECT_FALSE(other.tryAcquire(name)) << "taken again, not merely believed held";
+
+  KillSession(*conn_, *ws);
+  ASSERT_TRUE(other.tryAcquire(name));
+  ASSERT_TRUE(ws->reopen());
+  EXPECT_EQ(db::RetakeSessionHolds(*ws), 1);
+  EXPECT_FALSE(lock.isHeld());
+  EXPECT_EQ(lock.lostMessage(), db::WorkstationHeldMessage(name));
 }
 
 TEST_P(SharedTablesTest, TwoWorkstationsUpgradingANewDatabaseAtOnceBothSucceed) {

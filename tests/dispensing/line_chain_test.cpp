@@ -146,7 +146,7 @@ TEST(AfterALine, TheRunningAmountAddsThePreviousSale) {
   };
   const Case cases[] = {
       {"1,250,000", "48000", "1,298,000"},
-      {"500", "480", "480"},           // 3 characters: no separated amount, counts as 0
+      {"500", "480", "980"},           // a previous sale of any length is read
       {"", "980", "980"},
       {"5,000", "480", "5,480"},
       {"12,345,678", "2", "12,345,680"},
@@ -154,10 +154,19 @@ TEST(AfterALine, TheRunningAmountAddsThePreviousSale) {
       {"", "1000", "1,000"},
       {"1,0x0", "5", "5"},
       {"99,999,999", "1", "100000000"},  // 9 digits: plain
-      {"100,000,000", "1", "1"},          // 11 characters count as 0
+      {"100,000,000", "1", "100000001"},  // 11 characters are read too
       {"5,000", "-480", "4,520"},         // a customer return takes from the previous sale
       {"", "-1500", "-1,500"},
-      {"500", "-480", "-480"},
+      {"500", "-480", "20"},
+      // A return after a sale: 542,250, then a return of 1,247,500.
+      {"542,250", "-1247500", "-705,250"},
+      // A sale after a return: the previous sale is signed too.
+      {"-1,247,500", "542250", "-705,250"},
+      {"-376,750", "0", "-376,750"},
+      {"-1,247,500", "-100", "-1,247,600"},
+      {"-12,345,678", "-1", "-12,345,679"},
+      {"-", "480", "480"},                // no amount: counts as 0
+      {"1,2,3", "480", "480"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dispensing::RunningAmount(QLatin1String(c.previous), QLatin1String(c.payable)), QLatin1String(c.running))

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/query.h"
 #include "db/session_lock.h"
+#include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/line_tools.h"
 #include "dispensing/core/rule_values.h"
@@ -108,6 +110,15 @@ class LineTools : public dispensingtest::DispensingDb {
     }
     names.sort();
     return names;
+  }
+  // The sale types' button, the access code, «حق فني»: the fee settings open.
+  void openFeeSettings() {
+    db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+    form->Button26->click();
+    form->Edit53->setFocus();
+    type(form->Edit53, "4321");
+    form->Button25->click();
+    ASSERT_TRUE(form->Panel24->isVisible());
   }
   common::MessageWindow* message() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -382,13 +393,53 @@ TEST_P(LineTools, TheFeePanelOpensWithItsCodeStoresOnLeavingAndRefusesNonsense) 
   EXPECT_TRUE(form->Edit53->text().isEmpty());
 }
 
+// A fee is paid at the till, by card too: each fee field of the settings, the
+// organisation's fees ("KAMTARKHAS" ...) among them, refuses a fee above what a card
+// payment carries, in Persian.  The field shows the stored fee again before the refusal
+// is read, and the stored fee stays; the largest fee is taken.
+TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
+  ASSERT_NO_FATAL_FAILURE(openFeeSettings());
+  const auto stored = [&](QLineEdit* field) {
+    for (const auto& [e, setting] : form->FeeFields)
+      if (e == field) return dispensing::header::LoadFeeSettings(conn()).value(FeeSetting(setting));
+    return dispensing::ReadSpecialFee(conn(), field == form->DBEdit318   ? "KAMTARKHAS"
+                                              : field == form->DBEdit319 ? "BESHTAKHAS"
+                                              : field == form->DBEdit320 ? "1KAMTAKHAS"
+                                                                         : "1BESHTKHAS");
+  };
+  for (QLineEdit* field : {form->DBEdit318, form->DBEdit319, form->DBEdit320, form->DBEdit321,
+                           form->FeeFields[0].first, form->FeeFields[1].first, form->FeeFields[2].first}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus();
+    field->selectAll();
+    type(field, "1000");
+    key(field, Qt::Key_Tab);
+    ASSERT_EQ(message(), nullptr);
+    ASSERT_EQ(stored(field), "1000");
+    field->setFocus();
+    field->selectAll();
+    type(field, "3000031000");
+    key(field, Qt::Key_Tab);
+    common::MessageWindow* refusal = message();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->Label1->text().contains("2,147,483,647")) << refusal->Label1->text().toStdString();
+    EXPECT_FALSE(refusal->Label1->text().contains(QRegularExpression("[A-Za-z]"))) << "Persian only";
+    EXPECT_EQ(field->text(), "1000") << "the stored fee is shown again";
+    EXPECT_EQ(stored(field), "1000");
+    refusal->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->focusWidget(), field) << "back to the refused field";
+    EXPECT_EQ(message(), nullptr) << "refused once";
+    field->selectAll();
+    type(field, "2147483647");
+    key(field, Qt::Key_Tab);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(stored(field), "2147483647");
+  }
+}
+
 TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
-  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
-  form->Button26->click();
-  form->Edit53->setFocus();
-  type(form->Edit53, "4321");
-  form->Button25->click();
-  ASSERT_TRUE(form->Panel24->isVisible());
+  ASSERT_NO_FATAL_FAILURE(openFeeSettings());
   for (const char* job : {"2", "1"}) {
     common::Session().jobCode = QString::fromLatin1(job);
     form->Edit304->clear();

@@ -998,6 +998,10 @@ TEST_P(LineEntryScreen, ATemplateStoppedByThePriceLeavesNoMergeBehind) {
   if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
   form->MaskEdit3->setText("1");
   form->Button73->click();  // "آزاد"
+  // Goods without a price go in only when the dispenser says so.
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  QApplication::processEvents();
   ASSERT_EQ(lines().size(), 1u);
   const qint64 existing = lines()[0].rid;
   const qint64 t = dispensing::CreateTemplate(conn(), QStringLiteral("T"));
@@ -1016,6 +1020,9 @@ TEST_P(LineEntryScreen, ATemplateStoppedByThePriceLeavesNoMergeBehind) {
   if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
   form->MaskEdit3->setText("2");
   form->Button73->click();
+  ASSERT_NE(message(), nullptr);  // without a price: asked first
+  message()->BitBtn1->click();
+  QApplication::processEvents();
   EXPECT_TRUE(Form34->isVisible());
   const std::vector<StoredLine> got = lines();
   ASSERT_EQ(got.size(), 1u);

@@ -326,7 +326,7 @@ TEST_P(RegisteredDocumentsReports, StockControlCountsTheLinesTheEntryWrote) {
   q.add(kOwner).exec();
   while (q.next()) card << q.value(0).toString() + QLatin1Char(' ') + Quantity::FromVariant(q.value(1))->toString();
   EXPECT_EQ(card, (QStringList{goods::kCardPurchase + " 20", goods::kCardPharmacySale + " 2",
-                               goods::kCardPharmacySale + " 1", goods::kCardPurchaseReturn + " 2"}))
+                               goods::kCardPharmacyReturn + " 1", goods::kCardPurchaseReturn + " 2"}))
       << card.join(u'|').toStdString();
 
   // The write-back rebuilds from the documents: the 15 sold stay out of stock.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWindow>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -350,6 +352,43 @@ TEST_P(DispensingScreen, OptionalCodeDialog) {
   EXPECT_EQ(logRows(), 0);
 }
 
+// The price and code questions closed from outside (the title bar, Alt+F4) are answered
+// «خير»: nothing stored, the typed field goes, and the question is asked again next time.
+TEST_P(DispensingScreen, ThePriceAndCodeQuestionsClosedFromOutsideAreAnsweredNo) {
+  const auto closeFromOutside = [](QWidget* w) {
+    ASSERT_NE(w->windowHandle(), nullptr);
+    QCloseEvent e;
+    QApplication::sendEvent(w->windowHandle(), &e);
+    QApplication::processEvents();
+  };
+  pick("BRUFEN");
+  form->Button70Click();
+  form->Edit238->setText("13000");
+  form->showApprovedPriceQuestion();
+  ASSERT_TRUE(Form84->isVisible());
+  closeFromOutside(Form84);
+  EXPECT_FALSE(Form84->isVisible());
+  EXPECT_TRUE(form->Edit238->isHidden());
+  EXPECT_EQ(goods(brufen, "SALE1"), "10000");
+  EXPECT_EQ(logRows(), 0);
+  form->Button70Click();
+  form->Edit238->setText("13500");
+  form->showApprovedPriceQuestion();
+  ASSERT_TRUE(Form84->isVisible()) << "asked again";
+  Form84->BitBtn1->click();
+  EXPECT_EQ(goods(brufen, "SALE1"), "13500");
+
+  form->Edit7->setText("Z77");
+  form->Button71Click();
+  form->Edit242->setText("Q1");
+  form->showCodeQuestion();
+  ASSERT_TRUE(Form87->isVisible());
+  closeFromOutside(Form87);
+  EXPECT_FALSE(Form87->isVisible());
+  EXPECT_TRUE(form->Edit242->isHidden());
+  EXPECT_NE(goods(brufen, "COD2"), "Q1");
+}
+
 TEST_P(DispensingScreen, OptionsAreShownNeverChanged) {
   conn().exec("UPDATE \"CMOSHA\" SET \"MOSHBH\" = ?", {dispensing::kNo});
   form->loadOptions();
@@ -375,6 +414,7 @@ TEST_P(DispensingScreen, OptionsAreShownNeverChanged) {
   form->CheckBox17Exit();
   EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC9"}).toInt(), 0);
 
+  form->Panel24->show();  // the fee fields are left on their panel
   form->DBEdit318->setText("41000");
   form->specialFeeExit(form->DBEdit318);
   EXPECT_EQ(dispensing::ReadSpecialFee(conn(), "KAMTARKHAS"), "41000");

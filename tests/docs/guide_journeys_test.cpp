@@ -164,6 +164,8 @@ const std::vector<Journey>& Journeys() {
         Key(Qt::Key_F1, "Form29", "Edit214"),
         Key(Qt::Key_F9, "Form1", ""),
         Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        // The list opens on the latest prescription; a key books only one the cashier chose.
+        Key(Qt::Key_Up, "Form53", "DBGrid3"),
         // "چاپ اتوماتيك" is ticked and the workstation has no printer: the box says so.
         KeyToBox(Qt::Key_F1, "چاپ نشد"),
         Key(Qt::Key_Return, "Form53", "DBGrid3")},
@@ -198,6 +200,7 @@ const std::vector<Journey>& Journeys() {
         Key(Qt::Key_F1, "Form29", "Edit214"),
         Key(Qt::Key_F9, "Form1", ""),
         Key(Qt::Key_F6, "Form53", "DBGrid3"),
+        Key(Qt::Key_Up, "Form53", "DBGrid3"),
         // Esc sends the payable to the terminal; the simulator answers after a second and a half.
         Key(Qt::Key_Escape, "frmPosInterface", "Button1"),
         WaitFor(3000, "Form53", "Edit9")},

@@ -15,7 +15,7 @@
 #include "goods/core/stock_card.h"
 #include "goods/core/stock_control.h"
 #include "printing/report_request.h"
-#include "tests/support/registered_day.h"
+#include "tests/support/second_day.h"
 
 namespace registered_day_reports {
 
@@ -89,18 +89,7 @@ class RegisteredDayGoods : public testsupport::RegisteredDayTest {
 
   // The stock card panel's F-key print of one goods item, in Persian.
   QStringList stockCard(qint64 cod1) {
-    goods::BuildStockCard(conn(), cod1, month(), stamp());
-    db::Dataset ds(&conn());
-    ds.setSql(QStringLiteral("SELECT * FROM \"DPRIN2\" WHERE \"OPRUID\" = :o ORDER BY \"TARIKH\", \"SAAT\", \"SEQ\", \"RID\""));
-    ds.bind(QStringLiteral(":o"), testsupport::kDayOperator);
-    ds.open();
-    printing::ReportRequest req;
-    req.code(QStringLiteral("Form2.Edit16"), QStringLiteral("K"))
-        .option(QStringLiteral("Form2.RadioButton8"))
-        .data(QStringLiteral("Form2.ADOQuery4"), &ds)
-        .owner(testsupport::kDayOperator)
-        .connection(&conn());
-    return testsupport::PrintedReport(conn(), req, &ds, {"SAAT", "NF", "NAMBER", "BUYUNI", "SALUNI", "SUPPLY", "1SUPPLY"});
+    return testsupport::PrintedStockCard(conn(), cod1, month(), stamp());
   }
 
   // The turnover (Shift+F2), in Persian.
@@ -184,17 +173,18 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
       {"best sellers", [this] { return sellers(true); }, {"", "ACETAMINOPHEN 2", "AMOXICILLIN 1"}},
       {"least sellers", [this] { return sellers(false); }, {"", "AMOXICILLIN 1", "ACETAMINOPHEN 2"}},
       // Stock control, the summary alone: the sale's profit at the running cost 150,000
-      // (the bonus line changes no price): 2 × 50,000 + 1 × 50,000, and 1 × 10,000.  The
+      // (the bonus line changes no price): 2 × 50,000 + 1 × 50,000, less the 50,000 the
+      // returned unit had earned, and 1 × 10,000.  The
       // pharmacy's stock 12 − 3 + 1 − 3 + 1 = 8 and 10 − 1 − 2 = 7; its worth at the last
       // purchase price (8 × 150,000, 7 × 40,000), at the last sale price (8 × 200,000,
       // 7 × 50,000) and their difference.
       {"stock control",
        [this] { return stockControl(false, false); },
-       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000"}},
+        "totals 1480000 1950000 110000 470000"}},
       // The same with every movement: the purchases (the bonus line at 0 keeps the running
       // cost), the sales, then the return.
       {"stock control with the movements",
@@ -203,22 +193,22 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
         QStringLiteral("خريد ACETAMINOPHEN 2 amount 0 running cost 150000 profit 0"),
         QStringLiteral("فروش ACETAMINOPHEN 2 amount 400000 running cost 150000 profit 100000"),
         QStringLiteral("فروش ACETAMINOPHEN 1 amount 200000 running cost 150000 profit 50000"),
-        QStringLiteral("مرجوعي ACETAMINOPHEN 1 amount 200000 running cost 150000 profit 0"),
-        QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+        QStringLiteral("مرجوعي ACETAMINOPHEN 1 amount 200000 running cost 150000 profit -50000"),
+        QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("خريد AMOXICILLIN 10 amount 400000 running cost 40000 profit 0"),
         QStringLiteral("فروش AMOXICILLIN 1 amount 50000 running cost 40000 profit 10000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000"}},
+        "totals 1480000 1950000 110000 470000"}},
       // «اصلاح موجودي»: the stock written back is the stock the documents moved.
       {"stock control written back",
        [this] { return stockControl(false, true); },
-       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 150000 last 150000/200000 "
+       {QStringLiteral("سرجمع ACETAMINOPHEN bought 12 sold 3 returned 1 pharmacy 8 profit 100000 last 150000/200000 "
                        "worth 1200000/1600000/400000"),
         QStringLiteral("سرجمع AMOXICILLIN bought 10 sold 1 returned 0 pharmacy 7 profit 10000 last 40000/50000 "
                        "worth 280000/350000/70000"),
-        "totals 1480000 1950000 160000 470000", "written 8 7"}},
+        "totals 1480000 1950000 110000 470000", "written 8 7"}},
       // Turnover: bought 12 at 1,500,000 / 12 = 125,000 on average and 10 at 40,000; sold
       // 2 + 1 − 1 = 2 at 200,000 and 1 at 50,000; the fees net of the return's.
       {"turnover",
@@ -232,9 +222,9 @@ TEST_P(RegisteredDayGoods, EveryGoodsReportReadsTheDayNetOfItsReturns) {
         QStringLiteral("row: 09:00:00 خريد 2 0  10 12"),
         QStringLiteral("row: 10:00:00 فروش داروخانه 2  200,000 12 10"),
         QStringLiteral("row: 10:30:00 فروش داروخانه 1  200,000 10 9"),
-        QStringLiteral("row: 11:00:00 فروش داروخانه 1  200,000 9 10"),
+        QStringLiteral("row: 11:00:00 مرجوعي داروخانه 1  200,000 9 10"),
         QStringLiteral("row: 13:00:00 فروش بيمارستاني 3  200,000 10 7"),
-        QStringLiteral("row: 14:00:00 فروش بيمارستاني 1  200,000 7 8")}},
+        QStringLiteral("row: 14:00:00 مرجوعي بيمارستاني 1  200,000 7 8")}},
       // Order quantities: sales 2 and 1; order coefficient 1: 2 and 1; minimum coefficient
       // 2: 2 × 2 = 4, and 5 for sales below the coefficient.
       {"order quantities",

@@ -119,6 +119,33 @@ TEST_P(RegisteredReturns, ABonusLineLeavesTheRunningPurchasePriceForTheProfit) {
   }
 }
 
+// Two sold and one brought back: the return's row gives back the profit of the unit it
+// takes back, so that the period's profit is that of the one unit kept sold, with the
+// movements listed and in the summary alone (summed by SQL on each database).
+TEST_P(RegisteredReturns, ACustomerReturnTakesItsProfitOffThePeriods) {
+  const qint64 item = testsupport::AddDrug(conn(), QStringLiteral("CODE6"), 150000);
+  RegisterPurchase(conn(), QStringLiteral("1403/09/01"), {{item, "10", 97500}});
+  RegisterSale(conn(), {kCash, kDay, "10:00:00", {{item, "2", 150000}}});
+  RegisterSale(conn(), {kReturn, kDay, "11:00:00", {{item, "1", 150000}}});
+  for (bool detail : {false, true}) {
+    SCOPED_TRACE(detail ? "with the movements" : "the summary alone");
+    goods::StockControlParams p;
+    p.period = period();
+    p.usable = goods::kUsableYes;
+    p.withDetail = detail;
+    const goods::StockControlResult r = goods::RunStockControl(conn(), p);
+    std::map<goods::MoveType, qint64> profit;
+    for (const goods::StockControlRow& row : r.rows) profit[row.type] += row.fsud;
+    if (detail) {
+      EXPECT_EQ(profit[goods::MoveType::kSale], 105000);
+      EXPECT_EQ(profit[goods::MoveType::kCustomerReturn], -52500);
+      EXPECT_EQ(profit[goods::MoveType::kPurchase], 0);
+    }
+    EXPECT_EQ(profit[goods::MoveType::kSummary], 52500);
+    EXPECT_EQ(r.totals.fsud, 52500);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RegisteredReturns, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace registered_returns

@@ -385,8 +385,9 @@ TEST_P(StockControlTest, SummedLinesGiveTheFiguresOfTheLineByLineReading) {
   EXPECT_EQ(sa->marjuee, Q("2"));
   // Profit: 3000 before any purchase; 3 × (1500 − 1035); 500 − 1552 (1552.5 to even);
   // 832 − 2588 (2587.5 to even); 2 × (1550 − 1035); 3 × (1200 − 1035); −1 × (1200 − 1035);
-  // 1450 − 1035 (the bonus line leaves the price paid before); 1600 − 1111; 1650 − 1111.
-  EXPECT_EQ(sa->fsud, 3000 + 1395 - 1052 - 1756 + 1030 + 495 - 165 + 415 + 489 + 539);
+  // 1450 − 1035 (the bonus line leaves the price paid before); 1600 − 1111; 1650 − 1111;
+  // and the customer return gives back its profit: −2 × (1400 − 1035).
+  EXPECT_EQ(sa->fsud, 3000 + 1395 - 1052 - 1756 + 1030 + 495 - 165 + 415 + 489 + 539 - 730);
   const auto* sb = summary(plain, b);
   ASSERT_NE(sb, nullptr);
   EXPECT_EQ(sb->lastFfi, 3001);

@@ -345,7 +345,7 @@ TEST(ReportValues, PrintedAsTheirKindSays) {
   } cases[] = {
       {QVariant(qint64(1234567)), ValueKind::Money, "1,234,567"},
       {QVariant("-1200"), ValueKind::Money, "-1,200"},
-      {QVariant("-0"), ValueKind::Money, "-0"},
+      {QVariant("-0"), ValueKind::Money, "0"},  // never a minus sign before nothing
       {QVariant(qint64(0)), ValueKind::Money, "0"},
       {QVariant("0"), ValueKind::Money, "0"},
       {QVariant(12000.0), ValueKind::Money, "12,000"},

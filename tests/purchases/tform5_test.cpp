@@ -22,16 +22,19 @@
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "platform/keyboard_layout.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/query.h"
 #include "printing/amount_words.h"
 #include "printing/report_viewer.h"
+#include "purchases/core/invoice_edit.h"
 #include "purchases/core/purchase_texts.h"
 #include "purchases/tform5.h"
 #include "purchases/tform79.h"
 #include "tests/purchases/purchase_screen_fixture.h"
+#include "tests/support/typed_fields.h"
 #include "till/accounts/core/ledger.h"
 
 namespace {
@@ -54,6 +57,15 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
     while (form->IdleTm->isActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
   }
+  // The reference number and the first listed supplier: the keyboard in the search.
+  void typeHeader() {
+    type("R-55");
+    enter();
+    type("1");
+    enter();
+    enter();
+    ASSERT_EQ(focusName(), "Edit2");
+  }
   // A whole line typed from the first search field.
   void typeLine(const QString& search, const char* count, const char* price, const char* sale) {
     type(search);
@@ -74,6 +86,47 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
 
   qint64 a = 0, b = 0;
 };
+
+// An insured item's line takes the item's approved price as its sale price: an approved
+// price of 0 would sell it for nothing, so the line is asked about first ("خير" by
+// default, Enter); a typed sale price that gives way to another approved price is noted
+// on the line.
+TEST_P(PurchaseScreenTest, AnInsuredItemWithoutAnApprovedPriceIsAskedAboutAndAReplacedPriceNoted) {
+  const qint64 zero = addGoods({.name = "ZEROPRICE", .sale1 = 0});
+  ASSERT_NO_FATAL_FAILURE(typeHeader());
+  ASSERT_NO_FATAL_FAILURE(typeLine("ZER", "2", "1000", "30000"));
+  common::MessageWindow* asked = message();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->Label1->text().contains("30,000")) << asked->Label1->text().toStdString();
+  EXPECT_EQ(rows("FA"), 0) << "nothing before the answer";
+  QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(asked->focusWidget() ? asked->focusWidget() : asked, &enterKey);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA"), 0) << "«خير» by default";
+  EXPECT_EQ(focusName(), "MaskEdit4");
+  // Asked again; «بله» adds the line at the approved price of 0.
+  form->ComboBox1->setFocus();
+  enter();
+  ASSERT_NE(message(), nullptr);
+  message()->BitBtn1->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(rows("FA"), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\" WHERE \"COD1\" = ?", {zero}).toLongLong(), 0);
+  EXPECT_TRUE(form->Label301->text().isEmpty());
+  // An approved price of its own replaces the typed one, and the line says so.
+  ASSERT_NO_FATAL_FAILURE(typeLine("AMO", "1", "80", "950"));
+  EXPECT_EQ(message(), nullptr);
+  ASSERT_EQ(rows("FA"), 2);
+  EXPECT_EQ(conn().scalar("SELECT \"SALEUNI\" FROM \"FA\" WHERE \"COD1\" = ?", {a}).toLongLong(), 900);
+  EXPECT_TRUE(form->Label301->text().contains("900") && form->Label301->text().contains("950"))
+      << form->Label301->text().toStdString();
+  // A non-insured item keeps the price typed: no question, no note.
+  ASSERT_NO_FATAL_FAILURE(typeLine("BRU", "1", "80", "1200"));
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA"), 3);
+  EXPECT_TRUE(form->Label301->text().isEmpty());
+}
 
 TEST_P(PurchaseScreenTest, AnInvoiceFromTheFirstFieldToTheRegistration) {
   ASSERT_EQ(focusName(), "Edit10");
@@ -312,7 +365,7 @@ TEST_P(PurchaseScreenTest, ABonusThatIsNoCountAddsNothing) {
   enter();
   form->Edit65->setFocus();
   type("1.2.3");
-  form->Edit2->setFocus();
+  form->Edit2->setFocus(Qt::MouseFocusReason);
   ASSERT_EQ(focusName(), "MaskEdit2") << "leaving the bonus goes to the count";
   form->Edit2->setFocus();
   typeLine("BRU", "2", "3", "");
@@ -366,7 +419,7 @@ TEST_P(PurchaseScreenTest, ABonusAndTheDestinationStoreWhatWasTyped) {
     if (*c.bonus) {
       form->Edit65->setFocus();
       type(QLatin1String(c.bonus));
-      form->Edit2->setFocus();
+      form->Edit2->setFocus(Qt::MouseFocusReason);
       ASSERT_EQ(focusName(), "MaskEdit2") << what << ": leaving the bonus goes to the count";
       form->Edit2->setFocus();
     }
@@ -430,7 +483,7 @@ TEST_P(PurchaseScreenTest, ALineWhoseBonusFailsIsNotAddedEither) {
   enter();
   form->Edit65->setFocus();
   type("4");
-  form->Edit2->setFocus();
+  form->Edit2->setFocus(Qt::MouseFocusReason);
   ASSERT_EQ(focusName(), "MaskEdit2");
   form->Edit2->setFocus();
   SetBeforeBonusLineHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("disk I/O error")); });
@@ -889,12 +942,7 @@ TEST_P(PurchaseScreenTest, F2PrintsTheInvoiceBeingEnteredInTheChosenLanguage) {
   common::Session().username = "reza";
   printing::TForm70 viewer;
   printTo(viewer);
-  type("R-55");
-  enter();
-  type("1");
-  enter();
-  enter();
-  ASSERT_EQ(focusName(), "Edit2");
+  ASSERT_NO_FATAL_FAILURE(typeHeader());
   typeLine("AMO", "10", "80", "950");
   ASSERT_TRUE(form->Button24->isVisible());
   EXPECT_TRUE(form->Button23->isVisible());
@@ -1020,15 +1068,18 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
   enter();
   ASSERT_EQ(focusName(), "MaskEdit2");
   // Each field against the column it goes to: the prices to the goods row's integer prices,
-  // the line total to its 64-bit column.  A goods price refused goes back to the value it
-  // held on entry, so that leaving it stores nothing.
+  // the line total to its 64-bit column.  A field refused goes back to the value it held on
+  // entry, so that no field is left holding a figure that was not typed whole; one with a
+  // length rule of its own (the unit purchase price, the count) is emptied.
   const QString price = QStringLiteral("حداکثر 2,147,483,647 ريال مي‌پذيرد.");
   const QString total = QStringLiteral("حداکثر 999,999,999,999,999,999 ريال مي‌پذيرد.");
+  const QString unitPriceLength = common::RefusedDigitMessage(
+      {kUnitPriceCaption, 9, 0, common::RefusedDigit::kEmptied});
   struct Case {
     QLineEdit* field;
     const char* typed;
     QString refusal;  // empty: accepted
-    bool goodsPrice;
+    bool emptied;     // else back to the text on entry
   };
   const Case cases[] = {
       {form->MaskEdit4, "2147483647", {}, false},
@@ -1037,10 +1088,11 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
       {form->Edit19, "2500000000", {}, false},
       {form->Edit19, "999999999999999999", {}, false},
       {form->Edit19, "1000000000000000000", QStringLiteral("«بهاءخريدکل» ") + total, false},
-      {form->DBEdit24, "2147483647", {}, true},
-      {form->DBEdit24, "2147483648", QStringLiteral("«قيمت» ") + price, true},
-      {form->DBEdit24, "9876543210", QStringLiteral("«قيمت» ") + price, true},
-      {form->DBEdit23, "2147483648", QStringLiteral("«قيمت آزاد» ") + price, true},
+      {form->DBEdit24, "2147483647", {}, false},
+      {form->DBEdit24, "2147483648", QStringLiteral("«قيمت» ") + price, false},
+      {form->DBEdit24, "9876543210", QStringLiteral("«قيمت» ") + price, false},
+      {form->DBEdit23, "2147483648", QStringLiteral("«قيمت آزاد» ") + price, false},
+      {form->MaskEdit3, "1234567890", unitPriceLength, true},
   };
   for (const Case& c : cases) {
     const QString what = c.field->objectName() + " " + QLatin1String(c.typed);
@@ -1060,9 +1112,9 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
     EXPECT_EQ(m->Label1->text(), c.refusal) << what.toStdString();
     key(Qt::Key_Return, m);
     EXPECT_EQ(QApplication::focusWidget(), c.field) << what.toStdString();
-    const QString kept = QLatin1String(c.typed).left(int(qstrlen(c.typed)) - 1);
-    EXPECT_EQ(c.field->text(), c.goodsPrice ? onEntry : kept) << what.toStdString();
+    EXPECT_EQ(c.field->text(), c.emptied ? QString() : onEntry) << what.toStdString();
   }
+  form->MaskEdit3->clear();
   // Leaving the approved price after its refusal stores nothing.
   form->MaskEdit2->setFocus();
   EXPECT_EQ(message(), nullptr);
@@ -1129,6 +1181,142 @@ TEST_P(PurchaseScreenTest, ACountOfZeroAndAMinusAreToldNotDropped) {
     EXPECT_EQ(QApplication::focusWidget(), c.field) << c.caption.toStdString();
   }
   EXPECT_EQ(rows("FA"), 0);
+}
+
+// F1 stores what every field shows, whichever has the keyboard: a figure typed into a
+// totals field and not left is settled as leaving it would settle it.  Each field is run
+// twice, once F1 right after the typing and once Tab before F1: the invoice stored and
+// the messages are the same.  The "%" field and the discount are reached by Enter.
+TEST_P(PurchaseScreenTest, F1StoresWhatTheFieldBeingTypedInShows) {
+  struct Case {
+    const char* field;
+    const char* typed;
+  };
+  const Case cases[] = {{"MaskEdit13", "10"}, {"MaskEdit7", "500"}, {"MaskEdit6", "70"}, {"MaskEdit5", "30"}};
+  auto run = [&](const Case& c, bool tabFirst) {
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    type("D601");
+    enter();
+    type("2");
+    enter();
+    enter();
+    typeLine("BRU", "10", "1000", "");
+    // No goods item looked up: Enter in the empty searches goes on to "%", then the discount.
+    EXPECT_EQ(focusName(), "Edit2");
+    enter();
+    EXPECT_EQ(focusName(), "Edit6");
+    enter();
+    EXPECT_EQ(focusName(), "MaskEdit13");
+    const QString field = QLatin1String(c.field);
+    if (field == "MaskEdit7") enter();
+    else if (field != "MaskEdit13") form->findChild<QWidget*>(field)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(focusName(), field);
+    type(QLatin1String(c.typed));
+    if (tabFirst) key(Qt::Key_Tab);
+    key(Qt::Key_F1);
+    QStringList seen;
+    if (common::MessageWindow* m = message()) {
+      seen << m->Label1->text();
+      key(Qt::Key_Return, m);
+    }
+    db::Query q(conn(), QStringLiteral("SELECT \"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\" FROM \"FA2\" "
+                                       "ORDER BY \"NUMFA\" DESC"));
+    q.exec();
+    if (q.next())
+      for (int i = 0; i < 4; ++i) seen << q.value(i).toString();
+    seen << conn().scalar("SELECT \"BESTAN\" FROM \"HESAAB\" ORDER BY \"PRIMAR\" DESC").toString();
+    return seen;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const QStringList direct = run(c, false);
+    const QStringList twin = run(c, true);
+    EXPECT_EQ(direct, twin);
+    if (QLatin1String(c.field) == QLatin1String("MaskEdit13"))
+      EXPECT_EQ(direct, (QStringList{"1000", "0", "0", "9000", "9000"}));
+  }
+}
+
+// With a bonus typed, F11 opens the count panel with the keyboard in the new count: leaving
+// the bonus does not take it back to the line's count.
+TEST_P(PurchaseScreenTest, F11AfterABonusGoesToTheNewCount) {
+  type("R-3");
+  enter();
+  type("2");
+  enter();
+  enter();
+  typeLine("BRU", "2", "3", "");
+  ASSERT_EQ(rows("FA"), 1);
+  form->Edit65->setFocus(Qt::TabFocusReason);
+  type("4");
+  key(Qt::Key_F11);
+  ASSERT_TRUE(form->Panel61->isVisible());
+  EXPECT_EQ(focusName(), "Edit286");
+  type("7");
+  enter();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\" WHERE \"RADEF\" = 1").toDouble(), 7.0);
+}
+
+// Every field the invoice shows with a line entered, found on the window as it stands: a
+// "3" typed into it and F1 pressed without leaving stores, and tells, what the twin run
+// that leaves the field by Tab first stores and tells.
+TEST_P(PurchaseScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  auto prepare = [&] {
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    type("D601");
+    enter();
+    type("2");
+    enter();
+    enter();
+    typeLine("BRU", "10", "1000", "");
+  };
+  QStringList demoSuppliers;
+  for (const accounts::Supplier& sup : accounts::Suppliers(conn())) demoSuppliers << sup.name;
+  auto run = [&](const QString& name, bool tabFirst) {
+    prepare();
+    const int before = rows("FA2");
+    QStringList seen;
+    auto* w = form->findChild<QWidget*>(name);
+    if (!w || !w->isVisible() || !w->isEnabled()) return QStringList{QStringLiteral("not reached")};
+    w->setFocus(Qt::MouseFocusReason);
+    type("3");
+    if (tabFirst) key(Qt::Key_Tab);
+    key(Qt::Key_F1);
+    // Messages and questions answered with their default key, as they come.
+    for (int i = 0; i < 3; ++i) {
+      common::MessageWindow* m = message();
+      if (!m) break;
+      seen << m->Label1->text();
+      key(Qt::Key_Return, m);
+    }
+    db::Query q(conn(), QStringLiteral("SELECT \"NUMFAM\", \"NUMEFR\", \"JAMBAH\", \"TAKHFI\", \"AVAREZ\", "
+                                       "\"KHDAMA\", \"JAMTOT\", \"TOZIHT\" FROM \"FA2\" ORDER BY \"NUMFA\" DESC"));
+    q.exec();
+    const int stored = rows("FA2") - before;
+    seen << QString::number(stored) << QString::number(rows("FA"));
+    if (stored > 0 && q.next())
+      for (int i = 0; i < 8; ++i) seen << q.value(i).toString();
+    // The invoice taken back through its own deletion, and a supplier added on the way
+    // removed, for the twin to start alike.
+    const qint64 number = conn().scalar("SELECT MAX(\"NUMFA\") FROM \"FA2\"").toLongLong();
+    if (stored > 0)
+      EXPECT_TRUE(DeletePurchase(conn(), {number, ReadInvoice(conn(), number).editNo, 5, purchasetest::kOperator,
+                                          QStringLiteral("1403/05/10"), QStringLiteral("10:00:00")})
+                      .done());
+    for (const accounts::Supplier& sup : accounts::Suppliers(conn()))
+      if (!demoSuppliers.contains(sup.name)) EXPECT_EQ(accounts::RemoveSupplier(conn(), sup), accounts::SupplierEdit::kDone);
+    return seen;
+  };
+  prepare();
+  const QStringList fields = testsupport::TypedFieldNames(form);
+  ASSERT_GT(fields.size(), 10);
+  for (const QString& name : fields) {
+    const QStringList direct = run(name, false);
+    EXPECT_EQ(direct, run(name, true)) << name.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PurchaseScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -11,8 +11,10 @@
 #include "tests/support/goods_rows.h"
 #include "tests/support/list_columns.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/typed_fields.h"
 
 #include "common/core/session.h"
+#include "db/query.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
 #include "platform/keyboard_layout.h"
@@ -38,6 +40,8 @@ class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::Scr
     s.today = kToday;
     s.jobCode = QStringLiteral("2");
     a = goodsRow("AMOXI", {{"STO1", "10"}, {"SUPDRU", "5"}});
+    // The reference invoice's supplier, of the supplier list as every purchase's is.
+    conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AL', ?)", {kSupplier});
     db::InsertRow(conn(), "FA2",
                   {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", kSupplier},
                    {"JAMTOT", 5000}});
@@ -278,6 +282,12 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
       c.field->setFocus();
       type(c.typed);
       EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString() << " " << c.typed.toStdString();
+      // A digit beyond the field's length is told; the keyboard comes back to the field.
+      if (common::MessageWindow* m = shownMessage()) {
+        EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("حداکثر"))) << m->Label1->text().toStdString();
+        key(Qt::Key_Return, m);
+        EXPECT_TRUE(focusIn(c.field));
+      }
     }
   };
   check({{form->MaskEdit2, QStringLiteral("۱٫۵"), "1.5"},
@@ -430,7 +440,8 @@ TEST_P(ReturnScreenTest, TheSupplierListsNavigatorMovesThePick) {
   QApplication::processEvents();
   EXPECT_TRUE(focusIn(form->DBGrid5));
   key(Qt::Key_Return);
-  EXPECT_EQ(form->Edit9->text(), "ZZ supplier");
+  // The last of the list: the reference invoices' supplier, after the Latin names.
+  EXPECT_EQ(form->Edit9->text(), kSupplier);
   EXPECT_FALSE(form->DBGrid5->isVisible());
   EXPECT_FALSE(form->DBNavigator2->isVisible());
   EXPECT_TRUE(focusIn(form->Edit9));
@@ -492,7 +503,6 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
 TEST_P(ReturnScreenTest, AChangedSupplierIsStoredWhenItsRowIsLeft) {
   for (const char* name : {"AA supplier", "ZZ supplier"})
     conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES (?, ?)", {QString(name).left(2), name});
-  conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AL', ?)", {kSupplier});
   type("9");
   key(Qt::Key_Return);
   answerNoReferenceInvoice();
@@ -1173,6 +1183,123 @@ TEST_P(ReturnScreenTest, UpAndDownChangeThePrintLanguage) {
   }
   key(Qt::Key_F9);
   EXPECT_FALSE(english->isVisible());
+}
+
+// F1 stores what every field shows, whichever has the keyboard: each amount typed and not
+// left is stored as if Tab had left it first.
+TEST_P(ReturnScreenTest, F1StoresWhatTheFieldBeingTypedInShows) {
+  struct Case {
+    QLineEdit* field;
+    const char* typed;
+  };
+  const Case cases[] = {{form->MaskEdit1, "10"}, {form->MaskEdit7, "500"}, {form->MaskEdit6, "70"}, {form->MaskEdit5, "30"}};
+  auto run = [&](const Case& c, bool tabFirst) {
+    form->Edit10->setFocus();
+    enterTwoFromTheReferenceInvoice();
+    EXPECT_EQ(returns::OperatorLines(conn(), 7).size(), 1u);
+    c.field->setFocus(Qt::MouseFocusReason);
+    type(QLatin1String(c.typed));
+    if (tabFirst) key(Qt::Key_Tab);
+    key(Qt::Key_F1);
+    QStringList seen;
+    if (common::MessageWindow* m = shownMessage()) {
+      seen << m->Label1->text();
+      key(Qt::Key_Return, m);
+    }
+    for (const char* column : {"TAKHFI", "AVAREZ", "KHDAMA", "JAMTOT"})
+      seen << field(QStringLiteral("SELECT \"%1\" FROM \"BA2\"").arg(QLatin1String(column))).toString();
+    seen << field("SELECT \"BEDHKR\" FROM \"HESAAB\"").toString();
+    // The return taken back through its own deletion, for the twin to start alike.
+    const qint64 key = field("SELECT \"NUMFA\" FROM \"BA2\"").toLongLong();
+    if (key != 0) EXPECT_TRUE(returns::DeleteReturn(conn(), ref(key), stamp()).done());
+    return seen;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field->objectName().toStdString());
+    const QStringList direct = run(c, false);
+    EXPECT_EQ(direct, run(c, true));
+    if (c.field == form->MaskEdit1) EXPECT_EQ(direct, (QStringList{"200", "0", "0", "1800", "1800"}));
+  }
+}
+
+// A supplier the list does not hold is asked about at F1: "خير" goes back to the name and
+// stores nothing; "بله" adds it and registers.  No supplier at all is refused.
+TEST_P(ReturnScreenTest, F1AsksBeforeAddingASupplierAndRefusesNone) {
+  enterTwoFromTheReferenceInvoice();
+  ASSERT_EQ(returns::OperatorLines(conn(), 7).size(), 1u);
+  const QString unknown = QStringLiteral("پخش ناشناس");
+  form->Edit9->setText(QString());
+  key(Qt::Key_F1);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), returns::kNoSupplierMessage);
+  key(Qt::Key_Return, m);
+  EXPECT_TRUE(focusIn(form->Edit9));
+  type(unknown);
+  key(Qt::Key_F1);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), accounts::SupplierNotListedQuestion(unknown));
+  key(Qt::Key_Escape, m);
+  EXPECT_EQ(rows("BA2"), 0);
+  EXPECT_FALSE(accounts::SupplierListed(conn(), unknown));
+  EXPECT_TRUE(focusIn(form->Edit9));
+  key(Qt::Key_F1);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  key(Qt::Key_Return, m);  // "بله", the default
+  EXPECT_EQ(rows("BA2"), 1);
+  EXPECT_TRUE(accounts::SupplierListed(conn(), unknown));
+  EXPECT_EQ(field("SELECT \"NUMEFR\" FROM \"HESAAB\"").toString(), unknown);
+}
+
+// Every field the return shows with a line entered, found on the window as it stands: a
+// "3" typed into it and F1 pressed without leaving stores, and tells, what the twin run
+// that leaves the field by Tab first stores and tells.
+TEST_P(ReturnScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  auto prepare = [&] {
+    form->openFromMainWindow();
+    QApplication::processEvents();
+    enterTwoFromTheReferenceInvoice();
+  };
+  auto run = [&](const QString& name, bool tabFirst) {
+    prepare();
+    QStringList seen;
+    auto* w = form->findChild<QWidget*>(name);
+    if (!w || !w->isVisible() || !w->isEnabled()) return QStringList{QStringLiteral("not reached")};
+    w->setFocus(Qt::MouseFocusReason);
+    type("3");
+    if (tabFirst) key(Qt::Key_Tab);
+    key(Qt::Key_F1);
+    for (int i = 0; i < 3; ++i) {
+      common::MessageWindow* m = shownMessage();
+      if (!m) break;
+      seen << m->Label1->text();
+      key(Qt::Key_Return, m);
+    }
+    db::Query q(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKM\", \"NUMEFR\", \"JAMBAH\", "
+                                       "\"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\" FROM \"BA2\""));
+    q.exec();
+    seen << QString::number(rows("BA"));
+    if (q.next()) {
+      for (int i = 1; i < 10; ++i) seen << q.value(i).toString();
+      // Taken back through its own deletion, for the twin to start alike.
+      const qint64 key = q.value(0).toLongLong();
+      q.raw().finish();
+      EXPECT_TRUE(returns::DeleteReturn(conn(), ref(key), stamp()).done());
+    }
+    // A supplier added on the way goes again, for the twin to be asked alike.
+    for (const accounts::Supplier& sup : accounts::Suppliers(conn()))
+      if (sup.name != kSupplier) EXPECT_EQ(accounts::RemoveSupplier(conn(), sup), accounts::SupplierEdit::kDone);
+    return seen;
+  };
+  prepare();
+  const QStringList fields = testsupport::TypedFieldNames(form);
+  ASSERT_GT(fields.size(), 5);
+  for (const QString& name : fields) {
+    const QStringList direct = run(name, false);
+    EXPECT_EQ(direct, run(name, true)) << name.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -13,6 +13,7 @@
 #include "common/core/money.h"
 #include "db/dataset.h"
 #include "db/tables.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/line_checks.h"
@@ -26,6 +27,10 @@
 #include "printing/report_data.h"
 #include "printing/report_layout.h"
 #include "tests/support/test_db.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "till/core/charge_booking.h"
+#include "till/core/payment_record.h"
+#include "till/core/pos_answer.h"
 #include "till/core/till_booking.h"
 #include "till/core/till_list.h"
 #include "till/core/till_reports.h"
@@ -47,7 +52,7 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                                 till::TillMigrations()});
+                                 till::TillMigrations(), dispensing::archive::ArchiveMigrations()});
   }
 
   void SetUp() override {
@@ -204,6 +209,59 @@ TEST_P(RegisteredTillReports, TotalsAndReportsReadTheBookedPrescriptions) {
       EXPECT_EQ(total, expected) << id << " over " << TillReportCode(c.kind).toStdString();
     }
   }
+}
+
+// Paid prescriptions deleted from the archive: the deletion log keeps each one's till
+// status and stamps, " محاسبه" shows those received in cash and deleted since as a figure
+// of its own (the received figures count what is still registered), and the card payment
+// that booked one is marked with the deletion.
+TEST_P(RegisteredTillReports, APaidPrescriptionDeletedStaysInTheTillsFigures) {
+  const TillRow kept = dispense(kInsuredSale, "3", "09:00:00");
+  const TillRow cash = dispense(kInsuredSale, "4", "09:30:00");
+  const TillRow back = dispense(kReturn100, "1", "10:00:00");
+  const TillRow card = dispense(kInsuredSale, "2", "10:30:00");
+  for (const TillRow* r : {&kept, &cash, &back}) ASSERT_TRUE(BookReceived(conn(), *r, stamp("12:00:00")).booked());
+  const qint64 record = RecordRequest(conn(), {kDay, "12:05:00", "PC-TILL1", "ملت", 0, "till", 1, card.payable, 0, kCashier});
+  TPosEventArgs answer(AnswerKind::kPayment);
+  answer.SetResponse(QStringLiteral("00,0,%1,998877665544").arg(card.payable));
+  RecordAnswer(conn(), record, "12:05:09", answer);
+  ASSERT_TRUE(BookCharge(conn(), {record, card.payable, "998877665544"}, {card}, stamp("12:05:10")).notBooked.empty());
+
+  const QString deletedBy = QStringLiteral("رضا کريمي");
+  for (const TillRow* r : {&cash, &back, &card}) {
+    const dispensing::archive::EditResult d = dispensing::archive::DeletePrescription(
+        conn(), {r->key, r->editCount, deletedBy, kDay, QStringLiteral("13:00:00")});
+    ASSERT_TRUE(d.done()) << d.message.toStdString();
+  }
+  db::Query log(conn(), "SELECT \"SHOMAR\", \"DRYFT\", \"SANDOGTAREKH\", \"SANDOGSAAT\", \"SANDOGOPRATOR\", "
+                        "\"SANDOGSAATEND\", \"GHABEL\" FROM \"ZC2\" ORDER BY \"SHOMAR\"");
+  log.exec();
+  std::map<qint64, QString> logged;
+  while (log.next())
+    logged[log.value(0).toLongLong()] = QStringList{log.value(1).toString(), log.value(2).toString(), log.value(3).toString(),
+                                                    log.value(4).toString(), log.value(5).toString(),
+                                                    log.value(6).toString()}
+                                            .join(' ');
+  const auto stamped = [](const QString& status, const QString& time, const TillRow& r) {
+    return QStringList{status, kDay, time, QStringLiteral("مريم"), QStringLiteral("احمدي"), QString::number(r.payable)}.join(' ');
+  };
+  EXPECT_EQ(logged, (std::map<qint64, QString>{{cash.number, stamped("$", "12:00:00", cash)},
+                                                {back.number, stamped("$", "12:00:00", back)},
+                                                {card.number, stamped("N", "12:05:10", card)}}));
+
+  TillSearchTexts day;
+  day.date = kDay;
+  const TillTotals totals = ComputeTillTotals(conn(), day);
+  EXPECT_EQ(totals.receivedCount, 1);
+  EXPECT_EQ(totals.receivedSum, kept.payable);
+  EXPECT_EQ(totals.deletedCount, 2);
+  EXPECT_EQ(totals.deletedSum, cash.payable - back.payable) << "a return's payable was paid back";
+
+  EXPECT_EQ(conn().scalar("SELECT \"DELETEDMARK\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?", {record}).toString(),
+            QStringLiteral("نسخه %1 در %2 توسط %3 حذف شد").arg(QString::number(card.number), kDay, deletedBy));
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND "
+                          "\"MARK\" = 'booked'", {record, card.number}).toInt(), 1)
+      << "the booking stays as it was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegisteredTillReports, testsupport::AllBackends(), testsupport::BackendName);

@@ -12,6 +12,7 @@
 #include "dispensing/header/core/registration.h"
 #include "tests/support/listed_row.h"
 #include "tests/till/till_fixture.h"
+#include "till/core/charge_booking.h"
 #include "till/core/collection.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
@@ -516,6 +517,95 @@ TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {
   EXPECT_EQ(q.value(4).toString(), "1202");
   EXPECT_EQ(q.value(5).toString(), "10:00:09");
   EXPECT_TRUE(q.value(6).toString().startsWith("Response = 00;ErrorCode = 0;"));
+  // Each prescription a row of its own; written again, still one each.
+  RecordBooking(conn(), id, {1201, 1203}, {1202});
+  db::Query rows(conn(), "SELECT \"SHOMAR\", \"MARK\" FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? ORDER BY \"SHOMAR\"");
+  rows.add(id).exec();
+  QStringList kept;
+  while (rows.next()) kept << rows.value(0).toString() + ' ' + rows.value(1).toString();
+  EXPECT_EQ(kept, (QStringList{"1201 booked", "1202 notbooked", "1203 booked"}));
+}
+
+// The payments recorded before their bookings were rows: the upgrade reads the numbers
+// from the texts; a mark in words is a charge booked on none; a number the 200 characters
+// cut is taken only when such a prescription is registered.
+TEST_P(TillCoreTest, TheUpgradeReadsTheBookingsFromTheTexts) {
+  prescription(77001, 1000);
+  // Texts of the full 200 characters: the last number may have been cut.
+  const QString whole = QStringLiteral("12 ") + QStringLiteral("12345 ").repeated(32) + QStringLiteral("77001");
+  const QString cut = QStringLiteral("1234567 ") + QStringLiteral("12345 ").repeated(31) + QStringLiteral("770019");
+  ASSERT_EQ(whole.size(), 200);
+  ASSERT_EQ(cut.size(), 200);
+  const struct {
+    QString booked, notBooked;
+    QStringList rows;
+  } cases[] = {
+      {"1201 1203", "1202", {"1201 booked", "1203 booked", "1202 notbooked"}},
+      {"", kNoPrescriptionMark, {"none notbooked"}},
+      {whole, "", {"12 booked", "12345 booked", "77001 booked"}},  // the last number registered
+      {cut, "", {"12345 booked", "1234567 booked"}},                // no such prescription: cut
+      {"", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.booked.right(20).toStdString());
+    const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", "PC-TILL1", "ملت", 0, "till", 3, 1000, 0, 7});
+    conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"BOOKED\" = ?, \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?",
+                {c.booked, c.notBooked, id});
+    FillBookingRows(conn());
+    db::Query rows(conn(), "SELECT DISTINCT \"SHOMAR\", \"MARK\" FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? "
+                           "ORDER BY \"MARK\", \"SHOMAR\"");
+    rows.add(id).exec();
+    QStringList kept;
+    while (rows.next())
+      kept << (rows.value(0).isNull() ? QStringLiteral("none") : rows.value(0).toString()) + ' ' + rows.value(1).toString();
+    EXPECT_EQ(kept, c.rows);
+  }
+}
+
+// At login: the user's charges with neither mark and the requests accepted and never
+// answered are marked not booked, logged and told, once; another user's, a booked one, a
+// refused request and a bill payment are left as they are.
+TEST_P(TillCoreTest, TheLoginMarksTheUsersChargesLeftUnbooked) {
+  const auto request = [&](qint64 user, int kind, int result, const char* code, const char* answered, qint64 amount) {
+    const qint64 id = RecordRequest(conn(), {kToday, "09:15:00", "PC-TILL1", "ملت", kind, "till", 1, amount, result, user});
+    conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = ?, \"ANSWERED\" = ?, \"RRN\" = ? WHERE \"PRIMAR\" = ?",
+                {QString::fromLatin1(code), QString::fromLatin1(answered), *code ? "556677889900" : "", id});
+    return id;
+  };
+  const qint64 charged = request(7, 0, 0, "0", "09:15:09", 675000);
+  const qint64 unknown = request(7, 0, 0, "", "", 140250);
+  const qint64 booked = request(7, 0, 0, "0", "09:16:00", 1000);
+  RecordBooking(conn(), booked, {1201}, {});
+  const qint64 refused = request(7, 0, 9, "", "", 2000);
+  const qint64 bill = request(7, 1, 0, "0", "09:17:00", 0);
+  const qint64 otherUsers = request(8, 0, 0, "0", "09:18:00", 3000);
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+  const std::vector<LeftRequest> left = MarkRequestsLeftByEndedSession(conn(), 7);
+  qInstallMessageHandler(before);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].record, charged);
+  EXPECT_FALSE(left[0].answerUnknown);
+  EXPECT_EQ(left[1].record, unknown);
+  EXPECT_TRUE(left[1].answerUnknown);
+  const QString told = LeftRequestsMessage(left);
+  for (const QString& part : {QStringLiteral("675,000"), QStringLiteral("556677889900"), QStringLiteral("140,250"),
+                              QStringLiteral("رسيد پايانه را نگاه کنيد"), QStringLiteral("09:15:00")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString();
+  EXPECT_EQ(logged.filter("675000").size(), 1) << logged.join('\n').toStdString();
+  EXPECT_EQ(logged.filter("140250").size(), 1) << logged.join('\n').toStdString();
+  const auto marks = [&](qint64 id) {
+    return conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?", {id}).toString() + '/' +
+           conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"MARK\" = 'notbooked' "
+                         "AND \"SHOMAR\" IS NULL", {id}).toString();
+  };
+  EXPECT_EQ(marks(charged), kSessionEndedMark + "/1");
+  EXPECT_EQ(marks(unknown), kAnswerUnknownMark + "/1");
+  for (qint64 untouched : {booked, refused, bill, otherUsers}) EXPECT_EQ(marks(untouched), "/0") << untouched;
+  EXPECT_TRUE(MarkRequestsLeftByEndedSession(conn(), 7).empty()) << "told once";
+  EXPECT_EQ(MarkRequestsLeftByEndedSession(conn(), 8).size(), 1u) << "user 8's own login marks it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillCoreTest, testsupport::AllBackends(), testsupport::BackendName);

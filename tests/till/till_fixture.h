@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "db/tables.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/header/core/header_schema.h"
 #include "tests/support/test_db.h"
 #include "till/core/till_schema.h"
@@ -16,7 +17,8 @@ class TillDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules(
-        {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations()});
+        {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations(),
+         dispensing::archive::ArchiveMigrations()});
   }
   // Registers a prescription (waiting unless told) and returns its key "NUMFA".
   qint64 prescription(qint64 number, qint64 payable, const QString& saleType = QStringLiteral("آزاد"),

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QMouseEvent>
 #include <QTextLayout>
 
 #include "common/core/outside_services.h"
@@ -97,16 +99,37 @@ class TillScreenTest : public tilltest::TillDb {
       }
     return {};
   }
+  // The question open (a window with "بله" and "خير"), not answered.
+  common::MessageWindow* question() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
+    return nullptr;
+  }
   void openTill() {
     Form53->openFromMainWindow();
     activate(Form53);
   }
-  // Moves the list to the prescription of this number.
+  // Chooses the prescription of this number as the cashier does: the list moved to it
+  // with the arrow keys (an arrow at the first row stays there and chooses it).
   void select(qint64 number) {
     db::Dataset* ds = Form53->ADOQuery1;
-    for (bool ok = ds->first(); ok; ok = ds->next())
-      if (ds->value("SHOMAR").toLongLong() == number) return;
-    FAIL() << "not listed: " << number;
+    int row = 0;
+    bool found = false;
+    for (bool ok = ds->first(); ok && !found; ok = ds->next(), ++row) found = ds->value("SHOMAR").toLongLong() == number;
+    ASSERT_TRUE(found) << "not listed: " << number;
+    --row;
+    ds->first();
+    activate(Form53);
+    Form53->DBGrid3->setFocus();
+    key(Form53, Qt::Key_Up);
+    for (int i = 0; i < row; ++i) key(Form53, Qt::Key_Down);
+    ASSERT_EQ(ds->value("SHOMAR").toLongLong(), number);
+  }
+  // Chooses the row the list opened on (its last): End in the list.
+  void chooseLast() {
+    activate(Form53);
+    Form53->DBGrid3->setFocus();
+    key(Form53, Qt::Key_End);
   }
   // Lets the dialog's start-up send, then the simulator answer.
   void waitForSend() {
@@ -133,6 +156,7 @@ TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
   ASSERT_EQ(Form53->ADOQuery1->recordCount(), 2);
   EXPECT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), d) << "the latest is current";
 
+  chooseLast();
   key(Form53, Qt::Key_F1);
   EXPECT_EQ(column(d, "DRYFT"), "$");
   EXPECT_EQ(column(d, "SEFR3"), "9000");
@@ -143,6 +167,7 @@ TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
 
   // Another till books the remaining one meanwhile: F1 here books nothing and says so.
   conn().exec("UPDATE \"C2\" SET \"DRYFT\" = 'N' WHERE \"NUMFA\" = ?", {a});
+  chooseLast();
   key(Form53, Qt::Key_F1);
   EXPECT_TRUE(message().contains("30001"));
   EXPECT_EQ(column(a, "DRYFT"), "N");
@@ -152,6 +177,7 @@ TEST_P(TillScreenTest, OpeningListsTheDaysWaitingPrescriptionsAndF1F2Book) {
   type(Form53->Edit10, "$");
   select(30004);
   key(Form53, Qt::Key_F2);
+  EXPECT_TRUE(message().contains(QStringLiteral("نقدي دريافت شده"))) << "asked first; yes";
   EXPECT_EQ(column(d, "DRYFT"), "-");
 }
 
@@ -179,6 +205,7 @@ TEST_P(TillScreenTest, ABookingDoesNotWaitForThePrinter) {
   const qint64 a = prescription(30011, 12000);
   printerDown_ = true;
   openTill();
+  chooseLast();
   key(Form53, Qt::Key_F1);
   EXPECT_EQ(column(a, "DRYFT"), "$");
   EXPECT_TRUE(message().contains(QStringLiteral("چاپ نشد")));
@@ -217,6 +244,17 @@ TEST_P(TillScreenTest, CollectionBooksByKeyAndPaysOnce) {
   EXPECT_FALSE(Form53->Panel12->isVisible());
   EXPECT_FALSE(frmPosInterface->isVisible());
   EXPECT_EQ(conn().scalar("SELECT \"BOOKED\" FROM \"POSPAYMENT\"").toString(), "1201 1202 1203");
+}
+
+// «آخرين فروش» after a customer return shows the money given back, negative.
+TEST_P(TillScreenTest, TheLastSaleOfACustomerReturnIsMoneyGivenBack) {
+  prescription(30201, 376750, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 back = prescription(30202, 632500, QStringLiteral("مرجوعي100"), "-", kToday, "09:10:00");
+  openTill();
+  type(Form53->Edit9, "30202");
+  key(Form53, Qt::Key_F1);
+  ASSERT_EQ(column(back, "DRYFT"), "$") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "-632500");
 }
 
 // Each number typed into the collection, taken or refused, leaves the focus in the number
@@ -368,6 +406,7 @@ TEST_P(TillScreenTest, AKeyPressedAsTheCardWindowClosesActsOnNoRow) {
 TEST_P(TillScreenTest, ALateSuccessBooksWhatThePaymentWasFor) {
   const qint64 k = prescription(50001, 30000);
   openTill();
+  chooseLast();
   sim_->queue({0, TerminalSimulator::successAnswer(30000), 60000, false});
   key(Form53, Qt::Key_Escape);
   waitForSend();
@@ -396,6 +435,7 @@ TEST_P(TillScreenTest, APrescriptionBookedAlreadyIsNotChargedAgain) {
   EXPECT_FALSE(frmPosInterface->isVisible());
   EXPECT_EQ(column(k, "DRYFT"), "$");
   key(Form53, Qt::Key_F2);
+  EXPECT_TRUE(message().contains(QStringLiteral("نقدي دريافت شده"))) << "asked first; yes";
   type(Form53->Edit9, "50101");
   Form53->DBGrid3->setFocus();
   key(Form53, Qt::Key_Escape);
@@ -527,6 +567,7 @@ TEST_P(TillScreenTest, ABillPaymentIsListedAndRecordedNotBooked) {
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   prescription(60001, 0);
   openTill();
+  chooseLast();
   key(Form53, Qt::Key_Escape);
   waitForSend();
   EXPECT_EQ(sim_->requestsSeen(), 0);
@@ -550,6 +591,7 @@ TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   prescription(60002, 1000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
   Form53->Button10Click();
   openTill();
+  chooseLast();
   key(Form53, Qt::Key_Escape);
   waitForSend();
   EXPECT_EQ(sim_->requestsSeen(), 0);
@@ -589,26 +631,19 @@ TEST_P(TillScreenTest, TheChosenBankIsTheTerminalTheDialogUses) {
 
   prescription(80001, 4000);
   openTill();
+  chooseLast();
   key(Form53, Qt::Key_Escape);
   waitForSend();
   EXPECT_EQ(frmPosInterface->txtIPAddress->text(), "192.168.1.22");
   EXPECT_EQ(frmPosInterface->txtPortNo->text(), "17001");
-  // The Latin captions read left to right, their colon after the word, in the Persian dialog.
+  // The terminal's address and port are captioned in Persian, like the rest of the dialog.
   for (QWidget* field : {static_cast<QWidget*>(frmPosInterface->txtIPAddress), static_cast<QWidget*>(frmPosInterface->txtPortNo)}) {
     QLabel* caption = nullptr;
     for (QLabel* l : frmPosInterface->findChildren<QLabel*>())
       if (l->buddy() == field) caption = l;
     ASSERT_NE(caption, nullptr);
-    QTextLayout text(caption->text(), caption->font());
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    text.setTextOption(option);
-    text.beginLayout();
-    QTextLine line = text.createLine();
-    text.endLayout();
-    const int colon = int(caption->text().indexOf(u':'));
-    EXPECT_GT(line.cursorToX(colon, QTextLine::Leading), line.cursorToX(colon - 1, QTextLine::Leading))
-        << caption->text().toStdString();
+    EXPECT_FALSE(caption->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << caption->text().toStdString();
+    EXPECT_FALSE(caption->text().trimmed().isEmpty());
   }
   EXPECT_EQ(conn().scalar("SELECT \"TERMINAL\" FROM \"POSPAYMENT\"").toString(),
             QStringLiteral("ملي (به پرداخت) 192.168.1.22:17001"));
@@ -799,7 +834,7 @@ TEST_P(TillScreenTest, TheListsShowTheirColumnsWhole) {
   ASSERT_TRUE(RegisterTerminal(conn(), kWorkstation, 1, QStringLiteral("ملي"), "192.168.100.200", "2", "17000", "10").ok());
   openTill();
   type(Form53->Edit10, "-");
-  Form53->DBGrid3->setFocus();
+  chooseLast();
   key(Form53, Qt::Key_F1);  // the stamps and amounts of a receipt
   type(Form53->Edit10, "$");
   ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
@@ -845,7 +880,9 @@ TEST_P(TillScreenTest, ABookingOverAStatusSearchListsEveryStatusAgain) {
   openTill();
   type(Form53->Edit10, "$");
   ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+  chooseLast();
   key(Form53, Qt::Key_F2);
+  EXPECT_TRUE(message().contains("30202")) << "asked first; yes";
   EXPECT_EQ(column(b, "DRYFT"), "-");
   EXPECT_TRUE(Form53->Edit10->text().isEmpty());
   EXPECT_EQ(Form53->ADOQuery1->recordCount(), 3) << "every status of the day";
@@ -864,6 +901,7 @@ TEST_P(TillScreenTest, TheCardDialogIsMaximisedAndTheSettingsCentred) {
   common::SetMainWindow(nullptr);
   prescription(30301, 4000);
   openTill();
+  chooseLast();
   sim_->queue({0, TerminalSimulator::successAnswer(4000), 60000, false});
   key(Form53, Qt::Key_Escape);
   waitForSend();
@@ -1002,6 +1040,7 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
       [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
   const qint64 k = prescription(60001, 55000);
   openTill();
+  chooseLast();
   SetChargeBookingHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("disk full")); });
   sim_->queue({0, TerminalSimulator::successAnswer(55000, "778899001122"), 10, false});
   key(Form53, Qt::Key_Escape);
@@ -1026,11 +1065,6 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
   EXPECT_EQ(column(k, "DRYFT"), "-");
 
   // Charged again: asked first, naming the earlier charge.
-  const auto question = [&]() -> common::MessageWindow* {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
-    return nullptr;
-  };
   Form53->DBGrid3->setFocus();
   key(Form53, Qt::Key_Home);
   key(Form53, Qt::Key_Escape);
@@ -1073,6 +1107,216 @@ TEST_P(TillScreenTest, ATerminalIsRegisteredForTheChosenCompanysComputer) {
   EXPECT_EQ(message(), QString());
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = 'PC-OTHER' AND \"b1\" = 2 AND "
                           "\"a1\" = ?", {QStringLiteral("سامان")}).toInt(), 1);
+}
+
+// Every row of the till's list, its status and stamps, and the card payments recorded: what
+// a key may not change when nothing is chosen.
+QString TillState(db::Connection& c) {
+  QStringList rows;
+  db::Query q(c, "SELECT \"NUMFA\", \"DRYFT\", \"SANDOGTAREKH\", \"SANDOGSAAT\", \"SEFR3\" FROM \"C2\" ORDER BY \"NUMFA\"");
+  q.exec();
+  while (q.next())
+    rows << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                q.value(3).toString(), q.value(4).toString());
+  rows << c.scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toString();
+  return rows.join('\n');
+}
+
+// After every kind of booking the list stands on its first row, which nobody chose: the
+// next booking key asks for a choice, naming the booking just stored, and nothing is
+// stored or charged; Enter books nothing either.
+TEST_P(TillScreenTest, AfterEveryBookingTheNextKeyStoresNothing) {
+  int base = 0;  // the numbers of this round's three prescriptions: base+1 .. base+3
+  const auto collect = [&](std::initializer_list<int> which) {
+    key(Form53, Qt::Key_F5);
+    for (int n : which) {
+      type(Form53->Edit9, QString::number(base + n));
+      key(Form53, Qt::Key_Return);
+      Form53->Edit9->setFocus();
+    }
+  };
+  const auto paidByCard = [&](qint64 amount) {
+    sim_->queue({0, TerminalSimulator::successAnswer(amount), 10, false});
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    pump(50);
+    ASSERT_FALSE(frmPosInterface->isVisible());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> book;  // books the second prescription (and the third in a collection)
+    QString stored;              // "%1" and "%2": the second's and the third's numbers
+  } firsts[] = {
+      {"F1", [&] { select(base + 2); key(Form53, Qt::Key_F1); }, QStringLiteral("نسخه %1 نقدي دريافت شد")},
+      {"F2", [&] { select(base + 2); key(Form53, Qt::Key_F2); }, QStringLiteral("نسخه %1 به انتظار دريافت برگشت")},
+      {"F4", [&] { select(base + 2); key(Form53, Qt::Key_F4); }, QStringLiteral("نسخه %1 غيرنقدي ثبت شد")},
+      {"F3 on a collection", [&] { collect({2, 3}); key(Form53, Qt::Key_F3); },
+       QStringLiteral("نسخه هاي %1، %2 غيرنقدي ثبت شد")},
+      {"Esc on one row", [&] { select(base + 2); paidByCard(4000); },
+       QStringLiteral("پرداخت کارتي 4,000 ريال براي نسخه %1 غيرنقدي ثبت شد")},
+      {"Esc on a collection", [&] { collect({2, 3}); paidByCard(8000); },
+       QStringLiteral("پرداخت کارتي 8,000 ريال براي نسخه هاي %1، %2 غيرنقدي ثبت شد")},
+  };
+  const int nextKeys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_Escape, Qt::Key_Return};
+  for (const auto& first : firsts)
+    for (const int next : nextKeys) {
+      SCOPED_TRACE(QStringLiteral("%1, then key %2").arg(QLatin1String(first.name)).arg(next).toStdString());
+      base += 10000;
+      // The rounds before are another day's.
+      conn().exec("UPDATE \"C2\" SET \"TARIKS\" = '1403/08/19' WHERE \"SHOMAR\" < ?", {base});
+      for (int n = 1; n <= 3; ++n)
+        prescription(base + n, 4000, QStringLiteral("آزاد"), "-", kToday, QStringLiteral("0%1:00:00").arg(n));
+      openTill();
+      first.book();
+      ASSERT_TRUE(column(1000 + base + 2, "DRYFT") != "-" || QLatin1String(first.name) == QLatin1String("F2"));
+      ASSERT_EQ(message(), QString()) << "the booking itself is silent";
+      const QString before = TillState(conn());
+      key(Form53, next);
+      const QString told = message();
+      if (next == Qt::Key_Return) {
+        EXPECT_EQ(told, QString());
+      } else {
+        QString stored = first.stored.arg(base + 2);
+        if (stored.contains(QLatin1String("%2"))) stored = stored.arg(base + 3);
+        EXPECT_TRUE(told.contains(stored)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("انتخاب کنيد"))) << told.toStdString();
+      }
+      EXPECT_FALSE(frmPosInterface->isVisible());
+      EXPECT_EQ(TillState(conn()), before);
+      Form53->Button10Click();
+    }
+  EXPECT_EQ(sim_->requestsSeen(), 10) << "one request per card booking, none after";
+}
+
+// A click, an arrow key and a number of five figures each choose a row, and F1 books
+// exactly that one.
+TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
+  const auto click = [&](int row) {
+    common::DBGrid* grid = Form53->DBGrid3;
+    int column = 0;
+    while (grid->isColumnHidden(column)) ++column;
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(grid->viewport(), &e);
+    }
+    pump();
+  };
+  const struct {
+    const char* how;
+    std::function<void(qint64 number)> choose;
+  } cases[] = {
+      {"a click", [&](qint64) { click(1); }},
+      {"an arrow key", [&](qint64 number) { select(number); }},
+      {"its number", [&](qint64 number) { type(Form53->Edit9, QString::number(number)); }},
+  };
+  qint64 base = 71000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    base += 10;
+    const qint64 first = prescription(base + 1, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+    const qint64 chosen = prescription(base + 2, 2000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+    const qint64 last = prescription(base + 3, 3000, QStringLiteral("آزاد"), "-", kToday, "09:20:00");
+    conn().exec("UPDATE \"C2\" SET \"TARIKS\" = '1403/08/19' WHERE \"SHOMAR\" < ?", {base});
+    openTill();
+    key(Form53, Qt::Key_F1);
+    EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "the row the till opened on is not chosen";
+    c.choose(base + 2);
+    ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
+    key(Form53, Qt::Key_F1);
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(column(chosen, "DRYFT"), "$");
+    EXPECT_EQ(column(first, "DRYFT"), "-");
+    EXPECT_EQ(column(last, "DRYFT"), "-");
+    Form53->Button10Click();
+  }
+}
+
+// " محاسبه" leaves the keyboard where the focus option sends it after an action (the
+// number field or the list), never on a booking button: Enter after it, or after a print,
+// books nothing.
+TEST_P(TillScreenTest, TheTotalsLeaveTheKeyboardOffTheBookingButtons) {
+  prescription(73001, 12000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(73002, 5000, QStringLiteral("مرجوعي30"), "-", kToday, "09:10:00");
+  for (const bool numberField : {false, true}) {
+    SCOPED_TRACE(numberField ? "focus option ticked" : "focus option unticked");
+    openTill();
+    Form53->CheckBox5->setChecked(numberField);
+    for (const qint64 number : {73001, 73002}) {
+      select(number);  // chosen, so that a booking key would book it
+      const QString before = TillState(conn());
+      Form53->totals->Button5->click();
+      pump();
+      EXPECT_EQ(QApplication::focusWidget(), numberField ? static_cast<QWidget*>(Form53->Edit9) : Form53->DBGrid3);
+      key(Form53, Qt::Key_Return);
+      Form53->totals->Button5->click();
+      pump();
+      key(Form53, Qt::Key_F10);
+      key(Form53, Qt::Key_Return);
+      key(Form53, Qt::Key_Return);
+      EXPECT_EQ(message(), QString());
+      EXPECT_EQ(TillState(conn()), before);
+    }
+    Form53->Button10Click();
+  }
+}
+
+// F1, F2 or F4 on a prescription that no longer waits asks first, "خير" the default, naming
+// how it was paid: in cash with the till's stamp, by card with the amount and the
+// terminal's reference number.
+TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
+  const qint64 cash = prescription(74001, 12000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 card = prescription(74002, 17500, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  const qint64 nonCash = prescription(74003, 3000, QStringLiteral("آزاد"), "-", kToday, "09:20:00");
+  openTill();
+  select(74001);
+  key(Form53, Qt::Key_F1);
+  select(74002);
+  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(50);
+  select(74003);
+  key(Form53, Qt::Key_F4);
+  ASSERT_EQ(column(cash, "DRYFT"), "$");
+  ASSERT_EQ(column(card, "DRYFT"), "N");
+  ASSERT_EQ(column(nonCash, "DRYFT"), "N");
+  const struct {
+    qint64 number;
+    int key;
+    QStringList named;
+  } cases[] = {
+      {74001, Qt::Key_F1, {QStringLiteral("نقدي دريافت شده"), kToday, "10:30:00", QStringLiteral("مريم")}},
+      {74001, Qt::Key_F4, {QStringLiteral("نقدي دريافت شده"), "10:30:00"}},
+      {74002, Qt::Key_F1, {QStringLiteral("با کارت"), "17,500", "445566778899"}},
+      {74002, Qt::Key_F2, {QStringLiteral("با کارت"), "17,500", "445566778899"}},
+      {74002, Qt::Key_F4, {QStringLiteral("با کارت"), "445566778899"}},
+      {74003, Qt::Key_F2, {QStringLiteral("غيرنقدي ثبت شده"), "10:30:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, key %2").arg(c.number).arg(c.key).toStdString());
+    Form53->Edit9->clear();
+    type(Form53->Edit9, QString::number(c.number));
+    const QString before = TillState(conn());
+    key(Form53, c.key);
+    common::MessageWindow* asked = question();
+    ASSERT_NE(asked, nullptr);
+    for (const QString& n : c.named) EXPECT_TRUE(asked->Label1->text().contains(n)) << asked->Label1->text().toStdString();
+    EXPECT_TRUE(asked->Label1->text().contains(QString::number(c.number)));
+    key(asked, Qt::Key_Return);  // "خير"
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(TillState(conn()), before);
+  }
+  // "بله" books it as asked.
+  Form53->Edit9->clear();
+  type(Form53->Edit9, "74002");
+  key(Form53, Qt::Key_F2);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(card, "DRYFT"), "-");
+  EXPECT_EQ(sim_->requestsSeen(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -22,12 +22,14 @@
 namespace accounts {
 
 common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
-                                           std::function<void(SupplierEdit)> removed) {
+                                           std::function<void(SupplierEdit, const QString&)> removed) {
   auto* ask = common::Question(QStringLiteral("فروشنده «%1» حذف شود؟").arg(supplier.name), common::DefaultAnswer::No);
   ask->setAttribute(Qt::WA_DeleteOnClose);
   ask->onFirst([screen, &conn, supplier, removed] {
     SupplierEdit result = SupplierEdit::kDone;
-    if (common::Guarded(screen, [&] { result = RemoveSupplier(conn, supplier); })) removed(result);
+    QString inUse;
+    if (common::Guarded(screen, [&] { result = RemoveSupplier(conn, supplier, &inUse); }))
+      removed(result, inUse.isEmpty() ? SupplierEditMessage(result) : inUse);
   });
   ask->showFor(screen);
   return ask;
@@ -264,10 +266,10 @@ void SupplierList::remove() {
   if (changing()) return;
   const std::optional<Supplier> read = readRow(grid_->currentRow());
   if (!read) return;
-  AskToRemoveSupplier(screen_, *conn_, *read, [this](SupplierEdit result) {
+  AskToRemoveSupplier(screen_, *conn_, *read, [this](SupplierEdit result, const QString& message) {
     load(0);
     grid_->setFocus();
-    if (result != SupplierEdit::kDone) common::ShowMessage(screen_, SupplierEditMessage(result));
+    if (result != SupplierEdit::kDone) common::ShowMessage(screen_, message);
   });
 }
 

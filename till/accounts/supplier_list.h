@@ -22,7 +22,7 @@ namespace accounts {
 // Asks over screen whether the supplier goes; "بله" removes it (a database error is shown
 // over screen) and gives the result to removed.  The question is returned as shown.
 common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn, const Supplier& supplier,
-                                           std::function<void(SupplierEdit)> removed);
+                                           std::function<void(SupplierEdit, const QString&)> removed);
 
 // The supplier list of the document screens (purchases and returns): a grid of codes and
 // names, `DBGrid5`, and its navigator, `DBNavigator2`, both children of the screen, which

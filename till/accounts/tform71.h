@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <functional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -119,9 +120,10 @@ class TForm71 : public QWidget {
   void search();
   void resetDateRange();       // F11
   void enterNewEntry();        // F8
-  void registerNewEntry();
+  void registerNewEntry(bool addSupplier = false);
   void enterEdit();            // F7
-  void registerEdit();
+  void registerEdit(bool addSupplier = false);
+  void askToAddSupplier(const QString& question, QWidget* partyField, std::function<void()> add);
   void enterDelete();          // F6
   void confirmDelete();
   void enterPayment();         // F4

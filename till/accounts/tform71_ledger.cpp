@@ -215,12 +215,16 @@ void TForm71::enterNewEntry() {
   ComboBox1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm71::registerNewEntry() {
+void TForm71::registerNewEntry(bool addSupplier) {
   if (mode_ != Mode::kNewEntry) return;
   accounts::TypedEntry e{ComboBox1->currentText(), Edit1->text(), Edit2->text(), Edit25->text(), Edit3->text(),
-                         Edit4->text(), clock ? clock() : QString()};
+                         Edit4->text(), clock ? clock() : QString(), addSupplier};
   common::Guarded(this, [&] {
     const BookResult r = accounts::AddTypedEntry(*conn_, e);
+    if (r.status == BookResult::kSupplierNotListed) {
+      askToAddSupplier(r.message, Edit1, [this] { registerNewEntry(true); });
+      return;
+    }
     if (!r.ok()) {
       QWidget* focus = ComboBox1;
       if (r.message.contains(QStringLiteral("تاريخ"))) focus = Edit3;
@@ -238,6 +242,14 @@ void TForm71::registerNewEntry() {
   });
 }
 
+// A purchase's or return's party the supplier list does not hold: "بله" adds it and
+// registers; "خير" goes back to the party's field, to correct it.
+void TForm71::askToAddSupplier(const QString& question, QWidget* partyField, std::function<void()> add) {
+  lastMessage_ = question;
+  common::AskYesNo(this, question, common::DefaultAnswer::Yes, std::move(add),
+                   [partyField] { partyField->setFocus(Qt::OtherFocusReason); });
+}
+
 void TForm71::enterEdit() {
   if (mode_ != Mode::kBrowse) return;
   common::Guarded(this, [&] {
@@ -249,11 +261,15 @@ void TForm71::enterEdit() {
   });
 }
 
-void TForm71::registerEdit() {
+void TForm71::registerEdit(bool addSupplier) {
   if (mode_ != Mode::kEdit || !editing_) return;
   common::Guarded(this, [&] {
-    const BookResult r =
-        accounts::ChangeEntry(*conn_, *editing_, {DBEdit1->text(), DBEdit2->text(), DBEdit26->text(), DBEdit3->text()});
+    const BookResult r = accounts::ChangeEntry(
+        *conn_, *editing_, {DBEdit1->text(), DBEdit2->text(), DBEdit26->text(), DBEdit3->text(), addSupplier});
+    if (r.status == BookResult::kSupplierNotListed) {
+      askToAddSupplier(r.message, DBEdit1, [this] { registerEdit(true); });
+      return;
+    }
     if (r.status == BookResult::kBadInput) {
       QWidget* focus = r.message.contains(QStringLiteral("تاريخ")) ? DBEdit3
                        : r.message.contains(QStringLiteral("شماره فاکتور")) && !r.message.contains(QStringLiteral("مرجع"))
@@ -699,10 +715,11 @@ void TForm71::removeSupplier() {
   if (supplierState_ != SupplierState::kBrowse || !ADOQuery3->isOpen() || ADOQuery3->recNo() < 0) return;
   const accounts::Supplier read{ADOQuery3->value(QStringLiteral("RID")).toLongLong(), ADOQuery3->text(QStringLiteral("COD")),
                                 ADOQuery3->text(QStringLiteral("FROSHA"))};
-  const common::MessageWindow* ask = accounts::AskToRemoveSupplier(this, *conn_, read, [this](accounts::SupplierEdit r) {
+  const common::MessageWindow* ask =
+      accounts::AskToRemoveSupplier(this, *conn_, read, [this](accounts::SupplierEdit r, const QString& message) {
     loadSuppliers(0);
     DBGrid3->setFocus(Qt::OtherFocusReason);
-    if (r != accounts::SupplierEdit::kDone) say(accounts::SupplierEditMessage(r));
+    if (r != accounts::SupplierEdit::kDone) say(message);
   });
   lastMessage_ = ask->Label1->text();
 }

@@ -91,8 +91,7 @@ void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QStri
   qWarning("%s charged but not booked: %s", qPrintable(Describe(charge)), qPrintable(why));
   if (charge.record <= 0) return;
   try {
-    conn.exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?"),
-              {kNoPrescriptionMark, charge.record});
+    RecordNotBookedOnNone(conn, charge.record, kNoPrescriptionMark);
   } catch (const std::exception& e) {
     qWarning("%s: its outcome was not recorded: %s", qPrintable(Describe(charge)), qPrintable(Cause(e)));
   }
@@ -177,6 +176,54 @@ QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
   return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n"
                         "باز هم از کارت برداشت شود؟")
       .arg(lines.join(QLatin1Char('\n')));
+}
+
+std::vector<LeftRequest> MarkRequestsLeftByEndedSession(db::Connection& conn, qint64 userId) {
+  std::vector<LeftRequest> left;
+  {
+    // Card purchases of this user the terminal accepted with no booking and no mark: charged
+    // ("CODE" '0'), or sent and never answered.
+    db::Query q(conn, QStringLiteral(
+                          "SELECT \"PRIMAR\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\", \"WORKST\", \"CODE\" "
+                          "FROM \"POSPAYMENT\" p WHERE \"OPRUID\" = ? AND \"KIND\" = 0 AND \"BOOKED\" = '' "
+                          "AND \"NOTBOOKED\" = '' AND (\"CODE\" = '0' OR (\"RESULT\" = 0 AND \"ANSWERED\" = '')) "
+                          "AND NOT EXISTS (SELECT 1 FROM \"POSPAYMENT_BOOKING\" b WHERE b.\"PAYMENT\" = p.\"PRIMAR\") "
+                          "ORDER BY \"PRIMAR\""));
+    q.add(userId).exec();
+    while (q.next())
+      left.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString().trimmed(),
+                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                      q.value(6).toString() != QLatin1String("0")});
+  }
+  for (const LeftRequest& r : left) {
+    const Charge charge{r.record, r.amount, r.rrn};
+    RecordNotBookedOnNone(conn, r.record, r.answerUnknown ? kAnswerUnknownMark : kSessionEndedMark);
+    qWarning("%s, sent on %s at %s from %s by user %lld, %s when the user's last session ended", qPrintable(Describe(charge)),
+             qPrintable(r.date), qPrintable(r.time), qPrintable(r.workstation), userId,
+             r.answerUnknown ? "had no answer" : "was charged but not booked");
+  }
+  return left;
+}
+
+QString LeftRequestsMessage(const std::vector<LeftRequest>& left) {
+  QStringList charged, unknown;
+  for (const LeftRequest& r : left) {
+    const QString reference = r.rrn.isEmpty() ? QString() : QStringLiteral("، شماره مرجع پايانه %1").arg(r.rrn);
+    const QString line = QStringLiteral("- %1 ريال، %2 ساعت %3، کامپيوتر %4%5")
+                             .arg(common::FormatRials(r.amount), r.date, r.time, r.workstation, reference);
+    (r.answerUnknown ? unknown : charged) << line;
+  }
+  QStringList parts;
+  if (!charged.isEmpty())
+    parts << QStringLiteral("اين پرداختهاي کارتي در کار قبلي شما از کارت برداشت شده اما در صندوق ثبت نشده اند و "
+                            "«ثبت نشده» علامت خوردند؛ نسخه هاي آنها را بررسي کنيد و آنها را دوباره از کارت برداشت "
+                            "نکنيد:\n%1")
+                 .arg(charged.join(QLatin1Char('\n')));
+  if (!unknown.isEmpty())
+    parts << QStringLiteral("اين درخواستها در کار قبلي شما به پايانه فرستاده شد اما پاسخ آنها نامعلوم است؛ رسيد پايانه "
+                            "را نگاه کنيد:\n%1")
+                 .arg(unknown.join(QLatin1Char('\n')));
+  return parts.join(QStringLiteral("\n\n"));
 }
 
 void SetChargeBookingHookForTesting(std::function<void(db::Connection&)> hook) { BookingHook() = std::move(hook); }

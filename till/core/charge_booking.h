@@ -49,8 +49,29 @@ SplitResult BookChargeOfKey(db::Connection& conn, const Charge& charge, qint64 k
 void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::vector<qint64>& booked,
                          const std::vector<qint64>& notBooked, const QString& why);
 // A charge whose prescription was given up unregistered: recorded as booked on none
-// (kNoPrescriptionMark) and logged.
+// (kNoPrescriptionMark) and logged, at that moment.  The one call for every place where a
+// charge in hand is given up.
 void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why);
+
+// What "NOTBOOKED" holds for a request of a session that ended before it was booked: the
+// terminal charged the card, or its answer never came.
+inline const QString kSessionEndedMark = QStringLiteral("برنامه پيش از ثبت بسته شد");
+inline const QString kAnswerUnknownMark = QStringLiteral("پاسخ پايانه نامعلوم");
+
+// At login, once the user's login lock is taken (so no session of this user is alive to
+// book them): the user's card purchases ("OPRUID") that were charged with neither mark, or
+// accepted by the terminal and never answered, are marked not booked, each logged, and
+// returned to be told.  Other users' requests are never touched: their charges may be in
+// flight.
+struct LeftRequest {
+  qint64 record = 0;
+  common::Rials amount = 0;
+  QString rrn, date, time, workstation;
+  bool answerUnknown = false;  // accepted by the terminal, its answer never recorded
+};
+std::vector<LeftRequest> MarkRequestsLeftByEndedSession(db::Connection& conn, qint64 userId);
+// The user's sentence; empty when there is none.
+QString LeftRequestsMessage(const std::vector<LeftRequest>& left);
 
 // Earlier successful charges recorded as not booked on one of these prescriptions.
 struct EarlierCharge {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "common/core/money.h"
@@ -30,8 +31,37 @@ struct PaymentRequestRecord {
 qint64 RecordRequest(db::Connection& conn, const PaymentRequestRecord& request);
 // Adds the answer (time, code, RRN, summary and the text) to a request's row.
 void RecordAnswer(db::Connection& conn, qint64 record, const QString& time, const TPosEventArgs& answer);
+// Each prescription a payment was booked on, or not, is a row of "POSPAYMENT_BOOKING"
+// ("PAYMENT" the payment's key, "SHOMAR" the prescription's number, "MARK" one of these);
+// a charge booked on no prescription at all has one 'notbooked' row without a number.
+// The record's texts "BOOKED" and "NOTBOOKED" (numbers joined by blanks, cut at 200
+// characters) are kept as they were for what reads them.
+inline const QString kBookedMark = QStringLiteral("booked");
+inline const QString kNotBookedMark = QStringLiteral("notbooked");
+
 // Adds the prescriptions booked and those that could not be booked.
 void RecordBooking(db::Connection& conn, qint64 record, const std::vector<qint64>& booked,
                    const std::vector<qint64>& notBooked);
+// Marks a payment as booked on no prescription: "NOTBOOKED" takes the text given (what
+// became of it) and the rows one 'notbooked' row without a number.
+void RecordNotBookedOnNone(db::Connection& conn, qint64 record, const QString& mark);
+// The rows of the payments recorded before they were kept, read from the texts (the
+// schema's upgrade).  A number cut by the 200 characters is taken only when a
+// prescription of that number is registered.
+void FillBookingRows(db::Connection& conn);
+
+// The latest successful card payment booked on the prescription of this number.
+struct CardBooking {
+  qint64 record = 0;
+  common::Rials amount = 0;
+  QString rrn, date, time;
+};
+std::optional<CardBooking> CardBookingOf(db::Connection& conn, qint64 number);
+
+// A prescription deleted after a card payment booked on it: every such payment's
+// "DELETEDMARK" names it, its date and the operator who deleted it (added to a mark
+// already there).  Runs inside the deletion's transaction.
+void MarkChargesOfDeletedPrescription(db::Connection& conn, qint64 number, const QString& date,
+                                      const QString& operatorName);
 
 }  // namespace till

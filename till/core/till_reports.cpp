@@ -18,8 +18,9 @@ namespace {
 
 QString Column(const char* name) { return db::Dialect::quote(QLatin1String(name)); }
 
-TillStatement Select(const db::FilterConditions& w, const QString& what, const QString& order = {}) {
-  QString sql = QStringLiteral("SELECT %1 FROM \"C2\"").arg(what) + w.where();
+TillStatement Select(const db::FilterConditions& w, const QString& what, const QString& order = {},
+                     const char* table = "C2") {
+  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(what, Column(table)) + w.where();
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   return {sql, w.values()};
 }
@@ -43,14 +44,15 @@ struct TillSums {
   common::Rials returnsSum = 0;
 };
 
-TillSums Sum(db::Connection& conn, const db::FilterConditions& w) {
+TillSums Sum(db::Connection& conn, const db::FilterConditions& w, const char* table = "C2") {
   common::SalesLinesSql rule;
   const QString isReturn = rule.headerIsReturn(QString());
   const TillStatement s =
       Select(w, QStringLiteral("COUNT(*), CAST(COALESCE(SUM(%1), 0) AS BIGINT), "
                                "COALESCE(SUM(CASE WHEN %2 THEN 1 ELSE 0 END), 0), "
                                "CAST(COALESCE(SUM(CASE WHEN %2 THEN \"GHABEL\" ELSE 0 END), 0) AS BIGINT)")
-                    .arg(rule.signedHeader(QString(), QStringLiteral("GHABEL")), isReturn));
+                    .arg(rule.signedHeader(QString(), QStringLiteral("GHABEL")), isReturn),
+             {}, table);
   db::Query q(conn, s.sql);
   for (const auto& [name, value] : s.binds) q.bind(name, value);
   rule.bind(q);
@@ -110,6 +112,10 @@ TillTotals ComputeTillTotals(db::Connection& conn, const TillSearchTexts& typed)
     r.receivedSum = c.net;
     r.receivedReturns = c.returns;
     r.receivedReturnsSum = c.returnsSum;
+    // The deletion log keeps the till status a deleted prescription had.
+    const TillSums deleted = Sum(conn, where(kReceived), "ZC2");
+    r.deletedCount = deleted.count;
+    r.deletedSum = deleted.net;
   }
   if (r.waitingComputed) {
     const TillSums c = Sum(conn, where(kWaiting));

@@ -28,6 +28,10 @@ struct TillTotals {
   common::Rials receivedSum = 0;       // the sales' payables less the returns'
   qint64 receivedReturns = 0;          // the customer returns among them
   common::Rials receivedReturnsSum = 0;  // their payables
+  // Received and then deleted (the deletion log "ZC2", under the same fields): a figure
+  // of its own beside the received ones, which count only what is still registered.
+  qint64 deletedCount = 0;
+  common::Rials deletedSum = 0;  // summed as the received sum is
   bool waitingComputed = false;
   qint64 waitingCount = 0;
   common::Rials waitingSum = 0;

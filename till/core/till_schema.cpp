@@ -1,5 +1,7 @@
 #include "till/core/till_schema.h"
 
+#include "till/core/payment_record.h"
+
 namespace till {
 
 std::vector<db::Migration> TillMigrations() {
@@ -43,6 +45,17 @@ std::vector<db::Migration> TillMigrations() {
         "\"BOOKED\" VARCHAR(200) NOT NULL DEFAULT '', \"NOTBOOKED\" VARCHAR(200) NOT NULL DEFAULT '', "
         "\"OPRUID\" BIGINT)"},
        {}},
+      // Each prescription a card payment was booked on, or not, as a row of its own
+      // ("MARK" 'booked' or 'notbooked'; "SHOMAR" empty for a charge booked on none), filled
+      // from the numbers the record kept until now; and the mark a payment gets when a
+      // prescription it paid is deleted.
+      {kModule, 2,
+       {"CREATE TABLE \"POSPAYMENT_BOOKING\" (\"PRIMAR\" {ID}, \"PAYMENT\" BIGINT NOT NULL, \"SHOMAR\" BIGINT, "
+        "\"MARK\" VARCHAR(10) NOT NULL)",
+        "CREATE INDEX \"POSPAYMENT_BOOKING_PAYMENT\" ON \"POSPAYMENT_BOOKING\" (\"PAYMENT\")",
+        "CREATE INDEX \"POSPAYMENT_BOOKING_SHOMAR\" ON \"POSPAYMENT_BOOKING\" (\"SHOMAR\", \"MARK\")",
+        "ALTER TABLE \"POSPAYMENT\" ADD COLUMN \"DELETEDMARK\" VARCHAR(2000) NOT NULL DEFAULT ''"},
+       FillBookingRows},
   };
 }
 

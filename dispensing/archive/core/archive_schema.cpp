@@ -87,6 +87,16 @@ std::vector<db::Migration> ArchiveMigrations() {
         "CREATE TABLE \"CEDIT\" (\"NUMFA\" BIGINT PRIMARY KEY, \"HOLDER\" VARCHAR(300) NOT NULL DEFAULT '')"},
        createFilterIndexes},
       {kModule, 2, {}, foldFilterIndexes},
+      // The till status and the stamps of the last till action of a deleted prescription,
+      // as wide as in "C2" (the cashier's name and family as the user's names are kept
+      // everywhere, app/core/copied_names.cpp), copied with the rest of its header: a prescription paid and
+      // then deleted stays in the till's figures.
+      {kModule, 3,
+       {"ALTER TABLE \"ZC2\" ADD COLUMN \"DRYFT\" VARCHAR(2)",
+        "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGTAREKH\" VARCHAR(50)",
+        "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGSAAT\" VARCHAR(15)",
+        "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGOPRATOR\" VARCHAR(200)",
+        "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGSAATEND\" VARCHAR(200)"}},
   };
 }
 

@@ -12,11 +12,14 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/core/claimed_lines.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/sale_lines.h"
 #include "goods/core/stock.h"
+#include "till/core/payment_record.h"
+#include "till/core/till_choice.h"
 
 namespace dispensing::archive {
 
@@ -327,6 +330,24 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
       return r;
     }
 
+  // A sale that claims an insurer's prescription claims what the insurer confirmed, and
+  // no more: its lines are priced from that confirmation as the counter prices them.  The
+  // work rows priced stay priced, so that a payable changed by it is shown before F1 again.
+  const std::optional<dispensing::ClaimOfSale> claim = dispensing::ReadClaimOfSale(conn, edit.number);
+  if (claim) {
+    db::Transaction pricing(conn);
+    std::set<qint64> untagged;
+    for (const StoredLine& l : ReadStoredLines(conn, edit.number))
+      if (dispensing::LineCodeOf(l.doz1) != dispensing::LineCodeOf(claim->identifier)) untagged.insert(l.cod1);
+    const QString refusal = dispensing::PriceLinesFromClaim(conn, h.operatorId, *claim, h.saleType, untagged);
+    if (!refusal.isEmpty()) {
+      r.status = EditStatus::kRefused;
+      r.message = refusal;
+      return r;
+    }
+    pricing.commit();
+  }
+
   db::Transaction tx(conn);
   const StoredHeader stored = ReadStoredHeader(conn, edit.number);
   if (!Current(stored, edit.loadedEditNo, r)) return r;
@@ -388,10 +409,14 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
       dispensing::header::WorkRowKeys(lines));
   // The electronic-prescription references stay those registered: a line keeps the
   // reference of the item as it was registered ("." for an item added), and every line
-  // the prescription's reference (that of its last registered line).
+  // the prescription's reference (that of its last registered line); a claimed sale's
+  // lines carry the code their pricing gave them (claimed_lines.h).
   if (!storedLines.empty()) {
-    conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
-              {QStringLiteral("."), storedLines.back().doz1, edit.number});
+    if (claim)
+      conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ? WHERE \"NUMFA\" = ?"), {QStringLiteral("."), edit.number});
+    else
+      conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
+                {QStringLiteral("."), storedLines.back().doz1, edit.number});
     std::set<qint64> seen;
     for (const StoredLine& l : storedLines)
       if (seen.insert(l.cod1).second)
@@ -407,22 +432,52 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   return r;
 }
 
+namespace {
+
+// "-" waits at the till (empty: stored before the status was kept): nothing was paid.
+bool Paid(const QString& tillStatus) { return !tillStatus.trimmed().isEmpty() && tillStatus != QLatin1String("-"); }
+
+// Money in from the patient is positive; a customer return's payable is money out.
+common::Rials PaidAmount(const QString& saleType, common::Rials payable) {
+  return common::IsCustomerReturn(saleType) ? -payable : payable;
+}
+
+// What the dispenser does with a difference of money in (positive) or out.
+QString SettleDifference(common::Rials difference) {
+  return difference > 0 ? QStringLiteral("%1 ريال از بيمار دريافت کنيد.").arg(common::FormatRials(difference))
+                        : QStringLiteral("%1 ريال به بيمار پس بدهيد.").arg(common::FormatRials(-difference));
+}
+
+}  // namespace
+
 QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, const QString& saleType,
                               common::Rials payable) {
-  // "-" waits at the till (empty: stored before the status was kept): nothing was paid.
-  if (before.tillStatus.trimmed().isEmpty() || before.tillStatus == QLatin1String("-")) return {};
-  // Money in from the patient is positive; a customer return's payable is money out.
-  const auto signedAmount = [](const QString& type, common::Rials amount) {
-    return common::IsCustomerReturn(type) ? -amount : amount;
-  };
-  const common::Rials difference = signedAmount(saleType, payable) - signedAmount(before.saleType, before.payable);
+  if (!Paid(before.tillStatus)) return {};
+  const common::Rials difference = PaidAmount(saleType, payable) - PaidAmount(before.saleType, before.payable);
   if (difference == 0) return {};
-  const QString what = difference > 0
-                           ? QStringLiteral("%1 ريال از بيمار دريافت کنيد.").arg(common::FormatRials(difference))
-                           : QStringLiteral("%1 ريال به بيمار پس بدهيد.").arg(common::FormatRials(-difference));
   return QStringLiteral("نسخه %1 پيش از اصلاح پرداخت شده بود (%2 ريال) و مبلغ آن پس از اصلاح %3 ريال است:\n%4")
       .arg(number)
-      .arg(common::FormatRials(before.payable), common::FormatRials(payable), what);
+      .arg(common::FormatRials(before.payable), common::FormatRials(payable), SettleDifference(difference));
+}
+
+QString DeletionQuestion(db::Connection& conn, qint64 key) {
+  db::Query q(conn, QStringLiteral("SELECT \"DRYFT\", \"GHABEL\", \"NOEFRO\", \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"));
+  q.add(key).exec();
+  if (!q.next() || !Paid(q.value(0).toString())) return kConfirmDeletion;
+  const common::Rials payable = q.value(1).toLongLong();
+  const QString saleType = q.value(2).toString();
+  const qint64 number = q.value(3).toLongLong();
+  const till::HowPaid how = till::ReadHowPaid(conn, key, number);
+  const bool moneyOut = common::IsCustomerReturn(saleType);
+  QString question =
+      QStringLiteral("نسخه %1 پرداخت شده است: %2 ريال %3؛ %4.\nبا حذف آن پولي که %5 برنمي گردد: %6")
+          .arg(QString::number(number), common::FormatRials(payable),
+               moneyOut ? QStringLiteral("به بيمار پس داده شده") : QStringLiteral("از بيمار گرفته شده"),
+               till::HowPaidText(how), moneyOut ? QStringLiteral("پرداخت شده") : QStringLiteral("دريافت شده"),
+               SettleDifference(-PaidAmount(saleType, payable)));
+  if (how.card)
+    question += QStringLiteral("\nبرنامه مبلغ را به کارت برنمي گرداند؛ برگرداندن آن به کارت با پايانه يا بانک است.");
+  return question + QLatin1Char('\n') + kConfirmDeletion;
 }
 
 EditResult DeletePrescription(db::Connection& conn, const Deletion& d) {
@@ -440,6 +495,11 @@ EditResult DeletePrescription(db::Connection& conn, const Deletion& d) {
   db::LogDeletion(conn, QStringLiteral("C2"), QStringLiteral("ZC2"), QStringLiteral("NUMFA"), d.number,
                   {QStringLiteral("OPRATO"), d.operatorName, QStringLiteral("SAATSV"), d.time, QStringLiteral("TARIKV"),
                    d.date});
+  // A card payment booked on it keeps a mark of the deletion beside its booking.
+  if (Paid(stored.tillStatus) && stored.tillStatus != till::kReceived)
+    till::MarkChargesOfDeletedPrescription(
+        conn, conn.scalar(QStringLiteral("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.number}).toLongLong(),
+        d.date, d.operatorName);
   conn.exec(QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?"), {d.number});
   conn.exec(QStringLiteral("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.number});
   tx.commit();

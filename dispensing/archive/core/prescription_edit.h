@@ -109,6 +109,14 @@ struct ReRegistration {
 };
 EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& edit);
 
+// The question before a deletion ("خير" its default): for a prescription paid at the till,
+// the amount received or paid back, how (cash with the till's stamp, or the card payment
+// with its reference), and the money to pay back or collect; a card payment is not
+// refunded by the program.  A prescription not paid gets the plain question.
+QString DeletionQuestion(db::Connection& conn, qint64 key);
+
+// The log row ("ZC2") keeps the prescription's till status and stamps; a card payment
+// booked on it gets the deletion's mark ("DELETEDMARK").
 struct Deletion {
   qint64 number = 0;
   int loadedEditNo = 0;

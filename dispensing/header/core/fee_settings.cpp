@@ -1,9 +1,11 @@
 #include "dispensing/header/core/fee_settings.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <QTime>
 
 #include "common/core/money.h"
+#include "common/core/typed_text.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -118,6 +120,41 @@ FeeSettings LoadFeeSettings(db::Connection& conn) {
   return out;
 }
 
+QString FeeSettingCaption(FeeSetting s) {
+  switch (s) {
+    case FeeSetting::kMEGHDA: return QStringLiteral("مبلغ فاکتورکمتراز (روزانه)");
+    case FeeSetting::kKAMTAR: return QStringLiteral("حق فني روزانه زير حد پايين");
+    case FeeSetting::kBESHTA: return QStringLiteral("حق فني روزانه بالاي حد بالا");
+    case FeeSetting::kKAMTARKHAS: return QStringLiteral("حق فني سازمان زير حد");
+    case FeeSetting::kBESHTAKHAS: return QStringLiteral("حق فني سازمان از حد به بالا");
+    case FeeSetting::k1MEGHD: return QStringLiteral("مبلغ فاکتورکمتراز (شبانه)");
+    case FeeSetting::k1KAMTA: return QStringLiteral("حق فني شبانه زير حد پايين");
+    case FeeSetting::k1BESHT: return QStringLiteral("حق فني شبانه بالاي حد بالا");
+    case FeeSetting::k1KAMTAKHAS: return QStringLiteral("حد حق فني سازمان");
+    case FeeSetting::k1BESHTKHAS: return QStringLiteral("حق فني سازمان (شبانه)");
+    case FeeSetting::kHAGHT: return QStringLiteral("مبلغ حق فني مابين دومقدار");
+    case FeeSetting::kCAFOTC: return QStringLiteral("درصد حق فني نسبت به مبلغ فاکتور");
+    case FeeSetting::kOTC: return QStringLiteral("سقف حق فني در OTC");
+    case FeeSetting::kCAHGFN: return QStringLiteral("سقف عدم محاسبه حق فني");
+    case FeeSetting::kDRGSTO: return QStringLiteral("گروه داروخانه");
+    case FeeSetting::kASSAAT: return QStringLiteral("از ساعت");
+    case FeeSetting::kTASAAT: return QStringLiteral("تاساعت");
+    case FeeSetting::kDR1: return QStringLiteral("مبلغ فاکتوربيشتراز (روزانه)");
+    case FeeSetting::kDR2: return QStringLiteral("مبلغ فاکتوربيشتراز (شبانه)");
+    case FeeSetting::kB39: return QStringLiteral("اعمال حق فني");
+    default: break;
+  }
+  // The item-count table: day and night, prescriptions and over the counter, by lines.
+  static const FeeSetting table[] = {FeeSetting::kB3,  FeeSetting::kB6,  FeeSetting::kB9,  FeeSetting::kB12,
+                                     FeeSetting::kB15, FeeSetting::kB33, FeeSetting::kB18, FeeSetting::kB21,
+                                     FeeSetting::kB24, FeeSetting::kB27, FeeSetting::kB30, FeeSetting::kB36};
+  const int i = int(std::find(std::begin(table), std::end(table), s) - std::begin(table));
+  return QStringLiteral("حق فني %1 با %2 قلم (%3)")
+      .arg(i < 6 ? QStringLiteral("نسخ") : QStringLiteral("OTC"))
+      .arg(i % 3 + 1)
+      .arg((i / 3) % 2 == 0 ? QStringLiteral("روزانه") : QStringLiteral("شب وتعطيلات"));
+}
+
 QString CheckFeeSetting(FeeSetting s, const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
@@ -127,6 +164,9 @@ QString CheckFeeSetting(FeeSetting s, const QString& text) {
     case Kind::kWholeNumber: {
       const auto v = common::ParseRials(t);
       ok = v.ok() && *v >= 0;
+      // A fee is paid at the till, by card too: never above what a card payment carries.
+      if (ok && *v > common::kMaxCardAmount)
+        return common::AmountTooLargeRefusal(FeeSettingCaption(s), common::kMaxCardAmount);
       break;
     }
     case Kind::kAnyWholeNumber: ok = common::ParseRials(t).ok(); break;

@@ -52,6 +52,8 @@ inline constexpr int kFeeSettingCount = static_cast<int>(FeeSetting::kB39) + 1;
 
 // "MEGHDA", "1KAMTA", "DR1", "B3" ...
 QString FeeSettingName(FeeSetting s);
+// The setting as the settings panel names it, in Persian, for a refusal.
+QString FeeSettingCaption(FeeSetting s);
 // True for the settings kept in "CHAGHF".
 bool IsChaghfSetting(FeeSetting s);
 

@@ -158,6 +158,17 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "CREATE UNIQUE INDEX \"CLAIM_WITHDRAWAL_KEY\" ON \"CLAIM_WITHDRAWAL\" (\"SERVICE\", \"IDENTIFIER\", "
         "\"JOURNAL_ID\")"},
        {}},
+      // What the insurer confirmed of each line a sale claims, kept with the sale
+      // (dispensing::ClaimedLine): the registration copies it from the hand-back, and a
+      // correction prices the lines from it.  The sales claimed before take it from the
+      // confirmation the journal holds, or from their own stored lines.
+      {kModule, 10,
+       {"CREATE TABLE \"SALE_CLAIM_LINE\" (\"NUMFA\" BIGINT NOT NULL REFERENCES \"C2\" (\"NUMFA\") ON DELETE CASCADE "
+        "ON UPDATE CASCADE, \"SERVICE\" VARCHAR(50) NOT NULL, \"IDENTIFIER\" VARCHAR(200) NOT NULL, \"COD1\" BIGINT, "
+        "\"GENERIC\" VARCHAR(50), \"NAMBER\" NUMERIC(19,4) NOT NULL, \"SAHMSA\" BIGINT NOT NULL, "
+        "\"SAHMBE\" BIGINT NOT NULL, \"TOTAL\" BIGINT NOT NULL)",
+        "CREATE INDEX \"SALE_CLAIM_LINE_NUMFA\" ON \"SALE_CLAIM_LINE\" (\"NUMFA\")"},
+       [](db::Connection& conn) { dispensing::KeepClaimedLinesOfEarlierSales(conn); }},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

@@ -175,6 +175,7 @@ bool IsFreeSale(const QString& saleType) { return IsFreeSaleType(saleType); }
 bool IsCustomerReturn(const QString& saleType) { return common::IsCustomerReturn(saleType); }
 
 QString PreviousSaleText(const QString& payable) {
+  if (payable.startsWith(QLatin1Char('-'))) return QLatin1Char('-') + PreviousSaleText(payable.mid(1));
   const int n = payable.size();
   if (n < 4 || n > 8) return payable;
   QString out = payable;
@@ -301,6 +302,18 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     if (!claim.notConfirmed.isEmpty()) {
       r.status = RegistrationStatus::kTrackingCodeNotConfirmed;
       r.message = dispensing::kSaleCodeNotConfirmed.arg(claim.identifier, claim.notConfirmed);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
+    if (claim.wrongSaleType) {
+      r.status = RegistrationStatus::kSaleTypeNotOfHandBack;
+      r.message = dispensing::kSaleTypeNotOfHandBack.arg(h.saleType, claim.identifier);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
+    if (!claim.notPriced.isEmpty()) {
+      r.status = RegistrationStatus::kLineNotPricedFromConfirmation;
+      r.message = dispensing::kLineNotPricedFromConfirmation.arg(claim.notPriced, claim.identifier);
       r.number = 0;
       return r;  // rolled back likewise
     }

@@ -94,6 +94,10 @@ enum class RegistrationStatus {
                            // insurer (message); nothing changed
   kTrackingCodeNotConfirmed,  // the lines carry another code than the insurer's prescription
                               // handed back to the counter (message); nothing changed
+  kSaleTypeNotOfHandBack,     // the sale type is not of the insurer whose prescription is
+                              // handed back to the counter (message); nothing changed
+  kLineNotPricedFromConfirmation,  // a line of goods the insurer confirmed in the prescription
+                                   // handed back is not priced from it (message); nothing changed
 };
 
 struct RegistrationResult {
@@ -142,7 +146,8 @@ bool IsFreeSale(const QString& saleType);        // the four free sales
 bool IsCustomerReturn(const QString& saleType);
 
 // The previous sale's text under "فروش قبل:": groups of three digits from the right for
-// texts of 4 to 8 characters, other texts unchanged.
+// amounts of 4 to 8 digits, other texts unchanged; a customer return's amount, given
+// back, keeps its "-" before the digits ("-1,247,500").
 QString PreviousSaleText(const QString& payable);
 
 }  // namespace dispensing::header

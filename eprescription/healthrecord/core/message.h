@@ -18,6 +18,10 @@ inline const QString kSystemGuid = QStringLiteral("c8e52b17-9d40-4f6a-b3c1-2a7d5
 inline const QString kOrganizationGuid = QStringLiteral("5B2C9E84-1F63-4D7A-9C05-B86A13F2E4D9");
 // The code system of a national product code that marks medical equipment.
 inline const QString kEquipmentCodeSystem = QStringLiteral("Imed-ir");
+// A save with no dispensed line: refused before anything is sent.
+inline const QString kNothingDispensed = QStringLiteral(
+    "در اين نسخه هيچ رديف نسخه پيچي شده اي نيست و چيزي به پرونده سلامت فرستاده نشد.\n"
+    "ابتدا داروهاي تحويل شده را در رديف هاي نسخه پيچي وارد کنيد، سپس نسخه را ثبت کنيد.");
 
 struct ComposeInput {
   FieldTexts fields;               // the header panel's texts by control name, "Edit22" included

@@ -7,6 +7,7 @@
 #include "db/db_error.h"
 #include "db/transaction.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/message.h"
 #include "platform/computer_name.h"
 
 namespace eprescription::healthrecord {
@@ -71,6 +72,13 @@ QString SavedText(const QString& compositionUid, const QString& patientUid, cons
 SaveOutcome SaveDispensedPrescription(db::Connection& conn, Client& client, const DispensedPrescriptionMessage& m,
                                       bool validate, qint64 owner, qint64 againOver) {
   SaveOutcome o;
+  // A save stands for a dispensing: with no line dispensed there is nothing to save, in
+  // edit mode too, and nothing is sent (a save kept in the journal would stand for a
+  // dispensing that never happened and hold the real one up).
+  if (m.Dispense.Lines.Count <= 0) {
+    o.message = kNothingDispensed;
+    return o;
+  }
   if (validate) {
     auto check = std::make_unique<ValidationResult>();
     const QString answer = client.SepasValidator(m, *check);

@@ -180,11 +180,7 @@ ViewResult ViewDelivered(db::Connection& conn, Client& client, const CallSwitche
   }
   // The view replaces the lines in hand: while the insurer holds authenticity codes for
   // them (a prescription not yet confirmed), their rows are the only way to release them.
-  const qint64 held = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND "
-                                                 "NOT EXISTS (SELECT 1 FROM \"insurer_prescription\" WHERE "
-                                                 "\"OPRUID\" = ? AND \"SEQUENCE_NUMBER\" > 0)"),
-                                  {owner.userId, owner.userId})
-                          .toLongLong();
+  const qint64 held = HeldPackCodes(conn, owner);
   if (held > 0) {
     r.message = kCodesStillHeld.arg(held);
     return r;

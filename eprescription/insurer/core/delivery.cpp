@@ -17,6 +17,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/service_log.h"
 #include "eprescription/insurer/core/work_lines.h"
+#include "eprescription/insurer/core/paper.h"
 
 namespace eprescription::insurer {
 
@@ -259,14 +260,24 @@ void ClearWorkRows(db::Connection& conn, const Owner& owner) {
   tx.commit();
 }
 
-std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner) {
-  // Once the insurer confirmed the prescription its codes are spent: none is held.
+namespace {
+
+// The owner's codes with, for each, whether it is spent: delivered with a prescription the
+// insurer confirmed.  The owner's codes are of the prescription in hand (no other is
+// fetched while one is held), so a confirmation the owner had applied after the code was
+// registered delivered it, whether or not that prescription's header is still in hand.
+struct OwnersCode {
+  qint64 row = 0;
+  bool registered = false;  // a pack-code call applied in the journal under the code
+  bool spent = false;
+};
+std::vector<OwnersCode> OwnersCodes(db::Connection& conn, const Owner& owner) {
   const std::optional<PrescriptionHeader> header = StoredHeader(conn, owner);
-  if (header && header->sequenceNumber > 0) return {};
-  if (header && !header->trackingCode.trimmed().isEmpty() &&
-      !journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, header->trackingCode.trimmed())
-           .empty())
-    return {};
+  const bool confirmed =
+      (header && header->sequenceNumber > 0) ||
+      (header && !header->trackingCode.trimmed().isEmpty() &&
+       !journal::Applied(conn, kJournalService, kJournalConfirmation, owner.userId, header->trackingCode.trimmed())
+            .empty());
   std::vector<std::pair<qint64, QString>> codes;
   {
     db::Query q(conn, QStringLiteral("SELECT \"PRIMAR\", \"NBE\" FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? "
@@ -274,10 +285,40 @@ std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner
     q.add(owner.userId).exec();
     while (q.next()) codes.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed());
   }
+  const auto confirmedSince = [&](qint64 entry) {
+    return conn
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND \"OPRUID\" = ? "
+                                      "AND \"STATE\" = 'applied' AND \"OPERATION\" IN (?, ?, ?) AND \"ID\" > ?"),
+                       {kJournalService, owner.userId, kJournalConfirmation, kJournalPaperConfirmation,
+                        kJournalDelivery, entry})
+               .toLongLong() > 0;
+  };
+  std::vector<OwnersCode> out;
+  for (const auto& [row, code] : codes) {
+    OwnersCode c{row, false, confirmed};
+    if (!code.isEmpty()) {
+      const std::vector<journal::Entry> registered =
+          journal::Applied(conn, kJournalService, kJournalPackCode, owner.userId, code);
+      c.registered = !registered.empty();
+      c.spent = c.spent || (c.registered && confirmedSince(registered.front().id));
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner) {
   std::vector<qint64> held;
-  for (const auto& [row, code] : codes)
-    if (!code.isEmpty() && !journal::Applied(conn, kJournalService, kJournalPackCode, owner.userId, code).empty())
-      held.push_back(row);
+  for (const OwnersCode& c : OwnersCodes(conn, owner))
+    if (c.registered && !c.spent) held.push_back(c.row);
+  return held;
+}
+
+qint64 HeldPackCodes(db::Connection& conn, const Owner& owner) {
+  qint64 held = 0;
+  for (const OwnersCode& c : OwnersCodes(conn, owner)) held += c.spent ? 0 : 1;
   return held;
 }
 

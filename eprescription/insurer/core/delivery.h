@@ -91,6 +91,10 @@ void ClearWorkRows(db::Connection& conn, const Owner& owner);
 // journal under the code) for a prescription the insurer has not confirmed: the insurer
 // holds them until they are released from their lines.
 std::vector<qint64> RegisteredPackCodes(db::Connection& conn, const Owner& owner);
+// The owner's codes that keep the lines in hand (a fetch, a view and "delete all lines"
+// replace nothing while one is held): every code but those delivered with a prescription
+// the insurer confirmed.
+qint64 HeldPackCodes(db::Connection& conn, const Owner& owner);
 // The start of the window: the owner's lines, header and handed-back items ("PADRES")
 // go, in one transaction; the authenticity codes stay until the sessions are open.  While
 // the insurer holds codes of the owner's lines, the lines and the header stay too, so

@@ -1,6 +1,7 @@
 #include "eprescription/insurer/core/hand_back.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -58,13 +59,14 @@ dispensing::ConfirmedShare ConfirmedShareOf(const HandBackLine& l, const QJsonOb
   dispensing::ConfirmedShare s;
   s.line = l.line;
   s.genericCode = l.genericCode;
-  s.covered = ServiceWhole(l.covered);
-  s.unitPrice = ServiceWhole(l.unitPrice);
-  s.organisation = ServiceWhole(l.organisationShare);
+  // Rounded as the sale's claim keeps the journal's lines (dispensing::ConfirmedWhole).
+  s.covered = dispensing::ConfirmedWhole(l.covered);
+  s.unitPrice = dispensing::ConfirmedWhole(l.unitPrice);
+  s.organisation = dispensing::ConfirmedWhole(l.organisationShare);
   const auto kept = [&c](const char* name) -> std::optional<qint64> {
     const QString t = c.value(QLatin1String(name)).toString();
     if (t.trimmed().isEmpty()) return std::nullopt;
-    return ServiceWhole(NumberText(t));
+    return dispensing::ConfirmedWhole(NumberText(t));
   };
   s.approved = kept("total").value_or(s.covered * s.unitPrice);
   s.insured = kept("insuredShare").value_or(std::max<qint64>(0, s.approved - s.organisation));
@@ -231,11 +233,27 @@ HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& 
     c.refusal = kHandBackAlreadySold.arg(confirmed->trackingCode, dispensing::SaleNumbersText(sold));
     return c;
   }
+  // The confirmed lines the journal keeps: at least one of them is in hand to be sold.
+  const QJsonArray sent = confirmed->answer.value(QStringLiteral("lines")).toArray();
+  if (!sent.isEmpty()) {
+    QSet<QString> generic;
+    for (const QJsonValue& v : sent) generic.insert(v.toObject().value(QStringLiteral("genericCode")).toString().trimmed());
+    bool inHand = false;
+    db::Query q(conn, QStringLiteral("SELECT \"COD5\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND ") +
+                          PrescriptionLineCondition());
+    q.add(owner.userId).exec();
+    while (q.next() && !inHand) inHand = generic.contains(q.value(0).toString().trimmed());
+    if (!inHand) {
+      c.refusal = kHandBackNoConfirmedLine.arg(confirmed->trackingCode);
+      return c;
+    }
+  }
   c.trackingCode = confirmed->trackingCode;
   return c;
 }
 
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {
+  social_security::CaptionHandBackColumns();
   db::Transaction tx(conn);
   std::vector<HandBackLine> lines;
   {

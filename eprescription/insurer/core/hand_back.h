@@ -110,6 +110,12 @@ inline const QString kHandBackDeliveredNotConfirmed = QStringLiteral(
     "نمي شود.");
 inline const QString kHandBackAlreadySold = QStringLiteral(
     "نسخه با کد رهگيري %1 پيش از اين در نسخه فروش شماره %2 فروخته شده است و دوباره به صفحه فروش منتقل نمي شود.");
+// A confirmed prescription none of whose confirmed lines is on the screen (viewed without
+// its lines): nothing of it would be priced from the confirmation.
+inline const QString kHandBackNoConfirmedLine = QStringLiteral(
+    "بيمه نسخه %1 را تاييد کرده است، اما هيچ يک از رديف هاي تاييد شده آن در اين صفحه نيست و نسخه به صفحه فروش "
+    "منتقل نمي شود.\n"
+    "نسخه را دوباره با رديف هايش بگيريد (مشاهده نسخ)، سپس منتقل کنيد.");
 HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& owner, bool paper = false);
 
 // What the window shows of the prescription when it hands back.

@@ -11,6 +11,7 @@
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/service_log.h"
+#include "eprescription/insurer/core/delivery.h"
 
 namespace eprescription::insurer {
 
@@ -69,21 +70,6 @@ std::optional<PrescriptionHeader> StoredHeader(db::Connection& conn, const Owner
   h.checkCode = q.value(8).toString();
   return h;
 }
-
-namespace {
-
-// The authenticity codes the insurer holds for the owner's lines of a prescription not yet
-// confirmed: their rows are the only way to release them, so nothing may replace the lines.
-qint64 HeldPackCodes(db::Connection& conn, const Owner& owner) {
-  return conn
-      .scalar(QStringLiteral("SELECT COUNT(*) FROM \"insurer_pack_code\" WHERE \"OPRUID\" = ? AND "
-                             "NOT EXISTS (SELECT 1 FROM \"insurer_prescription\" WHERE "
-                             "\"OPRUID\" = ? AND \"SEQUENCE_NUMBER\" > 0)"),
-              {owner.userId, owner.userId})
-      .toLongLong();
-}
-
-}  // namespace
 
 FetchResult FetchPrescription(db::Connection& conn, Client& client, const CallSwitches& sw, Sessions& sessions,
                               const Owner& owner, const QString& nationalCode, const QString& trackingCode) {

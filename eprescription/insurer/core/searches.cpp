@@ -340,12 +340,14 @@ TransferResult TransferProductAsChosen(db::Connection& conn, const Owner& owner,
 DeleteAllResult DeleteAllLines(db::Connection& conn, const Owner& owner) {
   DeleteAllResult r;
   db::Transaction tx(conn);
-  const int held = db::CountOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
+  const qint64 held = HeldPackCodes(conn, owner);
   if (held > 0) {
     r.message = kCodesStillHeld.arg(held);
     return r;
   }
   r.deleted = db::ClearOperatorRows(conn, QStringLiteral("CINTERNET"), owner.userId);
+  // The codes of the lines deleted go with them: none is held.
+  db::ClearOperatorRows(conn, QStringLiteral("insurer_pack_code"), owner.userId);
   tx.commit();
   return r;
 }

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <algorithm>
@@ -481,7 +484,9 @@ bool Simulator::claimConfirmation(const QString& printCode, int& sequenceNumber)
 
 QString Simulator::confirm(const QString& printCode, const TDeliverPrescriptionByPrintCode& in, bool final,
                            TDeliverPrescriptionByPrintCodeResult& out) {
-  if (final && confirmed_.contains(printCode)) return kAlreadyConfirmed;
+  // With the site's table the insurer's record is the site's: a confirmation withdrawn
+  // at another workstation is confirmed again here.
+  if (final && !shared_ && confirmed_.contains(printCode)) return kAlreadyConfirmed;
   for (int i = 0; i < in.lines.readable(); ++i)
     if (!checkIrc_.contains(in.lines[i].checkCode)) return kUnknownCheckCode;
   int sequence = ++sequence_;
@@ -674,8 +679,46 @@ QString Simulator::FetchPrescriptionDeliveredByCheckCode(const THeader& h, const
     }
     return {};
   }
-  // A delivery by print code the simulator did not list: known, with nothing to show.
-  return checkCode.startsWith(QLatin1String("DLV-")) ? QString() : kUnknownCheckCode;
+  // A delivery confirmed at this site: its lines as the insurer confirmed them, from what
+  // the site holds of the confirmation, whichever workstation confirmed it.
+  if (checkCode.startsWith(QLatin1String("DLV-"))) {
+    for (const auto& [printCode, sequence] : confirmations())
+      if (QStringLiteral("DLV-%1").arg(sequence) == checkCode) confirmedLines(printCode, out);
+    return {};
+  }
+  return kUnknownCheckCode;
+}
+
+void Simulator::confirmedLines(const QString& printCode, TFetchPrescriptionDeliveredByCheckCodeResult& out) const {
+  if (!shared_) return;
+  QString answer;
+  try {
+    answer = shared_
+                 ->scalar(QStringLiteral("SELECT \"ANSWER\" FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND "
+                                         "\"STATE\" = 'applied' AND \"OPERATION\" IN (?, ?) AND \"REQUEST_KEY\" = ? "
+                                         "ORDER BY \"ID\" DESC"),
+                          {QStringLiteral("health_insurer"), QStringLiteral("confirmation"),
+                           QStringLiteral("paper_confirmation"), printCode})
+                 .toString();
+  } catch (const db::DbError&) {
+    return;  // a site without the journal keeps nothing of its confirmations
+  }
+  const auto number = [](const QJsonValue& v) { return v.isDouble() ? v.toDouble() : v.toString().toDouble(); };
+  for (const QJsonValue& v : QJsonDocument::fromJson(answer.toUtf8()).object().value(QStringLiteral("lines")).toArray()) {
+    const QJsonObject c = v.toObject();
+    TDeliveredLineInfo l;
+    l.requestedCount = l.deliveredCount = number(c.value(QStringLiteral("covered")));
+    l.total = number(c.value(QStringLiteral("total")));
+    l.insuredAmount = number(c.value(QStringLiteral("insuredShare")));
+    l.serviceGenericCode = c.value(QStringLiteral("genericCode")).toString();
+    l.serviceNationalNumber = c.value(QStringLiteral("irc")).toString();
+    const auto product = Products().find(l.serviceNationalNumber);
+    if (product != Products().end()) {
+      l.serviceFullName = product->name;
+      l.shape = product->shape;
+    }
+    out.subscriptionDeliveredInfos.append(l);
+  }
 }
 
 QString Simulator::FetchSamadCodeListForDeliveredPrescription(const THeader& h, const QString& userSession,

@@ -209,6 +209,8 @@ class Simulator : public Client {
   // Takes the print code for a confirmation: false when it was confirmed before (here or,
   // with the shared database, at any workstation).  shared: the sequence number given.
   bool claimConfirmation(const QString& printCode, int& sequenceNumber);
+  // The lines of the site's applied confirmation of the print code, as the journal keeps them.
+  void confirmedLines(const QString& printCode, TFetchPrescriptionDeliveredByCheckCodeResult& out) const;
   db::Connection* shared_ = nullptr;
   QSet<QString> confirmed_;            // print codes confirmed
   QHash<int, QString> confirmedBySequence_;  // sequence number → its print code

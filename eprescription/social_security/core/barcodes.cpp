@@ -310,4 +310,11 @@ void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row)
   conn.exec(QStringLiteral("DELETE FROM \"taminbarcod\" WHERE \"primar\" = ? AND \"OPRUID\" = ?"), {row, owner.userId});
 }
 
+const QStringList& RecordedBarcodeCaptions() {
+  static const QStringList captions = {QStringLiteral("شماره نسخه"), QStringLiteral("کد دارو"),
+                                       QStringLiteral("کد اصالت"),   QStringLiteral("تعداد"),
+                                       QStringLiteral("رديف"),       QStringLiteral("شناسه ثبت")};
+  return captions;
+}
+
 }  // namespace eprescription::social_security

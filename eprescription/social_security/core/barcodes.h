@@ -115,6 +115,8 @@ void SetBeforeSavedCodeDeletedHookForTesting(std::function<void(db::Connection&)
 void DeleteRecordedBarcode(db::Connection& conn, const Owner& owner, qint64 row);
 // The list's columns, in its order; each may be corrected in place.
 const QStringList& RecordedBarcodeColumns();
+// The list's headings, in the columns' order.
+const QStringList& RecordedBarcodeCaptions();
 // Stores a corrected cell of the owner's recorded code; false for a column not in the list.
 bool SetRecordedBarcodeField(db::Connection& conn, const Owner& owner, qint64 row, const QString& column,
                              const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -153,7 +154,18 @@ std::vector<db::Migration> EprescriptionMigrations() {
           // The simulator's numbers (request ids, temporary codes, pack-code identifiers,
           // paper heads) come from the site's database, so that two workstations' simulators
           // never give one number twice.
-          {kModule, 6, db::CounterTableSql(QString::fromLatin1(kSimulatorCounter)), {}}};
+          {kModule, 6, db::CounterTableSql(QString::fromLatin1(kSimulatorCounter)), {}},
+          // The operator's whole display name (family, a blank, given name) on each item.
+          db::WidenTextColumns(kModule, 7, {{"PADRES", "ADRES6", kHandBackOperatorWidth}})};
+}
+
+void CaptionHandBackColumns() {
+  const std::pair<const char*, const char*> captions[] = {
+      {"ADRES1", "کد کامپيوتر"}, {"ADRES2", "نام"},   {"ADRES3", "کد 5رقمي"}, {"ADRES4", "تحويل"},
+      {"ADRES5", "بهاء"},        {"ADRES6", "اپراتور"}, {"ADRES8", "دستور"},    {"ADRES9", "تجويز"},
+      {"ADRES10", "يارانه"}};
+  for (const auto& [column, caption] : captions)
+    db::SetColumnCaption(QStringLiteral("PADRES"), QLatin1String(column), QString::fromUtf8(caption));
 }
 
 void SeedEprescriptionDemo(db::Connection& conn) {

@@ -26,6 +26,12 @@ inline constexpr const char* kSimulatorCounter = "tamin_simulator_serial";
 // hand-backs): a longer name or generic code is cut to them.
 inline constexpr int kHandBackNameWidth = 200;         // "ADRES2"
 inline constexpr int kHandBackGenericCodeWidth = 10;   // "ADRES3"
+// The operator who handed the items back ("ADRES6"): a user's whole display name.
+inline constexpr int kHandBackOperatorWidth = 200;
+
+// The Persian names of the handed-back items' columns, as the dispensing screen's grid
+// shows them, for the messages about a text that does not fit.
+void CaptionHandBackColumns();
 
 // Demonstration data: credentials the simulator accepts and a few pick-list codes.
 void SeedEprescriptionDemo(db::Connection& conn);

@@ -85,6 +85,7 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, HandBackF
   result.requestId = registration ? registration->saved.requestId : requestId;
   if (registration) result.registrationDate = registration->saved.regDate;
 
+  CaptionHandBackColumns();
   db::Transaction tx(conn);
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   struct Line {

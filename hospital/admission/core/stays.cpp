@@ -305,13 +305,14 @@ TheatreSheetCounts CountTheatreSheets(db::Connection& conn, qint64 cod) {
 
 qint64 BillTotal(db::Connection& conn, qint64 cod) {
   // Ordinary and operating-room sheets that are neither single prescriptions nor returns,
-  // plus single prescriptions, less returns; a sheet both single and return nets to 0.
+  // plus single prescriptions that are not returns, less every return sheet whatever its
+  // group: goods given back are taken off the bill once.
   common::SalesLinesSql rule;
   const QString isReturn = rule.sheetIsReturn(QString());
   db::Query q(conn, QStringLiteral(
                         "SELECT COALESCE(SUM(CASE WHEN \"BB\" IN ('A', 'B') AND COALESCE(\"TAKNOS\", '') <> :single "
                         "AND NOT %1 THEN \"GHABEL\" ELSE 0 END), 0), "
-                        "COALESCE(SUM(CASE WHEN \"TAKNOS\" = :single THEN \"GHABEL\" ELSE 0 END), 0), "
+                        "COALESCE(SUM(CASE WHEN \"TAKNOS\" = :single AND NOT %1 THEN \"GHABEL\" ELSE 0 END), 0), "
                         "COALESCE(SUM(CASE WHEN %1 THEN \"GHABEL\" ELSE 0 END), 0) "
                         "FROM \"AA2\" WHERE \"COD\" = :stay")
                         .arg(isReturn));

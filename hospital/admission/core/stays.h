@@ -112,7 +112,9 @@ struct TheatreSheetCounts {
 TheatreSheetCounts CountTheatreSheets(db::Connection& conn, qint64 cod);
 
 // The stay's bill total: ordinary ("A") and operating-room ("B") sheets and
-// single-prescription sheets, less return sheets, each sheet's "GHABEL" in 64-bit rials.
+// single-prescription sheets that are not returns, less every return sheet (whatever its
+// group), each sheet's "GHABEL" in 64-bit rials.  Written into "TOTAL" at the discharge; a
+// stay discharged earlier keeps the total stored then.
 qint64 BillTotal(db::Connection& conn, qint64 cod);
 
 struct DischargeResult {

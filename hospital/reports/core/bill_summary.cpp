@@ -24,15 +24,15 @@ void BindListed(db::Query& q, const ArchiveStatement& listed) {
 qint64 Whole(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
 // Each listed sheet with its group marks, its three amounts and its out-of-coverage
-// lines; then the groups' counts and sums over them.  A sheet's "ret" and "sgl" marks
-// take part in its weight in the total (+1 for a sheet added, -1 for a return), which
-// its out-of-coverage lines take too.
+// lines; then the groups' counts and sums over them.  A return sheet is "ret" whatever its
+// group, and only a sheet that is no return is "sgl": a sheet's weight in the total is +1
+// for a sheet added and -1 for a return, which its out-of-coverage lines take too.
 QString SumsSql(const ArchiveStatement& listed, common::SalesLinesSql& rule) {
   const QString sheets = QStringLiteral(
       "SELECT COALESCE(h.\"P\", '') AS \"p\", h.\"BB\" AS \"bb\", COALESCE(h.\"HAGHFA\", 0) AS \"fee\", "
       "COALESCE(h.\"JAMBAH\", 0) AS \"goods\", COALESCE(h.\"GHABEL\", 0) AS \"amount\", "
       "CASE WHEN %2 THEN 1 ELSE 0 END AS \"ret\", "
-      "CASE WHEN h.\"TAKNOS\" = :bill_single THEN 1 ELSE 0 END AS \"sgl\", "
+      "CASE WHEN h.\"TAKNOS\" = :bill_single AND NOT %2 THEN 1 ELSE 0 END AS \"sgl\", "
       "(SELECT COALESCE(SUM(l.\"SALTOT\"), 0) FROM \"AA22\" l WHERE l.\"NUMFA\" = h.\"NUMFA\" "
       "AND l.\"KHAREJ\" = :bill_outside) AS \"outside\" "
       "FROM \"AA2\" h WHERE h.\"NUMFA\" IN (%1)")

@@ -44,8 +44,8 @@ struct BillSummary {
   } status = kSummed;
 
   // Inpatient prescriptions (kind "A") and operating-room sheets (kind "B") that are
-  // neither returns nor single prescriptions; return sheets; single prescriptions.  A
-  // sheet both return and single prescription is in both of the last two.
+  // neither returns nor single prescriptions; return sheets, whatever their group; single
+  // prescriptions that are not returns.
   SheetGroup inpatient, theatre, returns, single;
   // The out-of-coverage lines' amounts "SALTOT", each sheet's counted as its amount counts
   // in the total: added for the sheets added, taken off for the returns.

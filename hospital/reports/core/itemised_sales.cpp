@@ -62,22 +62,18 @@ QString GoodsSql(bool amounts) {
   for (const char* kind : {"A", "B", "C"})
     c << QStringLiteral("CASE WHEN %1 AND %2 AND g.\"KIND\" = '%3' THEN %4 END AS \"BB%3\"")
              .arg(ward, ordinary, QLatin1String(kind), count);
+  // A return sheet's row is marked and counted in the return columns of its own, with their
+  // totals, in both reports; the by-count report leaves the amounts empty.
   const QString ret = QStringLiteral("g.\"RET\" = 1");
-  if (amounts) {
-    c << QStringLiteral("CASE WHEN %1 THEN g.\"S\" END AS \"ASALTO\"").arg(ordinary)
-      << QStringLiteral("CASE WHEN %1 THEN 'مرجوعي' END AS \"MARJOO\"").arg(ret)
-      << QStringLiteral("CASE WHEN %1 THEN %2 END AS \"TMARJOO\"").arg(ret, count);
-    for (const char* kind : {"A", "B", "C"})
-      c << QStringLiteral("CASE WHEN %1 AND g.\"KIND\" = '%2' THEN %3 END AS \"MBB%2\"")
-               .arg(ret, QLatin1String(kind), count);
-    c << QStringLiteral("CASE WHEN %1 THEN g.\"S\" END AS \"MSALTO\"").arg(ret);
-  } else {
-    // The by-count report keeps the same columns, its amounts and return columns empty.
-    c << QStringLiteral("CAST(NULL AS BIGINT) AS \"ASALTO\"") << QStringLiteral("CAST(NULL AS VARCHAR(20)) AS \"MARJOO\"");
-    for (const char* col : {"TMARJOO", "MBBA", "MBBB", "MBBC"})
-      c << QStringLiteral("CAST(NULL AS NUMERIC) AS \"%1\"").arg(QLatin1String(col));
-    c << QStringLiteral("CAST(NULL AS BIGINT) AS \"MSALTO\"");
-  }
+  c << (amounts ? QStringLiteral("CASE WHEN %1 THEN g.\"S\" END AS \"ASALTO\"").arg(ordinary)
+                : QStringLiteral("CAST(NULL AS BIGINT) AS \"ASALTO\""))
+    << QStringLiteral("CASE WHEN %1 THEN 'مرجوعي' END AS \"MARJOO\"").arg(ret)
+    << QStringLiteral("CASE WHEN %1 THEN %2 END AS \"TMARJOO\"").arg(ret, count);
+  for (const char* kind : {"A", "B", "C"})
+    c << QStringLiteral("CASE WHEN %1 AND g.\"KIND\" = '%2' THEN %3 END AS \"MBB%2\"")
+             .arg(ret, QLatin1String(kind), count);
+  c << (amounts ? QStringLiteral("CASE WHEN %1 THEN g.\"S\" END AS \"MSALTO\"").arg(ret)
+                : QStringLiteral("CAST(NULL AS BIGINT) AS \"MSALTO\""));
   c << QStringLiteral("CAST(:oprato AS VARCHAR(200)) AS \"OPRATO\"") << QStringLiteral("g.\"DAY\" AS \"TARIKH\"")
     << QStringLiteral("g.\"SORT\" AS \"SORT\"");
   return Ordered(c, groups, {"SORT", "DAY", "CODE", "KIND", "RET"});
@@ -85,7 +81,7 @@ QString GoodsSql(bool amounts) {
 
 QString DocumentsSql() {
   // A return sheet's or a customer return's documents are groups of their own ("RET" 1),
-  // whose sums print with a minus sign.
+  // whose sums are negative.
   common::SalesLinesSql rule;
   const QString groups = QStringLiteral(
       "SELECT 1 AS \"SORT\", \"RET\", \"BB\" AS \"KIND\", %2 AS \"DAY\", "
@@ -112,10 +108,10 @@ QString DocumentsSql() {
     name += QStringLiteral(" WHEN g.\"RET\" = 1 AND g.\"KIND\" = '%1' THEN '%2'")
                 .arg(QLatin1String(kind), QString::fromUtf8(text));
   name += QStringLiteral(" ELSE g.\"KIND\" END");
+  // A return's sums are taken off (the list holds both kinds), as numbers: an empty fee
+  // prints "0", never a minus sign before nothing.
   const auto sum = [](const char* v) {
-    return QStringLiteral("CASE WHEN g.\"RET\" = 1 THEN '-' || CAST(g.\"%1\" AS VARCHAR(30)) "
-                          "ELSE CAST(g.\"%1\" AS VARCHAR(30)) END")
-        .arg(QLatin1String(v));
+    return QStringLiteral("CAST(CASE WHEN g.\"RET\" = 1 THEN -g.\"%1\" ELSE g.\"%1\" END AS BIGINT)").arg(QLatin1String(v));
   };
   QStringList c;
   c << name + QStringLiteral(" AS \"BB\"") << sum("J") + QStringLiteral(" AS \"JAMBAH\"")

@@ -44,17 +44,22 @@ hospital::ArchiveStatement ListedGoods(const hospital::ArchiveStatement* listed,
   const QString mark = outsideCoverage ? QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') = :outsideMark")
                                        : QStringLiteral("COALESCE(TRIM(l.\"KHAREJ\"), '') <> :outsideMark");
   st.values.append({QStringLiteral(":outsideMark"), kOutsideCoverageMark});
-  // A return sheet's lines bring goods back: they are taken off what the listed sheets gave.
+  // A return sheet's lines bring goods back: with both kinds listed they are taken off what
+  // the listed sheets gave; return sheets listed alone are what was given back, as they stand.
   common::SalesLinesSql rule;
-  const QString count = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)")
-                            .arg(rule.signedSheet(QStringLiteral("l"), QStringLiteral("NAMBER")));
+  const bool bothKinds = !listed || common::SheetKindTakesBoth(listed->documentType);
+  const auto figure = [&](const char* column) {
+    return bothKinds ? rule.signedSheet(QStringLiteral("l"), QLatin1String(column))
+                     : common::SalesLinesSql::raw(QStringLiteral("l"), QLatin1String(column));
+  };
+  const QString count = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(figure("NAMBER"));
   // Counts carry at most two decimals: summed as whole hundredths, never in floating point.
   st.sql = QStringLiteral(
                "SELECT l.\"COD1\" AS \"COD1\", MAX(TRIM(l.\"NAME1\")) AS \"NAME1\", MAX(l.\"FORM\") AS \"FORM\", "
                "MAX(l.\"DOZ\") AS \"DOZ\", CAST(SUM(%3) AS BIGINT) / 100.0 AS \"NAMBER\", "
                "CAST(SUM(%4) AS BIGINT) AS \"SALTOT\" "
                "FROM \"AA22\" l WHERE %1 AND %2 GROUP BY l.\"COD1\" ORDER BY 2, 1")
-               .arg(sheets, mark, count, rule.signedSheet(QStringLiteral("l"), QStringLiteral("SALTOT")));
+               .arg(sheets, mark, count, figure("SALTOT"));
   const QVariantMap ruleValues = rule.values();
   for (auto v = ruleValues.cbegin(); v != ruleValues.cend(); ++v) st.values.append({v.key(), v.value()});
   return st;
@@ -68,13 +73,19 @@ hospital::ArchiveStatement ListedSheetsSigned(const hospital::ArchiveStatement* 
   }
   st.values = listed->values;
   st.documentType = listed->documentType;
+  // With both kinds listed a return sheet's figures are taken off; one kind alone prints
+  // as it stands.
   common::SalesLinesSql rule;
+  const bool bothKinds = common::SheetKindTakesBoth(listed->documentType);
   QStringList columns;
   for (const char* c : {"NUMFA", "SHOMAR", "TARIKS", "SAATSA", "NUMEOP", "NK", "N", "P", "R", "T", "NB", "NBKHSH", "COD",
                         "BB", "RNOSHK", "LEISTJ", "MARJOO", "TAKNOS", "TT", "TB", "SB", "AHKTELAF"})
     columns << QStringLiteral("s.\"%1\"").arg(QLatin1String(c));
   for (const char* c : {"JAMBAH", "HAGHFA", "GHABEL"})
-    columns << QStringLiteral("%1 AS \"%2\"").arg(rule.signedSheet(QStringLiteral("s"), QLatin1String(c)), QLatin1String(c));
+    columns << QStringLiteral("%1 AS \"%2\"")
+                   .arg(bothKinds ? rule.signedSheet(QStringLiteral("s"), QLatin1String(c))
+                                  : common::SalesLinesSql::raw(QStringLiteral("s"), QLatin1String(c)),
+                        QLatin1String(c));
   // In the list's order: a subquery's ORDER BY binds neither database to keep it, so the rows
   // are numbered by the list's own order columns.
   const QString order = listed->orderBy.isEmpty() ? QStringLiteral("\"NUMFA\"") : listed->orderBy;

@@ -9,6 +9,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/registration.h"
 
 namespace hospital {
 namespace {
@@ -73,12 +74,16 @@ int LineNumberOf(db::Connection& conn, qint64 key) {
   return conn.scalar(QStringLiteral("SELECT \"RADEF\" FROM \"AA\" WHERE \"primar\" = ?"), {key}).toInt();
 }
 
-// The return check of a return sheet of kinds "A" and "B"; kWritten when it passes.
+std::optional<Holder> HolderOf(const SheetLineContext& sheet) { return HolderOf(sheet.kind, sheet.stay, sheet.target); }
+
+// The return check of a return sheet: what the stay, or the consumables list, received and
+// has not given back; kWritten when it passes.
 LineStatus CheckReturn(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count,
                        LineResult& out) {
-  if (!sheet.returnSheet || sheet.kind == QLatin1String("C")) return LineStatus::kWritten;
+  if (!sheet.returnSheet) return LineStatus::kWritten;
   // The sheet under edit is left out: its stored lines are what the edit replaces.
-  const auto received = sheet.stay ? ReceivedCount(conn, sheet.stay->cod, cod1, sheet.editedSheet) : std::nullopt;
+  const std::optional<Holder> holder = HolderOf(sheet);
+  const auto received = holder ? ReceivedCount(conn, *holder, cod1, sheet.editedSheet) : std::nullopt;
   if (!received) return LineStatus::kNeverReceived;
   if (*received < count) {
     out.returned = count;
@@ -89,6 +94,73 @@ LineStatus CheckReturn(db::Connection& conn, const SheetLineContext& sheet, qint
 }
 
 QString Insurer(const SheetLineContext& sheet) { return sheet.stay ? sheet.stay->nb : QString(); }
+
+// A return line credits what its units were charged.
+void TakeReturnPrice(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count, LineResult& out) {
+  if (!sheet.returnSheet) return;
+  const std::optional<Holder> holder = HolderOf(sheet);
+  if (!holder) return;
+  if (const std::optional<ReturnPrice> credited = PriceReturn(conn, *holder, cod1, count, sheet.editedSheet)) {
+    out.price = credited->price;
+    out.mark = credited->mark;
+  }
+}
+
+// The unit price of an amount for a count: the one price charged, or the amount ÷ count
+// (a half to the even rial) for units charged at several.
+Rials UnitPriceOf(Rials amount, Quantity count, std::optional<Rials> onePrice) {
+  if (onePrice) return *onePrice;
+  return common::ShareOfCountHalfEven(amount, Quantity::Whole(1), count);
+}
+
+LinePrice Priced(Rials amount, Rials difference, bool withDifference, Quantity count, std::optional<Rials> onePrice) {
+  LinePrice p;
+  p.amount = amount;
+  if (withDifference) p.difference = difference;
+  p.unitPrice = UnitPriceOf(amount, count, onePrice);
+  return p;
+}
+
+// The line of the goods item on the registered sheet under edit, as stored: a quantity
+// edit keeps its charged price for as many units as it holds.
+struct StoredLinePrice {
+  Quantity count;
+  Rials amount = 0, difference = 0, unitPrice = 0;
+  bool withDifference = false;
+};
+std::optional<StoredLinePrice> ReadStoredLinePrice(db::Connection& conn, qint64 number, qint64 cod1) {
+  if (number <= 0) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"SALTOT\", \"AHKTELAF\", \"SALE\" FROM \"AA22\" "
+                                   "WHERE \"NUMFA\" = ? AND \"COD1\" = ? ORDER BY \"RADEF\" LIMIT 1"));
+  q.add(number).add(cod1).exec();
+  if (!q.next()) return std::nullopt;
+  StoredLinePrice s;
+  s.count = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
+  if (s.count <= Quantity()) return std::nullopt;
+  s.amount = q.value(1).toLongLong();
+  s.withDifference = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
+  s.difference = q.value(2).toLongLong();
+  s.unitPrice = q.value(3).isNull() ? UnitPriceOf(s.amount, s.count, std::nullopt) : q.value(3).toLongLong();
+  return s;
+}
+
+// A stored line's new count: the stored units keep their charged price (a part of them
+// its share of the stored amount); `beyond` is the price of the units above the stored
+// count, priced as a new line is.
+LinePrice KeepStoredPrice(const StoredLinePrice& stored, Quantity count, const std::optional<LinePrice>& beyond) {
+  if (count <= stored.count) {
+    const bool whole = count == stored.count;
+    const Rials amount = whole ? stored.amount : common::ShareOfCountHalfEven(stored.amount, count, stored.count);
+    const Rials difference =
+        whole ? stored.difference : common::ShareOfCountHalfEven(stored.difference, count, stored.count);
+    return Priced(amount, difference, stored.withDifference, count, stored.unitPrice);
+  }
+  const Rials beyondDifference = beyond->difference.value_or(0);
+  const std::optional<Rials> onePrice =
+      beyond->unitPrice == stored.unitPrice ? std::optional<Rials>(stored.unitPrice) : std::nullopt;
+  return Priced(common::AddRials(stored.amount, beyond->amount), common::AddRials(stored.difference, beyondDifference),
+                stored.withDifference || beyond->difference.has_value(), count, onePrice);
+}
 
 }  // namespace
 
@@ -109,22 +181,106 @@ QString LineMessage(LineStatus status) {
     case LineStatus::kBadCount: return BadCountMessage();
     case LineStatus::kGoodsGone: return QStringLiteral("اين کالا در بانک اطلاعاتي موجود نمي باشد.");
     case LineStatus::kLineGone: return QStringLiteral("اين رديف در نسخه موجود نمي باشد.");
+    case LineStatus::kNoLocation:
+      return QStringLiteral("محل تحويل کالا (داروخانه يا داروخانه فرعي) انتخاب نشده است.") + u'\n' + noEntry;
     default: return {};
   }
 }
 
-std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving) {
-  db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", h.\"MARJOO\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                   "WHERE l.\"COD1\" = ? AND l.\"COD\" = ? AND l.\"NUMFA\" <> ?"));
-  q.add(cod1).add(stayKey).add(leaving).exec();
+QString Holder::condition(const QString& line, const QString& sheet) const {
+  if (stay > 0) return QStringLiteral("%1.\"COD\" = ?").arg(line);
+  return QStringLiteral("%1.\"BB\" = ? AND %1.\"NBKHSH\" = ?").arg(sheet);
+}
+
+QVariantList Holder::values() const {
+  if (stay > 0) return {stay};
+  return {kConsumablesSheet, consumablesList};
+}
+
+std::optional<Holder> HolderOf(const QString& kind, const std::optional<Stay>& stay, const QString& target) {
+  if (kind == kConsumablesSheet) return Holder::ConsumablesList(target);
+  if (stay && stay->cod > 0) return Holder::Stay(stay->cod);
+  return std::nullopt;
+}
+
+namespace {
+
+// The holder's registered lines of the goods item in sheet-number order (a sheet holds an
+// item once), without the sheet `leaving`.
+struct HeldLine {
+  Quantity count;
+  Rials amount = 0, difference = 0, unitPrice = 0;
+  bool withDifference = false;
+  QString mark;
+  bool returned = false;
+};
+std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving) {
+  db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", l.\"SALTOT\", l.\"AHKTELAF\", l.\"SALE\", l.\"KHAREJ\", "
+                                   "h.\"MARJOO\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                   "WHERE l.\"COD1\" = ? AND %1 AND l.\"NUMFA\" <> ? ORDER BY l.\"NUMFA\", l.\"RADEF\"")
+                        .arg(holder.condition(QStringLiteral("l"), QStringLiteral("h"))));
+  q.add(cod1);
+  for (const QVariant& v : holder.values()) q.add(v);
+  q.add(leaving).exec();
+  std::vector<HeldLine> lines;
+  while (q.next()) {
+    HeldLine l;
+    l.count = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
+    l.amount = q.value(1).toLongLong();
+    l.withDifference = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
+    l.difference = q.value(2).toLongLong();
+    l.unitPrice = !q.value(3).isNull() ? q.value(3).toLongLong()
+                  : l.count > Quantity() ? UnitPriceOf(l.amount, l.count, std::nullopt)
+                                         : 0;
+    l.mark = q.value(4).toString();
+    l.returned = common::IsReturnSheet(q.value(5).toString());
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// The units still held, newest last: each dispensed line's units left after the returns.
+struct Lot {
+  Quantity count;
+  Rials amount = 0, difference = 0, unitPrice = 0;
+  bool withDifference = false;
+  QString mark;
+};
+
+// Takes `count` units off the newest lots; what was taken, newest first.
+std::vector<Lot> TakeNewest(std::vector<Lot>& lots, Quantity count) {
+  std::vector<Lot> taken;
+  while (count > Quantity() && !lots.empty()) {
+    Lot& lot = lots.back();
+    if (lot.count <= count) {
+      count -= lot.count;
+      taken.push_back(lot);
+      lots.pop_back();
+      continue;
+    }
+    Lot part = lot;
+    part.count = count;
+    part.amount = common::ShareOfCountHalfEven(lot.amount, count, lot.count);
+    part.difference = common::ShareOfCountHalfEven(lot.difference, count, lot.count);
+    lot.count -= count;
+    lot.amount -= part.amount;
+    lot.difference -= part.difference;
+    taken.push_back(part);
+    count = Quantity();
+  }
+  return taken;
+}
+
+}  // namespace
+
+std::optional<Quantity> ReceivedCount(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving) {
   bool dispensed = false;
   Quantity held;
-  while (q.next()) {
-    const Quantity n = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
-    if (common::IsReturnSheet(q.value(1).toString())) {
-      held -= n;
+  for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
+    if (l.returned) {
+      held -= l.count;
     } else {
-      held += n;
+      held += l.count;
       dispensed = true;
     }
   }
@@ -132,10 +288,40 @@ std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint
   return held;
 }
 
+std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
+                                       qint64 leaving) {
+  std::vector<Lot> lots;
+  for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
+    if (l.returned) TakeNewest(lots, l.count);
+    else if (l.count > Quantity())
+      lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+  }
+  const std::vector<Lot> taken = TakeNewest(lots, count);
+  if (taken.empty()) return std::nullopt;
+  Rials amount = 0, difference = 0;
+  bool withDifference = false;
+  std::optional<Rials> onePrice = taken.front().unitPrice;
+  Quantity units;
+  for (const Lot& t : taken) {
+    amount = common::AddRials(amount, t.amount);
+    difference = common::AddRials(difference, t.difference);
+    withDifference = withDifference || t.withDifference;
+    if (onePrice && t.unitPrice != *onePrice) onePrice.reset();
+    units += t.count;
+  }
+  ReturnPrice r;
+  r.price = Priced(amount, difference, withDifference, units, onePrice);
+  r.mark = taken.front().mark;
+  return r;
+}
+
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count) {
   const auto g = ReadGoods(conn, cod1);
   if (!g) return std::nullopt;
-  return PriceLine(count, g->prices, ReadCoverageRow(conn, cod1, Insurer(sheet)));
+  LineResult priced;
+  priced.price = PriceLine(count, g->prices, ReadCoverageRow(conn, cod1, Insurer(sheet)));
+  if (priced.price) TakeReturnPrice(conn, sheet, cod1, count, priced);
+  return priced.price;
 }
 
 LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, const QString& countText) {
@@ -144,6 +330,10 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   const auto count = ParseSheetCount(countText);
   if (!count) {
     out.status = LineStatus::kBadCount;
+    return out;
+  }
+  if (sheet.stockKept && !SheetLocation(sheet.location)) {
+    out.status = LineStatus::kNoLocation;
     return out;
   }
   db::Transaction tx(conn);
@@ -160,6 +350,7 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   if (g->prices.approved == 0 || !out.price) return out;
   out.status = CheckReturn(conn, sheet, cod1, *count, out);
   if (out.status != LineStatus::kWritten) return out;
+  TakeReturnPrice(conn, sheet, cod1, *count, out);
   if (goods::WorkHoldsItem(conn, kWork, sheet.owner.id, cod1)) {
     out.status = LineStatus::kDuplicate;
     return out;
@@ -218,11 +409,23 @@ LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet,
     out.status = LineStatus::kGoodsGone;
     return out;
   }
-  out.price = PriceLine(*count, g->prices, ReadCoverageRow(conn, g->cod1, Insurer(sheet)));
+  const auto coverage = ReadCoverageRow(conn, g->cod1, Insurer(sheet));
+  out.price = PriceLine(*count, g->prices, coverage);
   out.ceiling = CheckCeiling(*count, g->ceiling);
   if (g->prices.approved == 0 || !out.price) return out;
   out.status = CheckReturn(conn, sheet, g->cod1, *count, out);
   if (out.status != LineStatus::kWritten) return out;
+  // A return credits what was charged; a line of the stored sheet under edit keeps its
+  // charged price for its stored units.
+  const std::optional<StoredLinePrice> stored =
+      sheet.returnSheet ? std::nullopt : ReadStoredLinePrice(conn, sheet.editedSheet, g->cod1);
+  if (sheet.returnSheet) {
+    TakeReturnPrice(conn, sheet, g->cod1, *count, out);
+  } else if (stored) {
+    const std::optional<LinePrice> beyond =
+        *count > stored->count ? PriceLine(*count - stored->count, g->prices, coverage) : std::nullopt;
+    out.price = KeepStoredPrice(*stored, *count, beyond);
+  }
 
   QVariantMap set;
   set.insert(QStringLiteral("NAMBER"), count->toString());
@@ -231,6 +434,7 @@ LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet,
   set.insert(QStringLiteral("AHKTELAF"), out.price->difference ? QVariant(*out.price->difference)
                                                                : QVariant(QMetaType(QMetaType::LongLong)));
   set.insert(QStringLiteral("TARKEB"), out.price->differenceMark());
+  if (!out.mark.isEmpty()) set.insert(QStringLiteral("KHAREJ"), out.mark);
   PutBefore(set, g->stock);
   QStringList assignments;
   QVariantList values;
@@ -244,7 +448,8 @@ LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet,
   db::RenumberOperatorRows(conn, kWork, sheet.owner.id, kWorkKey);
   out.key = key;
   out.lineNumber = LineNumberOf(conn, key);
-  out.mark = conn.scalar(QStringLiteral("SELECT \"KHAREJ\" FROM \"AA\" WHERE \"primar\" = ?"), {key}).toString();
+  if (out.mark.isEmpty())
+    out.mark = conn.scalar(QStringLiteral("SELECT \"KHAREJ\" FROM \"AA\" WHERE \"primar\" = ?"), {key}).toString();
   tx.commit();
   out.status = LineStatus::kRewritten;
   return out;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "goods/core/stock_documents.h"
@@ -46,6 +47,7 @@ enum class LineStatus {
   kBeyondReceived,   // a return of more than the admission holds
   kDuplicate,        // the item is on the sheet already
   kLineGone,         // the line to rewrite is not one of the owner's
+  kNoLocation,       // stock is kept and the location box names no dispensing location
 };
 
 struct LineResult {
@@ -68,17 +70,51 @@ QString LineMessage(LineStatus status);
 inline const QString kReturnedCaption = QStringLiteral(":مقدارمرجوعي");
 inline const QString kReceivedCaption = QStringLiteral(":مقداردريافتي بيمار");
 
-// The count of the goods item the admission holds: its lines on the admission's
-// registered sheets ("COD"), those of return sheets taken off; none when no ordinary sheet
-// ever dispensed it.  The registered sheet `leaving` (one under edit) is not counted.
-std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving = 0);
+// Who holds what sheets dispensed and may give it back: a patient's stay (the lines of its
+// sheets, "COD"), or a consumables list (the lines of the "C" sheets whose "NBKHSH" names
+// it).
+struct Holder {
+  qint64 stay = 0;
+  QString consumablesList;
+  static Holder Stay(qint64 cod) { return {cod, {}}; }
+  static Holder ConsumablesList(const QString& name) { return {0, name}; }
+  // The condition on a line (alias `line`) and its sheet (alias `sheet`), with its values.
+  QString condition(const QString& line, const QString& sheet) const;
+  QVariantList values() const;
+};
+// The holder a sheet's return lines give back to: its stay ("A", "B"), its consumables
+// list ("C"); none for a patient's sheet without a stay.
+std::optional<Holder> HolderOf(const QString& kind, const std::optional<Stay>& stay, const QString& target);
+
+// The count of the goods item the holder holds: its lines on the holder's registered
+// sheets, those of return sheets taken off; none when no ordinary sheet ever dispensed it.
+// The registered sheet `leaving` (one under edit) is not counted.
+std::optional<Quantity> ReceivedCount(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving = 0);
+inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKey, qint64 cod1, qint64 leaving = 0) {
+  return ReceivedCount(conn, Holder::Stay(stayKey), cod1, leaving);
+}
+
+// What a return of `count` units of the goods item credits: the price each unit was
+// charged.  The holder's lines of the item, in sheet-number order, are units at their
+// line's price; a return takes off the newest units left.  The amount is the sum of the
+// returned units' charged amounts, the difference the sum of theirs, the unit price the
+// one price charged or, when the units were charged at two prices or more, the amount ÷
+// count (a half to the even rial); the mark is the newest returned unit's.  None when the
+// holder holds none of the item (the return check refuses it).  `leaving` as above.
+struct ReturnPrice {
+  LinePrice price;
+  QString mark;  // "KHAREJ"
+};
+std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
+                                       qint64 leaving = 0);
 
 // The line's price as the count field shows it when left (nothing is written).
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);
 
 // Writes a new line of the goods item with the count typed.  Checks, in order: the count,
-// the goods row, the required values, the return (return sheets of kinds "A" and "B"),
-// the duplicate.  Nothing is written on a refusal.
+// the location (with stock kept, a line that names none would be charged and move
+// nothing), the goods row, the required values, the return (return sheets of kinds "A"
+// and "B"), the duplicate.  Nothing is written on a refusal.
 LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, const QString& count);
 
 // The quantity edit: rewrites one of the owner's lines with a new count, priced again

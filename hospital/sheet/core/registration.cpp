@@ -33,7 +33,7 @@ const QString kNoTargetMessage = QStringLiteral("نوع نسخه، بخش يا �
 const QString kNotAdmittedMessage =
     QStringLiteral("بيمار اين نسخه ترخيص شده يا پذيرش او حذف شده است؛ نسخه ثبت نشد.");
 const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست نيست؛ نسخه ثبت نشد.");
-const QString kBeyondReceivedMessage = QStringLiteral("رديف %1: ");
+const QString kLineMessage = QStringLiteral("رديف %1: ");
 const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
 
@@ -70,15 +70,17 @@ void LockConsumablesList(db::Connection& conn, const QString& target) {
   q.add(target).exec();
 }
 
-// On a patient's return sheet, the first line (by its number) of an item that the stay,
-// locked, no longer holds as much of as the sheet gives back: another return of it may
-// have been registered, or the sheet that dispensed it deleted, since the line was entered.
-std::optional<std::size_t> ReturnBeyondReceived(db::Connection& conn, qint64 stay, const std::vector<WorkRow>& rows) {
+// On a return sheet, the first line (by its number) of an item that the stay or the
+// consumables list, locked, no longer holds as much of as the sheet gives back: another
+// return of it may have been registered, or the sheet that dispensed it deleted, since the
+// line was entered.
+std::optional<QString> ReturnBeyondReceived(db::Connection& conn, const Holder& holder, const std::vector<WorkRow>& rows) {
   std::map<qint64, goods::Quantity> returned;
   for (const WorkRow& w : rows) returned[w.cod1] += w.count;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::optional<goods::Quantity> held = ReceivedCount(conn, stay, rows[i].cod1);
-    if (!held || *held < returned[rows[i].cod1]) return i;
+    const std::optional<goods::Quantity> held = ReceivedCount(conn, holder, rows[i].cod1);
+    if (!held) return kLineMessage.arg(i + 1) + LineMessage(LineStatus::kNeverReceived);
+    if (*held < returned[rows[i].cod1]) return kLineMessage.arg(i + 1) + LineMessage(LineStatus::kBeyondReceived);
   }
   return std::nullopt;
 }
@@ -148,18 +150,25 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   if (rows.empty()) return Refused(SheetRegistrationStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetRegistrationStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
+  // With stock kept, a line charged must move its goods: every line names its location.
+  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (moveStock)
+    if (const std::optional<std::size_t> line = sheet_writing::FirstWithoutLocation(rows))
+      return Refused(SheetRegistrationStatus::kNoLocation,
+                     kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
 
   Patient patient = sheet_writing::NeutralPatient();
   if (patientSheet) {
     const std::optional<Patient> stay = LockAdmittedStay(conn, h.stay);
     if (!stay) return Refused(SheetRegistrationStatus::kNotAdmitted, kNotAdmittedMessage);
     patient = *stay;
-    if (h.returnBox == kReturnSheet)
-      if (const std::optional<std::size_t> line = ReturnBeyondReceived(conn, patient.cod, rows))
-        return Refused(SheetRegistrationStatus::kBeyondReceived,
-                       kBeyondReceivedMessage.arg(*line + 1) + LineMessage(LineStatus::kBeyondReceived));
   } else {
     LockConsumablesList(conn, h.target);
+  }
+  if (h.returnBox == kReturnSheet) {
+    const Holder holder = patientSheet ? Holder::Stay(patient.cod) : Holder::ConsumablesList(h.target);
+    if (const std::optional<QString> refused = ReturnBeyondReceived(conn, holder, rows))
+      return Refused(SheetRegistrationStatus::kBeyondReceived, *refused);
   }
 
   SheetRegistration r;
@@ -182,7 +191,6 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     return r;
   }
   // With stock keeping the moves find a missing goods row before they write anything.
-  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
   if (!moveStock)
     if (const std::optional<qint64> gone = sheet_writing::MissingGoods(conn, rows)) {
       r.status = SheetRegistrationStatus::kGoodsGone;

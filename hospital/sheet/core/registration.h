@@ -61,7 +61,8 @@ enum class SheetRegistrationStatus {
   kGoodsGone,        // a line's goods item was removed since the line was entered
   kBadCount,         // a line's count is no positive number
   kPayableChanged,   // the lines or settings give another payable than the one shown
-  kBeyondReceived,   // a return sheet gives back more of an item than the stay now holds
+  kBeyondReceived,   // a return gives back what the stay (or consumables list) never got or no longer holds
+  kNoLocation,       // stock is kept and a line names no dispensing location
 };
 
 struct SheetRegistration {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "common/core/sales_lines.h"
@@ -42,6 +43,7 @@ const QString kBadTimeMessage =
     QStringLiteral("ساعت نسخه درست نيست؛ آن را به صورت ساعت:دقيقه:ثانيه مانند 10:15:00 وارد کنيد.");
 const QString kNoOperatorMessage = QStringLiteral("نام اپراتور نسخه خالي است.");
 const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست نيست؛ نسخه ثبت نشد.");
+const QString kLineMessage = QStringLiteral("رديف %1: ");
 const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
 
@@ -210,6 +212,12 @@ void LockStayOfSheet(db::Connection& conn, qint64 number) {
                                    "(SELECT h.\"COD\" FROM \"AA2\" h WHERE h.\"NUMFA\" = ?)") +
                         conn.dialect().lockRowsSuffix());
   q.add(number).exec();
+  // A consumables sheet's list, as its registration locks it: what the list holds is read
+  // by one change at a time.
+  db::Query list(conn, QStringLiteral("SELECT k.\"RID\" FROM \"AKALAM\" k WHERE k.\"KALAMS\" = "
+                                      "(SELECT h.\"NBKHSH\" FROM \"AA2\" h WHERE h.\"NUMFA\" = ? AND h.\"BB\" = ?)") +
+                           conn.dialect().lockRowsSuffix());
+  list.add(number).add(kConsumablesSheet).exec();
 }
 
 // A goods item's count on the sheet's new lines, with its name.
@@ -218,16 +226,18 @@ struct NewCount {
   QString name;
 };
 
-// The stay never ends with more of a goods item returned than received: its holding of each
-// item (ordinary sheets' counts less return sheets') with the sheet's stored lines replaced
+// The stay (or consumables list) never ends with more of a goods item returned than
+// received: its holding of each item (ordinary sheets' counts less return sheets') with
+// the sheet's stored lines replaced
 // by `replacing` (each item's count, already signed: taken off on a return sheet; nothing
 // for a deletion).  The first item whose holding the change takes below zero refuses it
 // with the return check's message; a holding already below zero that the change does not
 // lower passes.
-std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, qint64 number,
-                                            const std::map<qint64, NewCount>& replacing) {
+std::optional<QString> HoldingBelowZero(db::Connection& conn, const Holder& holder, qint64 number,
+                                        const std::map<qint64, NewCount>& replacing) {
   QString items = QStringLiteral("l.\"COD1\" IN (SELECT s.\"COD1\" FROM \"AA22\" s WHERE s.\"NUMFA\" = ?)");
-  QVariantList values = {stay, number};
+  QVariantList values = holder.values();
+  values << number;
   std::vector<qint64> codes;
   for (const auto& [cod1, n] : replacing) codes.push_back(cod1);
   constexpr std::size_t kBlock = 500;
@@ -238,8 +248,8 @@ std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, q
   }
   db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", h.\"MARJOO\", "
                                    "l.\"NUMFA\", l.\"NAME1\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                   "WHERE l.\"COD\" = ? AND (%1)")
-                        .arg(items));
+                                   "WHERE %2 AND (%1)")
+                        .arg(items, holder.condition(QStringLiteral("l"), QStringLiteral("h"))));
   for (const QVariant& v : values) q.add(v);
   q.exec();
   struct Holding {
@@ -266,6 +276,25 @@ std::optional<QString> StayHoldingBelowZero(db::Connection& conn, qint64 stay, q
     }
   }
   return std::nullopt;
+}
+
+// Who holds what the stored sheet dispensed: its stay, or its consumables list.
+std::optional<Holder> StoredHolder(const LockedSheet& stored) {
+  std::optional<Stay> stay;
+  if (stored.patient.cod > 0) {
+    stay.emplace();
+    stay->cod = stored.patient.cod;
+  }
+  return HolderOf(stored.kind, stay, stored.target);
+}
+
+// The goods items on the stored sheet (each is on it once).
+std::set<qint64> StoredGoodsCodes(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\" FROM \"AA22\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  std::set<qint64> codes;
+  while (q.next()) codes.insert(q.value(0).toLongLong());
+  return codes;
 }
 
 std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
@@ -405,6 +434,14 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (rows.empty()) return Refused(SheetChangeStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetChangeStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
+  // With stock kept every line added names its location; a stored line without one (an
+  // older registration) moved nothing and stays as it is.
+  const bool moveNow = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (moveNow)
+    if (const std::optional<std::size_t> line =
+            sheet_writing::FirstWithoutLocation(rows, StoredGoodsCodes(conn, input.number)))
+      return Refused(SheetChangeStatus::kNoLocation,
+                     kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
 
   SheetChange r;
   r.totals = EditTotals(conn, sheet_writing::TotalsLines(rows), input.number, stored.kind, stored.returnSheet(),
@@ -414,14 +451,14 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
     r.message = kPayableChangedMessage;
     return r;
   }
-  if (stored.kind != kConsumablesSheet && stored.patient.cod > 0) {
+  if (const std::optional<Holder> holder = StoredHolder(stored)) {
     std::map<qint64, NewCount> replacing;
     for (const WorkRow& w : rows) {
       NewCount& n = replacing[w.cod1];
       n.count += stored.returnSheet() ? -w.count : w.count;
       if (n.name.isEmpty()) n.name = w.copied.value(1).toString().trimmed();
     }
-    if (const std::optional<QString> refused = StayHoldingBelowZero(conn, stored.patient.cod, input.number, replacing))
+    if (const std::optional<QString> refused = HoldingBelowZero(conn, *holder, input.number, replacing))
       return Refused(SheetChangeStatus::kBeyondReceived, *refused);
   }
 
@@ -430,7 +467,6 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   // goods row's entries keep the plan's order), so a new line's snapshot starts from the
   // stock as it stood before the edit on an ordinary sheet, and from the stock with the
   // stored lines taken out again on a return sheet.
-  const bool moveNow = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
   if (!moveNow)
     if (const std::optional<qint64> gone = sheet_writing::MissingGoods(conn, rows))
       return Refused(SheetChangeStatus::kGoodsGone, goods::GoodsNotFound(*gone).message());
@@ -489,8 +525,8 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
   const LockedSheet stored = std::get<LockedSheet>(locked);
   // An ordinary sheet whose goods were given back since goes only while what the stay
   // returned stays within what it is left with.
-  if (!stored.returnSheet() && stored.kind != kConsumablesSheet && stored.patient.cod > 0)
-    if (const std::optional<QString> refused = StayHoldingBelowZero(conn, stored.patient.cod, number, {}))
+  if (const std::optional<Holder> holder = StoredHolder(stored); holder && !stored.returnSheet())
+    if (const std::optional<QString> refused = HoldingBelowZero(conn, *holder, number, {}))
       return Refused(SheetChangeStatus::kBeyondReceived, *refused);
 
   if (db::LogDeletion(conn, kHeaders, kDeletionLog, QStringLiteral("NUMFA"), number,

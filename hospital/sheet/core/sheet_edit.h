@@ -52,6 +52,7 @@ enum class SheetChangeStatus {
   kGoodsGone,    // a line's goods item was removed
   kPayableChanged,
   kBeyondReceived,  // the stay would hold more of a goods item returned than received
+  kNoLocation,      // stock is kept and a line added in the edit names no location
 };
 
 struct SheetChange {

@@ -59,6 +59,12 @@ std::optional<std::size_t> FirstBadCount(const std::vector<WorkRow>& rows) {
   return std::nullopt;
 }
 
+std::optional<std::size_t> FirstWithoutLocation(const std::vector<WorkRow>& rows, const std::set<qint64>& kept) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!SheetLocation(rows[i].location) && !kept.contains(rows[i].cod1)) return i;
+  return std::nullopt;
+}
+
 std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows) {
   std::set<qint64> codes;
   for (const WorkRow& w : rows) codes.insert(w.cod1);

@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "goods/core/stock.h"
@@ -48,6 +49,9 @@ struct WorkRow {
 std::vector<WorkRow> LockWorkRows(db::Connection& conn, qint64 owner);
 // The first line (0-based) whose count is no positive number.
 std::optional<std::size_t> FirstBadCount(const std::vector<WorkRow>& rows);
+// The first line (0-based) that names no dispensing location, leaving out the goods items
+// of `kept` (the lines of a stored sheet under edit, which moved nothing and move nothing).
+std::optional<std::size_t> FirstWithoutLocation(const std::vector<WorkRow>& rows, const std::set<qint64>& kept = {});
 // The first goods code of the lines that names no goods row.
 std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows);
 // The lines as the totals read them.

@@ -568,6 +568,9 @@ TEST(RegistrationTexts, PreviousSale) {
   EXPECT_EQ(PreviousSaleText("1234567"), "1,234,567");
   EXPECT_EQ(PreviousSaleText("12345678"), "12,345,678");
   EXPECT_EQ(PreviousSaleText("123456789"), "123456789");
+  // A customer return's amount, given back.
+  EXPECT_EQ(PreviousSaleText("-1247500"), "-1,247,500");
+  EXPECT_EQ(PreviousSaleText("-480"), "-480");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegistrationTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -411,6 +411,26 @@ TEST_P(HealthRecordSave, ARefusalIsShownUnchangedAndClosesItsRow) {
   EXPECT_TRUE(applied(*m).empty());
 }
 
+// A save with no dispensed line stands for no dispensing: refused before anything is
+// sent (the validation neither), in edit mode too, and the journal keeps nothing of it.
+TEST_P(HealthRecordSave, ASaveWithNoDispensedLineIsRefusedBeforeAnyCall) {
+  for (const bool editMode : {false, true}) {
+    SCOPED_TRACE(editMode ? "edit mode" : "a first save");
+    hr::ComposeInput in = Input();
+    in.editMode = editMode;
+    const auto m = Compose(in);
+    ASSERT_TRUE(m);
+    for (const bool validate : {false, true}) {
+      const hr::SaveOutcome o = hr::SaveDispensedPrescription(conn(), sim, *m, validate, kOwner);
+      EXPECT_EQ(o.status, hr::SaveOutcome::Status::kRefused);
+      EXPECT_EQ(o.message, hr::kNothingDispensed);
+    }
+  }
+  EXPECT_EQ(sim.calls(hr::Operation::kValidate), 0);
+  EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 0);
+}
+
 TEST_P(HealthRecordSave, AnEarlierSaveWithoutAnswerKeepsTheNextFromGoing) {
   const auto m = message();
   const qint64 earlier =

@@ -33,6 +33,7 @@
 #include "eprescription/healthrecord/tform143.h"
 #include "goods/core/upkeep_schema.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/control_snapshot.h"
 
 namespace {
 
@@ -217,6 +218,9 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
       window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
     };
     form->healthRecordLineDropped = [this] { window->saleLineDropped(); };
+    QObject::connect(form, &TForm29::prescriptionStarted, window, [this](bool afterRegistration) {
+      if (!afterRegistration) window->prescriptionGivenUp();
+    });
   }
   void saleType(const QString& name) {
     form->Edit47->setText(name);
@@ -314,6 +318,40 @@ TEST_P(HealthRecordWindow, TheListsAreReadAgainAfterAReconnect) {
   EXPECT_EQ(window->DBGrid2->dataset()->recordCount(), 3);
   EXPECT_EQ(window->DBGrid1->dataset()->recordCount(), 1) << "the list shows the lines as stored";
   EXPECT_EQ(window->DBEdit6->text(), common::FormatRials(20000)) << "the sums are those of the lines";
+}
+
+// The prescription given up at the counter (F9) with a patient fetched here, one of its
+// drugs dispensed: the window opened again for the next prescription is as just opened,
+// nothing of that patient, its items or its line left.
+TEST_P(HealthRecordWindow, APrescriptionGivenUpAtTheCounterStartsTheWindowAsJustOpened) {
+  form->Edit12->setText("1403/09/21");
+  form->Button120->click();
+  ASSERT_TRUE(window->isVisible());
+  Settle();
+  const std::map<QString, testsupport::Control> opened = testsupport::Controls(window);
+  window->hide();
+  fetch();
+  AnswerMessages();
+  chooseByCode(1);
+  countAndEnter("3");
+  AnswerMessages();
+  ASSERT_EQ(saleLines(), 1);
+  ASSERT_EQ(healthLines(alice), 1);
+  ASSERT_FALSE(field("Edit52").isEmpty());
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F9));
+  Settle();
+  EXPECT_EQ(healthLines(alice), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN4\" WHERE \"OPRUID\" = ?", {alice.userId}).toInt(), 0);
+  OpenDispensingScreen();
+  form->Edit12->setText("1403/09/21");
+  window->hide();
+  form->Button120->click();
+  ASSERT_TRUE(window->isVisible());
+  Settle();
+  // The operator's name is the dispensing screen's, as it gives it when the window shows.
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(window), {QStringLiteral("mainArea/Panel14/Edit29")}),
+            "");
 }
 
 TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {
@@ -634,13 +672,14 @@ TEST_P(HealthRecordWindow, ALineAbandonedEndsTheChoice) {
       {"a new prescription", [this] { form->Action13Execute(); }},
       {"the screen closed", [this] { form->close(); }},
   };
-  fetch();
-  AnswerMessages();
   for (const auto& [what, abandon] : ways) {
     SCOPED_TRACE(what);
     if (!form->isVisible()) OpenDispensingScreen();
     for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
     saleType(st::kArmedForcesConscripts);
+    // Fetched for each: a prescription given up takes its items with it.
+    fetch();
+    AnswerMessages();
     window->CheckBox3->setChecked(true);
     chooseByCode(1);
     ASSERT_EQ(window->Edit51->text(), "1");

@@ -33,6 +33,7 @@
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
+#include "tests/support/control_snapshot.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -248,6 +249,39 @@ TEST_P(InsurerWindow, ShowingAgainEmptiesTheOperatorsLinesAndItemsOnly) {
   EXPECT_EQ(rows("PADRES", alice), 0);
   EXPECT_EQ(lines(bob), 1);
   EXPECT_EQ(rows("PADRES", bob), 1);
+}
+
+// A new prescription on the dispensing screen (Ins, F9, a registration) starts this window
+// as just opened: nothing of the last patient (the SAMAD code, the names, the lines)
+// stays, whether the window was left for the dispensing screen or is still open.
+TEST_P(InsurerWindow, ANewPrescriptionStartsTheWindowAsJustOpened) {
+  form->show();
+  ASSERT_TRUE(started());
+  const std::map<QString, testsupport::Control> opened = testsupport::Controls(form);
+  // The service's logs: each start writes the sessions it opened.
+  const QStringList kSessionLogs = {QStringLiteral("Panel4/Memo1"), QStringLiteral("Panel4/Memo4")};
+  const auto fetch = [&] {
+    const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+    form->Edit27->setText(p.nationalCode);
+    form->Edit70->setText(p.trackingCode);
+    form->Button84Click();
+    ASSERT_EQ(lines(alice), p.lines);
+    ASSERT_FALSE(form->Edit68->text().isEmpty()) << "the SAMAD code came with the prescription";
+  };
+  // Left for the dispensing screen, a new prescription there, the window opened again.
+  ASSERT_NO_FATAL_FAILURE(fetch());
+  form->Button4Click();
+  ASSERT_FALSE(form->isVisible());
+  form->prescriptionStarted();
+  form->show();
+  ASSERT_TRUE(started());
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form), kSessionLogs), "");
+  // Still open when the dispensing screen starts the next prescription.
+  ASSERT_NO_FATAL_FAILURE(fetch());
+  form->prescriptionStarted();
+  ASSERT_TRUE(started());
+  EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(form), kSessionLogs), "");
+  EXPECT_EQ(lines(alice), 0);
 }
 
 // "فراخواني نسخه الکترونيک" opens the fetch's wait window, which fetches and closes; a

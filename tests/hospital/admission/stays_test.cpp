@@ -291,17 +291,20 @@ TEST_P(Stays, DischargeTotalsTheBillAndClosesStaySheetsAndLines) {
   EXPECT_EQ(counts.anaesthesia, 1);
   EXPECT_EQ(counts.operatingRoom, 1);
   EXPECT_FALSE(counts.differ());
-  EXPECT_EQ(hospital::BillTotal(conn(), cod), 3600);
+  // 1000 + 500 + 2000 ordinary and operating-room, 400 + 3,000,000,000 single
+  // prescriptions, less 300 + 700 + 3,000,000,000 returns: a return sheet of the single
+  // group is taken off once, never added as a single prescription.
+  EXPECT_EQ(hospital::BillTotal(conn(), cod), 2900);
 
   const DischargeResult r =
       hospital::Discharge(conn(), cod, QStringLiteral("1403/07/18"), QStringLiteral("12:30:00"), kToday);
   ASSERT_EQ(r.status, DischargeResult::kDischarged);
-  EXPECT_EQ(r.total, 3600);
+  EXPECT_EQ(r.total, 2900);
   const auto stay = hospital::ReadStay(conn(), cod);
   EXPECT_EQ(stay->tt, QStringLiteral("1403/07/18"));
   EXPECT_EQ(stay->st, QStringLiteral("12:30:00"));
   EXPECT_EQ(stay->star, QStringLiteral("-"));
-  EXPECT_EQ(stay->total, 3600);
+  EXPECT_EQ(stay->total, 2900);
   EXPECT_FALSE(stay->admitted());
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"COD\" = ? AND \"TT\" = '1403/07/18' AND \"EDITNO\" = 1", {cod}), 8);
   EXPECT_EQ(text("SELECT \"TT\" FROM \"AA2\" WHERE \"NUMFA\" = 9"), QStringLiteral("-"));

@@ -111,8 +111,10 @@ TEST_P(BillScreen, BillSummaryOfTheTypedRecordNumber) {
   ASSERT_TRUE(Form67->isVisible());
   EXPECT_EQ(Form67->document().layoutId, "A/E-F");
   EXPECT_EQ(form->Panel14->Edit150->text(), "");
-  // Every document type listed, in date and time order, the last one selected.
+  // Every document type listed, in date and time order, the last one selected; the kind
+  // box reads empty over a list that holds the return sheet.
   EXPECT_EQ(form->Panel8->Edit116->text(), "");
+  EXPECT_EQ(form->Panel8->ComboBox11->currentText(), "");
   EXPECT_EQ(listed(), (std::vector<qint64>{31, 30, 29}));
   EXPECT_EQ(selectedSheet(), 29);
   EXPECT_EQ(printOptions(), options) << "nothing is staged";
@@ -195,6 +197,7 @@ TEST_P(BillScreen, DischargedPatientsBetweenTheDatesTyped) {
   EXPECT_TRUE(testsupport::AnswerMessages().isEmpty());
   ASSERT_TRUE(Form67->isVisible());
   EXPECT_EQ(Form67->document().layoutId, "A/F-F");
+  EXPECT_EQ(form->Panel8->ComboBox11->currentText(), "") << "the archive lists every document type";
   EXPECT_EQ(Form67->document().rowCount, 2);
   EXPECT_TRUE(Form67->document().landscape);
   EXPECT_EQ(panel->Edit150->text(), "");

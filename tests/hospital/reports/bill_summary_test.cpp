@@ -148,9 +148,9 @@ TEST_P(BillSummaryTest, AnEmptyListGivesASummaryOfZeros) {
 }
 
 // The out-of-coverage lines ("K") of the listed sheets of both of the patient's stays,
-// each counted as its sheet counts in the total: a return's taken off, a sheet both return
-// and single prescription's not at all; a sheet of the same stay left out of the list
-// (another registration date) does not count, nor do the lines within the coverage.
+// each counted as its sheet counts in the total: a return's taken off, also a return of
+// the single-prescription group, which is no single prescription; a sheet of the same
+// stay left out of the list (another registration date) does not count, nor do the lines within the coverage.
 TEST_P(BillSummaryTest, OutOfCoverageLinesOfTheListedSheetsFollowTheirSheet) {
   sheet({41, "1405/09/02", "10:00:00", "7001", 501, "A", kPlain, kPlain, 5000});
   sheet({42, "1405/09/03", "10:00:00", "7001", 501, "A", kReturn, kPlain, 700});
@@ -174,10 +174,12 @@ TEST_P(BillSummaryTest, OutOfCoverageLinesOfTheListedSheetsFollowTheirSheet) {
   const QVariantMap r = row(s);
   EXPECT_EQ(r.value("TADY").toString(), "2");
   EXPECT_EQ(r.value("TMARJO").toString(), "2");
-  EXPECT_EQ(r.value("TTAK").toString(), "1");
-  EXPECT_EQ(r.value("TOTAL").toString(), "5300");  // 5000 + 1000 + 900 - 700 - 900
-  EXPECT_EQ(r.value("BKHARE").toString(), "135");  // 150 + 25 - 40
-  EXPECT_EQ(r.value("BHZEND").toString(), "5165");
+  EXPECT_EQ(r.value("TTAK").toString(), "0");
+  EXPECT_EQ(r.value("BTMARJ").toString(), "1600");
+  EXPECT_EQ(r.value("BTAK").toString(), "0");
+  EXPECT_EQ(r.value("TOTAL").toString(), "4400");  // 5000 + 1000 - 700 - 900
+  EXPECT_EQ(r.value("BKHARE").toString(), "75");   // 150 + 25 - 40 - 60
+  EXPECT_EQ(r.value("BHZEND").toString(), "4325");
   EXPECT_EQ(r.value("COD").toString(), "502");
 }
 

@@ -160,9 +160,16 @@ const std::vector<QStringList> kGoodsRows = {
 
 TEST_P(ItemisedSales, ByCountGivesOneRowPerItemKindTypeAndDay) {
   EXPECT_EQ(rows(ItemisedReport::kByCount, kGoodsColumns), kGoodsRows);
-  // The by-count report fills no amount and no return column.
-  for (const QStringList& r : rows(ItemisedReport::kByCount, kAmountColumns))
-    EXPECT_EQ(r, QStringList(kAmountColumns.size(), QStringLiteral("~")));
+  // The by-count report fills no amount; the return sheet's row is marked and counted in
+  // the return columns, as the by-amount report does, so that no total takes it as a sale.
+  const std::vector<QStringList> returns = {
+      {"~", "~", "~", "~", "~", "~", "~"},
+      {"~", "مرجوعي", "2", "~", "2", "~", "~"},
+      {"~", "~", "~", "~", "~", "~", "~"},
+      {"~", "~", "~", "~", "~", "~", "~"},
+      {"~", "~", "~", "~", "~", "~", "~"},
+  };
+  EXPECT_EQ(rows(ItemisedReport::kByCount, kAmountColumns), returns);
 }
 
 TEST_P(ItemisedSales, ByPriceAddsTheAmountsAndTheReturnColumnsOnly) {
@@ -180,7 +187,7 @@ TEST_P(ItemisedSales, ByPriceAddsTheAmountsAndTheReturnColumnsOnly) {
 TEST_P(ItemisedSales, ByDocumentNamesTheGroupsAndMarksTheReturns) {
   const std::vector<QStringList> expected = {
       {"نسخ بيماران بستري", "4000", "700", "4700", "2", "عادي", "1402/05/01"},
-      {"برگه هاي اتاق عمل مرجوعي", "-40000", "-0", "-40000", "1", "مرجوعي", "1402/05/02"},
+      {"برگه هاي اتاق عمل مرجوعي", "-40000", "0", "-40000", "1", "مرجوعي", "1402/05/02"},
       {"کالاهاي مصرفي بخش", "20000", "700", "20700", "1", "عادي", "1402/05/02"},
       {"نسخ بيماران بستري", "15000", "0", "15000", "1", "عادي", "1402/05/03"},
       // Every sale type of the counter is "سرپايي"; its payable is the grand total.
@@ -296,6 +303,7 @@ TEST_P(ItemisedSalesScreen, AnIncompleteOrReversedPeriodIsRefused) {
 TEST_P(ItemisedSalesScreen, ARefusedStatementIsReported) {
   // The sales' claims on insurers' prescriptions refer to the sales: they go first.
   conn().exec(QStringLiteral("DROP TABLE \"SALE_CLAIM\""));
+  conn().exec(QStringLiteral("DROP TABLE \"SALE_CLAIM_LINE\""));
   conn().exec(QStringLiteral("DROP TABLE \"C2\""));
   period(QStringLiteral("14020501"), QStringLiteral("14020503"));
   const int boxes = common::ErrorBoxesShown();

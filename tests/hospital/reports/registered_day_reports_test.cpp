@@ -167,10 +167,11 @@ std::vector<ReportCase> Cases() {
       // ordinary quantity, split into the ward's and the counter's columns.
       {"F6 itemised sales by quantity",
        [](RegisteredDayHospitalReports& t) { return t.itemised(ItemisedReport::kByCount, "A/G-F1", "Form38.ADOQuery42"); },
-       {"COD1", "ADI", "NAMBER", "TADI", "BBA", "AAD"},
-       {"COD1=ACET ADI=عادي NAMBER=3 TADI=3 BBA=3", "COD1=ACET NAMBER=1", "COD1=AMOX ADI=عادي NAMBER=2 TADI=2 BBA=2",
-        "COD1=ACET ADI=عادي NAMBER=2 TADI=2 AAD=2", "COD1=AMOX ADI=عادي NAMBER=1 TADI=1 AAD=1"},
-       {{"TADI", "8"}, {"BBA", "5"}, {"AAD", "3"}},
+       {"COD1", "ADI", "MARJOO", "NAMBER", "TADI", "BBA", "AAD", "TMARJOO"},
+       {"COD1=ACET ADI=عادي NAMBER=3 TADI=3 BBA=3", "COD1=ACET NAMBER=1 MARJOO=مرجوعي TMARJOO=1",
+        "COD1=AMOX ADI=عادي NAMBER=2 TADI=2 BBA=2", "COD1=ACET ADI=عادي NAMBER=2 TADI=2 AAD=2",
+        "COD1=AMOX ADI=عادي NAMBER=1 TADI=1 AAD=1"},
+       {{"TADI", "8"}, {"BBA", "5"}, {"AAD", "3"}, {"TMARJOO", "1"}},
        {}},
       // F7: the same with the amounts; the return sheet in its own columns, as it stands.
       {"F7 itemised sales by amount",
@@ -183,14 +184,14 @@ std::vector<ReportCase> Cases() {
        {}},
       // F8: documents per kind and type, the counter's per sale type; a return sheet's and
       // a customer return's sums taken off, each printed with its minus sign (the return
-      // sheet's empty fee as "-0").
+      // sheet's empty fee as "0").
       {"F8 itemised sales by document",
        [](RegisteredDayHospitalReports& t) {
          return t.itemised(ItemisedReport::kByDocument, "A/H-F1", "Form38.ADOQuery45");
        },
        {"BB", "MARJOO", "TEDAD", "JAMBAH", "HAGHFA", "GABEL"},
        {"BB=نسخ بيماران بستري MARJOO=عادي TEDAD=1 JAMBAH=700,000 HAGHFA=12,000 GABEL=712,000",
-        "BB=نسخ بيماران بستري مرجوعي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=-0 GABEL=-200,000",
+        "BB=نسخ بيماران بستري مرجوعي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=0 GABEL=-200,000",
         "BB=سرپايي MARJOO=عادي TEDAD=1 JAMBAH=200,000 HAGHFA=10,000 GABEL=210,000",
         "BB=سرپايي MARJOO=مرجوعي TEDAD=1 JAMBAH=-200,000 HAGHFA=-20,000 GABEL=-220,000",
         "BB=سرپايي MARJOO=عادي TEDAD=1 JAMBAH=450,000 HAGHFA=10,000 GABEL=460,000"},

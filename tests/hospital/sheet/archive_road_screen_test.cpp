@@ -491,6 +491,29 @@ TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
   EXPECT_EQ(stock(101), "37");
 }
 
+// A sheet an older version stored with lines that name no location opens for edit with the
+// location box enabled and holding a location, for the lines the edit adds; one whose
+// lines name theirs opens with that location, fixed.
+TEST_P(ArchiveRoad, AnEditOfLinesWithoutALocationOpensTheLocationBox) {
+  const qint64 number = registered("09:00:00", {{101, "3"}});
+  key(Qt::Key_F5);
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_FALSE(form->ComboBox8->isEnabled());
+  const QString stored = form->ComboBox8->currentText();
+  key(Qt::Key_F9);
+
+  conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = NULL");
+  form->ComboBox8->setEditText(QString());
+  pick(number);
+  key(Qt::Key_F7);
+  ASSERT_EQ(form->mode(), SheetMode::kEditing);
+  EXPECT_TRUE(form->ComboBox8->isEnabled());
+  EXPECT_FALSE(form->ComboBox8->currentText().isEmpty());
+  EXPECT_TRUE(hospital::SheetLocation(stored).has_value());
+}
+
 // A time corrected during an edit prices the fee at the sheet's own hours at once: the
 // payable shown is the one F1 stores, without a refusal first.
 TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {

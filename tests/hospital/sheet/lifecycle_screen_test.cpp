@@ -6,6 +6,9 @@
 // the sheet ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -32,6 +35,7 @@
 #include "hospital/sheet/totals_panel.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/screen_controls.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -241,6 +245,64 @@ TEST_P(SheetLifecycleScreen, F1RegistersTheSheetAndAgainDoesNothing) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT \"RNOSHK\" FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number + 1}).toInt(), 2);
   EXPECT_EQ(form->Edit178->text(), QString::number(number + 1));
   EXPECT_EQ(stock(amoxi), "6");
+}
+
+// A sheet ended, registered (F1) or given up (F9), leaves every control of the screen as
+// the screen just opened shows it, but for what lives on from sheet to sheet: the side
+// list, the sheet's kind and target, the location, the last registered number and the
+// clock.  The box "آزاد" ticked for one patient is not ticked for the next.
+TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
+  const qint64 stay = admit();
+  const qint64 amoxi = goods(QStringLiteral("AMOXI"), "10", 2000);
+  // The controls that live on between sheets, by name, with what lies inside them.
+  const auto withoutLive = [&](std::map<QString, testsupport::Control> controls, bool cancelled) {
+    QStringList live{"ComboBox1", "Edit29", "Edit178", "ComboBox8", "Edit11"};
+    // The cancel takes away the sheet's print and its options, which the screen opens with.
+    if (cancelled) live << "Button1" << "Button5";
+    std::erase_if(controls, [&](const auto& entry) {
+      const QStringList path = entry.first.split(QLatin1Char('/'));
+      return std::any_of(live.cbegin(), live.cend(), [&](const QString& name) { return path.contains(name); });
+    });
+    return controls;
+  };
+  const std::map<QString, testsupport::Control> opened = testsupport::Controls(form);
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered ? "F1" : "F9");
+    form->openFromMainWindow();
+    startSheet(stay);
+    hospital::LinePanel* p = form->Panel3;
+    p->CheckBox5->click();
+    p->ComboBox1->setCurrentIndex(2);
+    p->ComboBox13->setCurrentIndex(0);
+    form->ComboBox8->setCurrentIndex(3);
+    const hospital::LineResult r = hospital::AddSheetLine(conn(), form->lineContext(), amoxi, QStringLiteral("1"));
+    ASSERT_EQ(r.status, hospital::LineStatus::kWritten);
+    EXPECT_EQ(r.mark, QStringLiteral("K"));
+    form->lineWritten();
+    key(registered ? Qt::Key_F1 : Qt::Key_F9);
+    EXPECT_TRUE(visibleMessages().isEmpty()) << visibleMessages().join('\n').toStdString();
+    const QStringList differences = testsupport::ControlDifferences(withoutLive(opened, !registered),
+                                                                    withoutLive(testsupport::Controls(form), !registered));
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " controls differ:\n"
+                                       << differences.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(p->CheckBox5->isChecked());
+    EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي3")) << "the last location stays";
+  }
+}
+
+// A location box emptied is no location for the next sheet: it starts at the main pharmacy.
+TEST_P(SheetLifecycleScreen, AnEmptiedLocationBoxStartsTheNextSheetAtTheMainPharmacy) {
+  const qint64 stay = admit();
+  startSheet(stay);
+  form->ComboBox8->setFocus();
+  form->ComboBox8->lineEdit()->selectAll();
+  type(form->ComboBox8->lineEdit(), QStringLiteral("x"));
+  ASSERT_EQ(form->ComboBox8->currentText(), QString());
+  key(Qt::Key_F9);
+  form->openFromMainWindow();
+  startSheet(stay);
+  EXPECT_EQ(form->ComboBox8->currentText(), hospital::kMainPharmacy);
+  EXPECT_TRUE(form->ComboBox8->isEnabled());
 }
 
 // A stay another workstation discharged after the lines were entered: F1 is refused with a

@@ -80,6 +80,28 @@ class SheetLineEntry : public testsupport::DatabaseTest {
     return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner}).toInt();
   }
 
+  // A registered sheet with one line of the item as charged: of the stay ("A"), or of the
+  // consumables list `list` ("C").
+  struct Charged {
+    const char* count;
+    qint64 sale = 0, amount = 0;
+    QVariant difference;  // "AHKTELAF"; null for none
+    const char* mark = "-";
+    bool returnSheet = false;
+    QString list;  // a consumables list's sheet when given
+  };
+  void charged(qint64 numfa, qint64 cod1, const Charged& c) {
+    const bool consumables = !c.list.isEmpty();
+    db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", consumables ? "C" : "A"},
+                                  {"COD", consumables ? 0 : stay.cod}, {"NBKHSH", consumables ? c.list : QStringLiteral("بخش داخلي")},
+                                  {"MARJOO", c.returnSheet ? kReturn : QStringLiteral("عادي")}});
+    db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "ITEM"},
+                                   {"NAMBER", QString::fromLatin1(c.count)}, {"COD", consumables ? 0 : stay.cod},
+                                   {"SALE", c.sale}, {"SALTOT", c.amount}, {"AHKTELAF", c.difference.isNull() ? QVariant(0) : c.difference},
+                                   {"KHAREJ", QString::fromLatin1(c.mark)},
+                                   {"MARJOO", c.returnSheet ? kReturn : QStringLiteral("عادي")}});
+  }
+
   // A registered sheet of the stay with one line of the item.
   void registered(qint64 numfa, qint64 cod1, const char* count, bool returnSheet, qint64 stayKey) {
     db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", stayKey},
@@ -135,13 +157,15 @@ TEST_P(SheetLineEntry, TheProvisionalSnapshotFollowsTheLocationAndTheSign) {
       {"taken from the second sub-pharmacy", kSub2, false, true, "6", "7", "18"},
       {"put back on a return sheet", kSub2, true, true, "14", "7", "26"},
       {"taken from the main pharmacy", kPharmacy, false, true, "10", "3", "18"},
-      {"a location of no stock column", QStringLiteral("انبار"), false, true, "10", "7", "22"},
       {"stock keeping off", kSub2, false, false, "0", "null", "null"},
+      {"stock keeping off, a location of no stock column", QStringLiteral("انبار"), false, false, "0", "null", "null"},
   };
+  // The consumables list has been issued what its return sheet gives back.
+  charged(90, amoxi, {"9", 90000, 810000, {}, "-", false, QStringLiteral("بخش داخلي")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     conn().exec(QStringLiteral("DELETE FROM \"AA\""));
-    hospital::SheetLineContext s = sheet("C");  // no return check on a consumables sheet
+    hospital::SheetLineContext s = sheet("C");
     s.location = c.location;
     s.returnSheet = c.returnSheet;
     s.stockKept = c.stockKept;
@@ -295,6 +319,139 @@ TEST_P(SheetLineEntry, TheQuantityEditRewritesTheOwnersLine) {
   EXPECT_EQ(hospital::RewriteSheetLine(conn(), other, first.key, QStringLiteral("9")).status, LineStatus::kLineGone);
   EXPECT_EQ(hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("1.2.")).status, LineStatus::kBadCount);
   EXPECT_EQ(number(first.key, "NAMBER"), QStringLiteral("2"));
+}
+
+// With stock kept a line must name where its goods leave from: an emptied box or another
+// text is refused, in Persian, and nothing is written; with stock keeping off it is not.
+TEST_P(SheetLineEntry, ALineWithoutALocationIsRefusedWhileStockIsKept) {
+  struct Case {
+    const char* name;
+    QString location;
+    bool stockKept;
+    LineStatus status;
+  };
+  const Case cases[] = {
+      {"the box emptied", QString(), true, LineStatus::kNoLocation},
+      {"a text that names no location", QStringLiteral("انبار"), true, LineStatus::kNoLocation},
+      {"the main pharmacy", kPharmacy, true, LineStatus::kWritten},
+      {"the box emptied, stock keeping off", QString(), false, LineStatus::kWritten},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().exec(QStringLiteral("DELETE FROM \"AA\""));
+    hospital::SheetLineContext s = sheet();
+    s.location = c.location;
+    s.stockKept = c.stockKept;
+    const hospital::LineResult r = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("1"));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(lines(), c.status == LineStatus::kWritten ? 1 : 0);
+  }
+  EXPECT_EQ(hospital::LineMessage(LineStatus::kNoLocation),
+            QStringLiteral("محل تحويل کالا (داروخانه يا داروخانه فرعي) انتخاب نشده است.\n.امکان ثبت نمي باشد"));
+}
+
+// A return credits what the stay was charged for the units it gives back, the newest units
+// first, whatever the price is today (400,000).
+TEST_P(SheetLineEntry, AReturnCreditsTheChargedPriceOfTheNewestUnits) {
+  struct Case {
+    const char* name;
+    std::vector<Charged> sheets;  // in sheet-number order
+    const char* returned;
+    qint64 amount;
+    QVariant difference;
+    qint64 unitPrice;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {"one return over two dispensings at different prices",
+       {{"2", 342500, 685000}, {"1", 380000, 380000, {}, "K"}},
+       "2", 722500, {}, 361250, "K"},
+      {"within the newest dispensing", {{"2", 342500, 685000}, {"3", 380000, 1140000}}, "2", 760000, {}, 380000, "-"},
+      {"after an earlier return took the newest unit",
+       {{"2", 342500, 685000}, {"1", 380000, 380000}, {"1", 380000, 380000, {}, "-", true}},
+       "1", 342500, {}, 342500, "-"},
+      {"an earlier return priced wrongly takes the newest units all the same",
+       {{"2", 342500, 685000}, {"1", 400000, 400000, {}, "-", true}},
+       "1", 342500, {}, 342500, "-"},
+      {"a coverage-priced line with a price difference", {{"3", 80000, 240000, 60000}}, "2", 160000, 40000, 80000, "-"},
+      {"a half count of an odd amount", {{"2.5", 1001, 2502}}, "0.5", 500, {}, 1001, "-"},
+  };
+  const qint64 acetaminophen = item(QStringLiteral("ACETAMINOPHEN"), {{"DR2", "10"}}, 400000, "0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* t : {"AA", "AA22", "AA2"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
+    qint64 numfa = 0;
+    for (const Charged& ch : c.sheets) charged(++numfa, acetaminophen, ch);
+    hospital::SheetLineContext s = sheet();
+    s.returnSheet = true;
+    const auto count = *Quantity::Parse(QString::fromLatin1(c.returned));
+    const auto preview = hospital::PreviewLine(conn(), s, acetaminophen, count);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->amount, c.amount);
+    const hospital::LineResult r = hospital::AddSheetLine(conn(), s, acetaminophen, QString::fromLatin1(c.returned));
+    ASSERT_EQ(r.status, LineStatus::kWritten);
+    EXPECT_EQ(value(r.key, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(value(r.key, "SALE").toLongLong(), c.unitPrice);
+    EXPECT_EQ(number(r.key, "AHKTELAF"), c.difference.isNull() ? QStringLiteral("null") : c.difference.toString());
+    EXPECT_EQ(value(r.key, "TARKEB").toString(), c.difference.isNull() ? QStringLiteral("-") : QStringLiteral("A"));
+    EXPECT_EQ(value(r.key, "KHAREJ").toString(), QString::fromLatin1(c.mark));
+  }
+}
+
+// The quantity edit of a line of the registered sheet under edit keeps the price charged
+// for the units it held, and prices only the units beyond anew (today 400,000).
+TEST_P(SheetLineEntry, AnEditKeepsTheChargedPriceOfTheStoredUnits) {
+  struct Case {
+    const char* name;
+    Charged stored;
+    const char* count;
+    qint64 amount, unitPrice;
+  };
+  const Case cases[] = {
+      {"2 to 3", {"2", 342500, 685000}, "3", 1085000, 361667},
+      {"3 to 2", {"3", 342500, 1027500}, "2", 685000, 342500},
+      {"2 to 2", {"2", 342500, 685000}, "2", 685000, 342500},
+      {"2 to 3 at an unchanged price", {"2", 400000, 800000}, "3", 1200000, 400000},
+  };
+  const qint64 acetaminophen = item(QStringLiteral("ACETAMINOPHEN"), {{"DR2", "10"}}, 400000, "0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* t : {"AA", "AA22", "AA2"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t)));
+    charged(1, acetaminophen, c.stored);
+    hospital::SheetLineContext s = sheet();
+    s.editedSheet = 1;
+    const hospital::LineResult loaded = hospital::AddSheetLine(conn(), s, acetaminophen, QString::fromLatin1(c.stored.count));
+    ASSERT_EQ(loaded.status, LineStatus::kWritten);
+    const hospital::LineResult r = hospital::RewriteSheetLine(conn(), s, loaded.key, QString::fromLatin1(c.count));
+    ASSERT_EQ(r.status, LineStatus::kRewritten);
+    EXPECT_EQ(value(r.key, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(value(r.key, "SALE").toLongLong(), c.unitPrice);
+    // A new sheet's line is priced anew.
+    s.editedSheet = 0;
+    ASSERT_EQ(hospital::RewriteSheetLine(conn(), s, loaded.key, QString::fromLatin1(c.count)).status,
+              LineStatus::kRewritten);
+    EXPECT_EQ(value(r.key, "SALE").toLongLong(), 400000);
+  }
+}
+
+// A consumables return gives back at most what the same list was issued and has not taken
+// back; another list's issues do not count.
+TEST_P(SheetLineEntry, AConsumablesReturnIsCheckedAgainstWhatTheListWasIssued) {
+  const QString list = QStringLiteral("بخش داخلي");
+  hospital::SheetLineContext s = sheet("C");
+  s.returnSheet = true;
+  EXPECT_EQ(hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("1")).status, LineStatus::kNeverReceived);
+  charged(1, amoxi, {"5", 90000, 450000, {}, "-", false, QStringLiteral("کالاي مصرفي اتاق عمل")});
+  EXPECT_EQ(hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("1")).status, LineStatus::kNeverReceived);
+  charged(2, amoxi, {"3", 90000, 270000, {}, "-", false, list});
+  charged(3, amoxi, {"1", 90000, 90000, {}, "-", true, list});
+  const hospital::LineResult beyond = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("3"));
+  EXPECT_EQ(beyond.status, LineStatus::kBeyondReceived);
+  EXPECT_EQ(beyond.received, *Quantity::Parse(u"2"));
+  EXPECT_EQ(lines(), 0);
+  const hospital::LineResult r = hospital::AddSheetLine(conn(), s, amoxi, QStringLiteral("2"));
+  ASSERT_EQ(r.status, LineStatus::kWritten);
+  EXPECT_EQ(value(r.key, "SALTOT").toLongLong(), 180000);
 }
 
 TEST(SheetLocation, TheEightTextsComparedWhole) {

@@ -302,6 +302,36 @@ TEST_P(LineScreen, WithoutAutomaticRegistrationTheLineWaitsForTheRegisterButton)
   EXPECT_EQ(column(cod1, "SALTOT"), "36000");
 }
 
+// The location box emptied (Ctrl+A, a letter) before "ثبت ": the line is refused in
+// Persian and nothing is written; the keyboard waits in the box, and with a location
+// chosen Enter goes on to "ثبت ", which writes the line there.
+TEST_P(LineScreen, ALineWithoutALocationIsRefused) {
+  begin();
+  form->Panel3->CheckBox4->setChecked(false);
+  const qint64 cod1 = goods("D5", 620000, "620000");
+  form->ComboBox8->setFocus();
+  QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  QApplication::sendEvent(form->ComboBox8->lineEdit(), &all);
+  type("x");
+  ASSERT_EQ(form->ComboBox8->currentText(), "");
+  count(cod1, "1");
+  form->Button4->setFocus();
+  key(Qt::Key_Return);  // Enter on "ثبت "
+  EXPECT_EQ(testsupport::AnswerMessages(),
+            QStringList{QStringLiteral("محل تحويل کالا (داروخانه يا داروخانه فرعي) انتخاب نشده است.\n.امکان ثبت نمي باشد")});
+  QApplication::processEvents();
+  EXPECT_EQ(lines(), 0);
+  EXPECT_EQ(form->focusWidget(), form->ComboBox8) << (form->focusWidget() ? form->focusWidget()->objectName().toStdString() : "none");
+  EXPECT_EQ(form->MaskEdit3->text(), "1") << "the line waits for its location";
+  type("5");
+  EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي5"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form->Button4);
+  key(Qt::Key_Return);
+  ASSERT_EQ(lines(), 1);
+  EXPECT_EQ(column(cod1, "ANTGAL"), QStringLiteral("داروخانه فرعي5"));
+}
+
 TEST_P(LineScreen, RegisteringWithoutGoodsWritesNothing) {
   begin();
   ASSERT_TRUE(form->Panel3->ComboBox13->isEnabled());

@@ -202,6 +202,26 @@ TEST_P(SheetRegistrationTest, MainPharmacyAndUnknownLocations) {
   const qint64 other = exampleGoods("OTHER");
   addLine(owner, main, "2.5", hospital::kMainPharmacy);
   addLine(owner, other, "4", QStringLiteral("انبار"));
+  // With stock kept a line charged must move its goods: a line whose location names none
+  // (another text, or none) is refused by its number, and nothing changes.
+  const QString before = state();
+  for (const QString& location : {QStringLiteral("انبار"), QString()}) {
+    conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = ? WHERE \"COD1\" = ?", {location, other});
+    const SheetRegistration refused = RegisterSheet(conn(), owner, header(hospital::kTheatreSheet, stay));
+    EXPECT_EQ(refused.status, Status::kNoLocation);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("رديف 2: "))) << refused.message.toStdString();
+    EXPECT_NE(refused.message.indexOf(QStringLiteral("محل تحويل کالا")), -1);
+  }
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = ? WHERE \"COD1\" = ?", {QStringLiteral("انبار"), other});
+  EXPECT_EQ(state(), before);
+  // With stock keeping off nothing moves, and a line without a location is no fault.
+  setStockKeeping(QStringLiteral("خير"));
+  ASSERT_TRUE(RegisterSheet(conn(), owner, header(hospital::kTheatreSheet, stay)).registered());
+  setStockKeeping(QStringLiteral("بلي"));
+  conn().exec("DELETE FROM \"AA22\"");
+  conn().exec("DELETE FROM \"AA2\"");
+
+  addLine(owner, main, "2.5", hospital::kMainPharmacy);
   const SheetRegistration r = RegisterSheet(conn(), owner, header(hospital::kTheatreSheet, stay));
   ASSERT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
   EXPECT_EQ(stock(main, "SUPDRU"), "4.5");
@@ -209,11 +229,9 @@ TEST_P(SheetRegistrationTest, MainPharmacyAndUnknownLocations) {
   EXPECT_EQ(stock(main, "DRTOTA"), "10");
   EXPECT_EQ(stock(main, "SUPPLY"), "19.5");
   EXPECT_EQ(text(lineValue(r.number, 1, "1SUPDRU")), "4.5");
+  EXPECT_EQ(lineValue(r.number, 1, "BB").toString(), "B");
   const std::map<const char*, QString> untouched = {{"SUPDRU", "7"}, {"DR2", "10"}, {"STODRU", "12"}, {"SUPPLY", "22"}};
   for (const auto& [column, value] : untouched) EXPECT_EQ(stock(other, column), value) << column;
-  EXPECT_EQ(text(lineValue(r.number, 2, "SUPPLY")), "22");
-  EXPECT_EQ(text(lineValue(r.number, 2, "1SUPPLY")), "22");
-  EXPECT_EQ(lineValue(r.number, 2, "BB").toString(), "B");
 }
 
 // Stock keeping "خير": the goods rows stay, the lines keep no snapshot, the header says so.
@@ -435,11 +453,44 @@ TEST_P(SheetRegistrationTest, AReturnBeyondWhatTheStayHoldsNowIsRefused) {
   addLine(owner, item, "1", kSub2);
   ASSERT_TRUE(RegisterSheet(conn(), owner, back).registered());
   EXPECT_EQ(stock(item, "DR2"), "10");
-  // A consumables return has no stay to check against.
-  addLine(owner, never, "1", kSub2);
-  SheetHeaderInput consumables = header(hospital::kConsumablesSheet, 0);
-  consumables.returnBox = QStringLiteral("مرجوعي");
-  EXPECT_TRUE(RegisterSheet(conn(), owner, consumables).registered());
+}
+
+// A consumables return gives back at most what the same list's sheets issued and have not
+// taken back; another list's issues do not count.
+TEST_P(SheetRegistrationTest, AConsumablesReturnBeyondWhatTheListIssuedIsRefused) {
+  const qint64 item = exampleGoods();
+  SheetHeaderInput issue = header(hospital::kConsumablesSheet, 0);
+  SheetHeaderInput back = issue;
+  back.returnBox = QStringLiteral("مرجوعي");
+  SheetHeaderInput otherList = issue;
+  otherList.target = QStringLiteral("کالاي مصرفي اتاق عمل");
+
+  struct Step {
+    const char* name;
+    const SheetHeaderInput* sheet;
+    const char* count;
+    Status status;
+    const char* message;  // the refusal's sentence
+    const char* dr2;      // DR2 afterwards
+  };
+  const Step steps[] = {
+      {"nothing issued yet", &back, "1", Status::kBeyondReceived, ".کالا تحويل بيمار نگرديده است", "10"},
+      {"another list issues 5", &otherList, "5", Status::kRegistered, "", "5"},
+      {"still nothing issued to this list", &back, "1", Status::kBeyondReceived, ".کالا تحويل بيمار نگرديده است", "5"},
+      {"this list issues 2", &issue, "2", Status::kRegistered, "", "3"},
+      {"3 back is more than 2", &back, "3", Status::kBeyondReceived, ".مقدارمرجوعي کالا", "3"},
+      {"2 back", &back, "2", Status::kRegistered, "", "5"},
+      {"nothing left to give back", &back, "0.5", Status::kBeyondReceived, ".مقدارمرجوعي کالا", "5"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    db::ClearOperatorRows(conn(), "AA", owner.id);
+    addLine(owner, item, QString::fromLatin1(st.count), kSub2);
+    const SheetRegistration r = RegisterSheet(conn(), owner, *st.sheet);
+    EXPECT_EQ(r.status, st.status) << r.message.toStdString();
+    EXPECT_NE(r.message.indexOf(QString::fromUtf8(st.message)), -1) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), QString::fromLatin1(st.dr2));
+  }
 }
 
 // The header's totals are those of the lines registered: a line the same operator adds on

@@ -658,52 +658,90 @@ TEST_P(SheetEditTest, ReRegistrationRefusalsChangeNothing) {
   }
 }
 
-// A stay never ends with more of an item returned than received: 3 and 4 dispensed, 6
-// returned.  An edit or a deletion that would leave the stay holding below zero is
+// A stay, or a consumables list, never ends with more of an item returned than received:
+// 3 and 4 dispensed, 6 returned.  An edit or a deletion that would leave the stay holding below zero is
 // refused with the return check's message and changes nothing; one that leaves it at zero
 // or above goes through, and a return sheet can always go.
 TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
-  const qint64 stay = admit();
-  const qint64 item = testsupport::InsertGoodsRow(conn(), "PLENTY", {{"DR2", "100"}});
-  sheetOf(item, "3", stay);
-  const qint64 four = sheetOf(item, "4", stay);
-  const qint64 returned = sheetOf(item, "6", stay, kEditReturn);
-  ASSERT_EQ(stock(item, "DR2"), "99");
-  const QString sentence = QStringLiteral(".مقدارمرجوعي کالا ازمقداردريافتي بيمار بيشتر مي باشد");
+  // The same for a stay's sheets and for a consumables list's.
+  for (const bool consumables : {false, true}) {
+    SCOPED_TRACE(consumables ? "a consumables list" : "a stay");
+    const qint64 stay = consumables ? 0 : admit();
+    const qint64 item = testsupport::InsertGoodsRow(conn(), consumables ? "PLENTY C" : "PLENTY", {{"DR2", "100"}});
+    sheetOf(item, "3", stay);
+    const qint64 four = sheetOf(item, "4", stay);
+    const qint64 returned = sheetOf(item, "6", stay, kEditReturn);
+    ASSERT_EQ(stock(item, "DR2"), "99");
+    const QString sentence = QStringLiteral(".مقدارمرجوعي کالا ازمقداردريافتي بيمار بيشتر مي باشد");
 
-  const auto reRegister = [&](qint64 number, const char* count) {
-    const hospital::SheetEditLoad l = load(number);
-    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QString::fromLatin1(count), owner.id});
-    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
-    db::ClearOperatorRows(conn(), "AA", owner.id);
-    return r;
-  };
-  struct Case {
-    const char* what;
-    std::function<SheetChange()> change;
-    Status status;
-    const char* dr2;  // after it
-  };
-  const Case cases[] = {
-      {"4 lowered to 1: 4 received against 6 returned", [&] { return reRegister(four, "1"); }, Status::kBeyondReceived, "99"},
-      {"the return raised to 8", [&] { return reRegister(returned, "8"); }, Status::kBeyondReceived, "99"},
-      {"4 lowered to 3: as many received as returned", [&] { return reRegister(four, "3"); }, Status::kDone, "100"},
-      {"the 3 deleted: 3 received against 6 returned", [&] { return remove(four); }, Status::kBeyondReceived, "100"},
-      {"the return lowered to 5", [&] { return reRegister(returned, "5"); }, Status::kDone, "99"},
-      {"the return deleted", [&] { return remove(returned); }, Status::kDone, "94"},
-      {"the other 3 deleted", [&] { return remove(four); }, Status::kDone, "97"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QString before = stored();
-    const SheetChange r = c.change();
-    ASSERT_EQ(r.status, c.status) << r.message.toStdString();
-    EXPECT_EQ(stock(item, "DR2"), c.dr2);
-    if (c.status == Status::kDone) continue;
-    EXPECT_TRUE(r.message.contains(sentence)) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QStringLiteral("ITEM %1").arg(item))) << r.message.toStdString();
-    EXPECT_EQ(stored(), before);
+    const auto reRegister = [&](qint64 number, const char* count) {
+      const hospital::SheetEditLoad l = load(number);
+      conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QString::fromLatin1(count), owner.id});
+      const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+      db::ClearOperatorRows(conn(), "AA", owner.id);
+      return r;
+    };
+    struct Case {
+      const char* what;
+      std::function<SheetChange()> change;
+      Status status;
+      const char* dr2;  // after it
+    };
+    const Case cases[] = {
+        {"4 lowered to 1: 4 received against 6 returned", [&] { return reRegister(four, "1"); }, Status::kBeyondReceived, "99"},
+        {"the return raised to 8", [&] { return reRegister(returned, "8"); }, Status::kBeyondReceived, "99"},
+        {"4 lowered to 3: as many received as returned", [&] { return reRegister(four, "3"); }, Status::kDone, "100"},
+        {"the 3 deleted: 3 received against 6 returned", [&] { return remove(four); }, Status::kBeyondReceived, "100"},
+        {"the return lowered to 5", [&] { return reRegister(returned, "5"); }, Status::kDone, "99"},
+        {"the return deleted", [&] { return remove(returned); }, Status::kDone, "94"},
+        {"the other 3 deleted", [&] { return remove(four); }, Status::kDone, "97"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const QString before = stored();
+      const SheetChange r = c.change();
+      ASSERT_EQ(r.status, c.status) << r.message.toStdString();
+      EXPECT_EQ(stock(item, "DR2"), c.dr2);
+      if (c.status == Status::kDone) continue;
+      EXPECT_TRUE(r.message.contains(sentence)) << r.message.toStdString();
+      EXPECT_TRUE(r.message.contains(QStringLiteral("ITEM %1").arg(item))) << r.message.toStdString();
+      EXPECT_EQ(stored(), before);
+    }
   }
+}
+
+// With stock kept, re-registration refuses a line added in the edit without a location;
+// a stored line without one (registered so by an older version) stays and moves nothing.
+TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
+  const qint64 stay = admit();
+  const qint64 old = goodsRow("OLD");
+  const qint64 added = goodsRow("ADDED");
+  const qint64 number = sheetOf(old, "2", stay);
+  ASSERT_EQ(stock(old, "DR2"), "8");
+  // As an older version stored it: no location, no stock moved by the line.
+  conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = NULL WHERE \"NUMFA\" = ?", {number});
+  conn().exec("UPDATE \"D\" SET \"DR2\" = 10, \"DRTOTA\" = 10 WHERE \"COD1\" = ?", {old});
+
+  hospital::SheetEditLoad l = load(number);
+  line(owner, added, "1");
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"COD1\" = ?", {added});
+  const QString before = state();
+  SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+  EXPECT_EQ(r.status, Status::kNoLocation);
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("رديف 2: "))) << r.message.toStdString();
+  EXPECT_EQ(state(), before);
+
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = ? WHERE \"COD1\" = ?", {kEditSub2, added});
+  r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+  ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+  EXPECT_EQ(stock(old, "DR2"), "10") << "the stored line moved nothing and moves nothing";
+  EXPECT_EQ(stock(added, "DR2"), "9");
+
+  // With stock keeping off a line added without a location is no fault.
+  setStockKeeping(kNo);
+  l = load(number);
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"OPRUID\" = ?", {owner.id});
+  EXPECT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
 }
 
 // A return sheet under edit gains a line of an item the stay received on another sheet;

@@ -79,6 +79,17 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
     QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
   }
+  // A key pressed on a message window, as the operator answers it.
+  void answer(QWidget* message, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(message, &press);
+    QCoreApplication::processEvents();
+  }
+  common::MessageWindow* shownMessage() const {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  }
   // The message window shown, its sentence; answered with its first button.
   QString answerMessage() {
     QString sentence;
@@ -110,6 +121,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
 };
 
 TEST_P(AccountsWindowTest, PurchasePaymentChequeAndBank) {
+  ASSERT_EQ(AddSupplier(conn(), "1", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
   EXPECT_EQ(focusName(), "MaskEdit2");
   // F8: a purchase of 12,000,000.
   key(Qt::Key_F8);
@@ -1008,6 +1020,43 @@ TEST_P(AccountsWindowTest, AMinusInAPaymentIsToldNotDropped) {
                                          : QStringLiteral("«مبلغ غير نقدي» عدد منفي نمي پذيرد."));
   }
   EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESSA1\"").toInt(), 0);
+}
+
+// F8 of a purchase whose supplier the list does not hold asks first: "خير" goes back to
+// the party and stores nothing; "بله" adds the supplier and stores the entry.  A sale names
+// any party without a question.
+TEST_P(AccountsWindowTest, F8AsksBeforeAddingAPurchasesSupplier) {
+  const QString unknown = QStringLiteral("پخش جديد");
+  auto typeEntry = [&](const QString& kind) {
+    key(Qt::Key_F8);
+    ASSERT_EQ(focusName(), "ComboBox1");
+    form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(kind));
+    form->Edit1->setFocus();
+    type(unknown);
+    key(Qt::Key_Return);
+    type("F-5");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "Edit3");
+    type("1403/05/10");
+    key(Qt::Key_Return);
+    type("5000");
+    key(Qt::Key_F1);
+  };
+  typeEntry(entry_kind::kPurchase);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), SupplierNotListedQuestion(unknown));
+  answer(m, Qt::Key_Escape);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"HESAAB\"").toInt(), 0);
+  EXPECT_EQ(focusName(), "Edit1");
+  EXPECT_FALSE(SupplierListed(conn(), unknown));
+  key(Qt::Key_F1);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  answer(m, Qt::Key_Return);  // "بله", the default
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = ?", {unknown}).toInt(), 1);
+  EXPECT_TRUE(SupplierListed(conn(), unknown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);

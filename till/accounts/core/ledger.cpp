@@ -3,6 +3,7 @@
 #include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/row_edit.h"
 #include "db/tables.h"
@@ -69,12 +70,14 @@ QString SupplierEditMessage(SupplierEdit result) {
     case SupplierEdit::kTooLong: return QStringLiteral("کد يا نام فروشنده بيش از اندازه بلند است.");
     case SupplierEdit::kChangedElsewhere: return db::Dataset::kRowChangedElsewhere;
     case SupplierEdit::kNameListed: return QStringLiteral("اين نام فروشنده در فهرست هست؛ نام ديگري وارد کنيد.");
+    case SupplierEdit::kInUse: return QStringLiteral("اين فروشنده در فاکتورها يا دفتر حساب آمده است و حذف نمي شود.");
   }
   return {};
 }
 
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key) {
-  const QString c = code.trimmed(), n = name.trimmed();
+  // No code is an empty one: the column holds text, never nothing.
+  const QString c = code.isNull() ? QStringLiteral("") : code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n); bad != SupplierEdit::kDone) return bad;
   if (SupplierListed(conn, n)) return SupplierEdit::kNameListed;
   // Another workstation adding the same name meanwhile is kept out by the unique index;
@@ -98,6 +101,60 @@ bool SupplierListed(db::Connection& conn, const QString& name) {
   return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?"), {name.trimmed()}).toLongLong() > 0;
 }
 
+const std::vector<SupplierNamingColumn>& SupplierNamingColumns() {
+  static const std::vector<SupplierNamingColumn> columns = {
+      {"FA2", "NUMEFR", "EDITNO", "فاکتور خريد"},
+      {"FA2-2", "NUMEFR", nullptr, "رديف فاکتور خريد"},
+      {"BA2", "NUMEFR", "EDITNO", "فاکتور برگشت از خريد"},
+      {"BA2-2", "NUMEFR", nullptr, "رديف فاکتور برگشت از خريد"},
+      {"HESAAB", "NUMEFR", "VRAESH", "رديف دفتر حساب"},
+      {"HESSA1", "NUMEFR", nullptr, "پرداخت"},
+      {"HBANK", "NUMEFR", nullptr, "رديف حساب بانک"},
+  };
+  return columns;
+}
+
+namespace {
+
+// The naming columns of the tables this database has (a site may lack a module's tables).
+std::vector<SupplierNamingColumn> PresentNamingColumns(db::Connection& conn) {
+  const QStringList tables = conn.database().tables();
+  std::vector<SupplierNamingColumn> out;
+  for (const SupplierNamingColumn& c : SupplierNamingColumns())
+    if (tables.contains(QLatin1String(c.table))) out.push_back(c);
+  return out;
+}
+
+// Every row that names the supplier takes its new name; each document and entry among
+// them counts one more edit.
+void CarryRename(db::Connection& conn, const QString& from, const QString& to) {
+  for (const SupplierNamingColumn& c : PresentNamingColumns(conn)) {
+    const QString table = db::Dialect::quote(QLatin1String(c.table)), column = db::Dialect::quote(QLatin1String(c.column));
+    QString sets = column + QStringLiteral(" = ?");
+    if (c.editCounter) {
+      const QString counter = db::Dialect::quote(QLatin1String(c.editCounter));
+      sets += QStringLiteral(", %1 = COALESCE(%1, 0) + 1").arg(counter);
+    }
+    conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets, column), {to, from});
+  }
+}
+
+// What names the supplier, in Persian ("2 فاکتور خريد، 1 رديف دفتر حساب"); empty when nothing does.
+QString NamedBy(db::Connection& conn, const QString& name) {
+  QStringList parts;
+  for (const SupplierNamingColumn& c : PresentNamingColumns(conn)) {
+    const qint64 n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                     .arg(db::Dialect::quote(QLatin1String(c.table)),
+                                          db::Dialect::quote(QLatin1String(c.column))),
+                                 {name})
+                         .toLongLong();
+    if (n > 0) parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(c.what));
+  }
+  return parts.join(QStringLiteral("، "));
+}
+
+}  // namespace
+
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name) {
   const QString c = code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n, &read); bad != SupplierEdit::kDone) return bad;
@@ -112,6 +169,9 @@ SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QS
   db::RowEdit::Outcome outcome;
   try {
     outcome = edit.write(conn);
+    // The documents and entries follow the name in the same transaction: the books never
+    // hold a name the list no longer has.
+    if (outcome == db::RowEdit::Outcome::kWritten && renamed) CarryRename(conn, read.name, n);
     one.commit();
   } catch (const db::DbError&) {
     one.rollback();
@@ -122,14 +182,49 @@ SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QS
   return outcome == db::RowEdit::Outcome::kRefused ? SupplierEdit::kChangedElsewhere : SupplierEdit::kDone;
 }
 
-SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read) {
+SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read, QString* inUse) {
   db::RowValues seen;
   seen.set(QStringLiteral("COD"), read.code);
   seen.set(QStringLiteral("FROSHA"), read.name);
-  return db::RowDelete(QStringLiteral("FROSHA"), QStringLiteral("RID"), read.key, seen).run(conn) ==
-                 db::RowDelete::Outcome::kDeleted
-             ? SupplierEdit::kDone
-             : SupplierEdit::kChangedElsewhere;
+  const db::RowDelete deletion(QStringLiteral("FROSHA"), QStringLiteral("RID"), read.key, seen);
+  db::Transaction tx(conn);
+  // The row first, held as read: a document settling this supplier meanwhile waits, or
+  // has written and is counted below.
+  if (!deletion.held(conn)) return SupplierEdit::kChangedElsewhere;
+  if (const QString named = NamedBy(conn, read.name); !named.isEmpty()) {
+    if (inUse) *inUse = SupplierInUseMessage(read.name, named);
+    return SupplierEdit::kInUse;
+  }
+  if (deletion.run(conn) != db::RowDelete::Outcome::kDeleted) return SupplierEdit::kChangedElsewhere;
+  tx.commit();
+  return SupplierEdit::kDone;
+}
+
+QString SupplierInUseMessage(const QString& name, const QString& namedBy) {
+  return QStringLiteral("فروشنده «%1» در %2 آمده است و حذف نمي شود.").arg(name, namedBy);
+}
+
+bool KindNamesSupplier(const QString& kind) {
+  return kind == entry_kind::kPurchase || kind == entry_kind::kPurchaseReturn;
+}
+
+QString SupplierNotListedQuestion(const QString& name) {
+  return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
+}
+
+SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed, const QString& typedCode) {
+  const QString name = supplier.trimmed();
+  if (name.isEmpty()) return SupplierCheck::kEmpty;
+  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"FROSHA\" WHERE \"FROSHA\" = ?") + conn.dialect().lockRowsSuffix());
+  q.add(name).exec();
+  if (q.next()) return SupplierCheck::kListed;
+  if (!addAgreed) return SupplierCheck::kNotListed;
+  // The code typed on the document is kept unless another supplier has it.
+  const QString code = typedCode.trimmed();
+  const bool codeFree = !code.isEmpty() && !SupplierByCode(conn, code);
+  const SupplierEdit added = AddSupplier(conn, codeFree ? code : QStringLiteral(""), name);
+  return added == SupplierEdit::kDone || added == SupplierEdit::kNameListed ? SupplierCheck::kListed
+                                                                            : SupplierCheck::kTooLong;
 }
 
 std::vector<db::Migration> AccountsMigrations() {

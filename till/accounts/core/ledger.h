@@ -56,11 +56,13 @@ qint64 AppendLedgerEntry(db::Connection& conn, const LedgerEntry& entry);
 // Inside the caller's transaction; the entries are locked.
 enum class EntryChange { kChanged, kSettled, kMissing };
 struct EntryUpdate {
-  QString partyName;        // "NUMEFR"
-  QString reference;        // "NUMFAM"
+  // "NUMEFR" and "NUMFAM": given only when the document's correction changed them, so a
+  // party or reference changed on the ledger itself stays while the document keeps its own.
+  std::optional<QString> partyName;
+  std::optional<QString> reference;
   common::Rials total = 0;  // "JAMTOT" and its side
 };
-// Rewrites the unsettled entry with the document's new party, reference and total.
+// Rewrites the unsettled entry with the document's new total (and party and reference, when given).
 EntryChange UpdateUnsettledEntry(db::Connection& conn, const QString& kind, qint64 documentNumber,
                                  const EntryUpdate& update);
 // Removes the unsettled entry of a document that is deleted.
@@ -94,7 +96,7 @@ inline constexpr int kSupplierNameLength = 100;  // "FROSHA" (the column itself 
 // A name is held by one supplier only (a unique index, so two workstations adding one
 // new name at once store it once): adding or renaming to a name the list holds already
 // is kNameListed, and nothing is written.
-enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere, kNameListed };
+enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere, kNameListed, kInUse };
 QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
 // Blanks around the code and the name are dropped; the name is required.  A name kept as
 // read is not measured again, so a longer one stored earlier can still have its code
@@ -102,8 +104,41 @@ QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key = nullptr);
 // Whether the supplier list holds a supplier of this name (blanks around it ignored).
 bool SupplierListed(db::Connection& conn, const QString& name);
+// A rename carries the new name, in the same transaction, to every column that names the
+// supplier (SupplierNamingColumns) and counts as an edit of each document and entry that
+// does, so that a correction or an entry loaded before it is refused instead of writing
+// the old name back.
 SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QString& code, const QString& name);
-SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read);
+// A supplier still named by a document, an entry, a payment or a bank row is not removed
+// (kInUse); *inUse then says what names it, in Persian.
+SupplierEdit RemoveSupplier(db::Connection& conn, const Supplier& read, QString* inUse = nullptr);
+
+// The columns that name a supplier by its name: the purchase invoices and their lines,
+// the purchase returns and their lines, the ledger's entries, its payments and the bank
+// rows the payments made.  Each comes with the edit counter a rename raises, if any.
+struct SupplierNamingColumn {
+  const char* table;
+  const char* column;
+  const char* editCounter;  // nullptr: none
+  const char* what;         // Persian: what a row of the table is
+};
+const std::vector<SupplierNamingColumn>& SupplierNamingColumns();
+
+// The one way a supplier's name reaches a purchase invoice, a purchase return or a ledger
+// entry of the kinds "خريد" and "برگشت ازخريد": the name must be one the supplier list
+// holds, or the operator agreed to add it (addAgreed), in which case it is added now with
+// the code typed beside it when no other supplier has that code.  A name listed meanwhile
+// by another workstation is that supplier's.  Runs inside the caller's transaction; the
+// supplier's row is locked, so a removal elsewhere waits for the document.
+enum class SupplierCheck { kListed, kNotListed, kTooLong, kEmpty };
+SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed,
+                             const QString& typedCode = QString());
+// Whether an entry of this kind names a supplier of the list.
+bool KindNamesSupplier(const QString& kind);
+// Why a supplier is not removed: namedBy says what names it.
+QString SupplierInUseMessage(const QString& name, const QString& namedBy);
+// The question asked before an unlisted supplier is added.
+QString SupplierNotListedQuestion(const QString& name);
 
 // The tables of this module and a few demonstration suppliers.
 std::vector<db::Migration> AccountsMigrations();

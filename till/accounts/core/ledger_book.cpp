@@ -26,6 +26,18 @@ std::function<void(db::Connection&)>& afterPaymentRowHook() {
 BookResult refused(BookResult::Status status, const QString& message) { return {status, message, 0}; }
 BookResult badInput(const QString& message) { return refused(BookResult::kBadInput, message); }
 
+// A purchase's or purchase return's party through the supplier list: nothing when it may
+// be written, else the refusal.
+std::optional<BookResult> SupplierRefusal(db::Connection& conn, const QString& party, bool addAgreed) {
+  switch (SettleSupplier(conn, party, addAgreed)) {
+    case SupplierCheck::kListed: return std::nullopt;
+    case SupplierCheck::kEmpty: return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
+    case SupplierCheck::kNotListed: return refused(BookResult::kSupplierNotListed, SupplierNotListedQuestion(party));
+    case SupplierCheck::kTooLong: break;
+  }
+  return badInput(SupplierEditMessage(SupplierEdit::kTooLong));
+}
+
 const QString kTooLarge = QStringLiteral("مبلغ بيش از اندازه بزرگ است.");
 
 bool fitsSum(common::Rials a, common::Rials b) {
@@ -129,10 +141,10 @@ std::optional<LedgerRow> ReadLedgerRow(db::Connection& conn, qint64 key) { retur
 
 BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   if (!IsEntryKind(e.kind)) return badInput(QStringLiteral("نوع فاکتور را انتخاب کنيد."));
-  if (e.kind == entry_kind::kPurchase) {
-    if (e.partyName.trimmed().isEmpty()) return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
-    if (e.reference.trimmed().isEmpty()) return badInput(QStringLiteral("شماره فاکتور مرجع را وارد کنيد."));
-  }
+  if (KindNamesSupplier(e.kind) && e.partyName.trimmed().isEmpty())
+    return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
+  if (e.kind == entry_kind::kPurchase && e.reference.trimmed().isEmpty())
+    return badInput(QStringLiteral("شماره فاکتور مرجع را وارد کنيد."));
   const QString date = common::LatinDigits(e.date.trimmed());
   if (!common::IsValidShamsiDate(date))
     return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
@@ -150,6 +162,8 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   entry.date = date;
   entry.total = total;
   db::Transaction tx(conn);
+  if (KindNamesSupplier(e.kind))
+    if (auto refusal = SupplierRefusal(conn, entry.partyName, e.addSupplier)) return *refusal;
   const qint64 key = AppendLedgerEntry(conn, entry);
   conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"DASTI\" = 1 WHERE \"PRIMAR\" = ?"), {key});
   tx.commit();
@@ -182,6 +196,9 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   if (number != read.documentNumber) change.set(QStringLiteral("SHOMAR"), number);
   if (number != read.documentNumber && read.documentNumber == 0) change.where(QStringLiteral("COALESCE(\"SHOMAR\", 0) = 0"));
   db::Transaction tx(conn);
+  // A supplier's entry changed to another party names a supplier of the list.
+  if (KindNamesSupplier(read.kind) && edit.partyName.trimmed() != read.partyName)
+    if (auto refusal = SupplierRefusal(conn, edit.partyName, edit.addSupplier)) return *refusal;
   const db::RowEdit::Outcome outcome = change.write(conn);
   if (outcome == db::RowEdit::Outcome::kRefused)
     return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);

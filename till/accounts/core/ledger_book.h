@@ -33,6 +33,7 @@ struct BookResult {
     kChangedElsewhere,  // the row was changed or removed elsewhere since it was read
     kHasPayments,       // an entry with payments cannot be removed
     kChequeCashed,      // a cashed cheque's payment cannot be removed
+    kSupplierNotListed, // a purchase's or purchase return's supplier is not listed; message is the question
   };
   Status status = kDone;
   QString message;
@@ -75,7 +76,12 @@ struct TypedEntry {
   QString date;
   QString total;           // digits
   QString time;            // "hh:mm:ss" of the main window's clock
+  // A purchase's or purchase return's party not in the supplier list is added to it when
+  // this holds; a window that asks first sets it false (kSupplierNotListed).
+  bool addSupplier = true;
 };
+// A purchase and a purchase return name a supplier of the list (accounts::SettleSupplier);
+// the other kinds name any party.
 BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& entry);
 
 // The four texts an entry's edit may change.  The invoice number of an entry that a
@@ -85,6 +91,7 @@ struct EntryEdit {
   QString reference;
   QString documentNumber;
   QString date;
+  bool addSupplier = true;  // as TypedEntry's, for a party changed on a purchase or a return
 };
 BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryEdit& edit);
 // Removes the entry as the list showed it (its row as the list read it, "PRIMAR" and its

@@ -37,11 +37,23 @@ EntryChange Outcome(const FoundEntries& found) {
 EntryChange UpdateUnsettledEntry(db::Connection& conn, const QString& kind, qint64 number, const EntryUpdate& u) {
   const FoundEntries found = FindEntries(conn, kind, number);
   const bool credit = TotalIsCredit(kind);
+  // The party and the reference only when the document changed them: an entry's texts
+  // changed on the ledger stay while the document keeps its own.
+  QString sets = QStringLiteral("\"JAMTOT\" = ?, \"BESTAN\" = ?, \"BEDHKR\" = ?");
+  QVariantList values = {u.total, credit ? u.total : 0, credit ? 0 : u.total};
   auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+  if (u.partyName) {
+    sets += QStringLiteral(", \"NUMEFR\" = ?");
+    values << text(*u.partyName);
+  }
+  if (u.reference) {
+    sets += QStringLiteral(", \"NUMFAM\" = ?");
+    values << text(*u.reference);
+  }
   for (qint64 key : found.unsettled)
-    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"NUMEFR\" = ?, \"NUMFAM\" = ?, \"JAMTOT\" = ?, \"BESTAN\" = ?, "
-                             "\"BEDHKR\" = ?, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ?"),
-              {text(u.partyName), text(u.reference), u.total, credit ? u.total : 0, credit ? 0 : u.total, key});
+    conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET %1, \"VRAESH\" = COALESCE(\"VRAESH\", 0) + 1 WHERE \"PRIMAR\" = ?")
+                  .arg(sets),
+              QVariantList(values) << key);
   return Outcome(found);
 }
 

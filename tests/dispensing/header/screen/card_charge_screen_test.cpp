@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
@@ -259,6 +261,49 @@ TEST_P(CardChargeScreen, F9AfterAChargeAsksBeforeTheChargedPrescriptionIsGivenUp
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(lines(), 0);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+}
+
+// Closed from outside (the title bar, Alt+F4: a close event to the native window), the
+// screen takes F9's path: with a charge in hand it asks, «خير» keeps the prescription and
+// the charge, «بله» gives it up, recorded; with none it is left at once, nothing asked.
+TEST_P(CardChargeScreen, AWindowManagerCloseTakesTheBackKeysPath) {
+  const auto closeFromOutside = [this] {
+    QCloseEvent e;
+    QApplication::sendEvent(form->windowHandle(), &e);
+    QApplication::processEvents();
+  };
+  dispenseOneLine();
+  chargeByCard();
+  closeFromOutside();
+  common::MessageWindow* asked = shown();
+  ASSERT_NE(asked, nullptr) << "a charge in hand: asked";
+  EXPECT_TRUE(asked->Label1->text().contains(kReference)) << asked->Label1->text().toStdString();
+  press(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_TRUE(form->isVisible()) << "«خير»: the screen stays";
+  EXPECT_TRUE(form->heldCharge());
+  EXPECT_EQ(lines(), 1);
+  EXPECT_TRUE(givenUp.empty());
+
+  closeFromOutside();
+  asked = shown();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(form->heldCharge());
+  EXPECT_EQ(givenUp, (std::vector<qint64>{sent[0].amount.toLongLong()}));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(lines(), 0);
+
+  // No charge in hand: nothing is asked, the screen is left.
+  OpenDispensingScreen();
+  QApplication::setActiveWindow(form);
+  dispenseOneLine();
+  closeFromOutside();
+  EXPECT_EQ(shown(), nullptr) << "nothing asked";
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(lines(), 0);
+  EXPECT_EQ(givenUp.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardChargeScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -44,12 +44,15 @@
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/registration.h"
+#include "dispensing/core/price_changes.h"
+#include "dispensing/price_dialogs.h"
 #include "dispensing/tform29.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
 #include "platform/clock.h"
+#include "tests/support/control_snapshot.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -62,103 +65,8 @@ constexpr qint64 kOwner = 7;
 const QString kOwnerName = QStringLiteral("رضا کريمي");
 const QString kCouncilNumber = QStringLiteral("12345");
 
-// What one control shows.
-struct Control {
-  QString text;
-  QString checked;      // "0" or "1" for a control that can be checked
-  int index = -2;       // the current index of a list, a stack or tabs
-  bool visible = false; // isVisibleTo(the screen)
-  bool hidden = false;  // hidden itself, whatever its panel shows
-  bool enabled = false;
-  bool ownEnabled = false;  // not disabled itself, whatever its panel is
-  bool readOnly = false;
-  bool operator==(const Control&) const = default;
-  std::string describe() const {
-    return QStringLiteral("text \"%1\" checked %2 index %3 visible %4 hidden %5 enabled %6/%7 read-only %8")
-        .arg(text, checked.isEmpty() ? QStringLiteral("-") : checked)
-        .arg(index)
-        .arg(visible)
-        .arg(hidden)
-        .arg(enabled)
-        .arg(ownEnabled)
-        .arg(readOnly)
-        .toStdString();
-  }
-};
-
-// A control's name: its own, else its class and place among its parent's children of
-// that class; with the names of its panels before it.
-QString ControlName(const QWidget* w, const QWidget* screen) {
-  QStringList parts;
-  for (const QWidget* p = w; p && p != screen; p = p->parentWidget()) {
-    QString name = p->objectName();
-    if (name.isEmpty()) {
-      int place = 0;
-      if (const QWidget* parent = p->parentWidget())
-        for (const QObject* sibling : parent->children()) {
-          if (sibling == p) break;
-          if (sibling->metaObject() == p->metaObject()) ++place;
-        }
-      name = QStringLiteral("%1#%2").arg(QLatin1String(p->metaObject()->className())).arg(place);
-    }
-    parts.prepend(name);
-  }
-  return parts.join(QLatin1Char('/'));
-}
-
-bool InsideGrid(const QWidget* w, const QWidget* screen) {
-  for (const QWidget* p = w->parentWidget(); p && p != screen; p = p->parentWidget())
-    if (qobject_cast<const QAbstractItemView*>(p)) return true;
-  return false;
-}
-
-bool InsideWindow(const QWidget* w, const QWidget* screen) {
-  for (const QWidget* p = w; p && p != screen; p = p->parentWidget())
-    if (p->isWindow()) return true;
-  return false;
-}
-
-// Every child widget of the screen.  A grid is compared as a control (shown, enabled); the
-// rows it shows are the data it is bound to, and its scroll bars and headers follow them.
-std::map<QString, Control> Controls(QWidget* screen) {
-  std::map<QString, Control> all;
-  for (QWidget* w : screen->findChildren<QWidget*>()) {
-    if (InsideWindow(w, screen) || InsideGrid(w, screen)) continue;
-    Control c;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      c.text = e->text();
-      c.readOnly = e->isReadOnly();
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-      c.text = l->text();
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      c.text = b->text();
-      if (b->isCheckable()) c.checked = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-      c.text = box->currentText() + QStringLiteral(" (%1 items)").arg(box->count());
-      c.index = box->currentIndex();
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-      c.text = p->toPlainText();
-      c.readOnly = p->isReadOnly();
-    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-      c.text = t->toPlainText();
-      c.readOnly = t->isReadOnly();
-    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
-      c.text = s->text();
-    } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
-      c.index = stack->currentIndex();
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-      c.index = tabs->currentIndex();
-    } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
-      c.index = bar->currentIndex();
-    }
-    c.visible = w->isVisibleTo(screen);
-    c.hidden = w->isHidden();
-    c.enabled = w->isEnabled();
-    c.ownEnabled = !w->testAttribute(Qt::WA_ForceDisabled);
-    all[ControlName(w, screen)] = c;
-  }
-  return all;
-}
+using testsupport::Control;
+using testsupport::Controls;
 
 // The texts that live on between prescriptions, each with the reason; nothing else is
 // left out of the comparison.
@@ -219,7 +127,7 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
     ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
     const std::pair<QString, int> saleTypes[] = {
-        {st::kOtc, 1}, {st::kHealthEmployees, 3}, {st::kSocialSecurityOrdinary, 5}};
+        {st::kOtc, 1}, {st::kHealthEmployees, 3}, {st::kReturn100, 4}, {st::kSocialSecurityOrdinary, 5}};
     for (const auto& [name, code] : saleTypes)
       db::InsertRow(conn(), "CNOEFR", {{"NOF", name}, {"S", "70"}, {"S1", "30"}, {"PRDAHK", "بيمه شده"},
                                        {"CODBET", "103"}, {"NUMEB", "NOS1"}, {"CODAKH", code}});
@@ -372,18 +280,8 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
       ASSERT_TRUE(now.count(name)) << l.control;
       now[name].text = before[name].text;
     }
-    QStringList differences;
-    for (const auto& [name, c] : before) {
-      const auto it = now.find(name);
-      if (it == now.end()) differences << name + QStringLiteral(": gone");
-      else if (!(it->second == c))
-        differences << QString::fromStdString(name.toStdString() + ": opened " + c.describe() + "\n   now " +
-                                              it->second.describe());
-    }
-    for (const auto& [name, c] : now)
-      if (!before.count(name)) differences << name + QStringLiteral(": new");
-    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " controls differ:\n"
-                                       << differences.join(QLatin1Char('\n')).toStdString();
+    const std::string differences = testsupport::ControlDifferences(before, now);
+    EXPECT_EQ(differences, "") << "controls differ from the screen just opened";
     EXPECT_EQ(form->windowTitle(), freshTitle);
     EXPECT_EQ(focusName(), "Edit214");
     EXPECT_EQ(lines(), 0) << "the operator's lines are gone";
@@ -639,6 +537,127 @@ TEST_P(NewPrescriptionScreen, AfterACorrectionFromTheArchive) {
     if (how == End::kIns) press(Qt::Key_Insert);
     expectAsOpened(End::kF9);
   }
+}
+
+// The fee settings (the sale types' button, the access code, «حق فني») left open over a
+// prescription close with it: the next one starts without them, the code typed again.
+TEST_P(NewPrescriptionScreen, TheFeeSettingsLeftOpenCloseWithThePrescription) {
+  db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
+  eachEnd([&](End) {
+    type(QStringLiteral("1"));
+    enter();
+    ASSERT_EQ(form->Edit47->text(), st::kOtc);
+    ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "1"));
+    form->Button26->click();
+    form->Edit53->setFocus();
+    type(QStringLiteral("4321"));
+    ASSERT_TRUE(form->Button25->isEnabled());
+    form->Button25->click();
+    ASSERT_TRUE(form->Panel24->isVisible());
+    ASSERT_EQ(focusName(), form->FeeFields.front().first->objectName().toStdString());
+  });
+}
+
+// The approved price typed after «V» and refused («بله» on 9,876,543,210): the question
+// belongs to the line it was asked for.  F9 ends the line with the prescription; the
+// screen opened again (the main window's F1) asks nothing and stores nothing.
+TEST_P(NewPrescriptionScreen, ARefusedApprovedPriceQuestionEndsWithItsLine) {
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_EQ(form->Edit47->text(), st::kOtc);
+  ASSERT_NO_FATAL_FAILURE(pick("AMOXICILLIN"));
+  form->Button70->click();  // «V» beside the approved price
+  ASSERT_EQ(focusName(), "Edit238");
+  form->Edit238->selectAll();
+  type(QStringLiteral("9876543210"));
+  enter();
+  ASSERT_TRUE(Form84 && Form84->isVisible());
+  Form84->BitBtn1->click();  // «بله»
+  settle();
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList{dispensing::kBadTypedPriceMessage});
+  settle();
+  ASSERT_EQ(focusName(), "Edit238") << "the price is typed again";
+  ASSERT_NO_FATAL_FAILURE(end(End::kF9));
+  EXPECT_FALSE(Form84->isVisible()) << "no question over the next prescription";
+  expectAsOpened(End::kF9);
+  EXPECT_EQ(conn().scalar("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at("AMOXICILLIN")}).toLongLong(),
+            9000);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN2\"").toInt(), 0);
+  // The next prescription's line goes in without a word of the old question.
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_NO_FATAL_FAILURE(addLine("ACETAMINOPHEN", "1"));
+  EXPECT_FALSE(Form84->isVisible());
+  EXPECT_EQ(testsupport::AnswerMessages(), QStringList());
+}
+
+// «فروش قبل+حال» is signed: a customer return is money given back and takes from the sale
+// before it; the return registered is the previous sale, negative, for the next one.
+TEST_P(NewPrescriptionScreen, ACustomerReturnTakesFromThePreviousSale) {
+  const auto payable = [&] { return form->MaskEdit13->text().toLongLong(); };
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "1"));
+  const qint64 sale = payable();
+  ASSERT_GT(sale, 0);
+  ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+  EXPECT_EQ(form->Edit263->text(), common::FormatRials(sale));
+
+  type(QStringLiteral("4"));
+  enter();
+  ASSERT_EQ(form->Edit47->text(), st::kReturn100);
+  ASSERT_NO_FATAL_FAILURE(addLine("ACETAMINOPHEN", "5"));
+  const qint64 returned = payable();
+  ASSERT_GT(returned, sale);
+  EXPECT_EQ(form->Edit266->text(), common::FormatRials(sale - returned)) << "the return is taken, never added";
+  ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+  EXPECT_EQ(form->Edit263->text(), common::FormatRials(-returned));
+
+  type(QStringLiteral("1"));
+  enter();
+  ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
+  EXPECT_EQ(form->Edit266->text(), common::FormatRials(payable() - returned)) << "a previous sale of any length";
+}
+
+// Goods without a price (approved and sale price 0 or empty) go into a prescription only
+// when the dispenser says so: the question names the item, and Enter answers «خير».
+TEST_P(NewPrescriptionScreen, GoodsWithoutAPriceAreSoldOnlyWhenTheDispenserSaysSo) {
+  db::InsertRow(conn(), "D",
+                {{"NAME1", "NOPRICE"}, {"COD5", "10040"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"},
+                 {"ARTICL", dispensing::kNonInsured}, {"SUPDRU", "50"}, {"SALE1", 0}, {"SALE", ""}});
+  const auto question = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return static_cast<common::MessageWindow*>(nullptr);
+  };
+  type(QStringLiteral("1"));
+  enter();
+  // A write-off passes the price check: the line reaches the addition without a price.
+  form->Edit54->setText(dispensing::line_text::kWaste);
+  ASSERT_NO_FATAL_FAILURE(pick("NOPRICE"));
+  type(QStringLiteral("2"));
+  enter();
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->Label1->text().contains(QStringLiteral("NOPRICE")));
+  EXPECT_EQ(lines(), 0) << "nothing goes in before the answer";
+  QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(asked->focusWidget() ? asked->focusWidget() : asked, &enterKey);
+  settle();
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(lines(), 0) << "«خير» by default";
+  EXPECT_EQ(focusName(), "MaskEdit3");
+  // Asked again on the next Enter; «بله» sells it.
+  enter();
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);
+  QApplication::setActiveWindow(form);  // the window manager gives the screen back its keyboard
+  settle();
+  EXPECT_EQ(lines(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"SALTOT\" FROM \"C\" WHERE \"OPRUID\" = ?", {kOwner}).toLongLong(), 0);
+  // Goods with a price are never asked about.
+  ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "1"));
+  EXPECT_EQ(question(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewPrescriptionScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -119,14 +119,17 @@ class PrescriptionItems : public testsupport::DatabaseTest {
     form->receiveHandBack(h);
     QApplication::processEvents();
   }
-  // A line as the line entry writes it.
+  // A line as the line entry writes it: with a prescription handed back, it carries the
+  // prescription's identifier, as a line priced from the insurer's confirmation does.
   qint64 line(const char* drug, const QVariant& count, qint64 total, qint64 org, qint64 insured, int radef = 0) {
     if (radef == 0) radef = db::CountOperatorRows(conn(), "C", kOwner) + 1;
+    const QString handedBack =
+        conn().scalar(QStringLiteral("SELECT \"IDENTIFIER\" FROM \"HANDED_BACK\" WHERE \"OPRUID\" = ?"), {kOwner}).toString();
     return db::InsertRow(conn(), "C",
                          {{"OPRUID", kOwner}, {"OPRATO", kOwnerName}, {"RADEF", radef}, {"COD1", drugs.at(drug)},
                           {"NAME1", drug}, {"NAMBER", count}, {"SALTOT", total}, {"SAHMSA", org},
                           {"SAHMBE", insured}, {"SALE1", "9000"}, {"AKHTEL", 0}, {"SATOTM", "0"},
-                          {"GROHKA", "دارو"}, {"ARTICL", "-"}},
+                          {"GROHKA", "دارو"}, {"ARTICL", "-"}, {"DOZ1", handedBack}},
                          QStringLiteral("RID"))
         .toLongLong();
   }

@@ -1,0 +1,529 @@
+// A seeded walk of keys over every window the main window's entries open (one suite per
+// entry).  For each of a few fixed seeds (PHARMACY_WALK_SEED replays one) some hundreds
+// of keys — digits, letters, Enter, Esc, Tab, the function keys, F9 and the window
+// manager's close — go from a timer to the active window (a print dialog or the file
+// chooser runs its own event loop; the timer reaches it there too), while a second
+// connection changes rows at places drawn from the seed.  Then every enabled button is
+// clicked and every field double-clicked, and every amount field is typed full of 9s.
+// It fails, printing the seed and the keys, when a window stops answering (a message that
+// cannot take the keyboard, or comes back after five answering keys, or no key taken for
+// seconds), when a window is larger than the 1366 × 768 screen, when an amount field
+// holds a figure nobody typed whole, or when a window is shown without a leaving path.
+// It runs in a child process on an offscreen screen of that size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <iostream>
+#include <tuple>
+
+#include "app/modules.h"
+#include "app/session_globals.h"
+#include "app/start.h"
+#include "app/tform1.h"
+#include "app/tform8.h"
+#include "common/core/session.h"
+#include "common/message_window.h"
+#include "common/screen_conventions.h"
+#include "db/db_error.h"
+#include "db/tables.h"
+#include "goods/core/stock_correction.h"
+#include "platform/clock.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/test_db.h"
+
+namespace {
+
+constexpr char kWalkInnerRun[] = "PHARMACY_WALK_INNER_RUN";
+const QSize kWalkScreen(1366, 768);
+constexpr int kWalkKeys = 240;
+constexpr int kAnsweringKeysAllowed = 5;
+constexpr qint64 kStallMs = 4000;
+
+void WalkPump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::vector<quint32> WalkSeeds() {
+  bool ok = false;
+  const quint32 replay = qEnvironmentVariable("PHARMACY_WALK_SEED").toUInt(&ok);
+  if (ok) return {replay};
+  return {1021u, 2039u, 4093u};
+}
+
+QString WindowName(const QWidget* w) {
+  return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+}
+
+common::MessageWindow* VisibleMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// The window keys go to: a modal dialog, a message waiting for its answer, the active
+// window, or else the window walked.
+QWidget* KeyWindow(QWidget* walked) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (common::MessageWindow* m = VisibleMessage()) return m;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible() && active != Form1) return active;
+  return walked;
+}
+
+QWidget* KeyTarget(QWidget* window) {
+  QWidget* f = QApplication::focusWidget();
+  if (f && f->window() == window) return f;
+  return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void SendKey(QWidget* to, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent down(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(to, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+  QApplication::sendEvent(to, &up);
+}
+
+// One step of the walk.
+struct Step {
+  enum Kind { kKey, kClose } kind = kKey;
+  int key = 0;
+  QString text;
+  QString shown() const {
+    if (kind == kClose) return QStringLiteral("close");
+    if (!text.isEmpty() && text.at(0).isPrint()) return text;
+    switch (key) {
+      case Qt::Key_Return: return QStringLiteral("Enter");
+      case Qt::Key_Escape: return QStringLiteral("Esc");
+      case Qt::Key_Tab: return QStringLiteral("Tab");
+      default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    return QString::number(key);
+  }
+};
+
+std::vector<Step> Steps(quint32 seed) {
+  QRandomGenerator rng(seed);
+  std::vector<Step> steps;
+  const QString digits = QStringLiteral("0123456789");
+  const QString letters = QStringLiteral("ABMOXضسب");
+  for (int i = 0; i < kWalkKeys; ++i) {
+    const int r = int(rng.bounded(100));
+    Step s;
+    if (r < 30) s.text = QString(digits.at(int(rng.bounded(digits.size()))));
+    else if (r < 42) s.text = QString(letters.at(int(rng.bounded(letters.size()))));
+    else if (r < 58) s.key = Qt::Key_Return, s.text = QStringLiteral("\r");
+    else if (r < 66) s.key = Qt::Key_Escape;
+    else if (r < 74) s.key = Qt::Key_Tab, s.text = QStringLiteral("\t");
+    else if (r < 80) s.key = Qt::Key_F9;
+    else if (r < 83) s.kind = Step::kClose;
+    else s.key = Qt::Key_F1 + int(rng.bounded(12));
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+// The walk of one entry's windows, on one database, for one seed.
+class Walker {
+ public:
+  Walker(int entry, quint32 seed, db::Connection& conn, db::Connection& other)
+      : entry_(entry), seed_(seed), conn_(conn), other_(other) {}
+
+  QStringList run() {
+    open();
+    if (!walked_) return {QStringLiteral("the entry opened no window")};
+    walkKeys();
+    if (failures_.isEmpty()) clickEverything();
+    if (failures_.isEmpty()) walkAmountFields();
+    for (const QString& w : common::WindowsShownWithoutLeavingPath()) failures_ << QStringLiteral("shown without a leaving path: ") + w;
+    return failures_;
+  }
+  QString keysSent() const { return sent_.join(QLatin1Char(' ')); }
+  QStringList neverReached() const { return neverReached_; }
+
+ private:
+  void open() {
+    testsupport::DropMessageWindows();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) common::LeaveWindow(t);
+    testsupport::AnswerMessages();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != Form1 && t->isVisible()) t->hide();
+    QApplication::setActiveWindow(Form1);
+    Form1->entryButtons[entry_]->click();
+    WalkPump(200);
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != Form1) walked_ = active;
+  }
+
+  void fail(const QString& why) {
+    if (failures_.size() < 20) failures_ << why;
+  }
+
+  void checkFrames(const QString& after) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+      const QSize s = w->frameGeometry().size();
+      if (s.width() > kWalkScreen.width() || s.height() > kWalkScreen.height())
+        fail(QStringLiteral("%1 is %2x%3 after %4").arg(WindowName(w)).arg(s.width()).arg(s.height()).arg(after));
+    }
+    if (common::MessageWindow* m = VisibleMessage(); m && !m->isEnabled())
+      fail(QStringLiteral("a message that cannot take the keyboard after %1: %2").arg(after, m->Label1->text()));
+  }
+
+  // The operator's work rows are the document on the screen: a window left by F9 (or
+  // registered by F1 and gone) keeps none behind.
+  void checkWorkRows(const QString& after) {
+    if (!walked_ || walked_->isVisible()) return;
+    const qint64 me = common::Session().userId;
+    for (const char* table : {"C", "FA", "BA", "M", "AA"}) {
+      int rows = 0;
+      try {
+        rows = db::CountOperatorRows(conn_, QLatin1String(table), me);
+      } catch (const std::exception&) {
+        continue;  // a table this program does not have
+      }
+      if (rows) fail(QStringLiteral("%1 work rows of the operator left in %2 after %3").arg(rows).arg(QLatin1String(table), after));
+    }
+  }
+
+  // A change made elsewhere, through the program's services, while the window works: a
+  // hand correction of a goods item's stock at another workstation.
+  void changeElsewhere(int at) {
+    try {
+      QRandomGenerator rng(seed_ + quint32(at));
+      const QVariant item = other_.scalar(QStringLiteral("SELECT MIN(\"COD1\") FROM \"D\""));
+      if (item.isNull()) return;
+      const QString shown =
+          other_.scalar(QStringLiteral("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?"), {item}).toString();
+      goods::CorrectStock(other_, item.toLongLong(), QStringLiteral("SUPDRU"), shown,
+                          QString::number(shown.toLongLong() + 1 + rng.bounded(5)));
+    } catch (const std::exception&) {
+      // refused or changed meanwhile: the walk goes on
+    }
+  }
+
+  void walkKeys() {
+    const std::vector<Step> steps = Steps(seed_);
+    QRandomGenerator rng(seed_ ^ 0x5a5a5a5au);
+    std::vector<int> changesAt;
+    for (int i = 0; i < 3; ++i) changesAt.push_back(int(rng.bounded(quint32(steps.size()))));
+    size_t next = 0;
+    QPointer<common::MessageWindow> waiting;
+    QString waitingSentence;
+    int answeringKeys = 0;
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (sinceLast.elapsed() > kStallMs && next > 0)
+        fail(QStringLiteral("no key taken for %1 ms after %2").arg(sinceLast.elapsed()).arg(steps[next - 1].shown()));
+      if (next >= steps.size() || failures_.size() >= 3) {
+        timer.stop();
+        loop.quit();
+        return;
+      }
+      const Step& s = steps[next];
+      sent_ << s.shown();
+      if (std::find(changesAt.begin(), changesAt.end(), int(next)) != changesAt.end()) changeElsewhere(int(next));
+      ++next;
+      // The walked window went (left, or its entry's work done): open it again.
+      QWidget* window = KeyWindow(walked_);
+      if (!walked_ || !walked_->isVisible()) {
+        if (!qobject_cast<common::MessageWindow*>(window) && !QApplication::activeModalWidget()) {
+          open();
+          window = KeyWindow(walked_);
+        }
+      }
+      if (!window) return;
+      // A message that keeps coming back after the keys that answer it.
+      if (auto* m = qobject_cast<common::MessageWindow*>(window)) {
+        const QString sentence = m->Label1->text();
+        if (m == waiting || sentence == waitingSentence) {
+          if (++answeringKeys > kAnsweringKeysAllowed)
+            fail(QStringLiteral("the message «%1» is still there after %2 answering keys").arg(sentence).arg(answeringKeys));
+        } else {
+          waiting = m;
+          waitingSentence = sentence;
+          answeringKeys = 0;
+        }
+      } else {
+        waiting = nullptr;
+        waitingSentence.clear();
+        answeringKeys = 0;
+      }
+      if (s.kind == Step::kClose) {
+        if (window != Form1 && window->windowHandle()) {
+          QCloseEvent close;
+          QApplication::sendEvent(window->windowHandle(), &close);
+        }
+      } else {
+        SendKey(KeyTarget(window), s.key, s.text);
+      }
+      sinceLast.restart();
+      checkFrames(s.shown());
+      if (s.key == Qt::Key_F1 || s.key == Qt::Key_F9) checkWorkRows(s.shown());
+    });
+    timer.start();
+    loop.exec();
+  }
+
+  // Every enabled button clicked, every field double-clicked, each on the window as just
+  // opened, the frame checked after the step and after its panels close (F9, Esc).
+  void clickEverything() {
+    open();
+    if (!walked_) return;
+    QStringList buttons, fields;
+    for (QAbstractButton* b : walked_->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !b->objectName().isEmpty()) buttons << b->objectName();
+    for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+      if (e->isVisible() && !e->objectName().isEmpty()) fields << e->objectName();
+    const auto settle = [this](const QString& step) {
+      WalkPump(5);
+      checkFrames(step);
+      for (int i = 0; i < 4; ++i) {
+        QWidget* over = QApplication::activeModalWidget();
+        if (!over) over = VisibleMessage();
+        if (!over) break;
+        SendKey(KeyTarget(over), Qt::Key_Escape);
+        WalkPump(5);
+      }
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != Form1 && t != walked_ && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) {
+          common::LeaveWindow(t);
+          if (t->isVisible()) t->hide();
+        }
+      testsupport::AnswerMessages();
+      checkFrames(step + QStringLiteral(", its panels closed"));
+    };
+    for (const QString& name : buttons) {
+      if (!walked_ || !walked_->isVisible()) open();
+      if (!walked_) return;
+      auto* b = walked_->findChild<QAbstractButton*>(name);
+      if (!b || !b->isVisible() || !b->isEnabled()) continue;
+      b->click();
+      settle(QStringLiteral("a click on ") + name);
+    }
+    for (const QString& name : fields) {
+      if (!walked_ || !walked_->isVisible()) open();
+      if (!walked_) return;
+      auto* e = walked_->findChild<QLineEdit*>(name);
+      if (!e || !e->isVisible()) continue;
+      const QPoint at = e->rect().center();
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, at, e->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(e, &dbl);
+      settle(QStringLiteral("a double click on ") + name);
+    }
+  }
+
+  // An amount field, found by what it does: enabled, editable, drops a typed letter and
+  // keeps a digit.  Selected whole and typed full of 9s until a digit is refused (at most
+  // 20), then Enter, Tab and F1: after each key it holds the whole figure typed so far,
+  // its text on entry, or nothing; a refused digit is told in Persian.
+  void walkAmountFields() {
+    open();
+    if (!walked_) return;
+    QStringList names;
+    for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+      if (!e->objectName().isEmpty()) names << e->objectName();
+    names.removeDuplicates();
+    for (const QString& name : names) {
+      if (!walked_ || !walked_->isVisible()) open();
+      if (!walked_) return;
+      QLineEdit* e = walked_->findChild<QLineEdit*>(name);
+      if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) {
+        neverReached_ << name;
+        continue;
+      }
+      e->setFocus(Qt::TabFocusReason);
+      WalkPump(2);
+      if (!e->hasFocus() || VisibleMessage()) {
+        testsupport::AnswerMessages();
+        neverReached_ << name;
+        continue;
+      }
+      const QString onEntry = e->text();
+      e->selectAll();
+      SendKey(e, Qt::Key_B, QStringLiteral("b"));
+      const bool dropsLetter = !e->text().contains(QLatin1Char('b'));
+      e->selectAll();
+      SendKey(e, Qt::Key_5, QStringLiteral("5"));
+      const bool keepsDigit = e->text().contains(QLatin1Char('5'));
+      testsupport::AnswerMessages();
+      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled()) continue;  // no amount field
+      e->selectAll();
+      SendKey(e, Qt::Key_Delete);
+      e->setText(onEntry);
+      e->setFocus(Qt::TabFocusReason);
+      e->selectAll();
+      QString typed;
+      bool refused = false;
+      for (int i = 0; i < 20 && !refused; ++i) {
+        SendKey(e, Qt::Key_9, QStringLiteral("9"));
+        if (Digits(e->text()) == typed + QLatin1Char('9')) {
+          typed += QLatin1Char('9');
+          testsupport::AnswerMessages();
+          continue;
+        }
+        refused = true;
+        common::MessageWindow* told = VisibleMessage();
+        if (!told || !db::IsPersianText(told->Label1->text()))
+          fail(QStringLiteral("%1 of %2: a refused digit is not told in Persian").arg(name, WindowName(walked_)));
+        testsupport::AnswerMessages();
+        holds(e, name, typed, onEntry, QStringLiteral("the refused digit"));
+      }
+      for (const auto& [key, text, shown] :
+           {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), QStringLiteral("Enter")},
+            std::tuple{int(Qt::Key_Tab), QStringLiteral("\t"), QStringLiteral("Tab")},
+            std::tuple{int(Qt::Key_F1), QString(), QStringLiteral("F1")}}) {
+        if (!e || !e->isVisible()) break;
+        SendKey(KeyTarget(KeyWindow(walked_)), key, text);
+        testsupport::AnswerMessages();
+        if (e && e->isVisible()) holds(e, name, typed, onEntry, shown);
+        checkFrames(shown + QStringLiteral(" after 9s in ") + name);
+      }
+      testsupport::AnswerMessages();
+      SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_F9);
+      testsupport::AnswerMessages();
+    }
+    neverReached_.removeDuplicates();
+  }
+
+  static QString Digits(const QString& s) {
+    QString d;
+    for (QChar c : s)
+      if (c.isDigit()) d += c;
+    return d;
+  }
+
+  void holds(QLineEdit* e, const QString& name, const QString& typed, const QString& onEntry, const QString& after) {
+    const QString now = Digits(e->text());
+    if (now.isEmpty() || now == Digits(onEntry) || now == typed) return;
+    fail(QStringLiteral("%1 of %2 holds %3 after %4: neither the %5 typed, its text on entry «%6», nor nothing")
+             .arg(name, WindowName(walked_), e->text(), after, typed, onEntry));
+  }
+
+  int entry_;
+  quint32 seed_;
+  db::Connection& conn_;
+  db::Connection& other_;
+  QPointer<QWidget> walked_;
+  QStringList failures_;
+  QStringList sent_;
+  QStringList neverReached_;
+};
+
+class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  virtual int entry() const = 0;
+  virtual const char* suite() const = 0;
+
+  void walk() {
+    if (!qEnvironmentVariableIsSet(kWalkInnerRun)) return runInChild();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kWalkScreen);
+    for (quint32 seed : WalkSeeds()) {
+      SCOPED_TRACE("PHARMACY_WALK_SEED=" + std::to_string(seed));
+      platform::FixedClock clock;
+      clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+      platform::ScopedClock useClock(&clock);
+      testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+      PHARMACY_REQUIRE_DB(tdb);
+      auto conn = tdb.connect();
+      auto other = tdb.connect();
+      db::UpgradeSchema(*conn, app::AllMigrations());
+      app::SeedDemo(*conn);
+      app::CreateAllWindows(conn.get());
+      Form1->show();
+      WalkPump(20);
+      Form8->Edit1->setText("1");
+      Form8->Edit2->setText("1234");
+      Form8->Button1Click();
+      ASSERT_FALSE(LoginPending);
+      if (!Form1->entryCaptions[entry()]->isEnabled()) {
+        app::DestroyAllWindows();
+        GTEST_SKIP() << "the entry is not the manager's";
+      }
+      Walker walker(entry(), seed, *conn, *other);
+      const QStringList failures = walker.run();
+      EXPECT_TRUE(failures.isEmpty()) << "seed " << seed << "\n" << failures.join('\n').toStdString() << "\nkeys: "
+                                      << walker.keysSent().toStdString();
+      if (!walker.neverReached().isEmpty())
+        std::cout << "fields never reached: " << walker.neverReached().join(' ').toStdString() << "\n";
+      testsupport::DropMessageWindows();
+      app::DestroyAllWindows();
+    }
+  }
+
+  void runInChild() {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("screen.json");
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "counter", "x": 0, "y": 0,
+      "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(kWalkScreen.width())
+                .arg(kWalkScreen.height())
+                .toUtf8());
+    f.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    env.insert(kWalkInnerRun, "1");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString backend = GetParam() == db::Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=Backends/%1.*/%2").arg(QLatin1String(suite()), backend)});
+    ASSERT_TRUE(p.waitForFinished(190000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();
+    if (out.contains("[  SKIPPED ]")) GTEST_SKIP() << out.toStdString();
+  }
+};
+
+// Off until it has been run and its findings mended (not yet run).
+#define PHARMACY_WINDOW_WALK(Suite, Entry)                                                                   \
+  class Suite : public WindowWalk {                                                                          \
+   protected:                                                                                                \
+    int entry() const override { return Entry; }                                                             \
+    const char* suite() const override { return #Suite; }                                                    \
+  };                                                                                                         \
+  TEST_P(Suite, DISABLED_KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                 \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
+
+PHARMACY_WINDOW_WALK(WalkF1Dispensing, app::kF1)
+PHARMACY_WINDOW_WALK(WalkF2Calculations, app::kF2)
+PHARMACY_WINDOW_WALK(WalkF3Purchases, app::kF3)
+PHARMACY_WINDOW_WALK(WalkF4Returns, app::kF4)
+PHARMACY_WINDOW_WALK(WalkF5, app::kF5)
+PHARMACY_WINDOW_WALK(WalkF6, app::kF6)
+PHARMACY_WINDOW_WALK(WalkF7, app::kF7)
+PHARMACY_WINDOW_WALK(WalkF8, app::kF8)
+PHARMACY_WINDOW_WALK(WalkF10Goods, app::kF10)
+PHARMACY_WINDOW_WALK(WalkF11, app::kF11)
+PHARMACY_WINDOW_WALK(WalkF12Accounts, app::kF12)
+
+}  // namespace
