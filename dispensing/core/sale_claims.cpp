@@ -168,32 +168,26 @@ std::vector<ClaimedLine> JournalConfirmedLines(db::Connection& conn, const QStri
       const QJsonValue v = o.value(QLatin1String(name));
       return v.isDouble() ? QString::number(v.toDouble(), 'f', 4) : v.toString();
     };
-    if (health) {
-      for (const QJsonValue& v : answer.value(QStringLiteral("lines")).toArray()) {
-        const QJsonObject c = v.toObject();
-        ClaimedLine l;
-        l.genericCode = c.value(QStringLiteral("genericCode")).toString();
-        const qint64 covered = ConfirmedWhole(text(c, "covered"));
-        l.count = common::Quantity::Whole(covered);
-        l.organisation = ConfirmedWhole(text(c, "organisationShare"));
-        l.total = text(c, "total").trimmed().isEmpty() ? covered * ConfirmedWhole(text(c, "unitPrice"))
-                                                        : ConfirmedWhole(text(c, "total"));
-        l.insured = text(c, "insuredShare").trimmed().isEmpty() ? std::max<qint64>(0, l.total - l.organisation)
-                                                                 : ConfirmedWhole(text(c, "insuredShare"));
-        out.push_back(l);
-      }
-    } else {
-      for (const QJsonValue& v : answer.value(QStringLiteral("items")).toArray()) {
-        const QJsonObject c = v.toObject();
-        ClaimedLine l;
-        l.genericCode = c.value(QStringLiteral("DrugCode")).toString();
-        const qint64 count = ConfirmedWhole(text(c, "RequestedCount"));
-        l.count = common::Quantity::Whole(count);
-        l.organisation = ConfirmedWhole(text(c, "SumIsnotePatient"));
-        l.total = count * ConfirmedWhole(text(c, "UnitItemPrice"));
-        l.insured = l.total - l.organisation;
-        out.push_back(l);
-      }
+    // Where each insurer's answer keeps a line's figures; a total or an insured share it
+    // does not give is the count times the unit price, and the total less the organisation's.
+    struct Fields {
+      const char *lines, *generic, *count, *organisation, *unitPrice, *total, *insured;
+    };
+    static const Fields kHealth{"lines", "genericCode", "covered", "organisationShare", "unitPrice", "total", "insuredShare"};
+    static const Fields kSocialSecurity{"items", "DrugCode", "RequestedCount", "SumIsnotePatient", "UnitItemPrice", nullptr,
+                                        nullptr};
+    const Fields& f = health ? kHealth : kSocialSecurity;
+    const auto given = [&](const QJsonObject& c, const char* name) { return name && !text(c, name).trimmed().isEmpty(); };
+    for (const QJsonValue& v : answer.value(QLatin1String(f.lines)).toArray()) {
+      const QJsonObject c = v.toObject();
+      ClaimedLine l;
+      l.genericCode = c.value(QLatin1String(f.generic)).toString();
+      const qint64 count = ConfirmedWhole(text(c, f.count));
+      l.count = common::Quantity::Whole(count);
+      l.organisation = ConfirmedWhole(text(c, f.organisation));
+      l.total = given(c, f.total) ? ConfirmedWhole(text(c, f.total)) : count * ConfirmedWhole(text(c, f.unitPrice));
+      l.insured = given(c, f.insured) ? ConfirmedWhole(text(c, f.insured)) : std::max<qint64>(0, l.total - l.organisation);
+      out.push_back(l);
     }
     return out;
   }
