@@ -216,7 +216,7 @@ class Walker {
       const QString shown =
           other_.scalar(QStringLiteral("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?"), {item}).toString();
       goods::CorrectStock(other_, item.toLongLong(), QStringLiteral("SUPDRU"), shown,
-                          QString::number(shown.toLongLong() + 1 + rng.bounded(5)));
+                          QString::number(shown.toLongLong() + 1 + rng.bounded(5)), 1);
     } catch (const std::exception&) {
       // refused or changed meanwhile: the walk goes on
     }
