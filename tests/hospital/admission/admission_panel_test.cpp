@@ -20,6 +20,7 @@
 #include "hospital/admission/admission_panel.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
@@ -127,7 +128,7 @@ class AdmissionPanelTest : public testsupport::DatabaseTest, protected testsuppo
   }
 
   void addSheet(qint64 numfa, qint64 cod, const QString& ward) {
-    db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", cod}, {"NBKHSH", ward}});
+    hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", cod}, {"NBKHSH", ward}});
   }
 
   // The rows of the stays list.
@@ -534,8 +535,7 @@ TEST_P(Maintenance, AnEditOverAStayChangedElsewhereKeepsBothOrRefusesTheSameFiel
 // (a longer paste is cut at the field, not refused by the database half-way).
 TEST_P(Maintenance, TheLongestTypedTextsReachTheStaySheetsAndLines) {
   const qint64 cod = addStay("رضايي", "علي", "5501", true, "3");
-  addSheet(1, cod, QStringLiteral("بخش داخلي"));
-  db::InsertRow(conn(), "AA22", {{"NUMFA", 1}, {"RADEF", 1}, {"COD1", 7}, {"COD", cod}, {"STAR", "*"}});
+  addSheet(1, cod, QStringLiteral("بخش داخلي"));  // with its line
   panel_->open();
   selectStay(cod);
   press(panel_->Button37);

@@ -96,9 +96,11 @@ class StayRaceTest : public testsupport::DatabaseTest {
       db::InsertRow(conn(), "AA2",
                     {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"COD", r.cod}, {"BB", "A"}, {"R", r.fileNumber},
                      {"P", QString::number(record)}, {"NBKHSH", QStringLiteral("بخش داخلي")}, {"GHABEL", 1000 * (s + 1)},
-                     {"TAKNOS", "-"}, {"MARJOO", "-"}, {"STKMOV", 1}});
+                     {"JAMBAH", 1000 * (s + 1)}, {"TAKNOS", "-"}, {"MARJOO", "-"}, {"STKMOV", 0}});
+      // The sheet's amount on its first line; registered with the stock-keeping option off.
       for (int l = 1; l <= lines; ++l)
-        db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", l}, {"COD", r.cod}, {"STAR", "*"}, {"COD1", l}});
+        db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", l}, {"COD", r.cod}, {"STAR", "*"}, {"COD1", l},
+                                       {"SALTOT", l == 1 ? 1000 * (s + 1) : 0}});
     }
     tx.commit();
     return r.cod;

@@ -14,6 +14,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -59,13 +60,19 @@ class Stays : public testsupport::DatabaseTest {
     EXPECT_EQ(hospital::Discharge(conn(), cod, QStringLiteral("1403/07/18"), QStringLiteral("12:00:00"), kToday).status,
               DischargeResult::kDischarged);
   }
-  // A registered sheet of the stay, as the sheet registration leaves it.
+  // A registered sheet of the stay, as the sheet registration leaves it: its amount on a
+  // line of its own, numbered after the lines the test writes (which carry no amount).
+  static constexpr int kAmountLine = 100;
   void sheet(qint64 cod, qint64 numfa, const QVariantMap& extra = {}) {
     QVariantMap row{{"NUMFA", numfa}, {"SHOMAR", numfa}, {"COD", cod},           {"BB", "A"},
                     {"NK", "احمدي"},  {"N", "علي"},      {"P", "1001"},          {"NB", kInsurer},
                     {"TB", "1403/07/15"}, {"SB", "10:00:00"}, {"NBKHSH", "بخش داخلي"}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) row[it.key()] = it.value();
-    db::InsertRow(conn(), "AA2", row);
+    // A sheet of no amount takes its lines from the test.
+    if (row.value("GHABEL").toLongLong() != 0)
+      hospitaltest::InsertRegisteredSheet(conn(), row, kAmountLine);
+    else
+      hospitaltest::InsertSheetHeader(conn(), row);
   }
   void line(qint64 cod, qint64 numfa, int radef, qint64 cod1, const QString& articl = QStringLiteral("-"),
             const QString& kharej = QStringLiteral("-")) {
@@ -308,7 +315,8 @@ TEST_P(Stays, DischargeTotalsTheBillAndClosesStaySheetsAndLines) {
   EXPECT_FALSE(stay->admitted());
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"COD\" = ? AND \"TT\" = '1403/07/18' AND \"EDITNO\" = 1", {cod}), 8);
   EXPECT_EQ(text("SELECT \"TT\" FROM \"AA2\" WHERE \"NUMFA\" = 9"), QStringLiteral("-"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"STAR\" = '-'"), 2);
+  // The two lines written and the eight sheets' amount lines.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22\" WHERE \"STAR\" = '-'"), 10);
   EXPECT_EQ(text("SELECT \"STAR\" FROM \"AA22\" WHERE \"NUMFA\" = 9"), QStringLiteral("*"));
   // The freed number is the one the next admission is given.
   EXPECT_EQ(text("SELECT \"A2\" FROM \"ATAKHT\" WHERE \"A1\" = '1'"), QStringLiteral("-"));
@@ -512,6 +520,7 @@ TEST_P(Stays, AStayIsDeletedOnlyWithoutSheets) {
   const qint64 withSheet = admit();
   const qint64 without = admit(Draft("کريمي", "حسن", "2002"));
   sheet(withSheet, 1);
+  line(withSheet, 1, 1, 11);
   const QString before = tables();
   EXPECT_EQ(hospital::DeleteStay(conn(), *hospital::ReadStay(conn(), withSheet)), hospital::StayDeletion::kHasSheets);
   EXPECT_EQ(tables(), before);
@@ -569,6 +578,8 @@ TEST_P(Stays, NotedSheetsAndTheirCalculationMark) {
   const qint64 cod = admit();
   sheet(cod, 1, {{"TOZHAT", "داروي بيمار برگشت داده شد"}});
   sheet(cod, 2);
+  line(cod, 1, 1, 11);
+  line(cod, 2, 1, 12);
   auto noted = hospital::NotedSheets(conn(), cod);
   ASSERT_EQ(noted.size(), 1u);
   EXPECT_EQ(noted[0].numfa, 1);

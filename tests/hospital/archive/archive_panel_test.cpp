@@ -365,6 +365,7 @@ TEST_P(ArchivePanelTest, BackFromAnEditOrAReviewOrADeletion) {
   EXPECT_TRUE(panel_->Button15->isEnabled());
 
   // After a deletion: the sheets whose discharge date is the filter's text, the last one.
+  conn().exec(QStringLiteral("DELETE FROM \"AA22\" WHERE \"NUMFA\" = 16"));
   conn().exec(QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = 16"));
   panel_->reloadAfterDeletion();
   EXPECT_EQ(listed(), (Numbers{19, 18, 17, 11, 15, 12}));

@@ -117,6 +117,7 @@ TEST_P(YearChart, AnAmountThatIsNotAWholeNumberIsNamed) {
   Sheet(conn(), 8, "1399/01/01", "عادي", 10);
   Sheet(conn(), 9, "1399/01/02", "عادي", 20);
   conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"GHABEL\" = '12.5x' WHERE \"NUMFA\" = 9"));
+  testdb_->expectAuditFindings({QStringLiteral("AA2 NUMFA 9: GHABEL (JAMBAH + HAGHFA + AHKTELAF) is 12.5x, expected 20")});
   hospital::ArchiveFilter year;
   year.date = QStringLiteral("1399");
   const hospital::ArchiveStatement listed = hospital::ArchiveSearch(year);

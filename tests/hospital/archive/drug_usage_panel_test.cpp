@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/archive/drug_usage_panel.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
 
 namespace hospitaltest {
@@ -23,8 +24,7 @@ class DrugUsagePanelTest : public SheetScreen {
     line(4, "AMOXI", "-", QStringLiteral("-"));  // a discharged stay's
   }
   void line(int numfa, const char* name1, const char* star, const QString& marjoo) {
-    db::InsertRow(conn(), QStringLiteral("AA22"),
-                  {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", 100 + numfa}, {"NAME1", name1}, {"FORM", "TAB"},
+    hospitaltest::InsertArchiveLine(conn(), {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", 100 + numfa}, {"NAME1", name1}, {"FORM", "TAB"},
                    {"DOZ", "5MG"}, {"NAMBER", 2}, {"TB", "1405/09/01"}, {"TARIK1", "14050910"}, {"STAR", star},
                    {"NBKHSH", QStringLiteral("بخش جراحي")}, {"MARJOO", marjoo}});
   }

@@ -10,6 +10,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/archive/core/drug_usage.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/test_db.h"
 
 namespace hospital {
@@ -40,8 +41,7 @@ class DrugUsageTest : public testsupport::DatabaseTest {
             const QString& marjoo = QStringLiteral("-")) {
     QString digits = QString::fromLatin1(date);
     digits.remove(QLatin1Char('/'));
-    db::InsertRow(conn(), QStringLiteral("AA22"),
-                  {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", 100 + numfa}, {"NAME1", name1}, {"FORM", "TAB"},
+    hospitaltest::InsertArchiveLine(conn(), {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", 100 + numfa}, {"NAME1", name1}, {"FORM", "TAB"},
                    {"DOZ", "5MG"}, {"NAME3", QStringLiteral("داروي %1").arg(numfa)}, {"NAMBER", 2}, {"TB", tb},
                    {"TARIKH", date}, {"TARIK1", digits}, {"STAR", star}, {"NBKHSH", ward}, {"MARJOO", marjoo},
                    {"NK", QStringLiteral("احمدي")}, {"N", QStringLiteral("علي")}, {"P", "5001"}});

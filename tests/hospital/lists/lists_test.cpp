@@ -9,6 +9,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
 
@@ -93,7 +94,7 @@ TEST_P(HospitalLists, BadNamesAndVanishedEntriesAreRefusedAndNothingIsWritten) {
 
 TEST_P(HospitalLists, ARenamedWardDoesNotFollowIntoStoredSheets) {
   const qint64 ward = hospital::AddListEntry(conn(), HospitalList::kWards, QStringLiteral("بخش اطفال")).rid;
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"NBKHSH", QStringLiteral("بخش اطفال")}});
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 1}, {"SHOMAR", 1}, {"NBKHSH", QStringLiteral("بخش اطفال")}});
   ASSERT_TRUE(hospital::RenameListEntry(conn(), HospitalList::kWards, ward, QStringLiteral("بخش کودکان")).ok());
   EXPECT_EQ(names(HospitalList::kWards), QStringList{QStringLiteral("بخش کودکان")});
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NBKHSH\" FROM \"AA2\"")).toString(), QStringLiteral("بخش اطفال"));

@@ -157,12 +157,8 @@ TEST_P(BillScreen, SheetsOfTwoPatientsCloseThePanel) {
 }
 
 TEST_P(BillScreen, DischargedPatientsBetweenTheDatesTyped) {
-  const auto stay = [&](const char* p, const char* tt) {
-    db::InsertRow(conn(), "A",
-                  {{"R", "1"}, {"P", p}, {"NK", QStringLiteral("احمدي")}, {"N", QStringLiteral("علي")},
-                   {"TB", "1404/12/01"}, {"SB", "08:00:00"}, {"TT", tt}, {"ST", "12:00:00"},
-                   {"STAR", QString::fromLatin1(tt) == "-" ? "*" : "-"}, {"TOTAL", 1000}});
-  };
+  qint64 sheetNumber = 0;
+  const auto stay = [&](const char* p, const char* tt) { InsertStayWithSheet(conn(), p, tt, ++sheetNumber, 1000); };
   stay("1", "1405/01/31");
   stay("2", "1405/01/01");
   stay("3", "1404/12/29");

@@ -42,23 +42,25 @@ struct BillSheet {
 
 class BillSummaryTest : public hospitaltest::SheetDb {
  protected:
+  // A sheet's amount (its lines' amounts less those of the lines the test writes) on a
+  // line of its own, numbered after them.
+  static constexpr int kAmountLine = 100;
   void sheet(const BillSheet& s) {
-    hospitaltest::InsertArchiveSheet(
-        conn(), {s.numfa, s.date, s.time, "-", "غيرجانبي", "", s.family, 1, s.p},
-        {{"BB", QString::fromUtf8(s.kind)},
-         {"MARJOO", s.marjoo},
-         {"TAKNOS", s.taknos},
-         {"GHABEL", s.ghabel},
-         {"HAGHFA", s.haghfa},
-         {"JAMBAH", s.jambah},
-         {"COD", s.stay},
-         {"NBKHSH", QString::fromUtf8(s.ward)}});
+    QVariantMap header{{"BB", QString::fromUtf8(s.kind)}, {"MARJOO", s.marjoo},  {"TAKNOS", s.taknos},
+                       {"GHABEL", s.ghabel},                {"HAGHFA", s.haghfa}, {"COD", s.stay},
+                       {"NBKHSH", QString::fromUtf8(s.ward)}};
+    if (s.jambah) header.insert(QStringLiteral("JAMBAH"), s.jambah);
+    hospitaltest::InsertRegisteredSheet(
+        conn(), hospitaltest::ArchiveSheetRow({s.numfa, s.date, s.time, "-", "غيرجانبي", "", s.family, 1, s.p}, header),
+        kAmountLine);
   }
   // A line of a sheet; a null amount is a line whose amount was never written.
   void line(qint64 numfa, int radef, const QVariant& saltot, const char* kharej) {
     db::InsertRow(conn(), QStringLiteral("AA22"),
                   {{"NUMFA", numfa}, {"RADEF", radef}, {"COD1", 100 + radef}, {"SALTOT", saltot},
                    {"KHAREJ", QString::fromLatin1(kharej)}});
+    conn().exec(QStringLiteral("UPDATE \"AA22\" SET \"SALTOT\" = \"SALTOT\" - ? WHERE \"NUMFA\" = ? AND \"RADEF\" = ?"),
+                {saltot.toLongLong(), numfa, kAmountLine});
   }
 
   static hospital::ArchiveStatement record(const QString& p) {
@@ -122,6 +124,7 @@ TEST_P(BillSummaryTest, SheetsOfMoreThanOnePatientAreRefused) {
   qint64 number = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    conn().exec(QStringLiteral("DELETE FROM \"AA22\""));
     conn().exec(QStringLiteral("DELETE FROM \"AA2\""));
     const char* dates[] = {"1405/09/01", "1405/09/02", "1405/09/03"};
     for (std::size_t i = 0; i < c.records.size(); ++i)
@@ -185,13 +188,13 @@ TEST_P(BillSummaryTest, OutOfCoverageLinesOfTheListedSheetsFollowTheirSheet) {
 
 // Amounts beyond 32 bits are summed exactly; a drug cost of 10^12 has no words.
 TEST_P(BillSummaryTest, SumsAreExactBeyondThirtyTwoBits) {
-  sheet({51, "1405/09/01", "10:00:00", "7001", 501, "A", kPlain, kPlain, 500'000'000'000, 2'000'000'000, 3'000'000'001});
-  sheet({52, "1405/09/02", "10:00:00", "7001", 501, "A", kPlain, kPlain, 502'500'000'000, 2'000'000'000, 3'000'000'000});
+  sheet({51, "1405/09/01", "10:00:00", "7001", 501, "A", kPlain, kPlain, 5'000'000'001, 2'000'000'000, 3'000'000'001});
+  sheet({52, "1405/09/02", "10:00:00", "7001", 501, "A", kPlain, kPlain, 997'499'999'999, 2'000'000'000, 995'499'999'999});
   line(51, 1, 2'500'000'000LL, "K");
   line(52, 1, 2'500'000'000LL, "-");
   const QVariantMap r = row(hospital::reports::SumBill(conn(), record("7001")));
   EXPECT_EQ(r.value("BHAGHF").toString(), "4000000000");
-  EXPECT_EQ(r.value("BNOS").toString(), "6000000001");
+  EXPECT_EQ(r.value("BNOS").toString(), "998500000000");
   EXPECT_EQ(r.value("TOTAL").toString(), "1002500000000");
   EXPECT_EQ(r.value("BKHARE").toString(), "2500000000");
   EXPECT_EQ(r.value("BHZEND").toString(), "1000000000000");
@@ -218,13 +221,8 @@ TEST(BillSummaryWords, WordsOnlyBelowTheLimit) {
 // The stays discharged within the period, both ends included, in the order of discharge;
 // an admitted stay never.
 TEST_P(BillSummaryTest, DischargedStaysOfThePeriodBothEndsIncluded) {
-  const auto stay = [&](const char* p, const char* tt) {
-    db::InsertRow(conn(), "A",
-                  {{"R", "1"}, {"P", p}, {"NK", QStringLiteral("احمدي")}, {"N", QStringLiteral("علي")},
-                   {"TB", "1404/12/01"}, {"SB", "08:00:00"}, {"TT", tt},
-                   {"ST", QString::fromLatin1(tt) == "-" ? "-" : "12:00:00"},
-                   {"STAR", QString::fromLatin1(tt) == "-" ? "*" : "-"}, {"TOTAL", 1000}});
-  };
+  qint64 sheetNumber = 0;
+  const auto stay = [&](const char* p, const char* tt) { hospitaltest::InsertStayWithSheet(conn(), p, tt, ++sheetNumber, 1000); };
   stay("1", "1405/01/31");
   stay("2", "1405/01/01");
   stay("3", "1404/12/29");

@@ -54,7 +54,7 @@ const SalesSheet kSheets[] = {
 };
 const SalesLine kLines[] = {
     {1, 1, 101, "0.1", 1000}, {1, 2, 101, "0.2", 2000}, {2, 1, 101, "1.5", 15000}, {3, 1, 102, "2", 40000},
-    {4, 1, 102, "1", 20000},  {5, 1, 101, "9", 9000},   {6, 1, 101, "9", 9000},
+    {4, 1, 102, "1", 20000},  {5, 1, 101, "9", 9000},   {6, 1, 101, "9", 9000},   {7, 1, 101, "0.1", 1000},
 };
 const CounterRx kCounter[] = {
     {901, "آزاد", "1402/05/01", 2500, 1000, 3500},
@@ -80,7 +80,7 @@ void InsertSales(db::Connection& conn) {
     db::InsertRow(conn, "AA2",
                   {{"NUMFA", s.numfa}, {"SHOMAR", s.numfa}, {"TARIKS", s.day}, {"TARIK1", Digits(s.day)},
                    {"BB", s.kind}, {"MARJOO", QString::fromUtf8(s.marjoo)}, {"JAMBAH", s.jambah},
-                   {"HAGHFA", s.haghfa}, {"GHABEL", s.ghabel}});
+                   {"HAGHFA", s.haghfa}, {"GHABEL", s.ghabel}, {"STKMOV", 0}});
   for (const SalesLine& l : kLines) {
     const SalesSheet& s = sheetOf(l.numfa);
     db::InsertRow(conn, "AA22",
@@ -151,7 +151,7 @@ const QStringList kAmountColumns = {"ASALTO", "MARJOO", "TMARJOO", "MBBA", "MBBB
 // gives two rows; 0.1 + 0.2 summed exactly), the return with its count alone, then the
 // counter's item of the day; the sheets a day before and after the period left out.
 const std::vector<QStringList> kGoodsRows = {
-    {"101", "A", "1402/05/01", "0.3", "عادي", "0.3", "~", "0.3", "~", "~"},
+    {"101", "A", "1402/05/01", "0.4", "عادي", "0.4", "~", "0.4", "~", "~"},
     {"102", "B", "1402/05/02", "2", "~", "~", "~", "~", "~", "~"},
     {"102", "C", "1402/05/02", "1", "عادي", "1", "~", "~", "~", "1"},
     {"101", "A", "1402/05/03", "1.5", "عادي", "1.5", "~", "1.5", "~", "~"},
@@ -175,7 +175,7 @@ TEST_P(ItemisedSales, ByCountGivesOneRowPerItemKindTypeAndDay) {
 TEST_P(ItemisedSales, ByPriceAddsTheAmountsAndTheReturnColumnsOnly) {
   EXPECT_EQ(rows(ItemisedReport::kByPrice, kGoodsColumns), kGoodsRows);
   const std::vector<QStringList> amounts = {
-      {"3000", "~", "~", "~", "~", "~", "~"},
+      {"4000", "~", "~", "~", "~", "~", "~"},
       {"~", "مرجوعي", "2", "~", "2", "~", "40000"},
       {"20000", "~", "~", "~", "~", "~", "~"},
       {"15000", "~", "~", "~", "~", "~", "~"},

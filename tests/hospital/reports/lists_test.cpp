@@ -114,7 +114,7 @@ class ListedGoods : public hospitaltest::SheetDb {
     for (const ArchiveSheet& s : {ArchiveSheet{11, "1402/05/03", "09:00:00", "-", "غيرجانبي", "عادي", "رضايي", 1, "3110"},
                                   ArchiveSheet{12, "1402/05/04", "10:00:00", "-", "غيرجانبي", "عادي", "رضايي", 2, "3110"},
                                   ArchiveSheet{13, "1402/06/01", "10:00:00", "-", "غيرجانبي", "عادي", "رضايي", 3, "3110"}})
-      hospitaltest::InsertArchiveSheet(conn(), s);
+      hospitaltest::InsertArchiveSheetHeader(conn(), s);
     line(11, 1, 101, "AMOXI", "0.1", 1000, "-");
     line(11, 2, 102, "BRUFEN", "1", 8000, "K");
     line(11, 3, 103, "CEFIX", "1", 10000, nullptr);
@@ -125,7 +125,7 @@ class ListedGoods : public hospitaltest::SheetDb {
   }
   void line(qint64 numfa, int radef, qint64 cod1, const char* name, const char* count, qint64 amount,
             const char* mark, const char* kind = "عادي") {
-    db::InsertRow(conn(), QStringLiteral("AA22"),
+    hospitaltest::InsertArchiveLine(conn(),
                   {{"NUMFA", numfa}, {"RADEF", radef}, {"COD1", cod1}, {"NAME1", QString::fromLatin1(name)},
                    {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", QString::fromLatin1(count)}, {"SALE", 10000},
                    {"SALTOT", amount}, {"KHAREJ", mark ? QVariant(QString::fromLatin1(mark)) : QVariant()},
@@ -162,7 +162,7 @@ TEST_P(ListedGoods, CoveredAndOutsideLinesOfTheListedSheetsPerItem) {
   EXPECT_EQ(goods(hospital::reports::ListedGoods(&all, true)),
             QStringList({"102 BRUFEN 350 28000", "104 DIGOXIN 100 5000"}));
   // A return sheet listed with them takes its goods off.
-  hospitaltest::InsertArchiveSheet(conn(), {14, "1402/05/05", "10:00:00", "-", "غيرجانبي", "مرجوعي", "رضايي", 4, "3110"});
+  hospitaltest::InsertArchiveSheetHeader(conn(), {14, "1402/05/05", "10:00:00", "-", "غيرجانبي", "مرجوعي", "رضايي", 4, "3110"});
   line(14, 1, 101, "AMOXI", "0.25", 2500, "-", "مرجوعي");
   line(14, 2, 102, "BRUFEN", "0.5", 4000, "K", "مرجوعي");
   hospital::ArchiveFilter everyType = month;
@@ -182,8 +182,8 @@ TEST_P(ListedGoods, CoveredAndOutsideLinesOfTheListedSheetsPerItem) {
 // The document reports print the listed sheets in the list's order, whichever order was
 // chosen, with a return sheet's amounts taken off.
 TEST_P(ListedGoods, SignedSheetsFollowTheListsOrder) {
-  hospitaltest::InsertArchiveSheet(conn(), {14, "1402/05/02", "10:00:00", "-", "غيرجانبي", "مرجوعي", "احمدي", 9, "3105"});
-  conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"JAMBAH\" = 26000 WHERE \"NUMFA\" = 14"));
+  hospitaltest::InsertArchiveSheet(conn(), {14, "1402/05/02", "10:00:00", "-", "غيرجانبي", "مرجوعي", "احمدي", 9, "3105"},
+                                   {{"JAMBAH", 26000}});
   for (hospital::ArchiveOrder order : {hospital::ArchiveOrder::kDateAndTime, hospital::ArchiveOrder::kNumber,
                                        hospital::ArchiveOrder::kFamily, hospital::ArchiveOrder::kRecord,
                                        hospital::ArchiveOrder::kDate}) {
@@ -214,8 +214,8 @@ class ListReportsScreen : public hospitaltest::SheetScreen {
     if (IsSkipped() || HasFatalFailure()) return;
     using hospitaltest::ArchiveSheet;
     const auto sheet = [this](qint64 numfa, const char* date, const char* time, const char* p, qint64 fee) {
-      hospitaltest::InsertArchiveSheet(conn(), ArchiveSheet{numfa, date, time, "-", "غيرجانبي", "عادي", "رضايي", 1, p},
-                                       {{"HAGHFA", fee}, {"GHABEL", 100000}});
+      hospitaltest::InsertArchiveSheetHeader(conn(), ArchiveSheet{numfa, date, time, "-", "غيرجانبي", "عادي", "رضايي", 1, p},
+                                             {{"HAGHFA", fee}});
     };
     sheet(21, "1405/09/19", "09:00:00", "5001", 1000);
     sheet(22, "1405/09/19", "10:00:00", "5002", 2500);
@@ -231,7 +231,7 @@ class ListReportsScreen : public hospitaltest::SheetScreen {
     ASSERT_FALSE(form->Panel14->isHidden());
   }
   void line(qint64 numfa, int radef, qint64 cod1, const char* name, const char* count, qint64 amount, const char* mark) {
-    db::InsertRow(conn(), QStringLiteral("AA22"),
+    hospitaltest::InsertArchiveLine(conn(),
                   {{"NUMFA", numfa}, {"RADEF", radef}, {"COD1", cod1}, {"NAME1", QString::fromLatin1(name)},
                    {"NAMBER", QString::fromLatin1(count)}, {"SALTOT", amount}, {"KHAREJ", QString::fromLatin1(mark)},
                    {"BB", "A"}});

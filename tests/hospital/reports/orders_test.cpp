@@ -15,6 +15,7 @@
 #include "hospital/reports/reports_panel.h"
 #include "printing/report_renderer.h"
 #include "purchases/core/purchase_schema.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
 
@@ -35,20 +36,25 @@ struct OrderRows {
   }
   void purchase(qint64 cod1, const char* date, const char* count, qint64 unit, const char* supplier) {
     static qint64 number = 0;
-    db::InsertRow(conn, "FA2-2", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
-                                  {"BUYUNI", unit}, {"BUYTOT", qint64(unit * QString(count).toDouble())},
-                                  {"TARIKH", date}, {"NUMEFR", QString::fromUtf8(supplier)}});
+    const qint64 total = qint64(unit * QString(count).toDouble());
+    db::InsertRow(conn, "FA2", {{"NUMFA", ++number}, {"SHOMAR", number}, {"TARIKH", date},
+                                {"NUMEFR", QString::fromUtf8(supplier)}, {"JAMBAH", total}});
+    db::InsertRow(conn, "FA2-2", {{"NUMFA", number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
+                                  {"BUYUNI", unit}, {"BUYTOT", total}, {"TARIKH", date},
+                                  {"NUMEFR", QString::fromUtf8(supplier)}, {"STOCKED", 0}});
   }
-  // A registered sheet line as the registration writes its dates.
+  // A registered sheet line as the registration writes its dates (and its sheet).
   void used(qint64 cod1, const char* date, const char* count, const char* marjoo = "عادي") {
     static qint64 number = 0;
-    db::InsertRow(conn, "AA22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
-                                 {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')},
-                                 {"MARJOO", QString::fromUtf8(marjoo)}});
+    hospitaltest::InsertArchiveLine(conn, {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
+                                           {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')},
+                                           {"MARJOO", QString::fromUtf8(marjoo)}});
   }
   void sold(qint64 cod1, const char* date, const char* count) {
     static qint64 number = 0;
-    db::InsertRow(conn, "C22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
+    db::InsertRow(conn, "C2", {{"NUMFA", ++number}, {"SHOMAR", number}, {"TARIKS", date},
+                               {"TARIK1", QString::fromLatin1(date).remove('/')}, {"STKMOV", 0}});
+    db::InsertRow(conn, "C22", {{"NUMFA", number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
                                 {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')}});
   }
 };

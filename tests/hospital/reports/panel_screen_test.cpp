@@ -82,6 +82,7 @@ TEST_P(ReportsPanelScreen, ButtonsFollowTheLastListedSheetsKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    conn().exec(QStringLiteral("DELETE FROM \"AA22\""));
     conn().exec(QStringLiteral("DELETE FROM \"AA2\""));
     insert(c.sheets);
     openArchive();
@@ -131,6 +132,7 @@ TEST_P(ReportsPanelScreen, AFeeThatIsNoNumberIsNamedInAMessage) {
   if (GetParam() != db::Dialect::SQLite) GTEST_SKIP() << "the column refuses it";
   insert({{61, "08:00:00", "A", 1000, "ICU"}, {62, "09:00:00", "A", 0, "ICU"}});
   conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"HAGHFA\" = '12.5x' WHERE \"NUMFA\" = 62"));
+  testdb_->expectAuditFindings({QStringLiteral("AA2 NUMFA 62: GHABEL (JAMBAH + HAGHFA + AHKTELAF) is 0, expected 12.5")});
   openArchive();
   openPanel();
   const QStringList messages = said();

@@ -11,6 +11,7 @@
 #include "db/dataset.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
+#include "hospital/sheet/core/sheet_edit.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/lists/core/lists.h"
 #include "hospital/reports/hospital_viewers.h"
@@ -205,7 +206,9 @@ TEST_P(SheetPrintScreen, ReviewedSheetPrintsItsStoredHeader) {
   form->Button3Click();
   ASSERT_EQ(count("SELECT COUNT(*) FROM \"AA2\""), 1);
   const qint64 number = conn().scalar(QStringLiteral("SELECT \"NUMFA\" FROM \"AA2\"")).toLongLong();
-  conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"GHABEL\" = 2345678, \"NK\" = ? WHERE \"NUMFA\" = ?"),
+  // Stored with another fee and family name than the screen holds.
+  conn().exec(QStringLiteral("UPDATE \"AA2\" SET \"GHABEL\" = 2345678, \"HAGHFA\" = 2345678 - \"JAMBAH\" - \"AHKTELAF\", "
+                             "\"NK\" = ? WHERE \"NUMFA\" = ?"),
               {QStringLiteral("کريمي"), number});
   key(Qt::Key_F5);
   ASSERT_EQ(form->mode(), SheetMode::kArchive);
@@ -233,8 +236,15 @@ TEST_P(SheetPrintScreen, AutomaticPrintFollowsTheRegistrationAndNeverUndoesIt) {
   for (const Case c : {Case{true}, Case{false}}) {
     SCOPED_TRACE(c.preview ? "preview" : "print");
     if (!c.preview && !noPrinter()) continue;
-    conn().exec(QStringLiteral("DELETE FROM \"AA22\""));
-    conn().exec(QStringLiteral("DELETE FROM \"AA2\""));
+    // The last case's sheet deleted as F3 deletes it, its stock given back.
+    const QVariant last = conn().scalar(QStringLiteral("SELECT MAX(\"NUMFA\") FROM \"AA2\""));
+    if (!last.isNull()) {
+      const qint64 edition =
+          conn().scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"AA2\" WHERE \"NUMFA\" = ?"), {last}).toLongLong();
+      ASSERT_TRUE(hospital::DeleteSheet(conn(), {kOperatorId, common::Session().operatorName}, last.toLongLong(), edition,
+                                        {common::Session().operatorName, QStringLiteral("1405/09/24"), QStringLiteral("11:00:00")})
+                      .done());
+    }
     form->Panel16->CheckBox1->setChecked(true);
     (c.preview ? form->Panel16->RadioButton1 : form->Panel16->RadioButton2)->setChecked(true);
     enterSheet();

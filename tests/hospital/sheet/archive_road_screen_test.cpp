@@ -504,7 +504,11 @@ TEST_P(ArchiveRoad, AnEditOfLinesWithoutALocationOpensTheLocationBox) {
   const QString stored = form->ComboBox8->currentText();
   key(Qt::Key_F9);
 
+  // Lines stored without a location, as older registrations left them.
   conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = NULL");
+  testdb_->expectAuditFindings(
+      {QStringLiteral("AA22 NUMFA %1 RADEF 1: a line of a stock-keeping sheet names no location").arg(number),
+       QStringLiteral("D COD1 101: SUPDRU (the moves of its documents and recorded changes) is 37, expected 40")});
   form->ComboBox8->setEditText(QString());
   pick(number);
   key(Qt::Key_F7);

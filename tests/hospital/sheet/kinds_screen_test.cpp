@@ -10,6 +10,7 @@
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/listed_row.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
 
@@ -44,8 +45,8 @@ class SheetKindsScreen : public SheetScreen {
 TEST_P(SheetKindsScreen, AWardSheetTakesTheWardThenTheBedAndShowsTheNextRowNumber) {
   // One sheet of this stay is stored; one of a stay whose key starts with this one's
   // digits is not this stay's and does not count.
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", patient}, {"RNOSHK", 1}});
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 901}, {"SHOMAR", 901}, {"BB", "A"}, {"COD", patient * 10}, {"RNOSHK", 4}});
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", patient}, {"RNOSHK", 1}});
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 901}, {"SHOMAR", 901}, {"BB", "A"}, {"COD", patient * 10}, {"RNOSHK", 4}});
   key(Qt::Key_F3, Qt::ShiftModifier);
   ASSERT_FALSE(form->DBGrid6->isHidden());
   EXPECT_EQ(focused(), form->DBGrid6);
@@ -152,9 +153,9 @@ TEST_P(SheetKindsScreen, TheOperatingRoomListsEveryInpatientAtOnce) {
 }
 
 TEST_P(SheetKindsScreen, AConsumablesSheetOpensLineEntryWithoutAPatient) {
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "C"}, {"NBKHSH", QStringLiteral("لوازم جراحي")},
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "C"}, {"NBKHSH", QStringLiteral("لوازم جراحي")},
                                 {"RNOSHK", 1}});
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 901}, {"SHOMAR", 901}, {"BB", "C"},
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 901}, {"SHOMAR", 901}, {"BB", "C"},
                                 {"NBKHSH", QStringLiteral("لوازم جراحي قلب")}, {"RNOSHK", 3}});
   key(Qt::Key_F1, Qt::ShiftModifier);
   ASSERT_FALSE(form->DBGrid16->isHidden());

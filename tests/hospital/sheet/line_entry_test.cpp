@@ -94,7 +94,9 @@ class SheetLineEntry : public testsupport::DatabaseTest {
     const bool consumables = !c.list.isEmpty();
     db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", consumables ? "C" : "A"},
                                   {"COD", consumables ? 0 : stay.cod}, {"NBKHSH", consumables ? c.list : QStringLiteral("بخش داخلي")},
-                                  {"MARJOO", c.returnSheet ? kReturn : QStringLiteral("عادي")}});
+                                  {"MARJOO", c.returnSheet ? kReturn : QStringLiteral("عادي")},
+                                  {"JAMBAH", c.amount}, {"AHKTELAF", c.difference.isNull() ? QVariant(0) : c.difference},
+                                  {"GHABEL", c.amount + c.difference.toLongLong()}, {"STKMOV", 0}});
     db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "ITEM"},
                                    {"NAMBER", QString::fromLatin1(c.count)}, {"COD", consumables ? 0 : stay.cod},
                                    {"SALE", c.sale}, {"SALTOT", c.amount}, {"AHKTELAF", c.difference.isNull() ? QVariant(0) : c.difference},
@@ -105,7 +107,7 @@ class SheetLineEntry : public testsupport::DatabaseTest {
   // A registered sheet of the stay with one line of the item.
   void registered(qint64 numfa, qint64 cod1, const char* count, bool returnSheet, qint64 stayKey) {
     db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", stayKey},
-                                  {"MARJOO", returnSheet ? kReturn : QStringLiteral("عادي")}});
+                                  {"MARJOO", returnSheet ? kReturn : QStringLiteral("عادي")}, {"STKMOV", 0}});
     db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "AMOXI"},
                                    {"NAMBER", QString::fromLatin1(count)}, {"COD", stayKey}});
   }
@@ -296,7 +298,8 @@ TEST_P(SheetLineEntry, TheQuantityEditRewritesTheOwnersLine) {
   db::InsertRow(conn(), "AKHARG", {{"COD1", amoxi}, {"NUMEBE", kInsurer}, {"KHAREJ", "-"}, {"SAL", 80000}});
   const hospital::LineResult first = hospital::AddSheetLine(conn(), sheet(), amoxi, QStringLiteral("3"));
   ASSERT_EQ(first.status, LineStatus::kWritten);
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR2\" = 8, \"DRTOTA\" = 8, \"SUPPLY\" = 20 WHERE \"COD1\" = ?"), {amoxi});
+  // Stock counted again meanwhile.
+  testsupport::StageStock(conn(), amoxi, goods::StockMove::Set(goods::Location::kSub2, *goods::ParseCount(QStringLiteral("8"))));
 
   hospital::LineResult r = hospital::RewriteSheetLine(conn(), sheet(), first.key, QStringLiteral("5"));
   ASSERT_EQ(r.status, LineStatus::kRewritten);

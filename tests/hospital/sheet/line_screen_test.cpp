@@ -123,7 +123,7 @@ class LineScreen : public hospitaltest::SheetDb {
   // A registered sheet of the stay with one line of the item.
   void registered(qint64 numfa, qint64 cod1, const char* n, bool returnSheet) {
     db::InsertRow(conn(), "AA2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"BB", "A"}, {"COD", stayKey},
-                                  {"MARJOO", returnSheet ? QStringLiteral("مرجوعي") : QStringLiteral("عادي")}});
+                                  {"MARJOO", returnSheet ? QStringLiteral("مرجوعي") : QStringLiteral("عادي")}, {"STKMOV", 0}});
     db::InsertRow(conn(), "AA22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "AMOXI"},
                                    {"NAMBER", QString::fromLatin1(n)}, {"COD", stayKey}});
   }

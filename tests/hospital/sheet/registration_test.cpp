@@ -24,6 +24,8 @@
 #include "goods/core/stock.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/schema.h"
+#include "hospital/sheet/core/sheet_edit.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
 
@@ -54,6 +56,21 @@ class SheetRegistrationTest : public testsupport::DatabaseTest {
                           {"TB", "1405/09/20"}, {"SB", "08:30:00"}, {"STAR", "*"}},
                          "COD")
         .toLongLong();
+  }
+
+  // A registered sheet deleted as F3 deletes it, its stock given back.
+  void deleteSheet(qint64 number) {
+    const qint64 edition =
+        conn().scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}).toLongLong();
+    ASSERT_TRUE(hospital::DeleteSheet(conn(), owner, number, edition, {owner.name, "1405/09/24", "11:30:00"}).done());
+  }
+  void deleteEverySheet() {
+    while (true) {
+      const QVariant number = conn().scalar(QStringLiteral("SELECT MIN(\"NUMFA\") FROM \"AA2\""));
+      if (number.isNull()) return;
+      deleteSheet(number.toLongLong());
+      if (HasFatalFailure()) return;
+    }
   }
 
   // The example goods row: DR2 10, the stores 5 (all in store 1), the main pharmacy 7.
@@ -136,14 +153,13 @@ TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnap
   const Case cases[] = {{"", "7", "7", "19", "عادي"}, {"مرجوعي", "13", "13", "25", "مرجوعي"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.returnBox);
-    conn().exec("DELETE FROM \"AA22\"");
-    conn().exec("DELETE FROM \"AA2\"");
+    deleteEverySheet();
     const qint64 stay = admit(QStringLiteral("P-%1").arg(QString::fromUtf8(c.returnBox)));
     const qint64 item = exampleGoods();
     if (*c.returnBox) {
       // What the stay received earlier (stored without a stock move), for the return check.
       db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay},
-                                    {"MARJOO", QStringLiteral("عادي")}});
+                                    {"MARJOO", QStringLiteral("عادي")}, {"STKMOV", 0}});
       db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay}});
     }
     addLine(owner, item, "3", kSub2);
@@ -298,8 +314,9 @@ TEST_P(SheetRegistrationTest, RowNumbersFollowTheLargestStored) {
     return r;
   };
   // Another stay whose key begins with this one's, and a sheet of it numbered far on.
-  db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay * 10}, {"RNOSHK", 7}});
-  EXPECT_EQ(registerOne("A", stay).rowNumber, 1);
+  hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay * 10}, {"RNOSHK", 7}});
+  const SheetRegistration first = registerOne("A", stay);
+  EXPECT_EQ(first.rowNumber, 1);
   const SheetRegistration second = registerOne("A", stay);
   EXPECT_EQ(second.rowNumber, 2);
   const SheetRegistration third = registerOne("A", stay);
@@ -307,11 +324,11 @@ TEST_P(SheetRegistrationTest, RowNumbersFollowTheLargestStored) {
   EXPECT_EQ(registerOne("B", stay).rowNumber, 1);
   EXPECT_EQ(registerOne("C", 0).rowNumber, 1);
 
-  conn().exec("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?", {third.number});
+  deleteSheet(third.number);
   EXPECT_EQ(hospital::NextSheetRowNumber(conn(), "A", stay, kWard), 3);
   EXPECT_EQ(registerOne("A", stay).rowNumber, 3);
   // With the first gone, counting the stored sheets would give 3 a second time.
-  conn().exec("DELETE FROM \"AA2\" WHERE \"RNOSHK\" = 1 AND \"COD\" = ? AND \"BB\" = 'A'", {stay});
+  deleteSheet(first.number);
   EXPECT_EQ(registerOne("A", stay).rowNumber, 4);
   EXPECT_EQ(registerOne("C", 0).rowNumber, 2);
   EXPECT_EQ(hospital::NextSheetRowNumber(conn(), "A", stay * 10, kWard), 8);

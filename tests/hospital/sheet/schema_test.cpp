@@ -22,6 +22,7 @@ class HospitalSchema : public testsupport::DatabaseTest {
 
 TEST_P(HospitalSchema, ANewSheetHeaderIsOpenAndNeverEdited) {
   db::InsertRow(conn(), "AA2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"BB", "A"}});
+  db::InsertRow(conn(), "AA22", {{"NUMFA", 1}, {"RADEF", 1}, {"ANTGAL", QStringLiteral("داروخانه")}});
   db::Query q(conn(), QStringLiteral("SELECT \"TT\", \"VRAISH\", \"GHABEL\", \"EDITNO\", \"TOZHAT\" FROM \"AA2\""));
   q.exec();
   ASSERT_TRUE(q.next());

@@ -292,7 +292,14 @@ TEST_P(SheetEditTest, ADeletionOfASheetChangedSinceItWasListedIsRefused) {
                    hospital::DischargeResult::kDischarged);
        },
        Status::kClosed},
-      {"deleted", [&] { conn().exec("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?", {number}); }, Status::kGone},
+      {"deleted",
+       [&] {
+         // Reopened and deleted at another workstation: the stock comes back there.
+         db::InsertRow(conn(), "ATAKHT", {{"A1", "41"}, {"A2", "-"}});
+         ASSERT_EQ(hospital::ReopenStay(conn(), stay).status, hospital::ReopenResult::kReopened);
+         ASSERT_EQ(remove(number).status, Status::kDone);
+       },
+       Status::kGone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,7 +310,7 @@ TEST_P(SheetEditTest, ADeletionOfASheetChangedSinceItWasListedIsRefused) {
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_EQ(state(), before);
   }
-  EXPECT_EQ(stock(item, "DR2"), "7");
+  EXPECT_EQ(stock(item, "DR2"), "10") << "given back once, by the deletion elsewhere";
 }
 
 // Two workstations pressing "بله" on one sheet at once: one deletes it and logs it, the
@@ -418,11 +425,12 @@ TEST_P(SheetEditTest, ReviewAndLoadFillTheWorkRowsOnly) {
   const qint64 first = goodsRow("FIRST"), second = goodsRow("SECOND");
   line(owner, first, "2");
   line(owner, second, "3");
+  // The second line dispensed from another location.
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = ? WHERE \"OPRUID\" = ? AND \"RADEF\" = 2",
+              {QStringLiteral("داروخانه فرعي3"), owner.id});
   const qint64 number = registerSheet(hospital::kWardSheet, stay);
   // Stored line numbers with a gap, as older data has them.
   conn().exec("UPDATE \"AA22\" SET \"RADEF\" = 5 WHERE \"NUMFA\" = ? AND \"RADEF\" = 2", {number});
-  conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = ? WHERE \"NUMFA\" = ? AND \"RADEF\" = 5",
-              {QStringLiteral("داروخانه فرعي3"), number});
   line(owner, first, "9");  // left over: the review starts empty
   const QString before = stored();
 
@@ -454,7 +462,7 @@ TEST_P(SheetEditTest, ReviewAndLoadFillTheWorkRowsOnly) {
   EXPECT_EQ(loaded.sheet.lastInsurer, QStringLiteral("تامين اجتماعي"));
   EXPECT_EQ(work("RADEF"), (QStringList{"1", "2"}));
   EXPECT_EQ(work("DR2"), (QStringList{"10", "10"}));
-  EXPECT_EQ(work("1DR2"), (QStringList{"8", "7"}));
+  EXPECT_EQ(work("1DR2"), (QStringList{"8", "10"})) << "the second line leaves from the third sub-pharmacy";
   EXPECT_EQ(work("COD"), (QStringList{QString::number(stay), QString::number(stay)}));
   EXPECT_EQ(work("ANTGAL"), (QStringList{kEditSub2, QStringLiteral("داروخانه فرعي3")}));
   EXPECT_EQ(stored(), before);

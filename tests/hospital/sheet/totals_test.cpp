@@ -12,6 +12,7 @@
 #include "goods/core/goods_schema.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/core/sheet_totals.h"
+#include "tests/hospital/archive/archive_sheets.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -114,7 +115,7 @@ class SheetTotalsDb : public testsupport::DatabaseTest {
     db::InsertRow(conn(), "AA", row);
   }
   void sheet(qint64 number, const char* date, const char* record) {
-    db::InsertRow(conn(), "AA2", {{"NUMFA", number}, {"SHOMAR", number}, {"BB", "A"},
+    hospitaltest::InsertRegisteredSheet(conn(), {{"NUMFA", number}, {"SHOMAR", number}, {"BB", "A"},
                                   {"TARIKS", QString::fromLatin1(date)}, {"P", QString::fromLatin1(record)}});
   }
 };
