@@ -388,9 +388,14 @@ void Names(Auditor& a) {
   for (const char* t : {"FA2", "BA2"}) {
     const QString table = QString::fromLatin1(t);
     a.invariant(QStringLiteral("%1 suppliers in FROSHA").arg(table), {{table, {"NUMFA", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
+      // An invoice taken from the exchange file ("FILEKEY") names no supplier: the file
+      // carries only the buying pharmacy's name.  One that names a supplier is checked.
+      const QString imported = a.has(table, QStringLiteral("FILEKEY"))
+                                   ? QStringLiteral(" AND NOT (COALESCE(h.\"FILEKEY\", '') <> '' AND TRIM(COALESCE(h.\"NUMEFR\", '')) = '')")
+                                   : QString();
       for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")")
-                                     .arg(table)))
+                                                "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")%2")
+                                     .arg(table, imported)))
         a.result().findings << QStringLiteral("%1 NUMFA %2: supplier «%3» is not in FROSHA").arg(table, Figure(r[0]), r[1].toString());
     });
   }
