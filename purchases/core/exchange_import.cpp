@@ -51,6 +51,8 @@ QString Check(const ExchangeInvoice& inv, Rials* total, std::vector<CheckedLine>
   const std::optional<Rials> t = ParseAmount(inv.total);
   if (!t) return QStringLiteral("مبلغ کل عدد درستي نيست");
   *total = *t;
+  // A purchase invoice is its lines: one without any would be a header with nothing under it.
+  if (inv.lines.empty()) return QStringLiteral("رديفي ندارد");
   std::set<int> numbers;
   for (const ExchangeLine& l : inv.lines) {
     CheckedLine c;

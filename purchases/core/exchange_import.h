@@ -45,7 +45,7 @@ enum class ImportOutcome {
   kImported,
   kAlreadyImported,
   kOtherPharmacy,  // addressed to another pharmacy: passed over
-  kRefused,        // a line or amount that is no number, or no real date: nothing stored
+  kRefused,        // no lines, a line or amount that is no number, or no real date: nothing stored
 };
 
 struct ImportedInvoice {

@@ -120,6 +120,7 @@ const DeletionFamily kFamilies[] = {
        accounts::LedgerEntry e;
        e.kind = accounts::entry_kind::kPurchase;
        e.partyName = QStringLiteral("پخش البرز");
+       accounts::AddSupplier(c, "", e.partyName);  // listed already after the first run: kNameListed
        e.date = "1403/05/10";
        e.total = 5000;
        const qint64 entry = accounts::AppendLedgerEntry(c, e);

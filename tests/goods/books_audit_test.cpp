@@ -162,6 +162,20 @@ const Break kBreaks[] = {
                 .arg(std::max(d.cashSale, d.insuredSale)),
             QStringLiteral("C2 NUMFA %1: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1").arg(d.cashSale),
             QStringLiteral("C2 NUMFA %1: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1").arg(d.insuredSale)};
+       // Nor did the insurer confirm any of their lines.
+       const auto claimed = [](qint64 numfa, qint64 cod1, const char* what, const char* figure) {
+         return QStringLiteral("C22 NUMFA %1 COD1 %2: the %3 is %4, expected at most 0 (SALE_CLAIM_LINE)")
+             .arg(numfa)
+             .arg(cod1)
+             .arg(QLatin1String(what), QLatin1String(figure));
+       };
+       const char* count = "count claimed (its lines' NAMBER)";
+       const char* share = "organisation share claimed (its lines' SAHMSA)";
+       const char* total = "total claimed (its lines' SALTOT)";
+       e << claimed(d.cashSale, d.acetaminophen, count, "2") << claimed(d.cashSale, d.acetaminophen, total, "400000")
+         << claimed(d.cashSale, d.amoxicillin, count, "1") << claimed(d.cashSale, d.amoxicillin, total, "50000")
+         << claimed(d.insuredSale, d.acetaminophen, count, "1") << claimed(d.insuredSale, d.acetaminophen, share, "140000")
+         << claimed(d.insuredSale, d.acetaminophen, total, "200000");
      }},
     {"a free sale claimed",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {

@@ -70,6 +70,10 @@ TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   purchase(a, "1402/01/02", "09:00:00", "10", 1000, QStringLiteral("داروخانه"));
   purchase(a, "1402/01/02", "09:00:00", "5", 1000, QStringLiteral("انبار1"));
   sale(1, a, "1402/01/03", "10:00:00", "3", 1500);
+  // The figures drifted from the documents since: the report rebuilds them only when asked.
+  const Quantity none;
+  testsupport::StageStock(conn(), a, {goods::StockMove::Set(goods::Location::kPharmacy, none),
+                                      goods::StockMove::Set(goods::Location::kStore1, none)});
   form->Button4->click();
   EXPECT_TRUE(form->Panel5->isVisible());
   EXPECT_EQ(form->MaskEdit8->text(), "1402/12/29");

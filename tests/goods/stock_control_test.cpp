@@ -78,8 +78,10 @@ TEST_P(StockControlTest, RebuildsEachLocationFromTheDocuments) {
   EXPECT_EQ(sb->mojudi2, Q("5"));
 
   // Written back: each location its own figure, the totals from all locations.
+  // The documents left 17.5 in the pharmacy, 3 in each of the first two stores and 4 in the
+  // sub-pharmacy; 99 staged in the third store.
   ASSERT_EQ(testsupport::StageStock(conn(), b, {StockMove::Set(Location::kSub1, Q("4")),
-                                               StockMove::Set(Location::kStore3, Q("99"))}).after.supply, Q("103"));
+                                               StockMove::Set(Location::kStore3, Q("99"))}).after.supply, Q("126.5"));
   EXPECT_EQ(goods::WriteBackStock(conn(), r, 7), 2);
   const goods::StockLevels la = goods::ReadStock(conn(), a);
   EXPECT_EQ(la.at(Location::kPharmacy), Q("8"));
@@ -176,9 +178,8 @@ TEST_P(StockControlTest, StockRangeAndFilters) {
 TEST_P(StockControlTest, LinesOfAnImportedInvoiceAreNotCounted) {
   const qint64 a = addGoods("A");
   purchase(a, "1402/01/02", "09:00:00", "10", 1000, kPharmacy);
-  purchase(a, "1402/01/03", "09:00:00", "7", 1200, kPharmacy, 0, 1, QStringLiteral("IMPORTED"));
-  purchase(a, "1402/01/03", "09:00:00", "4", 1200, kStore1, 0, 2, QStringLiteral("IMPORTED"));
-  conn().exec("UPDATE \"FA2-2\" SET \"STOCKED\" = 0 WHERE \"NUMEFR\" = ?", {QStringLiteral("IMPORTED")});
+  purchase(a, "1402/01/03", "09:00:00", "7", 1200, kPharmacy, 0, 1, QStringLiteral("IMPORTED"), false);
+  purchase(a, "1402/01/03", "09:00:00", "4", 1200, kStore1, 0, 2, QStringLiteral("IMPORTED"), false);
   sale(1, a, "1402/01/04", "10:00:00", "2", 1500);
   testsupport::StageStock(conn(), a, StockMove::Set(Location::kPharmacy, Q("99")));
 
@@ -231,7 +232,8 @@ TEST_P(StockControlTest, CosmeticPricesFromTheLatestLine) {
   purchase(a, "1402/02/01", "11:00:00", "1", 300, kPharmacy, 3000, 2);  // the latest: same time, later line
   purchase(a, "1401/12/01", "11:00:00", "1", 400, kPharmacy, 4000, 9);  // before the start date
   purchase(drug, "1402/02/01", "11:00:00", "1", 300, kPharmacy, 3000, 1);
-  purchase(free, "1402/02/01", "11:00:00", "1", 300, kPharmacy, 3000, 1);  // no stock
+  purchase(free, "1402/02/01", "11:00:00", "1", 300, kPharmacy, 3000, 1);
+  testsupport::StageStock(conn(), free, StockMove::Set(Location::kPharmacy, Q("0")));  // no stock left
 
   EXPECT_EQ(goods::CopyCosmeticPrices(conn(), "1402/01/01"), 1);
   db::Query q(conn(), "SELECT \"COD1\", \"SALE1\", \"SALE\", \"BUY\" FROM \"D\" ORDER BY \"COD1\"");
@@ -280,7 +282,7 @@ TEST_P(StockControlTest, ASaleRegisteredDuringTheCorrectionIsKept) {
       db::InsertRow(c, "C22", {{"NUMFA", 9}, {"RADEF", 1}, {"COD1", a}, {"TARIKH", "1402/02/01"},
                                {"SAAT", "10:00:00"}, {"NAMBER", "2"}, {"SALE", 1500}, {"SALE1", "1500"},
                                {"AKHTEL", 0}, {"MOSHAB", "-"}, {"NOEFRO", "آزاد"}});
-      testsupport::StageStock(c, a, {StockMove::Take(Location::kPharmacy, Q("2"))});
+      testsupport::MoveStockAsDocument(c, a, {StockMove::Take(Location::kPharmacy, Q("2"))});
       tx.commit();
       return {};
     } catch (const db::DbError& e) {

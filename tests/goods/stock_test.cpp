@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -111,6 +112,9 @@ TEST_P(StockTest, StaleTotalsAreHealedByTheNextMove) {
   const qint64 cod1 = addGoods(QStringLiteral("LOSARTAN"));
   // Older data: a location changed without its totals.
   conn().exec(QStringLiteral("UPDATE \"D\" SET \"DR3\" = 4 WHERE \"COD1\" = ?"), {cod1});
+  // ... nor its recorded change, which that data never had.
+  testdb_->expectAuditFindings(
+      {QStringLiteral("D COD1 %1: DR3 (the moves of its documents and recorded changes) is 4, expected 0").arg(cod1)});
   goods::RecomputeStockTotals(conn(), cod1);
   const goods::StockLevels s = goods::ReadStock(conn(), cod1);
   EXPECT_EQ(s.drtota, Q("4"));
@@ -240,7 +244,8 @@ QStringList StoredStock(db::Connection& conn, qint64 cod1) {
 // that must not move, a row only read (its stale totals left), moves of different
 // locations, a move of nothing, lines out of code order.
 TEST_P(StockTest, PlanMatchesMovesLineByLine) {
-  // Three goods rows: SUPDRU, STO1, DR3 as stored, and SUPPLY (row 2's totals stale).
+  // Three goods rows: SUPDRU, STO1, DR3 as staged, and SUPPLY written over the total
+  // (row 2's stale).
   const std::vector<std::vector<const char*>> rows = {
       {"10", "1.5", "0", "11.5"}, {"0.25", "0", "-2", "-1.75"}, {"7", "0", "4", "0"}};
   struct Entry {
@@ -269,15 +274,17 @@ TEST_P(StockTest, PlanMatchesMovesLineByLine) {
                                {1, {StockMove::Take(Location::kPharmacy, Q("3"))}}}},
   };
   int made = 0;
+  QStringList stale;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<qint64> together, oneByOne;
     for (const auto& f : rows)
       for (std::vector<qint64>* list : {&together, &oneByOne}) {
         const qint64 cod1 = addGoods(QStringLiteral("PLAN%1").arg(++made));
-        conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPDRU\" = ?, \"STO1\" = ?, \"DR3\" = ?, \"SUPPLY\" = ? "
-                                   "WHERE \"COD1\" = ?"),
-                    {f[0], f[1], f[2], f[3], cod1});
+        testsupport::StageStock(conn(), cod1,
+                                {StockMove::Set(Location::kPharmacy, Q(f[0])), StockMove::Set(Location::kStore1, Q(f[1])),
+                                 StockMove::Set(Location::kSub3, Q(f[2]))});
+        conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = ? WHERE \"COD1\" = ?"), {f[3], cod1});
         list->push_back(cod1);
       }
     const qint64 bystander = addGoods(QStringLiteral("PLAN%1").arg(++made));
@@ -289,8 +296,13 @@ TEST_P(StockTest, PlanMatchesMovesLineByLine) {
     {
       db::Transaction tx(conn());
       got = goods::ApplyStockPlan(conn(), plan);
+      goods::RecordStockChanges(conn(), {goods::kChangeOpening, -1, {}, {}}, got);  // no document explains them
       tx.commit();
     }
+    // Row 2's stale total stays where no line of the case moves it.
+    if (std::none_of(c.plan.begin(), c.plan.end(), [](const Entry& e) { return e.row == 2 && !e.readOnly; }))
+      for (const qint64 cod1 : {together[2], oneByOne[2]})
+        stale << QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 0, expected 11").arg(cod1);
     ASSERT_EQ(got.size(), c.plan.size());
     for (size_t i = 0; i < c.plan.size(); ++i) {
       const Entry& e = c.plan[i];
@@ -306,6 +318,8 @@ TEST_P(StockTest, PlanMatchesMovesLineByLine) {
       EXPECT_EQ(StoredStock(conn(), together[r]), StoredStock(conn(), oneByOne[r])) << "row " << r;
     EXPECT_EQ(StoredStock(conn(), bystander), bystanderBefore);
   }
+
+  testdb_->expectAuditFindings(stale);
 
   // A goods row gone: nothing of the plan is written.
   const qint64 kept = addGoods(QStringLiteral("KEPT"));

@@ -57,7 +57,11 @@ class UpkeepDb : public GoodsDb {
         conn().scalar(QStringLiteral("SELECT %1 FROM \"D\" WHERE \"COD1\" = ?").arg(db::Dialect::quote(column)), {cod1}));
   }
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
+  // A line of the one registered prescription, number 1 (its header written with its
+  // first line).
   void sale(qint64 cod1, const QString& count, const QString& date) {
+    if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\" WHERE \"NUMFA\" = 1")).toInt() == 0)
+      conn().exec(QStringLiteral("INSERT INTO \"C2\" (\"NUMFA\", \"NOEFRO\") VALUES (1, ?)"), {QStringLiteral("نسخه آزاد")});
     conn().exec(QStringLiteral("INSERT INTO \"C22\" (\"NUMFA\", \"COD1\", \"NAMBER\", \"TARIKH\") VALUES (1, ?, ?, ?)"),
                 {cod1, count, date});
   }

@@ -86,17 +86,20 @@ TEST_P(ExchangeImportTest, ImportsOnlyThisPharmacysInvoicesOnceWithLocalNumbers)
                    Invoice("4", kHere, {Line("1", a, "x")})};
   ImportResult r = ImportInvoices(conn(), file, kHere, 7);
   ASSERT_TRUE(r.read);
-  EXPECT_EQ(r.count(ImportOutcome::kImported), 2);
+  EXPECT_EQ(r.count(ImportOutcome::kImported), 1);
   EXPECT_EQ(r.count(ImportOutcome::kOtherPharmacy), 1);
-  ASSERT_EQ(r.count(ImportOutcome::kRefused), 1);
+  ASSERT_EQ(r.count(ImportOutcome::kRefused), 2);
+  // An invoice without lines is no purchase: refused, as a line that is no number is.
+  EXPECT_EQ(r.invoices[2].outcome, ImportOutcome::kRefused);
+  EXPECT_TRUE(r.invoices[2].message.contains(QStringLiteral("رديفي ندارد"))) << r.invoices[2].message.toStdString();
   EXPECT_TRUE(r.invoices[3].message.contains(QStringLiteral("شماره 4"))) << r.invoices[3].message.toStdString();
   EXPECT_EQ(r.invoices[0].number, 2);  // after the local invoice, from the counter
-  EXPECT_EQ(r.invoices[2].number, 3);
-  EXPECT_EQ(db::LastDocumentNumber(conn(), "FFFFF"), 3);
+  EXPECT_EQ(r.invoices[2].number, 0);
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "FFFFF"), 2);
   EXPECT_EQ(value("SELECT \"NUMFAM\" FROM \"FA2\" WHERE \"NUMFA\" = 2").toString(), "1");
   EXPECT_EQ(value("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = 1").toInt(), 1);  // the local lines unmixed
   EXPECT_EQ(value("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = 2").toInt(), 2);
-  EXPECT_EQ(value("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = 3").toInt(), 0);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM \"FA2\" WHERE \"NUMFA\" = 3").toInt(), 0);
   EXPECT_EQ(value("SELECT \"DATAAN\" FROM \"FA2-2\" WHERE \"NUMFA\" = 2 AND \"RADEF\" = 1").toString(), "14050631");
   EXPECT_EQ(value("SELECT \"DATAAN\" FROM \"FA2-2\" WHERE \"NUMFA\" = 2 AND \"RADEF\" = 2").toString(), kNoExpiry);
   EXPECT_EQ(value("SELECT \"ANTGAL\" FROM \"FA2-2\" WHERE \"NUMFA\" = 2 AND \"RADEF\" = 2").toString(), kPharmacyName);
@@ -105,8 +108,8 @@ TEST_P(ExchangeImportTest, ImportsOnlyThisPharmacysInvoicesOnceWithLocalNumbers)
 
   // Read again: nothing new.
   r = ImportInvoices(conn(), file, kHere, 7);
-  EXPECT_EQ(r.count(ImportOutcome::kAlreadyImported), 2);
-  EXPECT_EQ(rows("FA2"), 3);
+  EXPECT_EQ(r.count(ImportOutcome::kAlreadyImported), 1);
+  EXPECT_EQ(rows("FA2"), 2);
   EXPECT_EQ(rows("FA2-2"), 3);
 
   // Deleting an imported invoice leaves the stock as it is.

@@ -13,19 +13,30 @@ using namespace purchases;
 
 class InvoiceBrowserTest : public purchasetest::PurchaseDb {
  protected:
+  // An invoice as its registration leaves it: its supplier in the supplier list (none for
+  // an imported one) and its header's sum that of its lines, one line of the whole
+  // amount when none was written before.  The lines brought nothing into stock, as an
+  // imported invoice's do, so that no goods row holds their figures.
   void header(qint64 number, const QString& date, const QString& time, const QString& supplier, const QString& reference,
               qint64 total, const QString& edited, const QString& notes = QStringLiteral(""),
               const QString& op = purchasetest::kOperator) {
+    if (!supplier.isEmpty() && !accounts::SupplierListed(conn(), supplier))
+      ASSERT_EQ(accounts::AddSupplier(conn(), "", supplier), accounts::SupplierEdit::kDone);
+    const auto lineSum = [&] {
+      return conn().scalar(QStringLiteral("SELECT SUM(\"BUYTOT\") FROM \"FA2-2\" WHERE \"NUMFA\" = ?"), {number});
+    };
+    if (lineSum().isNull()) line(number, 1, 1, "ITEM", "1", date, supplier, total);
     db::InsertRow(conn(), QStringLiteral("FA2"),
                   {{"NUMFA", number}, {"SHOMAR", number}, {"TARIKH", date}, {"TARIK1", QString(date).remove('/')},
-                   {"SAAT", time}, {"NUMEFR", supplier}, {"NUMFAM", reference}, {"JAMTOT", total}, {"VRAISH", edited},
-                   {"TOZIHT", notes}, {"NUMEOP", op}});
+                   {"SAAT", time}, {"NUMEFR", supplier}, {"NUMFAM", reference}, {"JAMBAH", lineSum().toLongLong()},
+                   {"JAMTOT", total}, {"VRAISH", edited}, {"TOZIHT", notes}, {"NUMEOP", op}});
   }
   void line(qint64 number, int radef, qint64 cod1, const QString& name, const char* count, const QString& date,
-            const QString& supplier) {
+            const QString& supplier, qint64 lineTotal = 10) {
     db::InsertRow(conn(), QStringLiteral("FA2-2"),
                   {{"NUMFA", number}, {"RADEF", radef}, {"COD1", cod1}, {"NAME1", name}, {"NAMBER", count},
-                   {"BUYUNI", 10}, {"BUYTOT", 10}, {"TARIKH", date}, {"SAAT", "10:00:00"}, {"NUMEFR", supplier}});
+                   {"BUYUNI", 10}, {"BUYTOT", lineTotal}, {"TARIKH", date}, {"SAAT", "10:00:00"}, {"NUMEFR", supplier},
+                   {"ANTGAL", kPharmacyName}, {"STOCKED", 0}});
   }
   static QString numbers(const std::vector<InvoiceRow>& rows) {
     QStringList out;
@@ -120,7 +131,9 @@ TEST_P(InvoiceBrowserTest, GoodsHistory) {
   line(2, 1, 12, "AMOXI 500", "4", "1403/05/10", QStringLiteral(""));
   line(2, 2, 123, "AMOXICLAV", "1", "1403/05/10", QStringLiteral(""));
   line(3, 1, 12, "AMOXI 500", "9", "1404/01/01", QStringLiteral("پخش البرز"));
+  header(1, "1403/01/10", "10:00:00", QStringLiteral("پخش البرز"), "y", 10, kNotEdited);
   header(2, "1403/05/10", "10:00:00", "", "x", 40, kNotEdited, QStringLiteral("دريافتي"));
+  header(3, "1404/01/01", "10:00:00", QStringLiteral("پخش البرز"), "z", 10, kNotEdited);
 
   History h = PurchaseHistory(conn(), {"1403/01/01", "1403/12/29", "amox", std::nullopt});
   ASSERT_TRUE(h.valid);

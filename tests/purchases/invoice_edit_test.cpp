@@ -164,6 +164,8 @@ TEST_P(InvoiceEditTest, ReRegistrationCorrectsOnlyItsUnsettledLedgerEntry) {
   const std::vector<qint64> goods = threeGoods();
   const qint64 number = registerInvoice({{0, "10", 80, Destination::kPharmacy}}, goods);
   ASSERT_EQ(number, 1001);
+  // Another invoice's entry, its supplier listed as that invoice's registration left it.
+  ASSERT_EQ(accounts::AddSupplier(conn(), "", QStringLiteral("ديگري")), accounts::SupplierEdit::kDone);
   accounts::AppendLedgerEntry(conn(), {accounts::entry_kind::kPurchase, QStringLiteral("ديگري"), "X", 10001,
                                        "op", "09:00:00", "1403/08/01", 555});
   accounts::AppendLedgerEntry(conn(), {accounts::entry_kind::kPurchaseReturn, kSupplier, "R-55", 1001, "op",

@@ -38,12 +38,20 @@ TEST_P(PurchaseLinesTest, SnapshotByDestination) {
   };
   const char* columns[] = {"1STO1", "1STO2", "1STO3", "1SUPSTO", "1SUPDRU", "1STODRU", "1DRTOTA", "1SUPPLY"};
   int n = 0;
+  // The stale totals staged below stay in the goods rows: no line moves stock.
+  QStringList stale;
+  const auto figure = [](const char* v) { return QString::fromLatin1(v).toInt(); };
   for (const Case& c : cases) {
     Goods g;
     g.name = QStringLiteral("ITEM%1").arg(++n);
     g.sto1 = c.sto1, g.sto2 = c.sto2, g.sto3 = c.sto3, g.supdru = c.supdru, g.drtota = c.drtota;
     const qint64 cod1 = addGoods(g);
     conn().exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 999, \"SUPSTO\" = 999 WHERE \"COD1\" = ?"), {cod1});
+    const int stores = figure(c.sto1) + figure(c.sto2) + figure(c.sto3);
+    stale << QStringLiteral("D COD1 %1: SUPSTO (the sum of its locations) is 999, expected %2").arg(cod1).arg(stores)
+          << QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 999, expected %2")
+                 .arg(cod1)
+                 .arg(stores + figure(c.supdru) + figure(c.drtota));
     const LineResult r = AddLine(conn(), owner(), entry(cod1, c.count, 100, c.d));
     ASSERT_TRUE(r.added()) << n;
     for (int i = 0; i < 8; ++i)
@@ -53,6 +61,7 @@ TEST_P(PurchaseLinesTest, SnapshotByDestination) {
     // Nothing of the goods row moves before the registration.
     EXPECT_EQ(goodsText(cod1, "SUPPLY"), "999");
   }
+  testdb_->expectAuditFindings(stale);
 }
 
 // Two lines of one item: a priced second line is refused (nothing written), a bonus line

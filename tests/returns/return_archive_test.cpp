@@ -19,7 +19,7 @@ class ReturnArchiveTest : public returntest::ReturnDb {
     QVariantMap row = {{"SHOMAR", number}, {"TARIKH", date}, {"TARIK1", QString(date).remove('/')},
                        {"SAAT", "10:00:00"}, {"JAMTOT", total}, {"NUMEFR", supplier}, {"NUMFAM", reference}};
     if (mark.isValid()) row.insert("VRAISH", mark);
-    db::InsertRow(conn(), "BA2", row);
+    storedReturn(row);
   }
   QList<qint64> numbers(const ArchiveFilter& f) {
     QList<qint64> out;
@@ -134,13 +134,8 @@ TEST_P(ReturnArchiveTest, MonthTotals) {
 }
 
 TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
-  const qint64 cod1 = goodsRow("A", {{"STO1", "10"}});
-  db::InsertRow(conn(), "FA2",
-                {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", returntest::kSupplier},
-                 {"JAMTOT", 5000}});
-  db::InsertRow(conn(), "FA2-2",
-                {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "A"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
-                 {"BUYTOT", 5000}, {"ANTGAL", kStore1}});
+  const qint64 cod1 = goodsRow("A", {{"STO1", "5"}});
+  referenceInvoice(cod1);
   const auto found = FindReferenceInvoice(conn(), "77", "1403/0", "");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->supplier, returntest::kSupplier);

@@ -427,7 +427,8 @@ TEST_P(ReturnDocumentTest, AnItemOnAReturnStaysInTheGoods) {
   ASSERT_TRUE(add(returned, "2").added());
   ASSERT_TRUE(registerReturn().done());
   ASSERT_TRUE(add(entered, "1").added());
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO1\" = '0', \"SUPSTO\" = '0', \"STODRU\" = '0', \"SUPPLY\" = '0'"));
+  // No stock left of either (the return took the other's).
+  testsupport::StageStock(conn(), entered, goods::StockMove::Set(goods::Location::kStore1, *goods::ParseCount("0")));
   const struct {
     qint64 cod1;
     const char* table;

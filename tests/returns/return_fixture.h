@@ -77,6 +77,36 @@ class ReturnDb : public testsupport::DatabaseTest {
   returns::ReturnRef ref(qint64 key) {
     return {key, field("SELECT \"EDITNO\" FROM \"BA2\" WHERE \"NUMFA\" = ?", {key}).toLongLong()};
   }
+  // The purchase invoice a return refers to, number 5 of the supplier's "7788": five units
+  // of the item at 1000 into the first store, written row by row with the stock it
+  // brought in moved as its registration moves it.
+  void referenceInvoice(qint64 cod1) {
+    db::InsertRow(conn(), QStringLiteral("FA2"),
+                  {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", kSupplier},
+                   {"JAMBAH", 5000}, {"JAMTOT", 5000}});
+    db::InsertRow(conn(), QStringLiteral("FA2-2"),
+                  {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
+                   {"BUYTOT", 5000}, {"ANTGAL", kStore1}});
+    testsupport::MoveStockAsDocument(conn(), cod1, {goods::StockMove::Add(goods::Location::kStore1, *goods::ParseCount("5"))});
+  }
+  // A registered return written row by row, as older data or registration leave it: its
+  // supplier in the supplier list, the header with these columns and its sum ("JAMBAH",
+  // the total "JAMTOT") that of its one line, one unit of a goods item of its own taken
+  // from the first store as the registration takes it.  Returns its key ("NUMFA").
+  qint64 storedReturn(QVariantMap header) {
+    const QString supplier = header.value(QStringLiteral("NUMEFR")).toString();
+    if (!supplier.isEmpty() && !accounts::SupplierListed(conn(), supplier))
+      EXPECT_EQ(accounts::AddSupplier(conn(), QStringLiteral(""), supplier), accounts::SupplierEdit::kDone) << supplier.toStdString();
+    const QVariant total = header.value(QStringLiteral("JAMTOT"));
+    header.insert(QStringLiteral("JAMBAH"), total);
+    const qint64 item = goodsRow(QStringLiteral("RETURNED %1").arg(rows(QStringLiteral("BA2")) + 1), {{"STO1", "1"}});
+    const qint64 key = db::InsertRow(conn(), QStringLiteral("BA2"), header, QStringLiteral("NUMFA")).toLongLong();
+    db::InsertRow(conn(), QStringLiteral("BA2-2"),
+                  {{"NUMFA", key}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "1"}, {"BUYUNI", total}, {"BUYTOT", total},
+                   {"ANTGAL", kStore1}, {"NUMEFR", supplier}});
+    testsupport::MoveStockAsDocument(conn(), item, {goods::StockMove::Take(goods::Location::kStore1, *goods::ParseCount("1"))});
+    return key;
+  }
   QString lineColumn(qint64 key, int radef, const QString& column) {
     return field(QStringLiteral("SELECT %1 FROM \"BA2-2\" WHERE \"NUMFA\" = ? AND \"RADEF\" = ?")
                      .arg(db::Dialect::quote(column)),

@@ -39,15 +39,10 @@ class ReturnScreenTest : public returntest::ReturnDb, protected testsupport::Scr
     s.operatorName = QStringLiteral("کاربر 7");
     s.today = kToday;
     s.jobCode = QStringLiteral("2");
-    a = goodsRow("AMOXI", {{"STO1", "10"}, {"SUPDRU", "5"}});
+    a = goodsRow("AMOXI", {{"STO1", "5"}, {"SUPDRU", "5"}});
     // The reference invoice's supplier, of the supplier list as every purchase's is.
     conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AL', ?)", {kSupplier});
-    db::InsertRow(conn(), "FA2",
-                  {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", kSupplier},
-                   {"JAMTOT", 5000}});
-    db::InsertRow(conn(), "FA2-2",
-                  {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", a}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
-                   {"BUYTOT", 5000}, {"ANTGAL", returntest::kStore1}});
+    referenceInvoice(a);
     form = new TForm19(&conn());
     screen_ = form;
     form->openFromMainWindow();
@@ -1095,10 +1090,9 @@ TEST_P(ReturnScreenTest, TheArchiveSortedByAColumn) {
                   {1001, 90, "1403/05/03", "09:00:00", "بهرام", "پخش ج", "10"},
                   {1002, 5000, "1403/05/01", "10:00:00", "کيان", "پخش ب", "20"}};
   for (const auto& r : returns_)
-    db::InsertRow(conn(), "BA2",
-                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"JAMTOT", r.total}, {"TARIKH", r.date},
-                   {"TARIK1", QString(r.date).remove('/')}, {"SAAT", r.time}, {"NUMEOP", QString::fromUtf8(r.by)},
-                   {"NUMEFR", QString::fromUtf8(r.supplier)}, {"NUMFAM", r.reference}});
+    storedReturn({{"NUMFA", r.number}, {"SHOMAR", r.number}, {"JAMTOT", r.total}, {"TARIKH", r.date},
+                  {"TARIK1", QString(r.date).remove('/')}, {"SAAT", r.time}, {"NUMEOP", QString::fromUtf8(r.by)},
+                  {"NUMEFR", QString::fromUtf8(r.supplier)}, {"NUMFAM", r.reference}});
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   auto order = [&] {

@@ -52,6 +52,16 @@ inline goods::StockSnapshot StageStock(db::Connection& conn, qint64 cod1, const 
   return StageStock(conn, cod1, std::vector<goods::StockMove>{move});
 }
 
+// The stock moves of a document a test writes row by row, applied to the goods row as
+// the document's registration applies them (goods::ApplyStockMoves): no change is
+// recorded, the document's lines are what explain the figures.
+inline goods::StockSnapshot MoveStockAsDocument(db::Connection& conn, qint64 cod1, const std::vector<goods::StockMove>& moves) {
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
+  goods::StockSnapshot snap = goods::ApplyStockMoves(conn, cod1, moves);
+  tx.commit();
+  return snap;
+}
+
 // A goods row inserted with the given columns, as db::InsertRow would, except that its
 // location figures come in as recorded opening stock and its four totals are worked out
 // from them (a total given is not used: a test staging totals that disagree writes them

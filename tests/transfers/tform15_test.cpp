@@ -429,9 +429,7 @@ TEST_P(TransferScreenTest, BackFromAReviewOnTheSheetReviewed) {
     const char *manual, *date;
   } sheets[] = {{1, "30", "1403/05/02"}, {2, "10", "1403/05/03"}, {3, "20", "1403/05/01"}};
   for (const auto& h : sheets)
-    db::InsertRow(conn(), "M2",
-                  {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"NUMFAM", h.manual}, {"SAAT", "10:00:00"},
-                   {"TARIKH", h.date}, {"TARIK1", QString(h.date).remove('/')}});
+    registeredSheet(h.number, {QString::fromLatin1(h.manual), op().name, QStringLiteral("10:00:00"), QString::fromLatin1(h.date), QString()});
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   ASSERT_EQ(form->DBEdit75->text(), "2");
@@ -508,9 +506,8 @@ TEST_P(TransferScreenTest, TheArchiveSortedByAColumn) {
                 {2, "10", "بهرام", "09:00:00", "1403/05/03"},
                 {3, "20", "کيان", "10:00:00", "1403/05/01"}};
   for (const auto& h : sheets)
-    db::InsertRow(conn(), "M2",
-                  {{"NUMFA", h.number}, {"SHOMAR", h.number}, {"NUMFAM", h.manual}, {"NUMEOP", QString::fromUtf8(h.by)},
-                   {"SAAT", h.time}, {"TARIKH", h.date}, {"TARIK1", QString(h.date).remove('/')}});
+    registeredSheet(h.number, {QString::fromLatin1(h.manual), QString::fromUtf8(h.by), QString::fromLatin1(h.time),
+                               QString::fromLatin1(h.date), QString()});
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   auto order = [&] {
@@ -562,9 +559,7 @@ TEST_P(TransferScreenTest, ArrowsStepThroughTheGoodsFound) {
 // In the archive: F6 shows who edited the sheet, and the panel goes when the focus
 // leaves it; Esc goes from a filter field to "F9 بازگشت" and round the buttons.
 TEST_P(TransferScreenTest, ArchiveKeys) {
-  db::InsertRow(conn(), "M2",
-                {{"NUMFA", 1}, {"SHOMAR", 1}, {"TARIKH", kToday}, {"TARIK1", "14030510"}, {"SAAT", "10:00:00"},
-                 {"VRAISH", QStringLiteral("ويرايش")}, {"NUMEOV", QStringLiteral("سارا")}});
+  registeredSheet(1, {QStringLiteral("-"), op().name, QStringLiteral("10:00:00"), kToday, QString()}, QStringLiteral("سارا"));
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Panel8->isVisible());
   key(Qt::Key_F6);

@@ -12,12 +12,11 @@ using namespace transfers;
 
 class TransferArchiveTest : public transfertest::TransferDb {
  protected:
-  // A header row as registration and older data leave it.
+  // A sheet registered with these header fields, edited when its mark says so.
   void sheet(qint64 number, const QVariantMap& values) {
-    QVariantMap row = values;
-    row.insert("NUMFA", number);
-    row.insert("SHOMAR", number);
-    db::InsertRow(conn(), "M2", row);
+    const auto text = [&](const char* column) { return values.value(QLatin1String(column)).toString(); };
+    registeredSheet(number, {text("NUMFAM"), text("NUMEOP"), text("SAAT"), text("TARIKH"), QString()},
+                    text("VRAISH") == kEditedMark ? QStringLiteral("ويرايشگر") : QString());
   }
   std::vector<qint64> numbers(const ArchiveFilter& f) {
     std::vector<qint64> out;

@@ -55,6 +55,25 @@ class TransferDb : public testsupport::DatabaseTest {
   qint64 edition(qint64 number) {
     return field("SELECT \"EDITNO\" FROM \"M2\" WHERE \"NUMFA\" = ?", {number}).toLongLong();
   }
+  // A sheet registered as F1 registers it, of one line: a goods item of its own moved from
+  // the first store into the pharmacy, the sheet numbered `number` (the counter set just
+  // below it).  Re-registered under the editor's name when one is given, which marks it
+  // edited.  Returns its number.
+  qint64 registeredSheet(qint64 number, const transfers::SheetHeader& h, const QString& editor = QString()) {
+    const qint64 item = goodsRow(QStringLiteral("ITEM%1").arg(number), {{"STO1", "1"}});
+    EXPECT_TRUE(add(item, "1").added());
+    conn().exec(QStringLiteral("UPDATE \"MMMMM\" SET \"RPIMAR\" = ?"), {number - 1});
+    const transfers::SheetResult r = transfers::RegisterTransfer(conn(), op(), h);
+    EXPECT_TRUE(r.done()) << r.message.toStdString();
+    EXPECT_EQ(r.number, number);
+    if (!editor.isEmpty()) {
+      EXPECT_EQ(transfers::CopySheetToWork(conn(), op(), number, true), 1);
+      const transfers::SheetResult e =
+          transfers::ReRegisterTransfer(conn(), {number, edition(number)}, h, {{7, editor}, h.time, h.date});
+      EXPECT_TRUE(e.done()) << e.message.toStdString();
+    }
+    return number;
+  }
 };
 
 }  // namespace transfertest

@@ -479,8 +479,10 @@ TEST_P(TransferSheetTest, AnItemOnASheetStaysInTheGoods) {
   ASSERT_TRUE(add(moved, "2").added());
   ASSERT_TRUE(registerSheet().done());
   ASSERT_TRUE(add(entered, "1").added());
-  conn().exec(QStringLiteral("UPDATE \"D\" SET \"STO1\" = '0', \"SUPDRU\" = '0', \"SUPSTO\" = '0', "
-                             "\"STODRU\" = '0', \"SUPPLY\" = '0'"));
+  // No stock left of either anywhere.
+  const goods::Quantity none = *goods::ParseCount("0");
+  testsupport::StageStock(conn(), entered, goods::StockMove::Set(goods::Location::kStore1, none));
+  testsupport::StageStock(conn(), moved, goods::StockMove::Set(goods::Location::kPharmacy, none));
   const struct {
     qint64 cod1;
     const char* table;

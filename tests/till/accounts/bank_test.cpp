@@ -32,8 +32,10 @@ class BankTest : public testsupport::DatabaseTest {
     testsupport::DatabaseTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     LedgerEntry e;
-    e.kind = entry_kind::kPurchase;
-    e.partyName = "";  // a cheque of a party without a name is still found by its reversal
+    // An expense may name no party; a cheque of a party without a name is still found by
+    // its reversal.
+    e.kind = entry_kind::kExpense;
+    e.partyName = "";
     e.reference = "R7";
     e.documentNumber = 44;
     e.date = "1403/05/10";

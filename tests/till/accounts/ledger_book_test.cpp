@@ -32,8 +32,14 @@ class LedgerBookTest : public testsupport::DatabaseTest {
   }
   void TearDown() override { SetAfterPaymentRowHookForTesting({}); }
 
+  // A purchase's supplier is in the supplier list before its entry is appended, as the
+  // purchase's registration leaves it.
+  void listSupplier(const QString& name) {
+    if (!SupplierListed(conn(), name)) EXPECT_EQ(AddSupplier(conn(), "", name), SupplierEdit::kDone) << name.toStdString();
+  }
   qint64 purchase(common::Rials total, qint64 number = 1, const QString& reference = "R1",
                   const QString& date = "1403/05/10") {
+    listSupplier(QStringLiteral("پخش البرز"));
     LedgerEntry e;
     e.kind = kPurchase;
     e.partyName = QStringLiteral("پخش البرز");
@@ -252,6 +258,10 @@ TEST_P(LedgerBookTest, SupplierNamesStopAtTheLedgersWidthAndALongerOneStillFinds
   e.date = "1403/05/10";
   e.total = 1000;
   const qint64 entry = AppendLedgerEntry(conn(), e);
+  // The entry's cut name is no name of the list: the old data this test stands for.
+  testdb_->expectAuditFindings({QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «خريد» row is not in FROSHA")
+                                    .arg(entry)
+                                    .arg(longName.left(100))});
   for (const QString& typed : {longName, longName.left(100), longName.left(10)}) {
     LedgerSearch s;
     s.partyName = typed;
@@ -357,6 +367,7 @@ TEST_P(LedgerBookTest, ThePartyNameIsFoundWhicheverKeyboardTypedIt) {
   LedgerEntry e;
   e.kind = kPurchase;
   e.partyName = QStringLiteral("داروسازي كيميا");  // Arabic yeh and kaf
+  listSupplier(e.partyName);
   e.documentNumber = 2;
   e.date = "1403/05/10";
   e.time = "10:00:00";

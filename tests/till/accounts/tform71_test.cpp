@@ -544,8 +544,15 @@ TEST_P(AccountsWindowTest, ASuppliersOtherColumnChangedElsewhereIsKeptAndALongNa
   e.documentNumber = 7;
   e.date = "1403/05/10";
   e.total = 1000;
-  AppendLedgerEntry(conn(), e);
+  const qint64 cut = AppendLedgerEntry(conn(), e);
+  // The entry kept the first 100 letters of a name the list holds whole: the old data
+  // this test stands for.
+  testdb_->expectAuditFindings({QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «خريد» row is not in FROSHA")
+                                    .arg(cut)
+                                    .arg(longName.left(100))});
+  // Another party's entry, which the long name does not find.
   LedgerEntry other = e;
+  other.kind = entry_kind::kExpense;
   other.partyName = QStringLiteral("پخش مهتاب");
   other.documentNumber = 8;
   AppendLedgerEntry(conn(), other);
@@ -584,6 +591,7 @@ TEST_P(AccountsWindowTest, AnEditTakesPlaceInTheBoundFieldsOverTheSearch) {
   LedgerEntry purchase;
   purchase.kind = entry_kind::kPurchase;
   purchase.partyName = "b";
+  ASSERT_EQ(AddSupplier(conn(), "", purchase.partyName), SupplierEdit::kDone);
   purchase.reference = "P-1";
   purchase.documentNumber = 12;
   purchase.date = "1403/05/03";
