@@ -30,6 +30,8 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/deleted_sales.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
 
 namespace claimedcorrection {
@@ -83,11 +85,10 @@ class ClaimedSale : public testsupport::DatabaseTest {
     return StoreFeeSettings(cn, fees);
   }
   static qint64 Goods(db::Connection& cn, const char* name, const char* generic, common::Rials price) {
-    return db::InsertRow(cn, "D",
-                         {{"NAME1", name}, {"COD5", generic}, {"SALE1", price}, {"SALE", QString::number(price)},
-                          {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"},
-                          {"STO1", "0"}, {"SUPSTO", "0"}, {"STODRU", "0"}, {"SUPPLY", "0"}},
-                         "COD1")
+    return testsupport::InsertGoods(cn,
+                                    {{"NAME1", name}, {"COD5", generic}, {"SALE1", price}, {"SALE", QString::number(price)},
+                                     {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"}},
+                                    "COD1")
         .toLongLong();
   }
   RegistrationHeader header(const QString& saleType) {
@@ -250,7 +251,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
   for (const Insurer& k : kInsurers)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(k.name) + ": " + c.what);
-      conn().exec("DELETE FROM \"C2\"");
+      testsupport::DeleteRegisteredPrescriptions(conn());
       db::ClearOperatorRows(conn(), "C", kOwner);
       const qint64 number = sell(k);
       const dispensing::archive::LoadedPrescription p = edit(number);
@@ -390,7 +391,7 @@ TEST_P(ClaimedSale, TheUpgradeKeepsTheConfirmedLinesOfEarlierSalesAndACorrection
 TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConfirmedGoodsFromIt) {
   for (const Insurer& k : kInsurers) {
     SCOPED_TRACE(k.name);
-    conn().exec("DELETE FROM \"C2\"");
+    testsupport::DeleteRegisteredPrescriptions(conn());
     db::ClearOperatorRows(conn(), "C", kOwner);
     dispensing::ConfirmedShare s;
     s.genericCode = QStringLiteral("10001");
