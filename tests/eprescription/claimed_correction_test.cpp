@@ -383,6 +383,18 @@ TEST_P(ClaimedSale, TheUpgradeKeepsTheConfirmedLinesOfEarlierSalesAndACorrection
     ASSERT_TRUE(r.done()) << r.message.toStdString();
     EXPECT_EQ(cn->scalar("SELECT \"SAHMSA\" FROM \"C22\" WHERE \"NUMFA\" = ?", {s.number}).toLongLong(), s.organisation);
   }
+  // The earlier sales as staged above: headers without their totals, lines whose stock was
+  // never moved.
+  old.expectAuditFindings({QStringLiteral("C2 NUMFA 11: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 140000"),
+                           QStringLiteral("C2 NUMFA 11: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 42000"),
+                           QStringLiteral("C2 NUMFA 11: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 98000"),
+                           QStringLiteral("C2 NUMFA 12: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 24000"),
+                           QStringLiteral("C2 NUMFA 12: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 6500"),
+                           QStringLiteral("C2 NUMFA 12: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 17500"),
+                           QStringLiteral("C2 NUMFA 13: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 24000"),
+                           QStringLiteral("C2 NUMFA 13: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 7200"),
+                           QStringLiteral("C2 NUMFA 13: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 16800"),
+                           QStringLiteral("D COD1 %1: SUPDRU (the moves of its documents and recorded changes) is 100, expected 94").arg(amoxi)});
 }
 
 // At the counter, with the prescription in hand: a sale of another insurer's or a free

@@ -101,4 +101,17 @@ inline qint64 RegisterPrescriptionAs(db::Connection& conn, const PrescriptionAs&
   return r.registered() ? r.number : 0;
 }
 
+// A prescription of this number, payable and day waiting at the till, in a database whose
+// fee settings become those of StoreNoFeeSettings; its key.
+inline qint64 RegisterWaitingPrescription(db::Connection& conn, qint64 number, common::Rials payable,
+                                          const QString& date, const QString& saleType = QStringLiteral("آزاد")) {
+  StoreNoFeeSettings(conn);
+  PrescriptionAs p;
+  p.number = number;
+  p.payable = payable;
+  p.saleType = saleType;
+  p.date = date;
+  return RegisterPrescriptionAs(conn, p);
+}
+
 }  // namespace testsupport
