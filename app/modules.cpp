@@ -446,7 +446,7 @@ void CreateModuleWindows(db::Connection* conn) {
   Form29->cardChargeRegistered = [conn](const TForm29::CardCharge& c, qint64 number, bool booked) {
     if (!conn) return;
     const till::Charge charge{c.record, c.amount, c.rrn};
-    if (booked) till::RecordChargeOutcome(*conn, charge, {number}, {}, QString());
+    if (booked) till::RecordRegisteredCharge(*conn, charge, number, till::CurrentStamp());
     else
       till::RecordChargeOutcome(*conn, charge, {}, {number},
                                 QStringLiteral("registered with a payable other than the amount charged"));

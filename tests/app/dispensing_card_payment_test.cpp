@@ -20,6 +20,7 @@
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
 #include "till/till_windows.h"
@@ -58,11 +59,10 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
   }
   // Whether the site runs the simulators (the demonstration pharmacy does).
   virtual bool simulators() const { return true; }
-  qint64 registered(qint64 key, qint64 number, qint64 payable) {
-    db::InsertRow(*conn_, QStringLiteral("C2"),
-                  {{"NUMFA", key}, {"SHOMAR", number}, {"GHABEL", payable}, {"NOEFRO", QStringLiteral("آزاد")},
-                   {"DRYFT", "-"}, {"TARIKS", kDate}, {"SAATSA", "10:00:00"}});
-    return key;
+  // A prescription of this number and payable registered by the dispensing screen's
+  // service, waiting at the till; its key.
+  qint64 registered(qint64 number, qint64 payable) {
+    return testsupport::RegisterWaitingPrescription(*conn_, number, payable, kDate);
   }
   TForm29::CardHandOff handOff(qint64 number, qint64 payable, int loadedEditCount = 0) {
     TForm29::CardHandOff h;
@@ -105,7 +105,7 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
 };
 
 TEST_P(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
-  const qint64 key = registered(5001, 31001, 9000);
+  const qint64 key = registered(31001, 9000);
   sim_->queue({0, till::TerminalSimulator::successAnswer(9000), 60000, false});
   Form29->sendToCardTerminal(handOff(31001, 9000));
   pumpUntil([&] { return sim_->requestsSeen() >= 1; });  // the dialog's start-up send
@@ -123,9 +123,9 @@ TEST_P(DispensingCardPaymentTest, ASuccessThatCannotBeBookedIsTold) {
 // terminal is asked, and so is one taken between Shift+F1 and the dialog's send.
 TEST_P(DispensingCardPaymentTest, APrescriptionTakenElsewhereIsNotCharged) {
   const std::unique_ptr<db::Connection> till = tdb_.connect();
-  const qint64 cash = registered(5101, 31101, 9000);
-  const qint64 edited = registered(5102, 31102, 9000);
-  const qint64 late = registered(5103, 31103, 9000);
+  const qint64 cash = registered(31101, 9000);
+  const qint64 edited = registered(31102, 9000);
+  const qint64 late = registered(31103, 9000);
   till->exec("UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", {cash});
   till->exec("UPDATE \"C2\" SET \"EDITNO\" = 1, \"GHABEL\" = 12000 WHERE \"NUMFA\" = ?", {edited});
   for (qint64 number : {31101, 31102}) {
@@ -152,7 +152,7 @@ TEST_P(DispensingCardPaymentTest, APrescriptionTakenElsewhereIsNotCharged) {
 // registered, so a correction not registered yet (another payable) is refused before the
 // terminal is asked and nothing is booked; the registered payable itself is charged.
 TEST_P(DispensingCardPaymentTest, AnEditedPayableNotRegisteredIsNotCharged) {
-  const qint64 key = registered(5301, 31301, 9000);
+  const qint64 key = registered(31301, 9000);
   struct Case {
     const char* amount;
     bool sent;
@@ -193,7 +193,7 @@ TEST_P(WithoutSimulatorsTest, OutsideServicesAreRefusedNamingTheirLibraries) {
   // The program's own terminal library, not the test's.
   till::DestroyTillWindows();
   till::CreateTillWindows(conn_.get());
-  const qint64 key = registered(5201, 31201, 9000);
+  const qint64 key = registered(31201, 9000);
   Form29->sendToCardTerminal(handOff(31201, 9000));
   pumpUntil([this] { return dialogLines().join('\n').contains("PcPos.dll"); });
   ASSERT_TRUE(frmPosInterface->isVisible());

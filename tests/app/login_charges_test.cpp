@@ -18,9 +18,11 @@
 #include "db/session_lock.h"
 #include "platform/clock.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
+#include "till/core/till_list.h"
 
 namespace {
 
@@ -96,7 +98,14 @@ TEST_P(LoginChargesTest, TheUsersChargesLeftUnbookedAreMarkedAndToldAtLogin) {
   const qint64 charged = leftBy(me, true, 675000);
   const qint64 unanswered = leftBy(me, false, 140250);
   const qint64 booked = leftBy(me, true, 30000);
-  till::RecordBooking(conn(), booked, {1201}, {});
+  // Booked at the till on prescription 1201, registered by the dispensing screen's service.
+  const QString day = QStringLiteral("1403/08/20");
+  ASSERT_GT(testsupport::RegisterWaitingPrescription(conn(), 1201, 30000, day), 0);
+  const std::optional<till::TillRow> row = till::FindTillRowByNumber(conn(), day, QStringLiteral("1201"));
+  ASSERT_TRUE(row.has_value());
+  ASSERT_TRUE(till::BookCharge(conn(), {booked, 30000, "5566630000"}, {*row},
+                               {day, QStringLiteral("09:16:05"), QStringLiteral("مريم"), QStringLiteral("احمدي"), me})
+                  .notBooked.empty());
   // The other user is logged in on another workstation, a charge of theirs in flight.
   const std::unique_ptr<db::Connection> otherWorkstation = testdb_->connect();
   db::UserSessionLock otherLogin(*otherWorkstation);

@@ -23,6 +23,7 @@
 #include "dispensing/tform29.h"
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "till/core/terminal_settings.h"
 #include "till/tform53.h"
@@ -104,11 +105,10 @@ class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     return conn_->scalar(QStringLiteral("SELECT \"%1\" FROM \"C2\" WHERE \"NUMFA\" = ?").arg(QLatin1String(column)), {key})
         .toString();
   }
-  qint64 waiting(qint64 key, qint64 payable) {
-    db::InsertRow(*conn_, QStringLiteral("C2"),
-                  {{"NUMFA", key}, {"SHOMAR", key}, {"GHABEL", payable}, {"NOEFRO", QStringLiteral("آزاد")},
-                   {"DRYFT", "-"}, {"TARIKS", today}, {"SAATSA", "10:00:00"}});
-    return key;
+  // A prescription of this number and payable registered by the dispensing screen's
+  // service today, waiting at the till; its key.
+  qint64 waiting(qint64 number, qint64 payable) {
+    return testsupport::RegisterWaitingPrescription(*conn_, number, payable, today);
   }
 
   testsupport::TestDatabase tdb_{GetParam(), app::AllMigrations()};

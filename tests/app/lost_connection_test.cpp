@@ -52,6 +52,7 @@
 #include "transfers/tform15.h"
 #include "till/tform53.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -413,10 +414,7 @@ TEST_P(LostConnectionTest, EveryOpenScreenReadsItsRowsAgainAfterAReconnect) {
        [] { return Form38->ADOQuery28->isOpen() ? Form38->ADOQuery28->recordCount() : 0; }, nullptr, QString()},
       {"till", [] { Form53->openFromMainWindow(); return static_cast<QWidget*>(Form53); },
        [&] {
-         db::InsertRow(conn(), "C2",
-                       {{"NUMFA", 5001}, {"SHOMAR", 5001}, {"GHABEL", 14000}, {"NOEFRO", QStringLiteral("آزاد")},
-                        {"DRYFT", "-"}, {"TARIKS", common::Session().today}, {"SAATSA", "10:00:00"},
-                        {"NUMEBB", QStringLiteral("احمدي")}, {"NUMEBK", QStringLiteral("علي")}, {"NUMEOP", op}});
+         testsupport::RegisterWaitingPrescription(conn(), 5001, 14000, common::Session().today);
        },
        [] { return Form53->ADOQuery1->isOpen() ? Form53->ADOQuery1->recordCount() : 0; },
        [] { return Form53->ADOQuery1->isOpen() && Form53->ADOQuery1->recordCount() > 0

@@ -172,6 +172,8 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/accounts/core/ledger_book.cpp", "RecordPayment", 1, "an amount added to a running total"},
     {"till/accounts/core/ledger_changes.cpp", "UpdateUnsettledEntry", 1, DOCUMENT},
     {"till/core/attendance.cpp", "Clock", 1, "the time clock's own events, written by the program"},
+    {"till/core/charge_booking.cpp", "RecordRegisteredCharge", 1,
+     "the till's stamps on a prescription registered paid by the card charged for it"},
     {"till/core/payment_record.cpp", "RecordAnswer", 1, JOURNAL},
     {"till/core/payment_record.cpp", "MarkChargesOfDeletedPrescription", 1, MARK},
     {"till/core/payment_record.cpp", "RecordBooking", 1, JOURNAL},

@@ -544,6 +544,8 @@ TEST_P(RegisteredDocumentsReports, TheUpgradeMarksTheUnmarkedLinesOrdinary) {
     db::InsertRow(conn(), QStringLiteral("C"), {{"OPRUID", kOwner}, {"RADEF", radef}, {"COD1", radef}, {"MOSHAB", m}});
   }
   step->run(conn());
+  // Old lines staged alone, only their mark read by the step.
+  testdb_->expectAuditFindings({QStringLiteral("C22 NUMFA 1: the count of its headers in C2 is 0, expected 1")});
   for (const char* table : {"C22", "C"}) {
     db::Query q(conn(), QStringLiteral("SELECT \"MOSHAB\" FROM \"%1\" ORDER BY \"RADEF\"").arg(QLatin1String(table)));
     q.exec();

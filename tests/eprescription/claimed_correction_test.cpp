@@ -30,6 +30,8 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/deleted_sales.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
 
 namespace claimedcorrection {
@@ -83,11 +85,10 @@ class ClaimedSale : public testsupport::DatabaseTest {
     return StoreFeeSettings(cn, fees);
   }
   static qint64 Goods(db::Connection& cn, const char* name, const char* generic, common::Rials price) {
-    return db::InsertRow(cn, "D",
-                         {{"NAME1", name}, {"COD5", generic}, {"SALE1", price}, {"SALE", QString::number(price)},
-                          {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"},
-                          {"STO1", "0"}, {"SUPSTO", "0"}, {"STODRU", "0"}, {"SUPPLY", "0"}},
-                         "COD1")
+    return testsupport::InsertGoods(cn,
+                                    {{"NAME1", name}, {"COD5", generic}, {"SALE1", price}, {"SALE", QString::number(price)},
+                                     {"GROHKA", QStringLiteral("دارو")}, {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "100"}},
+                                    "COD1")
         .toLongLong();
   }
   RegistrationHeader header(const QString& saleType) {
@@ -250,7 +251,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
   for (const Insurer& k : kInsurers)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(k.name) + ": " + c.what);
-      conn().exec("DELETE FROM \"C2\"");
+      testsupport::DeleteRegisteredPrescriptions(conn());
       db::ClearOperatorRows(conn(), "C", kOwner);
       const qint64 number = sell(k);
       const dispensing::archive::LoadedPrescription p = edit(number);
@@ -382,6 +383,18 @@ TEST_P(ClaimedSale, TheUpgradeKeepsTheConfirmedLinesOfEarlierSalesAndACorrection
     ASSERT_TRUE(r.done()) << r.message.toStdString();
     EXPECT_EQ(cn->scalar("SELECT \"SAHMSA\" FROM \"C22\" WHERE \"NUMFA\" = ?", {s.number}).toLongLong(), s.organisation);
   }
+  // The earlier sales as staged above: headers without their totals, lines whose stock was
+  // never moved.
+  old.expectAuditFindings({QStringLiteral("C2 NUMFA 11: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 140000"),
+                           QStringLiteral("C2 NUMFA 11: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 42000"),
+                           QStringLiteral("C2 NUMFA 11: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 98000"),
+                           QStringLiteral("C2 NUMFA 12: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 24000"),
+                           QStringLiteral("C2 NUMFA 12: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 6500"),
+                           QStringLiteral("C2 NUMFA 12: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 17500"),
+                           QStringLiteral("C2 NUMFA 13: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 0, expected 24000"),
+                           QStringLiteral("C2 NUMFA 13: SAHMBE (the sum of its lines' SAHMBE) is 0, expected 7200"),
+                           QStringLiteral("C2 NUMFA 13: SAHMSA (the sum of its lines' SAHMSA) is 0, expected 16800"),
+                           QStringLiteral("D COD1 %1: SUPDRU (the moves of its documents and recorded changes) is 100, expected 94").arg(amoxi)});
 }
 
 // At the counter, with the prescription in hand: a sale of another insurer's or a free
@@ -390,7 +403,7 @@ TEST_P(ClaimedSale, TheUpgradeKeepsTheConfirmedLinesOfEarlierSalesAndACorrection
 TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConfirmedGoodsFromIt) {
   for (const Insurer& k : kInsurers) {
     SCOPED_TRACE(k.name);
-    conn().exec("DELETE FROM \"C2\"");
+    testsupport::DeleteRegisteredPrescriptions(conn());
     db::ClearOperatorRows(conn(), "C", kOwner);
     dispensing::ConfirmedShare s;
     s.genericCode = QStringLiteral("10001");

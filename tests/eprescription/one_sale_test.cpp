@@ -1003,8 +1003,7 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   Counter third{{7, QStringLiteral("مينا کريمي")}, std::move(cn), {}};
   cn = nullptr;
   ASSERT_EQ(storeFees(*third.cn), QString());
-  third.cn->exec("INSERT INTO \"D\" (\"COD1\", \"NAME1\", \"SUPDRU\", \"GROHKA\") VALUES (?, 'AMOXI', '5', ?)",
-                 {drug, QStringLiteral("دارو")});
+  testsupport::InsertGoods(*third.cn, {{"COD1", drug}, {"NAME1", "AMOXI"}, {"SUPDRU", "5"}, {"GROHKA", QStringLiteral("دارو")}});
   saleLine(third);
   dispensing::RecordHandBack(*third.cn, third.owner.userId,
                              {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {}});
@@ -1013,6 +1012,10 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   EXPECT_EQ(r.status, RegistrationStatus::kPrescriptionSold);
   EXPECT_EQ(r.message, dispensing::kPrescriptionSoldBefore.arg("HI1001", "11", "1404/01/10"));
   EXPECT_EQ(third.cn->scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 3);
+  // The two earlier sales of the prescription stay as they were sold; the second claims nothing.
+  old.expectAuditFindings(
+      {QStringLiteral("C2 NUMFA 14: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1"),
+       QStringLiteral("C22 identifier HI1001: the count of sales carrying it is 2, expected 1 (NUMFA 11 and 14)")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OneSale, testsupport::AllBackends(), testsupport::BackendName);

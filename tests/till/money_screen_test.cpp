@@ -30,9 +30,7 @@ class MoneyScreenTest : public tilltest::TillDb {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules(
-        {tilltest::TillDb::migrations(), CashBookMigrations(), attendance::AttendanceMigrations(),
-         // The users the report panel picks the cashier from.
-         {{"users", 1, {"CREATE TABLE \"u\" (\"id\" {ID}, \"family\" VARCHAR(60), \"name\" VARCHAR(60))"}, {}}}});
+        {tilltest::TillDb::migrations(), CashBookMigrations(), attendance::AttendanceMigrations()});
   }
   void SetUp() override {
     TillDb::SetUp();
@@ -220,8 +218,9 @@ TEST_P(MoneyScreenTest, TotalsAndReportsFollowTheRights) {
 }
 
 TEST_P(MoneyScreenTest, ReceiptsReportOfTheChosenCashier) {
-  conn().exec("INSERT INTO \"u\" (\"family\", \"name\") VALUES ('رضايي', 'علي')");
-  conn().exec("INSERT INTO \"u\" (\"family\", \"name\") VALUES ('احمدي', 'مريم')");
+  // The users the report panel picks the cashier from.
+  conn().exec("INSERT INTO \"u\" (\"family\", \"name\", \"username\") VALUES ('رضايي', 'علي', '201')");
+  conn().exec("INSERT INTO \"u\" (\"family\", \"name\", \"username\") VALUES ('احمدي', 'مريم', '202')");
   const qint64 cashier = conn().scalar("SELECT MAX(\"id\") FROM \"u\"").toLongLong();
   const qint64 booked = prescription(30001, 12000, "آزاد", "$");
   conn().exec("UPDATE \"C2\" SET \"SANDOGTAREKH\" = ?, \"SANDOGUID\" = ? WHERE \"NUMFA\" = ?", {kToday, cashier, booked});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
@@ -79,7 +80,8 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
 
   // One covered line entered as the line panel enters it (the organisation's 70 %), then
   // the prescription registered as F1 registers it; its registered payable and number.
-  TillRow dispense(const QString& saleType, const char* count, const QString& time) {
+  TillRow dispense(const QString& saleType, const char* count, const QString& time,
+                  std::optional<common::Rials> cardCharged = std::nullopt) {
     dispensing::LineDraft d;
     d.cod1 = QString::number(amoxi);
     d.name1 = QStringLiteral("AMOXI");
@@ -114,6 +116,10 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
     h.councilNumber = QStringLiteral("12345");
     h.physicianName = QStringLiteral("دکتر علي رضايي");
     h.pharmacyKind = dispensing::header::kPharmacyRegular;
+    if (cardCharged) {  // the card's payment kind, and the amount the terminal charged
+      h.paymentKind = dispensing::header::PaymentKindLetter(dispensing::header::PaymentKind::kCard);
+      h.cardCharged = cardCharged;
+    }
     const dispensing::header::RegistrationResult r = dispensing::header::RegisterPrescription(conn(), h);
     EXPECT_TRUE(r.registered()) << r.message.toStdString();
     // The till's row as its list shows it.
@@ -262,6 +268,40 @@ TEST_P(RegisteredTillReports, APaidPrescriptionDeletedStaysInTheTillsFigures) {
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND "
                           "\"MARK\" = 'booked'", {record, card.number}).toInt(), 1)
       << "the booking stays as it was made";
+}
+
+// A card charged at the dispensing screen for the payable before the prescription was
+// registered: registered paid by it, the prescription carries the till's stamps of that
+// moment, so that the non-cash report of the day and cashier lists it, and the charge is
+// booked on it.
+TEST_P(RegisteredTillReports, ACardChargedAtTheCounterIsInTheTillsReportOfItsCashier) {
+  const common::Rials payable = dispense(kInsuredSale, "3", "09:00:00").payable;
+  const qint64 record =
+      RecordRequest(conn(), {kDay, "09:59:00", "PC-COUNTER1", "ملت", 0, "dispensing", 1, payable, 0, kOwner});
+  TPosEventArgs answer(AnswerKind::kPayment);
+  answer.SetResponse(QStringLiteral("00,0,%1,112233445566").arg(payable));
+  RecordAnswer(conn(), record, "09:59:08", answer);
+  const TillRow card = dispense(kInsuredSale, "3", "10:00:00", payable);
+  ASSERT_EQ(card.status, kNonCash);
+  RecordRegisteredCharge(conn(), {record, payable, "112233445566"}, card.number, stamp("10:00:01"));
+
+  EXPECT_EQ(conn().scalar("SELECT \"SANDOGTAREKH\" || ' ' || \"SANDOGSAAT\" || ' ' || \"SANDOGOPRATOR\" || ' ' || "
+                          "\"SANDOGSAATEND\" FROM \"C2\" WHERE \"NUMFA\" = ?", {card.key}).toString(),
+            kDay + QStringLiteral(" 10:00:01 مريم احمدي"));
+  TillReportQuery q;
+  q.kind = TillReportKind::kNonCash;
+  q.from = q.to = kDay;
+  q.cashierId = kCashier;
+  const TillStatement s = TillReportStatement(q);
+  db::Dataset ds(&conn());
+  ds.setSql(s.sql);
+  for (const auto& [n, v] : s.binds) ds.bind(n, v);
+  ds.open();
+  std::map<qint64, common::Rials> listed;
+  for (bool ok = ds.first(); ok; ok = ds.next()) listed[ds.value("SHOMAR").toLongLong()] = ds.value("GHABEL").toLongLong();
+  EXPECT_EQ(listed, (std::map<qint64, common::Rials>{{card.number, payable}}));
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND "
+                          "\"MARK\" = 'booked'", {record, card.number}).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegisteredTillReports, testsupport::AllBackends(), testsupport::BackendName);

@@ -262,7 +262,7 @@ TEST_P(TillCoreTest, TheRereadBeforeAChargeRefusesAChangedPrescription) {
       {"taken in cash", "UPDATE \"C2\" SET \"DRYFT\" = '$' WHERE \"NUMFA\" = ?", true},
       {"set non-cash", "UPDATE \"C2\" SET \"DRYFT\" = 'N' WHERE \"NUMFA\" = ?", true},
       {"registered again", "UPDATE \"C2\" SET \"EDITNO\" = \"EDITNO\" + 1 WHERE \"NUMFA\" = ?", true},
-      {"deleted", "DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", true},
+      {"deleted", "", true},
   };
   qint64 number = 21000;
   for (const Case& c : cases) {
@@ -271,6 +271,7 @@ TEST_P(TillCoreTest, TheRereadBeforeAChargeRefusesAChangedPrescription) {
     const qint64 b = prescription(++number, 5000);
     const std::vector<TillRow> read = {*rowOf(a), *rowOf(b)};
     if (*c.change) conn().exec(QString::fromLatin1(c.change), {b});
+    if (c.name == std::string("deleted")) deleteElsewhere(b);
     const QString statusOfB = column(b, "DRYFT");
     const ChargeCheck check = RereadBeforeCharge(conn(), read);
     EXPECT_EQ(!check.ok(), c.refused);
@@ -295,7 +296,7 @@ TEST_P(TillCoreTest, CardPaymentOfTheVersionTheScreenLoaded) {
   EXPECT_TRUE(stale.refusal.contains("30011"));
   EXPECT_EQ(CardPaymentOfRegistered(conn(), kToday, "30011", 1).rows.size(), 1u);
   // Deleted elsewhere since the screen loaded it: nothing to book on, so not charged.
-  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {k});
+  deleteElsewhere(k);
   const RegisteredCardPayment gone = CardPaymentOfRegistered(conn(), kToday, "30011", 1);
   EXPECT_TRUE(gone.rows.empty());
   EXPECT_TRUE(gone.refusal.contains("30011"));
@@ -524,6 +525,12 @@ TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {
   QStringList kept;
   while (rows.next()) kept << rows.value(0).toString() + ' ' + rows.value(1).toString();
   EXPECT_EQ(kept, (QStringList{"1201 booked", "1202 notbooked", "1203 booked"}));
+  // The record alone, written for numbers no prescription carries here.
+  testdb_->expectAuditFindings(
+      {QStringLiteral("POSPAYMENT PRIMAR 1: the count of prescriptions 1201 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 1: the count of prescriptions 1203 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("ZC2 SHOMAR 1201: deleted after POSPAYMENT PRIMAR 1 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 1203: deleted after POSPAYMENT PRIMAR 1 booked it, logged without its till status")});
 }
 
 // The payments recorded before their bookings were rows: the upgrade reads the numbers
@@ -560,6 +567,23 @@ TEST_P(TillCoreTest, TheUpgradeReadsTheBookingsFromTheTexts) {
       kept << (rows.value(0).isNull() ? QStringLiteral("none") : rows.value(0).toString()) + ' ' + rows.value(1).toString();
     EXPECT_EQ(kept, c.rows);
   }
+  // Records of before the bookings were rows, naming numbers no prescription carries here
+  // and one registered prescription that waits.
+  testdb_->expectAuditFindings(
+      {QStringLiteral("C2 SHOMAR 77001: booked by POSPAYMENT PRIMAR 3 without its till status and booking stamp"),
+       QStringLiteral("POSPAYMENT PRIMAR 1: the count of prescriptions 1201 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 1: the count of prescriptions 1203 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 3: the count of prescriptions 12 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 3: the count of prescriptions 12345 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 4: the count of prescriptions 12345 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 4: the count of prescriptions 1234567 it booked (no deletion marked) is 0, expected 1"),
+       QStringLiteral("POSPAYMENT PRIMAR 5: the count of its booking rows (a charge of 1000) is 0, expected at least 1"),
+       QStringLiteral("ZC2 SHOMAR 1201: deleted after POSPAYMENT PRIMAR 1 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 1203: deleted after POSPAYMENT PRIMAR 1 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 1234567: deleted after POSPAYMENT PRIMAR 4 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 12345: deleted after POSPAYMENT PRIMAR 3 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 12345: deleted after POSPAYMENT PRIMAR 4 booked it, logged without its till status"),
+       QStringLiteral("ZC2 SHOMAR 12: deleted after POSPAYMENT PRIMAR 3 booked it, logged without its till status")});
 }
 
 // At login: the user's charges with neither mark and the requests accepted and never
@@ -575,7 +599,8 @@ TEST_P(TillCoreTest, TheLoginMarksTheUsersChargesLeftUnbooked) {
   const qint64 charged = request(7, 0, 0, "0", "09:15:09", 675000);
   const qint64 unknown = request(7, 0, 0, "", "", 140250);
   const qint64 booked = request(7, 0, 0, "0", "09:16:00", 1000);
-  RecordBooking(conn(), booked, {1201}, {});
+  ASSERT_TRUE(BookCharge(conn(), {booked, 1000, "556677889900"}, {*rowOf(prescription(1201, 1000))}, kCashier)
+                  .notBooked.empty());
   const qint64 refused = request(7, 0, 9, "", "", 2000);
   const qint64 bill = request(7, 1, 0, "0", "09:17:00", 0);
   const qint64 otherUsers = request(8, 0, 0, "0", "09:18:00", 3000);

@@ -1,11 +1,17 @@
 #pragma once
-// A database with the registered prescriptions and the till's tables, and a few
-// prescriptions registered straight into "C2".
+// A database with the registered prescriptions and the till's tables, and prescriptions
+// of the numbers, payables and till statuses the tests need, registered through the
+// program's own services.
 #include <QString>
 
+#include "app/core/app_schema.h"
 #include "db/tables.h"
 #include "dispensing/archive/core/archive_schema.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/header_schema.h"
+#include "goods/core/goods_schema.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "till/core/till_schema.h"
 
@@ -17,19 +23,34 @@ class TillDb : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules(
-        {db::CoreMigrations(), dispensing::header::DispensingHeaderMigrations(), till::TillMigrations(),
+        {db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+         dispensing::header::DispensingHeaderMigrations(), till::TillMigrations(),
          dispensing::archive::ArchiveMigrations()});
+  }
+  void SetUp() override {
+    testsupport::DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    testsupport::StoreNoFeeSettings(conn());
   }
   // Registers a prescription (waiting unless told) and returns its key "NUMFA".
   qint64 prescription(qint64 number, qint64 payable, const QString& saleType = QStringLiteral("آزاد"),
                       const QString& status = QStringLiteral("-"), const QString& date = kToday,
                       const QString& time = QStringLiteral("10:00:00")) {
-    const qint64 key = 1000 + number;
-    db::InsertRow(conn(), QStringLiteral("C2"),
-                  {{"NUMFA", key}, {"SHOMAR", number}, {"GHABEL", payable}, {"NOEFRO", saleType}, {"DRYFT", status},
-                   {"TARIKS", date}, {"SAATSA", time}, {"NUMEBB", QStringLiteral("احمدي")},
-                   {"NUMEBK", QStringLiteral("علي")}, {"NUMEOP", QStringLiteral("رضا کريمي")}});
-    return key;
+    testsupport::PrescriptionAs p;
+    p.number = number;
+    p.payable = payable;
+    p.saleType = saleType;
+    p.status = status;
+    p.date = date;
+    p.time = time;
+    return testsupport::RegisterPrescriptionAs(conn(), p);
+  }
+  // Deletes the prescription as the archive does at another workstation.
+  void deleteElsewhere(qint64 key) {
+    const dispensing::archive::LoadedPrescription p = dispensing::archive::ReadPrescription(conn(), key);
+    ASSERT_TRUE(dispensing::archive::DeletePrescription(
+                    conn(), {p.number, p.editNo, QStringLiteral("مدير"), kToday, QStringLiteral("12:00:00")})
+                    .done());
   }
   QString column(qint64 key, const char* name) {
     return conn()

@@ -17,6 +17,7 @@
 #include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "tests/support/deleted_sales.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/till_session.h"
@@ -494,7 +495,10 @@ TEST_P(TillScreenTest, TheSimulatorsDemonstrationAmountsFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    const qint64 k = prescription(c.number, c.payable);
+    // The counter registers payables in tens: the demonstration amount is written over
+    // the registered one, as no counter would.
+    const qint64 k = prescription(c.number, c.payable / 10 * 10);
+    conn().exec("UPDATE \"C2\" SET \"GHABEL\" = ? WHERE \"NUMFA\" = ?", {c.payable, k});
     openTill();
     select(c.number);
     Form53->DBGrid3->setFocus();
@@ -585,7 +589,7 @@ TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   EXPECT_TRUE(frmPosInterface->lsbResult->item(0)->text().contains(QStringLiteral("مرجوعي")));
   EXPECT_EQ(column(ret, "DRYFT"), "-");
   key(frmPosInterface, Qt::Key_F9);
-  conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {ret});
+  deleteElsewhere(ret);
   // No active terminal: told, nothing sent.
   conn().exec("UPDATE \"POSTERMINAL\" SET \"b3\" = 0");
   prescription(60002, 1000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");
@@ -601,8 +605,13 @@ TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
 }
 
 TEST_P(TillScreenTest, ViewShowsTheLinesReadOnlyWithItsCovers) {
-  const qint64 k = prescription(70001, 10000, QStringLiteral("نسخه آزاد"));
-  db::InsertRow(conn(), "C22", {{"NUMFA", k}, {"RADEF", 1}, {"NAME1", "AMOXI"}, {"ARTICL", QStringLiteral("غيربيمه اي")}});
+  testsupport::PrescriptionAs p;
+  p.number = 70001;
+  p.payable = 10000;
+  p.saleType = QStringLiteral("نسخه آزاد");
+  p.date = kToday;
+  p.cover = QStringLiteral("غيربيمه اي");
+  const qint64 k = testsupport::RegisterPrescriptionAs(conn(), p);
   openTill();
   Form53->Button13Click();
   ASSERT_TRUE(Form53->Panel1->isVisible());
@@ -998,7 +1007,7 @@ TEST_P(TillScreenTest, ARowTakenElsewhereLeavesNothingChosenWhenTheListIsReadAga
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
-    conn().exec("DELETE FROM \"C2\"");
+    testsupport::DeleteRegisteredPrescriptions(conn());
     const qint64 before = prescription(80, 30000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
     chosen = prescription(81, 40000, QStringLiteral("آزاد"), "-", kToday, "10:00:00");
     const qint64 after = prescription(82, 50000, QStringLiteral("آزاد"), "-", kToday, "11:00:00");

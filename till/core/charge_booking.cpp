@@ -87,6 +87,20 @@ void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::
   }
 }
 
+void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 number, const TillStamp& stamp) {
+  try {
+    conn.exec(QStringLiteral("UPDATE \"C2\" SET \"SANDOGTAREKH\" = ?, \"SANDOGSAAT\" = ?, \"SANDOGOPRATOR\" = ?, "
+                             "\"SANDOGSAATEND\" = ?, \"SANDOGUID\" = ? WHERE \"NUMFA\" = ? AND \"DRYFT\" = ?"),
+              {stamp.date, stamp.time, stamp.cashierName, stamp.cashierFamily,
+               stamp.cashierId >= 0 ? QVariant(stamp.cashierId) : QVariant(QMetaType(QMetaType::LongLong)), number,
+               kNonCash});
+  } catch (const std::exception& e) {
+    qWarning("%s: the till's stamps of prescription %lld were not written: %s", qPrintable(Describe(charge)), number,
+             qPrintable(Cause(e)));
+  }
+  RecordChargeOutcome(conn, charge, {number}, {}, QString());
+}
+
 void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why) {
   qWarning("%s charged but not booked: %s", qPrintable(Describe(charge)), qPrintable(why));
   if (charge.record <= 0) return;

@@ -48,6 +48,12 @@ SplitResult BookChargeOfKey(db::Connection& conn, const Charge& charge, qint64 k
 // with why; a failure to record is logged too.
 void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::vector<qint64>& booked,
                          const std::vector<qint64>& notBooked, const QString& why);
+// A charge the dispensing screen held until its prescription was registered paid by it
+// (till status non-cash): the till's stamps of this moment go on the prescription, as a
+// booking at the till writes them, so that the till's reports of the day and cashier list
+// the payment, and the outcome is recorded as booked on it.  Nothing throws: a stamp that
+// cannot be written is logged.
+void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 number, const TillStamp& stamp);
 // A charge whose prescription was given up unregistered: recorded as booked on none
 // (kNoPrescriptionMark) and logged, at that moment.  The one call for every place where a
 // charge in hand is given up.

@@ -21,6 +21,7 @@
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "tests/support/deleted_sales.h"
 #include "tests/support/test_db.h"
 
 namespace archivetest {
@@ -120,6 +121,9 @@ class ArchiveDb : public testsupport::DatabaseTest {
     EXPECT_EQ(r.status, RegistrationStatus::kRegistered) << r.message.toStdString();
     return r.number;
   }
+
+  // Deletes every registered prescription as the archive deletes it.
+  void deleteRegistered() { testsupport::DeleteRegisteredPrescriptions(conn()); }
 
   int rows(const char* table) {
     return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).toInt();

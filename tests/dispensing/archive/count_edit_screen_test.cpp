@@ -85,7 +85,8 @@ TEST_P(CountEditScreen, ACountEditKeepsTheLinesKindAndItsSharesFollowTheCount) {
     const bool nonInsured = k.kind == Kind::kNonInsured;
     testsupport::DropMessageWindows();
     DestroyDispensingWindows();
-    for (const char* table : {"C2", "C22", "C", "CC"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+    deleteRegistered();
+    for (const char* table : {"C", "CC"}) conn().exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     // Under the health insurer's sale type an item is insured by its price list: the
     // non-insured item has no row there.
     testsupport::StageStock(conn(), a, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));

@@ -81,8 +81,7 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
   };
   for (const ReRegistrationCase& k : cases) {
     SCOPED_TRACE(k.name);
-    conn().exec("DELETE FROM \"C2\"");
-    conn().exec("DELETE FROM \"C22\"");
+    deleteRegistered();
     testsupport::StageStock(conn(), a, goods::StockMove::Set(goods::Location::kPharmacy, *goods::ParseCount("10")));
     testsupport::StageStock(conn(), b, goods::StockMove::Set(goods::Location::kPharmacy, *goods::ParseCount("7.5")));
     setStockKeeping(k.keptAtRegistration);
@@ -204,6 +203,8 @@ TEST_P(PrescriptionEditTest, AReRegistrationKeepsTheSalesClaimAndTheDeletionFree
   conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = ?", {again});
   EXPECT_FALSE(claimed());
   EXPECT_EQ(rows("SALE_CLAIM"), 0);
+  // The sale deleted by those statements leaves the count it moved out of the stock.
+  testdb_->expectAuditFindings({QStringLiteral("D COD1 %1: SUPDRU (the moves of its documents and recorded changes) is 9, expected 10").arg(a)});
 }
 
 TEST_P(PrescriptionEditTest, EditLoadsTheLinesNumberedAndTheEditCopyAsRegistered) {
@@ -285,6 +286,8 @@ TEST_P(PrescriptionEditTest, AnOlderRowWithoutTheStockMarkFollowsTheOptionAsItSt
   setStockKeeping(false);
   ASSERT_TRUE(DeletePrescription(conn(), deletion(ReadPrescription(conn(), number))).done());
   EXPECT_EQ(stock(a), "8");
+  // The older row's move stays in the stock with its document gone and nothing recorded.
+  testdb_->expectAuditFindings({QStringLiteral("D COD1 %1: SUPDRU (the moves of its documents and recorded changes) is 8, expected 10").arg(a)});
 }
 
 // A failure after the first stock move leaves stock, header, lines, log and work rows as

@@ -622,9 +622,10 @@ TEST_P(NewPrescriptionScreen, ACustomerReturnTakesFromThePreviousSale) {
 // Goods without a price (approved and sale price 0 or empty) go into a prescription only
 // when the dispenser says so: the question names the item, and Enter answers «خير».
 TEST_P(NewPrescriptionScreen, GoodsWithoutAPriceAreSoldOnlyWhenTheDispenserSaysSo) {
-  db::InsertRow(conn(), "D",
-                {{"NAME1", "NOPRICE"}, {"COD5", "10040"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"},
-                 {"ARTICL", dispensing::kNonInsured}, {"SUPDRU", "50"}, {"SALE1", 0}, {"SALE", ""}});
+  testsupport::InsertGoods(conn(),
+                           {{"NAME1", "NOPRICE"}, {"COD5", "10040"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"},
+                            {"ARTICL", dispensing::kNonInsured}, {"SUPDRU", "50"}, {"SALE1", 0}, {"SALE", ""}},
+                           QStringLiteral("COD1"));
   const auto question = [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
