@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_templates.h"
 #include "dispensing/core/sale_claims.h"
@@ -108,6 +109,15 @@ std::vector<db::Migration> DispensingMigrations() {
       {"dispensing", 2,
        {"CREATE INDEX \"CKHARG_NUMEBE_NAME1\" ON \"CKHARG\" (\"NUMEBE\", \"NAME1\", \"COD1\", \"PRIMAR\")",
         "DROP INDEX \"CKHARG_NUMEBE\""}},
+      // The operator's whole display name on a work row, and a hospital patient's names as
+      // the stay keeps them.
+      db::WidenTextColumns("dispensing", 3,
+                           {{"C", "OPRATO", db::kOperatorNameWidth},
+                            {"AA", "OPRATO", db::kOperatorNameWidth},
+                            {"AA", "N", db::kStayTextWidth},
+                            {"AA", "NK", db::kStayTextWidth},
+                            {"AA", "P", db::kStayTextWidth},
+                            {"AA", "NB", db::kStayTextWidth}}),
   };
   // The line entry's templates.
   for (db::Migration& m : LineEntryMigrations()) all.push_back(std::move(m));
