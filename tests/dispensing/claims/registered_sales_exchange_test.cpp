@@ -23,6 +23,7 @@
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_schema.h"
 #include "tests/dispensing/claims/claims_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace registered_sales_exchange {
 
@@ -30,7 +31,7 @@ namespace px = dispensing::claims::paradox;
 
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 class RegisteredSalesExchange : public claimstest::ClaimsDb {
@@ -98,8 +99,8 @@ class RegisteredSalesExchange : public claimstest::ClaimsDb {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");
