@@ -109,21 +109,21 @@ std::vector<db::Migration> DispensingMigrations() {
       {"dispensing", 2,
        {"CREATE INDEX \"CKHARG_NUMEBE_NAME1\" ON \"CKHARG\" (\"NUMEBE\", \"NAME1\", \"COD1\", \"PRIMAR\")",
         "DROP INDEX \"CKHARG_NUMEBE\""}},
-      // The operator's whole display name on a work row, and a hospital patient's names as
-      // the stay keeps them.
-      db::WidenTextColumns("dispensing", 3,
-                           {{"C", "OPRATO", db::kOperatorNameWidth},
-                            {"AA", "OPRATO", db::kOperatorNameWidth},
-                            {"AA", "N", db::kStayTextWidth},
-                            {"AA", "NK", db::kStayTextWidth},
-                            {"AA", "P", db::kStayTextWidth},
-                            {"AA", "NB", db::kStayTextWidth}}),
   };
   // The line entry's templates.
   for (db::Migration& m : LineEntryMigrations()) all.push_back(std::move(m));
   // The operator's last hand-back of an insurer's prescription, with what the insurer
   // confirmed of its lines.
   for (db::Migration& m : HandBackRecordMigrations()) all.push_back(std::move(m));
+  // The operator's whole display name on a work row, and a hospital patient's names as
+  // the stay keeps them.
+  all.push_back(db::WidenTextColumns("dispensing", 4,
+                                     {{"C", "OPRATO", db::kOperatorNameWidth},
+                                      {"AA", "OPRATO", db::kOperatorNameWidth},
+                                      {"AA", "N", db::kStayTextWidth},
+                                      {"AA", "NK", db::kStayTextWidth},
+                                      {"AA", "P", db::kStayTextWidth},
+                                      {"AA", "NB", db::kStayTextWidth}}));
   return all;
 }
 
