@@ -48,11 +48,13 @@ class RegisteredSalesExchange : public claimstest::ClaimsDb {
         {FeeSetting::kOTC, "50000"},     {FeeSetting::kCAHGFN, "0"},   {FeeSetting::kB39, "0"}};
     for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
     ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), s), QString());
-    // The reception's tables, every column a text wide enough for what the program stores.
+    // The reception's tables, every column a text wide enough for what the program stores
+    // (the widest text a table's column takes, 255 letters: the patient's and the
+    // operator's names are longer than 60).
     for (const auto& [name, columns] : {std::pair{QStringLiteral("A1.DB"), dispensing::claims::ExchangeHeaderColumns()},
                                         std::pair{QStringLiteral("A2.DB"), dispensing::claims::ExchangeLineColumns()}}) {
       QList<px::Field> fields;
-      for (const QString& c : columns) fields.append({c, px::kAlpha, 60, 0});
+      for (const QString& c : columns) fields.append({c, px::kAlpha, 255, 0});
       QString error;
       ASSERT_TRUE(px::CreateTable(path(name), fields, 1256, 0, &error)) << error.toStdString();
     }
