@@ -203,7 +203,8 @@ void TForm5::buildHeader(QWidget* parent) {
   Edit58 = field("Edit58", common::FieldKind::Latin, 4);
   Button22 = MakeButton(Panel2, "Button22", QStringLiteral(":نام فروشنده"));
   Edit9 = field("Edit9", common::FieldKind::Persian, 12);
-  for (QLineEdit* e : {Edit10, Edit9}) e->setMaxLength(kMaxHeaderText);  // the ledger keeps them too
+  Edit10->setMaxLength(kMaxHeaderText);  // the ledger keeps it too
+  Edit9->setMaxLength(kMaxSupplierText);
   Edit18 = field("Edit18", common::FieldKind::Latin, 6);
   Edit18->setReadOnly(true);
   Edit8 = field("Edit8", common::FieldKind::Persian, 10);
@@ -213,7 +214,8 @@ void TForm5::buildHeader(QWidget* parent) {
   Edit12 = field("Edit12", common::FieldKind::Latin, 10);
   Edit26 = field("Edit26", common::FieldKind::Latin, 8);
   Edit27 = field("Edit27", common::FieldKind::Persian, 12);
-  for (QLineEdit* e : {Edit26, Edit27}) e->setMaxLength(kMaxHeaderText);
+  Edit26->setMaxLength(kMaxHeaderText);
+  Edit27->setMaxLength(kMaxSupplierText);
   Edit25 = field("Edit25", common::FieldKind::Persian, 10);
   Edit22 = field("Edit22", common::FieldKind::Latin, 8);
   Edit16 = field("Edit16", common::FieldKind::Latin, 10);

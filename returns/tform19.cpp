@@ -139,7 +139,8 @@ void TForm19::buildHeader() {
   buildStoredStampFields();
   Edit16->setMaxLength(10);
   // The supplier's ledger keeps the reference and the supplier's name as they are typed.
-  for (QLineEdit* e : {Edit10, Edit9, Edit26, Edit27}) e->setMaxLength(purchases::kMaxHeaderText);
+  for (QLineEdit* e : {Edit10, Edit26}) e->setMaxLength(purchases::kMaxHeaderText);
+  for (QLineEdit* e : {Edit9, Edit27}) e->setMaxLength(purchases::kMaxSupplierText);
   h->addWidget(Label(Panel2, QStringLiteral(":شماره فاکتور مرجع")));
   h->addWidget(Edit10);
   h->addWidget(Edit26);

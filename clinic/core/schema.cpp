@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 
@@ -115,7 +116,12 @@ std::vector<db::Migration> ClinicMigrations() {
   all << PersonnelSql();
   return {{kModule, 1, all, {}},
           db::WidenTextColumns(kModule, 2,
-                               {{"PPDARMANGAH", "paziresh", kAdmittedByWidth}, {"ZPPDARMANGAH", "paziresh", kAdmittedByWidth}})};
+                               {{"PPDARMANGAH", "paziresh", kAdmittedByWidth}, {"ZPPDARMANGAH", "paziresh", kAdmittedByWidth}}),
+          // The whole display name of the operator who deleted an admission or a fee.
+          db::WidenTextColumns(kModule, 3,
+                               {{"ZPPDARMANGAH", "OPERATOR", db::kOperatorNameWidth},
+                                {"ZPDARMANGAH", "OPERATORHAZF", db::kOperatorNameWidth},
+                                {"ZPDARMANGAH1", "OPERATORHAZF", db::kOperatorNameWidth}})};
 }
 
 void SeedClinicDemo(db::Connection& conn, const QString& today) {

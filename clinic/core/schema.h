@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "db/name_widths.h"
 #include "db/schema.h"
 
 namespace db {
@@ -36,7 +37,7 @@ std::vector<db::Migration> ClinicMigrations();
 // referral letters and the services documents): the receptionist's whole display name,
 // given name, a blank and family of the users' list (60 letters each), or a reception
 // physician's names.
-inline constexpr int kAdmittedByWidth = 200;
+inline constexpr int kAdmittedByWidth = db::kOperatorNameWidth;
 
 // The demonstration clinic: the quick code 24, work groups, two physicians (the first
 // shares its names with the demonstration manager, so that the desk finds them), a

@@ -4,6 +4,7 @@
 
 #include "clinic/core/schema.h"
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/tables.h"
 #include "db/text_fold.h"
 #include "db/transaction.h"
@@ -83,7 +84,12 @@ std::vector<db::Migration> ServicesMigrations() {
   return {{QString::fromLatin1(kServicesModule), 1, ServicesSql(), ArchiveIndexes},
           // Who admitted the patient, copied from the admission whole.
           db::WidenTextColumns(QString::fromLatin1(kServicesModule), 2,
-                               {{"PP2", "paziresh", kAdmittedByWidth}, {"PP", "paziresh", kAdmittedByWidth}})};
+                               {{"PP2", "paziresh", kAdmittedByWidth}, {"PP", "paziresh", kAdmittedByWidth}}),
+          // The operator's whole display name on the lines and the documents.
+          db::WidenTextColumns(QString::fromLatin1(kServicesModule), 3,
+                               {{"P", "OPRATO", db::kOperatorNameWidth},
+                                {"PP", "OPRATO", db::kOperatorNameWidth},
+                                {"PP2", "OPRATO", db::kOperatorNameWidth}})};
 }
 
 void SeedServicesDemo(db::Connection& conn, const QString& today, const QString& userFamily, const QString& userName) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_templates.h"
 #include "dispensing/core/sale_claims.h"
@@ -114,6 +115,15 @@ std::vector<db::Migration> DispensingMigrations() {
   // The operator's last hand-back of an insurer's prescription, with what the insurer
   // confirmed of its lines.
   for (db::Migration& m : HandBackRecordMigrations()) all.push_back(std::move(m));
+  // The operator's whole display name on a work row, and a hospital patient's names as
+  // the stay keeps them.
+  all.push_back(db::WidenTextColumns("dispensing", 4,
+                                     {{"C", "OPRATO", db::kOperatorNameWidth},
+                                      {"AA", "OPRATO", db::kOperatorNameWidth},
+                                      {"AA", "N", db::kStayTextWidth},
+                                      {"AA", "NK", db::kStayTextWidth},
+                                      {"AA", "P", db::kStayTextWidth},
+                                      {"AA", "NB", db::kStayTextWidth}}));
   return all;
 }
 

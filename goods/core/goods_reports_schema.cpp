@@ -1,5 +1,7 @@
 #include "goods/core/goods_reports_schema.h"
 
+#include "db/name_widths.h"
+
 namespace goods {
 
 std::vector<db::Migration> GoodsReportMigrations() {
@@ -31,6 +33,13 @@ std::vector<db::Migration> GoodsReportMigrations() {
         "CREATE TABLE \"momo\" (\"RID\" {ID}, \"Field1\" VARCHAR(50), \"Field2\" VARCHAR(50), \"Field3\" VARCHAR(50), "
         "\"Field4\" VARCHAR(50), \"Field5\" VARCHAR(50), \"Field6\" VARCHAR(50))"},
        {}},
+      // The whole display name of the operator a report was printed for.
+      db::WidenTextColumns(kReportsModule, 2,
+                           {{"DPRIN2", "OPRATO", db::kOperatorNameWidth},
+                            {"DPRIN3", "OPRATO", db::kOperatorNameWidth},
+                            {"DPRIN4", "OPRATO", db::kOperatorNameWidth},
+                            {"DPRIN5", "OPRATO", db::kOperatorNameWidth},
+                            {"DPRIN6", "OPRATO", db::kOperatorNameWidth}}),
   };
 }
 

@@ -1,6 +1,7 @@
 #include "goods/core/goods_schema.h"
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/text_fold.h"
 #include "goods/core/stock_changes.h"
 
@@ -319,6 +320,8 @@ std::vector<db::Migration> GoodsMigrations() {
       {"goods", 6, {}, indexGoodsCodes},
       // Every change of stock outside a document leaves a row here (goods/core/stock_changes.h).
       {"goods", 7, StockChangeTableSql(), {}},
+      // The whole display name of the operator whose print staging row it is.
+      db::WidenTextColumns("goods", 8, {{"APRIN2", "OPRATO", db::kOperatorNameWidth}}),
   };
 }
 

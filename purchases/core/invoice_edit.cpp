@@ -198,8 +198,7 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
     return r;
   };
   if (e.reference.trimmed().isEmpty() || e.supplier.trimmed().isEmpty()) return refuse(kNoHeaderMessage);
-  if (e.reference.size() > kMaxHeaderText || e.supplier.size() > kMaxHeaderText || e.notes.size() > kMaxNotes)
-    return refuse(kTooLongMessage);
+  if (!HeaderTextsFit(e.reference, e.supplier, e.notes)) return refuse(kTooLongMessage);
 
   db::Transaction tx(conn);
   StoredInvoice stored;

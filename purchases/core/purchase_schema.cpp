@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/name_widths.h"
 #include "purchases/core/purchase_texts.h"
 #include "goods/core/goods_deletion.h"
 
@@ -103,7 +104,10 @@ QStringList PrintStagingSql() {
 std::vector<db::Migration> PurchaseMigrations() {
   return {{"purchases", 1, TablesSql(), {}},
           {"purchases", 2, EditAndImportSql(), {}},
-          {"purchases", 3, PrintStagingSql(), {}}};
+          {"purchases", 3, PrintStagingSql(), {}},
+          // The operator's whole display name on the work lines and their edit copy.
+          db::WidenTextColumns("purchases", 4,
+                               {{"FA", "OPRATO", db::kOperatorNameWidth}, {"FAA", "OPRATO", db::kOperatorNameWidth}})};
 }
 
 }  // namespace purchases

@@ -45,7 +45,8 @@ inline const QString kLinesChangedMessage =
 inline const QString kBadInvoiceDateMessage = QStringLiteral("تاريخ فاکتور درست نيست.");
 inline const QString kNoHeaderMessage = QStringLiteral("شماره فاکتور مرجع و نام فروشنده را وارد کنيد.");
 inline const QString kTooLongMessage =
-    QStringLiteral("شماره فاکتور مرجع و نام فروشنده حداکثر 100 حرف و توضيحات حداکثر 2000 حرف دارد.");
+    QStringLiteral("شماره فاکتور مرجع حداکثر 100 حرف، نام فروشنده حداکثر %1 حرف و توضيحات حداکثر 2000 حرف دارد.")
+        .arg(accounts::kSupplierNameLength);
 inline const QString kDiscountTooLargeMessage = QStringLiteral("تخفيف از جمع بهاي کالا بيشتر است.");
 inline const QString kBadLineMessage = QStringLiteral("رديف %1 فاکتور تعداد يا محل تحويل درستي ندارد.");
 inline const QString kBadExpiryMessage = QStringLiteral("تاريخ انقضاء درست نيست.");

@@ -4,6 +4,7 @@
 
 #include "till/accounts/core/ledger.h"
 #include "common/core/shamsi_date.h"
+#include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/counters.h"
 #include "db/dialect.h"
@@ -145,6 +146,11 @@ QString KeyList(const std::vector<StoredLine>& lines) {
 
 using namespace detail;
 
+bool HeaderTextsFit(const QString& reference, const QString& supplier, const QString& notes) {
+  return db::TextLength(reference) <= kMaxHeaderText && db::TextLength(supplier) <= kMaxSupplierText &&
+         db::TextLength(notes) <= kMaxNotes;
+}
+
 void SetStockMovedHookForTesting(std::function<void(int)> hook) { StockMovedHook() = std::move(hook); }
 
 PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& typed, const goods::PriceLogStamp& stamp) {
@@ -163,7 +169,7 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& type
     r.message = kNoHeaderMessage;
     return r;
   }
-  if (h.reference.size() > kMaxHeaderText || h.supplier.size() > kMaxHeaderText || h.notes.size() > kMaxNotes) {
+  if (!HeaderTextsFit(h.reference, h.supplier, h.notes)) {
     r.status = PurchaseStatus::kTooLong;
     r.message = kTooLongMessage;
     return r;

@@ -5,6 +5,7 @@
 
 #include "common/core/money.h"
 #include "goods/core/price_log.h"
+#include "till/accounts/core/ledger.h"
 
 namespace db {
 class Connection;
@@ -19,9 +20,15 @@ class Connection;
 // work rows go.  All of it in one database transaction or not at all.
 namespace purchases {
 
-// The longest reference number and supplier name (the ledger keeps them too), and notes.
+// The longest reference number (the ledger keeps it too) and notes; a supplier's name is as
+// long as the supplier list takes one, and every document and the ledger keep it whole.
 inline constexpr int kMaxHeaderText = 100;
+inline constexpr int kMaxSupplierText = accounts::kSupplierNameLength;
 inline constexpr int kMaxNotes = 2000;
+
+// Whether a purchase's or a supplier return's reference, supplier and notes are within
+// the lengths above.
+bool HeaderTextsFit(const QString& reference, const QString& supplier, const QString& notes);
 
 struct PurchaseHeader {
   qint64 operatorId = -1;   // the owner of the work rows ("OPRUID")

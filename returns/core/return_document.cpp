@@ -130,8 +130,7 @@ ReturnHeader Stored(ReturnHeader h) {
 // What needs no database: real dates and texts that fit.
 std::optional<ReturnResult> CheckHeader(const ReturnHeader& h) {
   // The ledger keeps the reference and the supplier as the purchase invoices do.
-  if (h.reference.size() > purchases::kMaxHeaderText || h.supplier.size() > purchases::kMaxHeaderText ||
-      h.remarks.size() > purchases::kMaxNotes)
+  if (!purchases::HeaderTextsFit(h.reference, h.supplier, h.remarks))
     return Refusal(ReturnStatus::kTooLong, purchases::kTooLongMessage);
   if (!common::IsValidShamsiDate(h.date)) return Refusal(ReturnStatus::kBadDate, kBadDateMessage);
   if (h.supplier.isEmpty()) return Refusal(ReturnStatus::kNoSupplier, kNoSupplierMessage);

@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "tests/support/registered_day.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -100,6 +101,23 @@ class CopiedNamesTest : public testsupport::DatabaseTest {
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     return !caption.isEmpty() && !caption.contains(latin);
   }
+  // Walks every column of a display name, in whatever table, expecting each as wide as the
+  // widest display name in the widths the program checks and, on PostgreSQL, in the table
+  // itself; returns how many it walked.
+  int walkDisplayNameColumns() {
+    QStringList names;
+    for (const char* n : app::OperatorNameColumns()) names << QString::fromLatin1(n).toUpper();
+    int walked = 0;
+    for (const auto& [c, physical] : allColumns()) {
+      if (!names.contains(c.column.toUpper())) continue;
+      ++walked;
+      const int known = db::ColumnWidth(c.table, c.column);
+      const std::string where = (c.table + '.' + c.column).toStdString();
+      EXPECT_TRUE(known == 0 || known >= app::kDisplayNameWidth) << where << " is " << known;
+      EXPECT_TRUE(physical == 0 || physical >= app::kDisplayNameWidth) << where << " is " << physical << " in the table";
+    }
+    return walked;
+  }
   int width(const char* table, const char* column) { return db::ColumnWidth(QLatin1String(table), QLatin1String(column)); }
   int displayNameWidth() { return width("u", "family") + 1 + width("u", "name"); }
 };
@@ -109,18 +127,7 @@ class CopiedNamesTest : public testsupport::DatabaseTest {
 // PostgreSQL, in the table itself.
 TEST_P(CopiedNamesTest, EveryColumnOfADisplayNameHoldsTheWidestOne) {
   ASSERT_EQ(displayNameWidth(), app::kDisplayNameWidth);
-  QStringList names;
-  for (const char* n : app::OperatorNameColumns()) names << QString::fromLatin1(n).toUpper();
-  int walked = 0;
-  for (const auto& [c, physical] : allColumns()) {
-    if (!names.contains(c.column.toUpper())) continue;
-    ++walked;
-    const int known = db::ColumnWidth(c.table, c.column);
-    const std::string where = (c.table + '.' + c.column).toStdString();
-    EXPECT_TRUE(known == 0 || known >= app::kDisplayNameWidth) << where << " is " << known;
-    EXPECT_TRUE(physical == 0 || physical >= app::kDisplayNameWidth) << where << " is " << physical << " in the table";
-  }
-  EXPECT_GT(walked, 60) << "the walk found the operator columns";
+  EXPECT_GT(walkDisplayNameColumns(), 60) << "the walk found the operator columns";
 }
 
 // Each copy, as the program makes it: the source's full width stored in the document's
@@ -188,5 +195,19 @@ TEST_P(CopiedNamesTest, EachCopyStoresItsSourcesFullWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CopiedNamesTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// A database of some modules only, as a site without the others has it (the registered
+// day's: goods, dispensing, purchases, the till, the ledger, the hospital and the clinic):
+// each module's own steps make its columns of a display name hold the widest one.
+class ModulesOwnNamesTest : public CopiedNamesTest {
+ protected:
+  std::vector<db::Migration> migrations() const override { return testsupport::RegisteredDayMigrations(); }
+};
+
+TEST_P(ModulesOwnNamesTest, EachModuleWidensItsOwnColumnsOfADisplayName) {
+  EXPECT_GT(walkDisplayNameColumns(), 20) << "the walk found the operator columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModulesOwnNamesTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

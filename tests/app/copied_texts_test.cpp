@@ -26,14 +26,14 @@ TEST_P(CopiedTextsTest, EachCopysSourceStopsWithinItsTargetsWidth) {
     int targetWidth;
   } copies[] = {
       {"the supplier list (FROSHA.FROSHA) -> the purchase's supplier field", accounts::kSupplierNameLength,
-       purchases::kMaxHeaderText},
-      {"the purchase's supplier field -> the ledger's party (HESAAB.NUMEFR)", purchases::kMaxHeaderText, ledgerParty},
-      {"the purchase's supplier field -> the purchase's header (FA2.NUMEFR)", purchases::kMaxHeaderText,
+       purchases::kMaxSupplierText},
+      {"the purchase's supplier field -> the ledger's party (HESAAB.NUMEFR)", purchases::kMaxSupplierText, ledgerParty},
+      {"the purchase's supplier field -> the purchase's header (FA2.NUMEFR)", purchases::kMaxSupplierText,
        db::ColumnWidth(QStringLiteral("FA2"), QStringLiteral("NUMEFR"))},
       {"the supplier list (FROSHA.FROSHA) -> the return's supplier field", accounts::kSupplierNameLength,
-       purchases::kMaxHeaderText},
-      {"the return's supplier field -> the ledger's party (HESAAB.NUMEFR)", purchases::kMaxHeaderText, ledgerParty},
-      {"the return's supplier field -> the return's header (BA2.NUMEFR)", purchases::kMaxHeaderText,
+       purchases::kMaxSupplierText},
+      {"the return's supplier field -> the ledger's party (HESAAB.NUMEFR)", purchases::kMaxSupplierText, ledgerParty},
+      {"the return's supplier field -> the return's header (BA2.NUMEFR)", purchases::kMaxSupplierText,
        db::ColumnWidth(QStringLiteral("BA2"), QStringLiteral("NUMEFR"))},
       {"the supplier list's name -> its own column (FROSHA.FROSHA)", accounts::kSupplierNameLength,
        db::ColumnWidth(QStringLiteral("FROSHA"), QStringLiteral("FROSHA"))},
@@ -42,6 +42,8 @@ TEST_P(CopiedTextsTest, EachCopysSourceStopsWithinItsTargetsWidth) {
     ASSERT_GT(c.targetWidth, 0) << c.copy << ": the target's width is known";
     EXPECT_LE(c.sourceLimit, c.targetWidth) << c.copy;
   }
+  // No check refuses a name the supplier list keeps: the list takes its column's whole width.
+  EXPECT_EQ(accounts::kSupplierNameLength, db::ColumnWidth(QStringLiteral("FROSHA"), QStringLiteral("FROSHA")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CopiedTextsTest, testsupport::AllBackends(), testsupport::BackendName);

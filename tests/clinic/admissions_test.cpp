@@ -101,8 +101,8 @@ TEST_P(Admissions, TheAdmissionAndItsFeeRowAreWrittenTogether) {
   EXPECT_EQ(f.documentTotal, 250000);
   EXPECT_EQ(f.workGroup, "پزشک عمومي");
   EXPECT_EQ(f.time, "09:15:30");
-  EXPECT_EQ(f.operatorFirst, "مريم");
-  EXPECT_EQ(f.operatorFamily, "احمدي");
+  EXPECT_EQ(f.operatorFirst, testsupport::kLongOperatorGiven);
+  EXPECT_EQ(f.operatorFamily, testsupport::kLongOperatorFamily);
   EXPECT_EQ(f.delivered, "-");  // the received mark can be set
 }
 

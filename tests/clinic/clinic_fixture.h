@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace clinictest {
@@ -46,9 +47,9 @@ class ClinicTest : public testsupport::DatabaseTest {
     d.notes = QStringLiteral("سرفه");
     d.date = kToday;
     d.time = QStringLiteral("09:15:30");
-    d.admittedBy = QStringLiteral("مريم احمدي");
-    d.operatorFirst = QStringLiteral("مريم");
-    d.operatorFamily = QStringLiteral("احمدي");
+    d.admittedBy = testsupport::kLongOperatorName;
+    d.operatorFirst = testsupport::kLongOperatorGiven;
+    d.operatorFamily = testsupport::kLongOperatorFamily;
     return d;
   }
 

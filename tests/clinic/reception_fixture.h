@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
 
@@ -28,7 +29,7 @@ class ReceptionFixture : public DatabaseTest, protected ScreenDriver {
     if (IsSkipped()) return;
     clinic::SeedClinicDemo(conn(), kToday);
     const QVariant id = db::InsertRow(conn(), "u",
-                                      {{"family", QStringLiteral("مريم")}, {"name", QStringLiteral("احمدي")},
+                                      {{"family", kLongOperatorGiven}, {"name", kLongOperatorFamily},
                                        {"username", QStringLiteral("maryam")}, {"user_type", QStringLiteral("2")}},
                                       "id");
     common::SessionState& s = common::Session();

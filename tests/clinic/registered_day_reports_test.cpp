@@ -92,8 +92,8 @@ TEST_P(RegisteredDayClinicReports, EveryReportChoicePrintsTheDay) {
     const printing::ReportLayout* layout = printing::Reports().find(choice->layout);
     ASSERT_NE(layout, nullptr);
     printing::ReportRequest req;
-    req.header(QStringLiteral("PPRIN1"), clinic::ReceptionReportHeader(QStringLiteral("داروخانه شفا"), day.date,
-                                                                       day.date, day.date, QStringLiteral("مريم احمدي")))
+    req.header(QStringLiteral("PPRIN1"), clinic::ReceptionReportHeader(testsupport::kDayPharmacyName, day.date,
+                                                                       day.date, day.date, testsupport::kDayOperatorName))
         .data(choice->dataset, &rows)
         .connection(&conn());
     const printing::ReportDocument doc =

@@ -26,13 +26,14 @@
 #include "printing/report_layout.h"
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace registered_pharmacy_costs {
 
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 class RegisteredPharmacyCosts : public testsupport::DatabaseTest {
@@ -92,8 +93,8 @@ class RegisteredPharmacyCosts : public testsupport::DatabaseTest {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

@@ -89,7 +89,7 @@ TEST_P(ReceptionHandOverTest, TheTriageTakesThePatientBeingTypedWithTheSexOnlyAs
     EXPECT_EQ(handed->family, "حسيني");
     EXPECT_EQ(handed->relation, "فرزند");
     EXPECT_EQ(handed->age, "30");
-    EXPECT_EQ(handed->operatorText, "مريم احمدي");
+    EXPECT_EQ(handed->operatorText, testsupport::kLongOperatorName);
     EXPECT_EQ(handed->sex, c.sex);
   }
   // Not the current admission of the day list, which is someone else.

@@ -83,7 +83,7 @@ class ReceptionScreenTest : public testsupport::ReceptionFixture {
 TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithItsFeeRow) {
   EXPECT_TRUE(focusIn(form->Edit1));
   EXPECT_EQ(form->Edit2->text(), kToday);
-  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+  EXPECT_EQ(form->Edit12->text(), testsupport::kLongOperatorName);
   EXPECT_EQ(form->Edit26->text(), "2");  // the demonstration's admissions of today
   typePatient();
   EXPECT_EQ(form->Edit8->text(), "فرزند");
@@ -96,7 +96,7 @@ TEST_P(ReceptionScreenTest, APatientTypedAndAdmittedGetsTheNextQueueNumberWithIt
   EXPECT_EQ(field("SELECT \"NUMBERPZ\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toInt(), 1);
   EXPECT_EQ(field("SELECT \"VISITSHOD1\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "-");
   EXPECT_EQ(field("SELECT \"RILATION\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "فرزند");
-  EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "مريم احمدي");
+  EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), testsupport::kLongOperatorName);
   const qint64 key1 = field("SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toLongLong();
   ASSERT_EQ(rows("PDARMANGAH", "\"PRIMAR\" = ?", {key1}), 1);
   EXPECT_EQ(field("SELECT \"TAVIL\" FROM \"PDARMANGAH\" WHERE \"PRIMAR\" = ?", {key1}).toString(), "-");
@@ -199,7 +199,7 @@ TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
   type("999");
   EXPECT_TRUE(form->Edit12->text().isEmpty());
   key(Qt::Key_Return);
-  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+  EXPECT_EQ(form->Edit12->text(), testsupport::kLongOperatorName);
   key(Qt::Key_F5);
   ASSERT_TRUE(form->Edit25->isVisible());
   type("102");
@@ -213,7 +213,7 @@ TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
   EXPECT_EQ(form->Edit12->text(), "رضايي علي");
   key(Qt::Key_F1);
   EXPECT_EQ(field("SELECT \"paziresh\" FROM \"PPDARMANGAH\" WHERE " + ofDemoPhysician()).toString(), "رضايي علي");
-  EXPECT_EQ(form->Edit12->text(), "مريم احمدي");
+  EXPECT_EQ(form->Edit12->text(), testsupport::kLongOperatorName);
 }
 
 // Deleting and correcting open exactly while the working date is typed beside them; the

@@ -46,6 +46,7 @@
 #include "returns/core/return_document.h"
 #include "returns/core/return_lines.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
 #include "transfers/core/transfer_lines.h"
@@ -60,10 +61,10 @@ using dispensing::header::RegistrationHeader;
 const QString kDay = QStringLiteral("1403/08/20");
 const QString kPharmacy = QStringLiteral("داروخانه");
 const QString kStore1 = QStringLiteral("انبار1");
-const QString kSupplier = QStringLiteral("پخش البرز");
+const QString kSupplier = testsupport::kLongSupplierName;
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 Quantity Q(const char* text) { return *Quantity::ParseStored(QString::fromUtf8(text)); }
@@ -169,8 +170,8 @@ class RegisteredDocumentsReports : public testsupport::DatabaseTest {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

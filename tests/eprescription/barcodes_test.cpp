@@ -7,7 +7,7 @@ namespace {
 
 class SocialSecurityBarcodes : public SocialSecurityDb {
  protected:
-  ss::InquiryResult inquire(const QString& typed, const ss::Owner& o = {7, QStringLiteral("مينا کريمي")}) {
+  ss::InquiryResult inquire(const QString& typed, const ss::Owner& o = {7, testsupport::kLongOperatorName}) {
     return ss::InquireBarcode(conn(), sim, token(), {}, o, {42, QStringLiteral(" 10038 ")}, kHead, typed, " 2 ");
   }
   // Registers request "R-1" of kHead with the given pack-code rows saved with it.

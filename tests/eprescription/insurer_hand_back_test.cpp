@@ -48,6 +48,7 @@
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -184,8 +185,8 @@ class InsurerHandBackDb : public testsupport::DatabaseTest {
   }
   QStringList sales() { return table("SELECT \"COD1\", \"DOZ1\", \"FORM1\", \"OPRUID\" FROM \"C\" ORDER BY \"RID\"", 4); }
 
-  ins::Owner alice{7, QStringLiteral("مينا کريمي")};
-  ins::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
+  ins::Owner alice{7, testsupport::kLongOperatorName};
+  ins::Owner bob{8, testsupport::kLongOperatorName};  // the same display name, another user
 };
 
 TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {

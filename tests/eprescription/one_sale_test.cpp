@@ -50,6 +50,7 @@
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -142,7 +143,7 @@ class OneSale : public testsupport::DatabaseTest {
     std::unique_ptr<db::Connection> cn;
     RegistrationResult result;
   };
-  Counter counters[2] = {{{7, QStringLiteral("مينا کريمي")}, nullptr, {}}, {{8, QStringLiteral("رضا احمدي")}, nullptr, {}}};
+  Counter counters[2] = {{{7, testsupport::kLongOperatorName}, nullptr, {}}, {{8, QStringLiteral("رضا احمدي")}, nullptr, {}}};
 
   // The counter's sale line of the prescription's drug, entered before the hand-back
   // (which writes the prescription's identifier onto it).
@@ -1000,7 +1001,7 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   EXPECT_EQ(hi::SalesOfDelivery(*cn, row), (std::vector<qint64>{11, 14}));
 
   // A third sale of it, handed back now, is refused with the first sale's number.
-  Counter third{{7, QStringLiteral("مينا کريمي")}, std::move(cn), {}};
+  Counter third{{7, testsupport::kLongOperatorName}, std::move(cn), {}};
   cn = nullptr;
   ASSERT_EQ(storeFees(*third.cn), QString());
   testsupport::InsertGoods(*third.cn, {{"COD1", drug}, {"NAME1", "AMOXI"}, {"SUPDRU", "5"}, {"GROHKA", QStringLiteral("دارو")}});

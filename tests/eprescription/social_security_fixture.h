@@ -18,6 +18,7 @@
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/core/work_lines.h"
 #include "goods/core/goods_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace sstest {
@@ -96,8 +97,8 @@ class SocialSecurityDb : public testsupport::DatabaseTest {
     return ss::FetchByTrackingCode(on ? *on : conn(), sim, token(), {}, o, national, tracking);
   }
 
-  ss::Owner alice{7, QStringLiteral("مينا کريمي")};
-  ss::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
+  ss::Owner alice{7, testsupport::kLongOperatorName};
+  ss::Owner bob{8, testsupport::kLongOperatorName};  // the same display name, another user
   ss::Simulator sim;
 
  private:

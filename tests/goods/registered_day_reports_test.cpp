@@ -38,7 +38,7 @@ class RegisteredDayGoods : public testsupport::RegisteredDayTest {
     return goods::CheckPeriod(QStringLiteral("1404/02/01"), QStringLiteral("1404/02/31"));
   }
   goods::ReportStamp stamp() {
-    return {testsupport::kDayOperator, testsupport::kDayOperatorName, day.date, QStringLiteral("داروخانه")};
+    return {testsupport::kDayOperator, testsupport::kDayOperatorName, day.date, testsupport::kDayPharmacyName};
   }
 
   // The stock control of the month as its window lists it: a line per row shown, then

@@ -72,7 +72,7 @@ TEST_P(RegisteredReturns, FeesSellersAndTurnoverAreNetOfTheReturn) {
 
   // The turnover (Shift+F2): the goods bought, then the goods sold but not bought; the
   // header's fees net of the return.
-  const goods::ReportStamp stamp{7, QStringLiteral("رضا کريمي"), kDay, QStringLiteral("داروخانه")};
+  const goods::ReportStamp stamp{7, QStringLiteral("رضا کريمي"), kDay, testsupport::kLongPharmacyName};
   goods::BuildTurnover(conn(), period(), stamp);
   db::Dataset ds(&conn());
   ds.setSql(goods::TurnoverRowsSql());

@@ -19,12 +19,13 @@
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/sales_figures.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace registered_sales_figures {
 
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 class RegisteredSalesFigures : public testsupport::DatabaseTest {
@@ -83,8 +84,8 @@ class RegisteredSalesFigures : public testsupport::DatabaseTest {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

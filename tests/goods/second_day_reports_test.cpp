@@ -77,7 +77,7 @@ TEST_P(SecondDayGoods, TheStockControlsProfitIsNetOfThePartialReturn) {
 // (15 − 4 = 11) before the three stored units come back (14).
 TEST_P(SecondDayGoods, TheStockCardLabelsEveryReturnAsOne) {
   const goods::ReportStamp stamp{testsupport::kDayOperator, testsupport::kDayOperatorName, next.date,
-                                 QStringLiteral("داروخانه")};
+                                 testsupport::kDayPharmacyName};
   const QStringList printed = testsupport::PrintedStockCard(conn(), next.cefixime, month(), stamp);
   const QStringList expected = {
       "layout D1/B-EN1",

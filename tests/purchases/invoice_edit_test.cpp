@@ -17,8 +17,8 @@ namespace {
 
 using namespace purchases;
 
-const goods::PriceLogStamp kStamp{QStringLiteral("1403/08/20"), QStringLiteral("10:15:00"), QStringLiteral("کريمي رضا"), 7};
-const QString kSupplier = QStringLiteral("پخش البرز");
+const goods::PriceLogStamp kStamp{QStringLiteral("1403/08/20"), QStringLiteral("10:15:00"), testsupport::kLongOperatorName, 7};
+const QString kSupplier = testsupport::kLongSupplierName;
 
 struct Line {
   int item;  // index into the fixture's goods
@@ -187,7 +187,7 @@ TEST_P(InvoiceEditTest, ReRegistrationCorrectsOnlyItsUnsettledLedgerEntry) {
   };
   EXPECT_EQ(entry(1001, accounts::entry_kind::kPurchase), QStringLiteral("900,900,0,پخش رازي,R-99"));
   EXPECT_EQ(entry(10001, accounts::entry_kind::kPurchase), QStringLiteral("555,555,0,ديگري,X"));
-  EXPECT_EQ(entry(1001, accounts::entry_kind::kPurchaseReturn), QStringLiteral("444,0,444,پخش البرز,R-55"));
+  EXPECT_EQ(entry(1001, accounts::entry_kind::kPurchaseReturn), QStringLiteral("444,0,444,%1,R-55").arg(kSupplier));
 
   conn().exec(QStringLiteral("UPDATE \"HESAAB\" SET \"SABT\" = ? WHERE \"SHOMAR\" = 1001 AND \"NOEFAC\" = ?"),
               {accounts::kSettled, accounts::entry_kind::kPurchase});

@@ -12,11 +12,12 @@
 #include "goods/core/stock.h"
 #include "purchases/core/purchase_lines.h"
 #include "purchases/core/purchase_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace purchasetest {
 
-inline const QString kOperator = QStringLiteral("رضا کريمي");
+inline const QString kOperator = testsupport::kLongOperatorName;
 inline const QString kNonInsured = QStringLiteral("غيربيمه اي");
 
 class PurchaseDb : public testsupport::DatabaseTest {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace purchases;
 
-const goods::PriceLogStamp kStamp{QStringLiteral("1403/08/20"), QStringLiteral("10:15:00"), QStringLiteral("کريمي رضا"), 7};
+const goods::PriceLogStamp kStamp{QStringLiteral("1403/08/20"), QStringLiteral("10:15:00"), testsupport::kLongOperatorName, 7};
 
 class PurchaseRegistrationTest : public purchasetest::PurchaseDb {
  protected:
@@ -30,7 +30,7 @@ class PurchaseRegistrationTest : public purchasetest::PurchaseDb {
     h.operatorId = ownerId;
     h.operatorName = purchasetest::kOperator;
     h.reference = QStringLiteral("R-55");
-    h.supplier = QStringLiteral("پخش البرز");
+    h.supplier = testsupport::kLongSupplierName;
     h.date = QStringLiteral("1403/08/20");
     h.time = QStringLiteral("10:15:00");
     return h;
@@ -96,7 +96,7 @@ TEST_P(PurchaseRegistrationTest, RegistersHeaderLinesStockPricesAndLedger) {
   ASSERT_TRUE(head.next());
   QStringList got;
   for (int i = 0; i < 13; ++i) got << head.value(i).toString();
-  EXPECT_EQ(got, (QStringList{"121", "121", "R-55", QStringLiteral("پخش البرز"), purchasetest::kOperator, "14030820",
+  EXPECT_EQ(got, (QStringList{"121", "121", "R-55", testsupport::kLongSupplierName, purchasetest::kOperator, "14030820",
                               "808", "100", "7", "5", "720", QStringLiteral("تحويل فوري"), kNotEdited}));
 
   db::Query lines(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYTOT\", \"SALEUNI\", "
@@ -111,7 +111,7 @@ TEST_P(PurchaseRegistrationTest, RegistersHeaderLinesStockPricesAndLedger) {
       row << (i == 3 ? Quantity::FromVariant(lines.value(i))->toString() : lines.value(i).toString());
     rowsGot << row.join(',');
   }
-  const QString supplier = QStringLiteral("پخش البرز"), date = QStringLiteral("1403/08/20");
+  const QString supplier = testsupport::kLongSupplierName, date = QStringLiteral("1403/08/20");
   const QString store2 = QStringLiteral("انبار2"), pharmacy = QStringLiteral("داروخانه");
   // The second line of AMOXI starts where the first left the goods row.
   EXPECT_EQ(rowsGot, (QStringList{
@@ -167,7 +167,7 @@ TEST_P(PurchaseRegistrationTest, RefusalsChangeNothing) {
       {"discount", [](PurchaseHeader& h) { h.discount = 201; }, PurchaseStatus::kDiscountTooLarge},
       {"long reference", [](PurchaseHeader& h) { h.reference = QString(kMaxHeaderText + 1, QChar(0x0631)); },
        PurchaseStatus::kTooLong},
-      {"long supplier", [](PurchaseHeader& h) { h.supplier = QString(kMaxHeaderText + 1, QChar(0x067E)); },
+      {"long supplier", [](PurchaseHeader& h) { h.supplier = QString(kMaxSupplierText + 1, QChar(0x067E)); },
        PurchaseStatus::kTooLong},
       {"long notes", [](PurchaseHeader& h) { h.notes = QString(kMaxNotes + 1, QLatin1Char('n')); }, PurchaseStatus::kTooLong},
   };

@@ -17,6 +17,7 @@
 #include "returns/core/return_lines.h"
 #include "returns/core/return_schema.h"
 #include "tests/support/goods_rows.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 #include "till/accounts/core/ledger.h"
 
@@ -26,7 +27,7 @@ inline const QString kStore1 = QStringLiteral("انبار1");
 inline const QString kStore2 = QStringLiteral("انبار2");
 inline const QString kPharmacy = QStringLiteral("داروخانه");
 inline const QString kToday = QStringLiteral("1403/05/10");
-inline const QString kSupplier = QStringLiteral("پخش البرز");
+inline const QString kSupplier = testsupport::kLongSupplierName;
 
 class ReturnDb : public testsupport::DatabaseTest {
  protected:

@@ -66,7 +66,7 @@ void Book(db::Connection& conn, qint64 prescription, const QString& time, bool b
       conn.scalar(QStringLiteral("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {prescription}).toString();
   const std::optional<till::TillRow> row = till::FindTillRowByNumber(conn, kDay, number);
   ASSERT_TRUE(row.has_value()) << "till row of " << prescription;
-  const till::TillStamp stamp{kDay, time, QStringLiteral("مريم"), QStringLiteral("احمدي"), kDayCashier};
+  const till::TillStamp stamp{kDay, time, kLongOperatorGiven, kLongOperatorFamily, kDayCashier};
   const till::BookingResult r = byCard ? till::BookNonCash(conn, *row, stamp) : till::BookReceived(conn, *row, stamp);
   EXPECT_TRUE(r.booked()) << r.message.toStdString();
 }
@@ -93,9 +93,9 @@ qint64 AdmitToClinic(db::Connection& conn) {
   d.notes = QStringLiteral("سرفه");
   d.date = kDay;
   d.time = QStringLiteral("15:00:00");
-  d.admittedBy = QStringLiteral("مريم احمدي");
-  d.operatorFirst = QStringLiteral("مريم");
-  d.operatorFamily = QStringLiteral("احمدي");
+  d.admittedBy = kDayOperatorName;
+  d.operatorFirst = kLongOperatorGiven;
+  d.operatorFamily = kLongOperatorFamily;
   const clinic::RegistrationResult r = clinic::RegisterAdmission(conn, d);
   EXPECT_TRUE(r.ok()) << r.field.toStdString() << " " << r.message.toStdString();
   return r.key;
@@ -135,8 +135,8 @@ RegisteredDay RegisterDay(db::Connection& first, db::Connection& second) {
 
   db::InsertRow(first, QStringLiteral("ATAKHT"), {{"A1", "1"}, {"A2", "-"}});
   hospital::AdmissionDraft a;
-  a.nk = QStringLiteral("احمدي");
-  a.n = QStringLiteral("علي");
+  a.nk = kLongPatientFamily;
+  a.n = kLongPatientGiven;
   a.p = QStringLiteral("7001");
   a.nb = QStringLiteral("تامين اجتماعي");
   a.b = kDayWard;

@@ -25,19 +25,20 @@
 // 4. Customer return «مرجوعي100», 11:00, workstation 2 (operator 8):
 //      ACETAMINOPHEN 1 × 200,000 = 200,000
 //    fee 10 % = 20,000, total and payable (paid back) 220,000.
-// 5. The till, cashier 9: the cash sale received in cash (12:00), the insured sale paid
+// 5. The till, cashier 9 (kLongOperatorGiven kLongOperatorFamily): the cash sale received in cash (12:00), the insured sale paid
 //    by card (12:01), the return paid back in cash (12:02).  Cash taken in:
 //    460,000 − 220,000 = 240,000; by card 70,000.
-// 6. Hospital: patient «علي احمدي», record 7001, insurer «تامين اجتماعي», admitted to
+// 6. Hospital: patient kLongPatientGiven kLongPatientFamily, record 7001, insurer «تامين اجتماعي», admitted to
 //    «بخش داخلي» bed 12 on 1404/02/08.  From the main pharmacy, at the approved prices:
 //      ward sheet, 13:00:   ACETAMINOPHEN 3 × 200,000 = 600,000; AMOXICILLIN 2 × 50,000
 //                           = 100,000; goods 700,000, fee 12,000 (the settings hold no
 //                           day hours, so the night fee "1BESHT"), payable 712,000;
 //      return sheet, 14:00: ACETAMINOPHEN 1 × 200,000 = 200,000, no fee, payable 200,000.
 // 7. Clinic: one admission of the day, 15:00, patient «سارا کريمي» (insurer «شرکت نفت»)
-//    to the physician «مريم احمدي», amount and tariff 100,000.
-// The three prescriptions' patient is «علي رضايي», physician «دکتر علي رضايي»; every
-// document is written by operator «رضا کريمي».
+//    to the physician «مريم احمدي», amount and tariff 100,000, admitted by kLongOperatorName.
+// The three prescriptions' patient is kLongPatientGiven kLongPatientFamily, physician
+// «دکتر علي رضايي»; every document is written by operator kLongOperatorName, the purchase
+// bought from kLongSupplierName (long_names.h: the longest names the program accepts).
 //
 // Stock of the pharmacy at the end of the day:
 //   ACETAMINOPHEN 12 − 2 − 1 + 1 − 3 + 1 = 8;  AMOXICILLIN 10 − 1 − 2 = 7.
@@ -53,6 +54,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "hospital/sheet/core/registration.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace db {
@@ -81,7 +83,9 @@ struct RegisteredDay {
 inline constexpr qint64 kDayOperator = 7;        // workstation 1
 inline constexpr qint64 kDaySecondOperator = 8;  // workstation 2
 inline constexpr qint64 kDayCashier = 9;
-inline const QString kDayOperatorName = QStringLiteral("رضا کريمي");
+inline const QString kDayOperatorName = kLongOperatorName;
+// The pharmacy's name the reports of the day print in their headers.
+inline const QString kDayPharmacyName = kLongPharmacyName;
 inline const QString kDayWard = QStringLiteral("بخش داخلي");
 
 // The tables of every module the day touches: goods and their reports, dispensing,

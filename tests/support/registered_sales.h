@@ -26,10 +26,13 @@
 #include "goods/core/goods_schema.h"
 #include "purchases/core/purchase_lines.h"
 #include "purchases/core/registration.h"
+#include "tests/support/long_names.h"
 
 namespace testsupport {
 
-inline const QString kSalesOperator = QStringLiteral("رضا کريمي");
+// The operator, the patient and the supplier of every document registered here carry the
+// longest names the program accepts (long_names.h).
+inline const QString kSalesOperator = kLongOperatorName;
 
 // The fee settings a pharmacy keeps (the technical fees of insured and free sales).
 inline void StoreUsualFeeSettings(db::Connection& conn) {
@@ -108,8 +111,8 @@ inline qint64 RegisterSale(db::Connection& conn, const Sale& sale) {
   h.saleType = sale.saleType;
   h.feePayer = dispensing::header::payer::kInsured;
   h.insuredPercent = insured ? QStringLiteral("30") : QStringLiteral("100");
-  h.firstName = QStringLiteral("علي");
-  h.familyName = QStringLiteral("رضايي");
+  h.firstName = kLongPatientGiven;
+  h.familyName = kLongPatientFamily;
   h.serialNumber = QStringLiteral("0012345679");
   h.pageNumber = QStringLiteral("3");
   h.visitDate = sale.date;
@@ -156,7 +159,7 @@ inline void RegisterPurchase(db::Connection& conn, const QString& date, const st
   h.operatorId = owner;
   h.operatorName = kSalesOperator;
   h.reference = reference;
-  h.supplier = QStringLiteral("پخش البرز");
+  h.supplier = kLongSupplierName;
   h.date = date;
   h.time = QStringLiteral("09:00:00");
   const purchases::PurchaseResult r = purchases::RegisterPurchase(conn, h);

@@ -61,7 +61,7 @@ void BookInCash(db::Connection& conn, qint64 prescription, const QString& time) 
   const std::optional<till::TillRow> row = till::FindTillRowByNumber(conn, kDay, number);
   ASSERT_TRUE(row.has_value()) << "till row of " << prescription;
   const till::BookingResult r =
-      till::BookReceived(conn, *row, {kDay, time, QStringLiteral("مريم"), QStringLiteral("احمدي"), kDayCashier});
+      till::BookReceived(conn, *row, {kDay, time, kLongOperatorGiven, kLongOperatorFamily, kDayCashier});
   EXPECT_TRUE(r.booked()) << r.message.toStdString();
 }
 

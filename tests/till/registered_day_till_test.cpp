@@ -50,8 +50,8 @@ class RegisteredDayTill : public testsupport::RegisteredDayTest {
     q.datesOnly = everyCashier;
     if (!everyCashier) {
       q.cashierId = testsupport::kDayCashier;
-      q.cashierName = QStringLiteral("مريم");
-      q.cashierFamily = QStringLiteral("احمدي");
+      q.cashierName = testsupport::kLongOperatorGiven;
+      q.cashierFamily = testsupport::kLongOperatorFamily;
     }
     if (const QString refusal = till::CheckTillReport(q); !refusal.isEmpty()) return {refusal};
     const till::TillStatement s = till::TillReportStatement(q);
@@ -61,7 +61,7 @@ class RegisteredDayTill : public testsupport::RegisteredDayTest {
     rows.open();
     printing::ReportRequest req;
     req.code(QStringLiteral("Form53.Edit13"), till::TillReportCode(q.kind))
-        .header(QStringLiteral("SPRIN1"), till::TillReportHeader(q, day.date, QStringLiteral("داروخانه"),
+        .header(QStringLiteral("SPRIN1"), till::TillReportHeader(q, day.date, testsupport::kDayPharmacyName,
                                                                   till::TillReportReturnsOf(rows)))
         .data(QStringLiteral("Form53.ADOQuery1"), &rows)
         .owner(testsupport::kDayOperator)

@@ -27,6 +27,7 @@
 #include "goods/core/goods_schema.h"
 #include "printing/report_data.h"
 #include "printing/report_layout.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "till/core/charge_booking.h"
@@ -44,7 +45,7 @@ using namespace till;
 const QString kDay = QStringLiteral("1403/08/20");
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 constexpr qint64 kCashier = 9;
 
@@ -106,8 +107,8 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

@@ -1,5 +1,6 @@
 #include "till/core/till_schema.h"
 
+#include "db/name_widths.h"
 #include "till/core/payment_record.h"
 
 namespace till {
@@ -56,6 +57,10 @@ std::vector<db::Migration> TillMigrations() {
         "CREATE INDEX \"POSPAYMENT_BOOKING_SHOMAR\" ON \"POSPAYMENT_BOOKING\" (\"SHOMAR\", \"MARK\")",
         "ALTER TABLE \"POSPAYMENT\" ADD COLUMN \"DELETEDMARK\" VARCHAR(2000) NOT NULL DEFAULT ''"},
        FillBookingRows},
+      // The cashier's given name and family, each as the users' list keeps it.
+      db::WidenTextColumns(kModule, 3,
+                           {{"C2", "SANDOGOPRATOR", db::kOperatorNameWidth},
+                            {"C2", "SANDOGSAATEND", db::kOperatorNameWidth}}),
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/counters.h"
+#include "db/name_widths.h"
 
 namespace triage {
 
@@ -66,7 +67,10 @@ QStringList VisitTableSql() {
 }  // namespace
 
 std::vector<db::Migration> TriageMigrations() {
-  return {{kModule, 1, TablesSql(), {}}, {kModule, 2, VisitTableSql(), {}}};
+  return {{kModule, 1, TablesSql(), {}},
+          {kModule, 2, VisitTableSql(), {}},
+          // The whole display name of the operator who took the call.
+          db::WidenTextColumns(kModule, 3, {{"ANFOLANZA4", "OPRATOR", db::kOperatorNameWidth}})};
 }
 
 }  // namespace triage

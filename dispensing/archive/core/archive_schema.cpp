@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/name_widths.h"
 #include "db/text_fold.h"
 
 namespace dispensing::archive {
@@ -97,6 +98,9 @@ std::vector<db::Migration> ArchiveMigrations() {
         "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGSAAT\" VARCHAR(15)",
         "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGOPRATOR\" VARCHAR(200)",
         "ALTER TABLE \"ZC2\" ADD COLUMN \"SANDOGSAATEND\" VARCHAR(200)"}},
+      // The whole display name of the operator of an edit copy's line and of a deletion.
+      db::WidenTextColumns(kModule, 4,
+                           {{"CC", "OPRATO", db::kOperatorNameWidth}, {"ZC2", "OPRATO", db::kOperatorNameWidth}}),
   };
 }
 

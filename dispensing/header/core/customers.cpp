@@ -9,6 +9,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/column_widths.h"
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/dataset.h"
 #include "db/query.h"
 #include "db/row_edit.h"
@@ -271,7 +272,13 @@ std::vector<db::Migration> CustomerMigrations() {
              const QString ops = d.isPostgres() ? QStringLiteral(" text_pattern_ops") : QString();
              conn.exec(QStringLiteral("CREATE INDEX \"AAA_NAMES_FOLDED\" ON \"AAA\" (%1%3, %2%3)")
                            .arg(db::FoldedColumn(d, QStringLiteral("KHAREJ")), db::FoldedColumn(d, QStringLiteral("SB")), ops));
-           }}};
+           }},
+          // A patient's names as the dispensing screen's header keeps them, and the whole
+          // display name of the operator who added the customer.
+          db::WidenTextColumns(QStringLiteral("customers"), 3,
+                               {{"AAA", "KHAREJ", db::kPatientNameWidth},
+                                {"AAA", "SB", db::kPatientNameWidth},
+                                {"AAA", "N", db::kOperatorNameWidth}})};
 }
 
 }  // namespace dispensing::header

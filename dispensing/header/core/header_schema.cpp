@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/text_fold.h"
 #include "db/settings.h"
 #include "db/tables.h"
@@ -169,6 +170,8 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
         "\"SAHMBE\" BIGINT NOT NULL, \"TOTAL\" BIGINT NOT NULL)",
         "CREATE INDEX \"SALE_CLAIM_LINE_NUMFA\" ON \"SALE_CLAIM_LINE\" (\"NUMFA\")"},
        [](db::Connection& conn) { dispensing::KeepClaimedLinesOfEarlierSales(conn); }},
+      // The whole display name of the operator who re-registered a prescription.
+      db::WidenTextColumns(kModule, 11, {{"C2", "NUMEOV", db::kOperatorNameWidth}}),
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));

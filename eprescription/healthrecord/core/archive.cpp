@@ -60,7 +60,7 @@ qint64 ArchivePrescription(db::Connection& conn, const Owner& owner, const Field
     QVariantMap v = detail::LineValues(line);
     v.insert(QStringLiteral("HEADER_PRIMAR"), key);
     v.insert(QStringLiteral("HID"), hid);
-    v.insert(QStringLiteral("OPRATOR"), owner.name.left(kOperatorWidth));
+    v.insert(QStringLiteral("OPRATOR"), owner.name);
     db::InsertRow(conn, kLines, v);
   }
   tx.commit();
@@ -112,7 +112,7 @@ std::optional<BroughtBack> BringBack(db::Connection& conn, const Owner& owner, q
   std::vector<std::pair<qint64, QString>> substitutes;  // new key, archived "A1"
   for (const DispensedLineRow& line : lines) {
     QVariantMap v = detail::LineValues(line);
-    v.insert(QStringLiteral("OPRATOR"), owner.name.left(kOperatorWidth));
+    v.insert(QStringLiteral("OPRATOR"), owner.name);
     v.insert(QStringLiteral("OPRUID"), owner.userId);
     const qint64 key = db::InsertRow(conn, QStringLiteral("EHRLINES"), v, QStringLiteral("PRIMAR")).toLongLong();
     if (!line.AGHDAM.isEmpty()) newKeyOf.insert(line.AGHDAM, key);

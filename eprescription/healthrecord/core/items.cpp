@@ -37,7 +37,7 @@ int ReplaceItems(db::Connection& conn, const Owner& owner, const std::vector<Pre
       const QString& text = item.*c.member;
       v.insert(QLatin1String(c.name), text.isNull() ? QStringLiteral("") : text);
     }
-    v.insert(QStringLiteral("OPRATO"), owner.name.left(kOperatorWidth));
+    v.insert(QStringLiteral("OPRATO"), owner.name);
     v.insert(QStringLiteral("OPRUID"), owner.userId);
     db::InsertRow(conn, kTable, v);
   }

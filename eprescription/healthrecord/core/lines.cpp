@@ -191,7 +191,7 @@ StoreLineResult StoreLine(db::Connection& conn, const Owner& owner, const StoreL
   QVariantMap values = detail::LineValues(r);
   values.remove(QStringLiteral("AGHDAM"));
   values.remove(QStringLiteral("A2"));
-  values.insert(QStringLiteral("OPRATOR"), owner.name.left(kOperatorWidth));
+  values.insert(QStringLiteral("OPRATOR"), owner.name);
   values.insert(QStringLiteral("OPRUID"), owner.userId);
 
   db::Transaction tx(conn);

@@ -125,7 +125,13 @@ void MoveLinesOutOfCallTable(db::Connection& conn) {
 std::vector<db::Migration> HealthRecordMigrations() {
   QStringList all = LinesSql();
   all << ItemsSql() << ArchiveSql() << ValueSetsSql();
-  return {{kModule, 1, all, {}}, {kModule, 2, {}, MoveLinesOutOfCallTable}};
+  return {{kModule, 1, all, {}},
+          {kModule, 2, {}, MoveLinesOutOfCallTable},
+          // The operator's whole display name on the lines, their archive and the print.
+          db::WidenTextColumns(kModule, 3,
+                               {{"EHRLINES", "OPRATOR", kOperatorWidth},
+                                {"ANFOLANZA44", "OPRATOR", kOperatorWidth},
+                                {"APRIN4", "OPRATO", kOperatorWidth}})};
 }
 
 void SeedHealthRecordDemo(db::Connection& conn) {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <vector>
 
+#include "db/name_widths.h"
 #include "db/schema.h"
 
 namespace db {
@@ -24,9 +25,8 @@ namespace eprescription::healthrecord {
 inline constexpr const char* kModule = "eprescription_healthrecord";
 std::vector<db::Migration> HealthRecordMigrations();
 
-// The operator's display name is cut to this width where it is written: its columns are
-// as wide as the widest display name since the program widened them.
-inline constexpr int kOperatorWidth = 200;
+// The width of the columns that keep the operator's whole display name.
+inline constexpr int kOperatorWidth = db::kOperatorNameWidth;
 
 // A few rows in each value set that is still empty, for the demonstration pharmacy.
 void SeedHealthRecordDemo(db::Connection& conn);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
 
@@ -76,7 +77,15 @@ std::vector<db::Migration> InsurerMigrations() {
   return {{kModule, 1, TablesSql(), {}},
           {kModule, 2, DeliveredListSql(), {}},
           {kModule, 3, FoundProductsSql(), {}},
-          {kModule, 4, SimulatorSql(), {}}};
+          {kModule, 4, SimulatorSql(), {}},
+          // The operator's whole display name on every row that names its owner.
+          db::WidenTextColumns(kModule, 5,
+                               {{"CINTERNET", "OPRATO", db::kOperatorNameWidth},
+                                {"insurer_prescription", "OPRATO", db::kOperatorNameWidth},
+                                {"insurer_physician", "OPRATO", db::kOperatorNameWidth},
+                                {"insurer_pack_code", "OPRATO", db::kOperatorNameWidth},
+                                {"insurer_delivered", "OPRATO", db::kOperatorNameWidth},
+                                {"insurer_product", "OPRATO", db::kOperatorNameWidth}})};
 }
 
 QString Fit(const QString& text, int width) { return text.size() > width ? text.left(width) : text; }

@@ -4,6 +4,7 @@
 
 #include "db/column_widths.h"
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "eprescription/social_security/core/registration.h"
@@ -156,7 +157,16 @@ std::vector<db::Migration> EprescriptionMigrations() {
           // never give one number twice.
           {kModule, 6, db::CounterTableSql(QString::fromLatin1(kSimulatorCounter)), {}},
           // The operator's whole display name (family, a blank, given name) on each item.
-          db::WidenTextColumns(kModule, 7, {{"PADRES", "ADRES6", kHandBackOperatorWidth}})};
+          db::WidenTextColumns(kModule, 7, {{"PADRES", "ADRES6", kHandBackOperatorWidth}}),
+          // The operator's whole display name on the work rows, their saved copies and the
+          // summaries.
+          db::WidenTextColumns(kModule, 8,
+                               {{"taminc2", "OPRATO", db::kOperatorNameWidth},
+                                {"tamintajviz", "oprator", db::kOperatorNameWidth},
+                                {"taminbarcod", "OPRATO", db::kOperatorNameWidth},
+                                {"taminc2save", "OPRATO", db::kOperatorNameWidth},
+                                {"taminbarcodsave1", "OPRATO", db::kOperatorNameWidth},
+                                {"eprescription_summary", "OPRATO", db::kOperatorNameWidth}})};
 }
 
 void CaptionHandBackColumns() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "db/name_widths.h"
 #include "db/schema.h"
 
 namespace db {
@@ -27,7 +28,7 @@ inline constexpr const char* kSimulatorCounter = "tamin_simulator_serial";
 inline constexpr int kHandBackNameWidth = 200;         // "ADRES2"
 inline constexpr int kHandBackGenericCodeWidth = 10;   // "ADRES3"
 // The operator who handed the items back ("ADRES6"): a user's whole display name.
-inline constexpr int kHandBackOperatorWidth = 200;
+inline constexpr int kHandBackOperatorWidth = db::kOperatorNameWidth;
 
 // The Persian names of the handed-back items' columns, as the dispensing screen's grid
 // shows them, for the messages about a text that does not fit.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/connection.h"
+#include "db/name_widths.h"
 #include "db/schema.h"
 #include "goods/core/goods_deletion.h"
 #include "goods/core/stock.h"
@@ -115,7 +116,22 @@ std::vector<db::Migration> HospitalMigrations() {
       << "CREATE TABLE \"ACT2\" (\"PRIMAR1\" {ID}, \"PRIMAR\" BIGINT NOT NULL, \"COD1\" BIGINT NOT NULL, "
          "\"TEDAD\" VARCHAR(20) NOT NULL)"
       << "CREATE INDEX \"ACT2_PRIMAR\" ON \"ACT2\" (\"PRIMAR\", \"PRIMAR1\")";
-  std::vector<db::Migration> all{{"hospital", 1, sql, {}}};
+  std::vector<db::Migration> all{
+      {"hospital", 1, sql, {}},
+      // The operator's whole display name on a sheet and a stay, and a patient's names,
+      // record number and insurer on a sheet as the stay keeps them.
+      db::WidenTextColumns("hospital", 2,
+                           {{"AA2", "NUMEOP", db::kOperatorNameWidth},
+                            {"AA2", "NUMEOV", db::kOperatorNameWidth},
+                            {"A", "NP", db::kOperatorNameWidth},
+                            {"AA2", "N", db::kStayTextWidth},
+                            {"AA2", "NK", db::kStayTextWidth},
+                            {"AA2", "P", db::kStayTextWidth},
+                            {"AA2", "NB", db::kStayTextWidth},
+                            {"AA22", "N", db::kStayTextWidth},
+                            {"AA22", "NK", db::kStayTextWidth},
+                            {"AA22", "P", db::kStayTextWidth},
+                            {"AA22", "NB", db::kStayTextWidth}})};
   for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : SheetEditMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : ArchiveMigrations()) all.push_back(std::move(m));

@@ -10,6 +10,7 @@
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/name_widths.h"
 #include "db/query.h"
 #include "db/tables.h"
 #include "db/transaction.h"
@@ -354,7 +355,15 @@ std::vector<db::Migration> SheetEditMigrations() {
             "CREATE INDEX \"ZAA2_SHOMAR\" ON \"ZAA2\" (\"SHOMAR\")",
             // The fee's limit of sheets a day counts a patient's sheets of one date.
             "CREATE INDEX \"AA2_P_TARIKS\" ON \"AA2\" (\"P\", \"TARIKS\")"},
-           {}}};
+           {}},
+          // The deleted sheet's texts as wide as the sheet's own.
+          db::WidenTextColumns("hospital_sheet_edit", 2,
+                               {{"ZAA2", "NUMEOP", db::kOperatorNameWidth},
+                                {"ZAA2", "OPRATO", db::kOperatorNameWidth},
+                                {"ZAA2", "N", db::kStayTextWidth},
+                                {"ZAA2", "NK", db::kStayTextWidth},
+                                {"ZAA2", "P", db::kStayTextWidth},
+                                {"ZAA2", "NB", db::kStayTextWidth}})};
 }
 
 std::optional<StoredSheet> ReviewSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number) {

@@ -22,6 +22,7 @@
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
 #include "tests/support/deleted_sales.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace archivetest {
@@ -83,7 +84,7 @@ class ArchiveDb : public testsupport::DatabaseTest {
   };
   void addLine(qint64 owner, int radef, const Line& l, db::Connection* on = nullptr) {
     db::InsertRow(on ? *on : conn(), QStringLiteral("C"),
-                  {{"OPRUID", owner}, {"OPRATO", QStringLiteral("رضا کريمي")}, {"RADEF", radef},
+                  {{"OPRUID", owner}, {"OPRATO", testsupport::kLongOperatorName}, {"RADEF", radef},
                    {"COD1", l.cod1}, {"NAME1", QStringLiteral("ITEM")}, {"NAMBER", l.count}, {"SALE", l.total},
                    {"SALTOT", l.total}, {"SAHMSA", l.total * 7 / 10}, {"SAHMBE", l.total * 3 / 10},
                    {"AKHTEL", 0}, {"SATOTM", l.similar.isEmpty() ? QStringLiteral("0") : QString::number(l.total)},
@@ -98,14 +99,14 @@ class ArchiveDb : public testsupport::DatabaseTest {
   RegistrationHeader header(const QString& saleType, qint64 owner = 7) {
     RegistrationHeader h;
     h.operatorId = owner;
-    h.operatorName = QStringLiteral("رضا کريمي");
+    h.operatorName = testsupport::kLongOperatorName;
     h.date = QStringLiteral("1403/08/20");
     h.time = QStringLiteral("10:15:00");
     h.saleType = saleType;
     h.feePayer = payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.physicianName = QStringLiteral("دکتر علي رضايي");

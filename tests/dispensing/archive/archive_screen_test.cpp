@@ -81,7 +81,7 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   EXPECT_EQ(field("SELECT \"VRAISH\" FROM \"C2\" WHERE \"NUMFA\" = ?", {second}).toString(),
             dispensing::archive::kEditedMark);
   EXPECT_EQ(field("SELECT \"NUMEOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {second}).toString(),
-            QStringLiteral("رضا کريمي"));
+            testsupport::kLongOperatorName);
   EXPECT_EQ(rows("C22"), 5);
   EXPECT_EQ(stock(a), "6");   // 10 − 1 − 3
   EXPECT_EQ(stock(c), "1");   // 3 − 1 − 1
@@ -90,7 +90,7 @@ TEST_P(ArchiveScreen, TheDayReviewedEditedSummedAndDeleted) {
   // F6 shows who edited it.
   key(Qt::Key_F6);
   EXPECT_TRUE(archive()->Panel40->isVisible());
-  EXPECT_EQ(archive()->DBEdit232->text(), QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(archive()->DBEdit232->text(), testsupport::kLongOperatorName);
 
   // F11 sums the listed payables.
   key(Qt::Key_F11);
@@ -508,7 +508,7 @@ TEST_P(ArchiveScreen, ReviewAndEditShowThePrescriptionsOwnStamps) {
             QStringLiteral("مريم احمدي"));
   EXPECT_EQ(field("SELECT \"SAATSV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(), "11:00:00");
   EXPECT_EQ(field("SELECT \"NUMEOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {third}).toString(),
-            QStringLiteral("رضا کريمي"));
+            testsupport::kLongOperatorName);
 }
 
 // From the list the keyboard reaches the filter fields: Tab to the first, Shift+Tab to
@@ -551,7 +551,7 @@ TEST_P(ArchiveScreen, InsLeavesAReviewAndAnEditAsTheyAre) {
   conn().exec("UPDATE \"C\" SET \"NAMBER\" = '2' WHERE \"OPRUID\" = 7");
   key(Qt::Key_Insert);
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
-  EXPECT_EQ(form->Edit9->text(), QStringLiteral("علي"));
+  EXPECT_EQ(form->Edit9->text(), testsupport::kLongPatientGiven);
   form->recomputeTotals();
   key(Qt::Key_F1);
   ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();

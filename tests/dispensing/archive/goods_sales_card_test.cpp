@@ -78,7 +78,7 @@ TEST_P(SalesCardTest, SumsListsAndWaitingPrescriptions) {
   PrepareSalesCard(ds, range());
   EXPECT_EQ(count(ds), 5);
   EXPECT_EQ(ds.valueAt(0, int(SalesCardColumns().indexOf("NUMFA"))).toLongLong(), numbers[0]);
-  EXPECT_EQ(ds.valueAt(0, int(SalesCardColumns().indexOf("NUMEBB"))).toString(), QStringLiteral("رضايي"));
+  EXPECT_EQ(ds.valueAt(0, int(SalesCardColumns().indexOf("NUMEBB"))).toString(), testsupport::kLongPatientFamily);
 
   // Each waiting prescription once; the one received at the till not at all.
   EXPECT_EQ(WaitingPrescriptions(conn(), range()), QVector<qint64>({numbers[1], numbers[2], numbers[3]}));

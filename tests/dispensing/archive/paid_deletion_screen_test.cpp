@@ -115,7 +115,7 @@ TEST_P(PaidDeletionScreen, TheQuestionNamesThePaymentAndTheLogKeepsIt) {
             QStringLiteral("احمدي"));
   EXPECT_EQ(field("SELECT \"DELETEDMARK\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?", {record}).toString(),
             QStringLiteral("نسخه %1 در %2 توسط %3 حذف شد").arg(QString::number(cardRow.number), kDay,
-                                                                 QStringLiteral("رضا کريمي")));
+                                                                 testsupport::kLongOperatorName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PaidDeletionScreen, testsupport::AllBackends(), testsupport::BackendName);

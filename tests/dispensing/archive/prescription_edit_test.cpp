@@ -135,7 +135,7 @@ TEST_P(PrescriptionEditTest, ReRegistrationKeepsTheHeaderRowAndStampsTheEdit) {
   EXPECT_EQ(q.value(1).toLongLong(), number);
   EXPECT_EQ(q.value(2).toString(), "1403/08/20");
   EXPECT_EQ(q.value(3).toString(), "10:15:00");
-  EXPECT_EQ(q.value(4).toString(), QStringLiteral("رضا کريمي"));
+  EXPECT_EQ(q.value(4).toString(), testsupport::kLongOperatorName);
   EXPECT_EQ(q.value(5).toString(), "14030820");
   EXPECT_EQ(q.value(6).toString(), "$");
   EXPECT_EQ(q.value(7).toString(), "1403/08/21");
@@ -267,12 +267,12 @@ TEST_P(PrescriptionEditTest, DeletionGivesBackWhatTheLinesMovedAndLogsTheHeader)
     q.exec();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toLongLong(), number);
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("رضايي"));
+    EXPECT_EQ(q.value(1).toString(), testsupport::kLongPatientFamily);
     EXPECT_EQ(q.value(2).toString(), "14030820");
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("مدير"));
     EXPECT_EQ(q.value(4).toString(), "09:30:00");
     EXPECT_EQ(q.value(5).toString(), "1403/08/23");
-    EXPECT_EQ(q.value(6).toString(), QStringLiteral("رضا کريمي"));
+    EXPECT_EQ(q.value(6).toString(), testsupport::kLongOperatorName);
     EXPECT_EQ(q.value(7).toLongLong(), p.header.value("GHABEL").toLongLong());
     EXPECT_FALSE(q.next());
   }

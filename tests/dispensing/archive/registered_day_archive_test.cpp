@@ -24,6 +24,7 @@
 #include "printing/report_data.h"
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
+#include "tests/support/long_names.h"
 #include "tests/support/registered_day.h"
 
 namespace registered_day_archive {
@@ -33,7 +34,7 @@ using namespace dispensing::archive;
 const QString kInsuredSaleType = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kProducer = QStringLiteral("داروپخش");
 // The supplier the purchase of the day is registered from (tests/support/registered_sales.h).
-const QString kSupplier = QStringLiteral("پخش البرز");
+const QString kSupplier = testsupport::kLongSupplierName;
 
 // The report a request opens, rendered as the viewer renders it; no layout when no
 // request table names one.
@@ -81,7 +82,7 @@ QStringList HeadingsPrinted(db::Connection& conn, const printing::ReportRequest&
 
 class RegisteredDayArchive : public testsupport::RegisteredDayTest {
  protected:
-  ReportStamp stamp() const { return {QStringLiteral("داروخانه"), testsupport::kDayOperatorName, day.date}; }
+  ReportStamp stamp() const { return {testsupport::kDayPharmacyName, testsupport::kDayOperatorName, day.date}; }
 
   // The archive as F4 opens it on the day: the day's prescriptions in time order.
   ArchiveConditions dayList() const { return DayConditions(day.date); }
@@ -223,7 +224,7 @@ class RegisteredDayArchive : public testsupport::RegisteredDayTest {
     r.code(QStringLiteral("Form29.Edit197"), QStringLiteral("A"))
         .data(QStringLiteral("Form29.ADOQuery26"), &rows)
         .header(QStringLiteral("CPRIN4"),
-                dispensing::claims::InsuranceReportHeader(day.date, day.date, day.date, QStringLiteral("داروخانه"),
+                dispensing::claims::InsuranceReportHeader(day.date, day.date, day.date, testsupport::kDayPharmacyName,
                                                           testsupport::kDayOperatorName, contract))
         .owner(testsupport::kDayOperator)
         .connection(&conn());

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "printing/report_renderer.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 
 namespace archivetest {
@@ -31,7 +32,7 @@ class DispensingScreenDb : public ArchiveDb {
     scope_ = std::make_unique<platform::ScopedClock>(clock_.get());
     common::SessionState& s = common::Session();
     s.userId = 7;
-    s.operatorName = QStringLiteral("رضا کريمي");
+    s.operatorName = testsupport::kLongOperatorName;
     s.jobCode = QStringLiteral("1");
     s.today = QStringLiteral("1403/08/20");
     s.options = {};

@@ -23,6 +23,7 @@
 #include "dispensing/header/core/registration.h"
 #include "goods/core/goods_schema.h"
 #include "tests/dispensing/claims/claims_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace registered_sales_exchange {
 
@@ -30,7 +31,7 @@ namespace px = dispensing::claims::paradox;
 
 const QString kInsuredSale = QStringLiteral("خدمات درماني -كاركنان دولت");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 class RegisteredSalesExchange : public claimstest::ClaimsDb {
@@ -47,11 +48,13 @@ class RegisteredSalesExchange : public claimstest::ClaimsDb {
         {FeeSetting::kOTC, "50000"},     {FeeSetting::kCAHGFN, "0"},   {FeeSetting::kB39, "0"}};
     for (const auto& [k, v] : values) s.set(k, QString::fromLatin1(v));
     ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), s), QString());
-    // The reception's tables, every column a text wide enough for what the program stores.
+    // The reception's tables, every column a text wide enough for what the program stores
+    // (the widest text a table's column takes, 255 letters: the patient's and the
+    // operator's names are longer than 60).
     for (const auto& [name, columns] : {std::pair{QStringLiteral("A1.DB"), dispensing::claims::ExchangeHeaderColumns()},
                                         std::pair{QStringLiteral("A2.DB"), dispensing::claims::ExchangeLineColumns()}}) {
       QList<px::Field> fields;
-      for (const QString& c : columns) fields.append({c, px::kAlpha, 60, 0});
+      for (const QString& c : columns) fields.append({c, px::kAlpha, 255, 0});
       QString error;
       ASSERT_TRUE(px::CreateTable(path(name), fields, 1256, 0, &error)) << error.toStdString();
     }
@@ -98,8 +101,8 @@ class RegisteredSalesExchange : public claimstest::ClaimsDb {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

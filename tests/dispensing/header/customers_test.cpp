@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/dataset.h"
+#include "db/name_widths.h"
 #include "db/query.h"
 #include "dispensing/header/core/customers.h"
 #include "tests/dispensing/header/header_fixture.h"
@@ -212,7 +213,7 @@ TEST_P(Customers, AListedPersonIsChangedInPlaceWithTheRegistrationsChecks) {
       {&Customer::birthDate, QStringLiteral("1370/13/01"), kBadBirthDateMessage},
       {&Customer::nationalCode, QStringLiteral("00123"), kIncompleteNationalCodeMessage},
       {&Customer::nationalCode, QStringLiteral("00123456a9"), kIncompleteNationalCodeMessage},
-      {&Customer::familyName, QString(101, QChar(0x0628)), QString()},
+      {&Customer::familyName, QString(db::kPatientNameWidth + 1, QChar(0x0628)), QString()},
   };
   for (const auto& r : refused) {
     Customer changed = read;

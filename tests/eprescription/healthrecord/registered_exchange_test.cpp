@@ -17,6 +17,7 @@
 #include "dispensing/header/core/registration.h"
 #include "eprescription/healthrecord/core/exchange_retrieval.h"
 #include "tests/eprescription/healthrecord/exchange_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace registered_exchange {
 
@@ -24,7 +25,7 @@ using common::Quantity;
 
 const QString kDay = QStringLiteral("1403/08/20");
 const QString kReturn100 = QStringLiteral("مرجوعي100");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 class RegisteredExchange : public testsupport::DatabaseTest {
@@ -83,8 +84,8 @@ class RegisteredExchange : public testsupport::DatabaseTest {
     h.saleType = saleType;
     h.feePayer = dispensing::header::payer::kInsured;
     h.insuredPercent = QStringLiteral("30");
-    h.firstName = QStringLiteral("علي");
-    h.familyName = QStringLiteral("رضايي");
+    h.firstName = testsupport::kLongPatientGiven;
+    h.familyName = testsupport::kLongPatientFamily;
     h.serialNumber = QStringLiteral("0012345679");
     h.pageNumber = QStringLiteral("3");
     h.visitDate = QStringLiteral("1403/08/18");

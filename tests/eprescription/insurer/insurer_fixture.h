@@ -19,6 +19,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace insurer_test {
@@ -144,8 +145,8 @@ class InsurerDb : public testsupport::DatabaseTest {
 
   ScriptedSimulator sim;
   hi::Sessions sessions;
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
-  hi::Owner bob{8, QStringLiteral("مينا کريمي")};  // the same display name, another user
+  hi::Owner alice{7, testsupport::kLongOperatorName};
+  hi::Owner bob{8, testsupport::kLongOperatorName};  // the same display name, another user
 };
 
 }  // namespace insurer_test

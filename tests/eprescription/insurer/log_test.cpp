@@ -21,6 +21,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/saved.h"
 #include "goods/core/goods_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -80,8 +81,8 @@ class SummaryLog : public testsupport::DatabaseTest {
     while (q.next()) out << q.value(0).toString();
     return out;
   }
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
-  hi::Owner bob{8, QStringLiteral("مينا کريمي")};
+  hi::Owner alice{7, testsupport::kLongOperatorName};
+  hi::Owner bob{8, testsupport::kLongOperatorName};
 };
 
 TEST_P(SummaryLog, TheOwnersLinesAreWrittenIntoAnEmptyLog) {

@@ -31,6 +31,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -303,8 +304,8 @@ class PortalDb : public testsupport::DatabaseTest {
     o.visitDate = QStringLiteral("1403/05/10");
     return o;
   }
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
-  hi::Owner bob{8, QStringLiteral("مينا کريمي")};
+  hi::Owner alice{7, testsupport::kLongOperatorName};
+  hi::Owner bob{8, testsupport::kLongOperatorName};
 };
 
 TEST_P(PortalDb, LinesAreMarkedAgainstThePortalAndItsOwnDrugsAddedForTheOwner) {

@@ -34,6 +34,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/control_snapshot.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -98,7 +99,7 @@ class InsurerWindow : public testsupport::DatabaseTest {
   int lines(const hi::Owner& o) { return rows("CINTERNET", o); }
   hi::Simulator sim;
   hi::TForm131* form = nullptr;
-  hi::Owner alice{7, QStringLiteral("مينا کريمي")};
+  hi::Owner alice{7, testsupport::kLongOperatorName};
   hi::Owner bob{8, QStringLiteral("حسن رضايي")};
 };
 

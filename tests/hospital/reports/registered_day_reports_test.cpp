@@ -41,7 +41,7 @@ namespace registered_day_hospital_reports {
 
 using testsupport::RegisteredDay;
 
-const QString kPharmacy = QStringLiteral("داروخانه شفا");
+const QString kPharmacy = testsupport::kDayPharmacyName;
 
 // A report as its screen hands it to the viewer: the layout its request opens, the
 // request's headers and the dataset of its rows (none for a header-only layout).

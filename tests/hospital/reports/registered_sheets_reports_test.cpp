@@ -29,6 +29,7 @@
 #include "purchases/core/purchase_schema.h"
 #include "purchases/core/registration.h"
 #include "tests/hospital/sheet/sheet_fixture.h"
+#include "tests/support/long_names.h"
 #include "tests/support/registered_sales.h"
 #include "till/accounts/core/ledger.h"
 
@@ -38,7 +39,7 @@ using common::Quantity;
 
 const QString kWard = QStringLiteral("بخش داخلي");
 const QString kDay = QStringLiteral("1405/09/19");
-const QString kOperator = QStringLiteral("رضا کريمي");
+const QString kOperator = testsupport::kLongOperatorName;
 constexpr qint64 kOwner = 7;
 
 Quantity Q(const char* text) { return *Quantity::ParseStored(QString::fromLatin1(text)); }
@@ -91,7 +92,7 @@ class RegisteredSheetsReports : public hospitaltest::SheetDb {
     h.operatorId = kOwner;
     h.operatorName = kOperator;
     h.reference = QStringLiteral("R-9");
-    h.supplier = QStringLiteral("پخش البرز");
+    h.supplier = testsupport::kLongSupplierName;
     h.date = QStringLiteral("1405/09/01");
     h.time = QStringLiteral("09:00:00");
     const purchases::PurchaseResult r = purchases::RegisterPurchase(conn(), h);

@@ -30,7 +30,7 @@ using hospital::reports::ListedSheets;
 class SecondDayHospitalReports : public testsupport::SecondDayTest {
  protected:
   dispensing::archive::ReportStamp stamp() const {
-    return {QStringLiteral("داروخانه شفا"), testsupport::kDayOperatorName, next.date};
+    return {testsupport::kDayPharmacyName, testsupport::kDayOperatorName, next.date};
   }
   // The goods code as the reports print it.
   QString cef() const { return QString::number(next.cefixime); }

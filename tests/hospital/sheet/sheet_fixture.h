@@ -13,6 +13,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/sheet/core/schema.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace hospitaltest {
@@ -35,7 +36,7 @@ class SheetDb : public testsupport::DatabaseTest {
   // One of the owner's sheet lines; returns its row key.
   qint64 addLine(qint64 owner, int radef, qint64 cod1, const QString& name1, const QString& count) {
     return db::InsertRow(conn(), QStringLiteral("AA"),
-                         {{"OPRUID", owner}, {"OPRATO", QStringLiteral("رضا کريمي")}, {"RADEF", radef}, {"COD1", cod1},
+                         {{"OPRUID", owner}, {"OPRATO", testsupport::kLongOperatorName}, {"RADEF", radef}, {"COD1", cod1},
                           {"NAME1", name1}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", count}},
                          QStringLiteral("primar"))
         .toLongLong();

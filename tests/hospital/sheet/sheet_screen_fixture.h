@@ -19,6 +19,7 @@
 #include "hospital/sheet/core/schema.h"
 #include "hospital/reports/hospital_viewers.h"
 #include "hospital/sheet/tform38.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -37,7 +38,7 @@ class SheetScreen : public testsupport::DatabaseTest {
     if (IsSkipped() || HasFatalFailure()) return;
     saved_ = common::Session();
     common::Session().userId = kOperatorId;
-    common::Session().operatorName = QStringLiteral("رضايي مريم");
+    common::Session().operatorName = testsupport::kLongOperatorName;
     common::Session().today = QStringLiteral("1405/09/19");
     form = new hospital::TForm38(&conn());
     form->openFromMainWindow();

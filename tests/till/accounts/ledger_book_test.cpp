@@ -232,8 +232,9 @@ TEST_P(LedgerBookTest, TypedEntriesNeedATotalAndARealDate) {
 }
 
 // "%", "_" and the escape "\" typed into the reference are searched for as they stand.
-// A supplier's name stops at the ledger's width; a name stored longer before keeps its
-// entries found by the first characters the entries kept, typed or picked whole.
+// A supplier's name stops at the list's width, which the ledger keeps whole; a name whose
+// entries were written when the ledger kept its first 100 letters finds them, typed or
+// picked whole.
 TEST_P(LedgerBookTest, SupplierNamesStopAtTheLedgersWidthAndALongerOneStillFindsItsEntries) {
   const QString letter(QChar(0x0628));
   const struct {
@@ -248,7 +249,7 @@ TEST_P(LedgerBookTest, SupplierNamesStopAtTheLedgersWidthAndALongerOneStillFinds
   for (const auto& a : adds) EXPECT_EQ(AddSupplier(conn(), a.code, a.name), a.result) << a.what;
   EXPECT_EQ(count("FROSHA"), 1);
 
-  // Stored earlier with 146 letters; its purchase's entry kept the first 100.
+  // 146 letters; its purchase's entry, written earlier, kept the first 100.
   const QString longName = QStringLiteral("پخش ") + QString(142, QChar(0x067E));
   const qint64 key = db::InsertRow(conn(), "FROSHA", {{"COD", "S3"}, {"FROSHA", longName}}, "RID").toLongLong();
   LedgerEntry e;
@@ -267,10 +268,11 @@ TEST_P(LedgerBookTest, SupplierNamesStopAtTheLedgersWidthAndALongerOneStillFinds
     s.partyName = typed;
     EXPECT_EQ(found(s), std::vector<qint64>{entry}) << typed.size();
   }
-  // Its code still changes with the long name kept as read; a new long name is refused.
+  // Its code changes with the long name kept as read; a name beyond the list's width is refused.
   const Supplier read{key, "S3", longName};
   EXPECT_EQ(ChangeSupplier(conn(), read, "S4", longName), SupplierEdit::kDone);
-  EXPECT_EQ(ChangeSupplier(conn(), {key, "S4", longName}, "S4", longName + "x"), SupplierEdit::kTooLong);
+  EXPECT_EQ(ChangeSupplier(conn(), {key, "S4", longName}, "S4", letter.repeated(kSupplierNameLength + 1)),
+            SupplierEdit::kTooLong);
 }
 
 TEST_P(LedgerBookTest, WildcardCharactersTypedIntoTheSearchAreSearchedForAsTheyStand) {

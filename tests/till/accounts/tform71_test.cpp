@@ -560,7 +560,7 @@ TEST_P(AccountsWindowTest, ASuppliersOtherColumnChangedElsewhereIsKeptAndALongNa
   key(Qt::Key_F10);
   form->DBGrid3->setFocus();
   key(Qt::Key_Return);
-  EXPECT_EQ(form->Edit1->text(), longName.left(100));
+  EXPECT_EQ(form->Edit1->text(), longName);
   EXPECT_EQ(form->ADOQuery1->recordCount(), 1) << "its entry found";
 
   // Read by the list, then its code changed elsewhere; the name changed here keeps it.

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/dialect.h"
+#include "db/name_widths.h"
 #include "db/query.h"
 #include "db/row_edit.h"
 #include "db/tables.h"
@@ -260,6 +261,16 @@ std::vector<db::Migration> AccountsMigrations() {
         "DROP INDEX \"FROSHA_FROSHA\"",
         "CREATE UNIQUE INDEX \"FROSHA_FROSHA\" ON \"FROSHA\" (\"FROSHA\")"},
        {}});
+  // A supplier's name as the supplier list keeps it, and the operator's whole display
+  // name, on every entry, payment and cheque.
+  steps.push_back(db::WidenTextColumns(QStringLiteral("accounts"), 4,
+                                       {{"HESAAB", "NUMEFR", db::kSupplierNameWidth},
+                                        {"HESAAB", "NUMEOP", db::kOperatorNameWidth},
+                                        {"HESAAB", "OPRATO", db::kOperatorNameWidth},
+                                        {"HESSA1", "NUMEFR", db::kSupplierNameWidth},
+                                        {"HESSA1", "NUMEOP", db::kOperatorNameWidth},
+                                        {"HESSA1", "OPRATO", db::kOperatorNameWidth},
+                                        {"HBANK", "NUMEFR", db::kSupplierNameWidth}}));
   return steps;
 }
 

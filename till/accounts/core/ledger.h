@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/core/money.h"
+#include "db/name_widths.h"
 #include "db/schema.h"
 
 namespace db {
@@ -81,11 +82,11 @@ std::optional<Supplier> SupplierByCode(db::Connection& conn, const QString& code
 std::vector<Supplier> Suppliers(db::Connection& conn);
 
 // The longest supplier's code and name the supplier list takes.  A name is copied into
-// the documents' supplier field and from there into the ledger's party ("NUMEFR", 100
-// characters), so it stops at that width: a longer one would be cut on the way and its
-// entries never found by the name.
-inline constexpr int kSupplierCodeLength = 50;   // "COD"
-inline constexpr int kSupplierNameLength = 100;  // "FROSHA" (the column itself is wider)
+// the documents' supplier field and from there into the documents and the ledger's party
+// ("NUMEFR"), each column as wide as the list's, so a listed name is stored whole
+// wherever it goes and its entries are found by it.
+inline constexpr int kSupplierCodeLength = 50;                       // "COD"
+inline constexpr int kSupplierNameLength = db::kSupplierNameWidth;  // "FROSHA"
 
 // Suppliers added, changed and removed in the supplier list.  A change names the row as
 // it was read and writes as every list edit does (db::RowEdit): only the code or name

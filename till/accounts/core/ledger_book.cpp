@@ -100,11 +100,12 @@ db::FilterConditions searchConditions(const LedgerSearch& s) {
     const QString col = db::Dialect::quote(QLatin1String(column));
     w.prefix(number ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(col) : col, text);
   };
-  // The party's name typed on either keyboard finds it (db/text_fold.h).  A supplier's
-  // name longer than the entries keep was stored as its first characters: those find it.
+  // The party's name typed on either keyboard finds it (db/text_fold.h).  Entries written
+  // before the ledger kept a supplier's whole name hold its first 100 letters: a longer
+  // name finds them, and its whole entries, by those.
   if (!s.partyName.trimmed().isEmpty()) {
-    const int kept = db::ColumnWidth(QStringLiteral("HESAAB"), QStringLiteral("NUMEFR"));
-    w.namePrefix(QStringLiteral("\"NUMEFR\""), kept > 0 ? s.partyName.left(kept) : s.partyName);
+    constexpr int kPartyKeptBefore = 100;
+    w.namePrefix(QStringLiteral("\"NUMEFR\""), s.partyName.left(kPartyKeptBefore));
   }
   begins("NUMFAM", s.reference, false);
   begins("SHOMAR", s.documentNumber, true);
