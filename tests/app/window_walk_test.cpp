@@ -227,8 +227,10 @@ class Walker {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible()) t->hide();
     QApplication::setActiveWindow(Form1);
+    opening_ = true;
     Form1->entryButtons[entry_]->click();
     WalkPump(200);
+    opening_ = false;
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
   }
@@ -322,6 +324,11 @@ class Walker {
       if (next > 0 && gap > kStallMs)
         fail(QStringLiteral("no key taken for %1 ms after %2").arg(gap).arg(steps[next - 1].shown()));
       watchdog_.alive(sent_);
+      // The window is being opened again (its pump runs the timers): the key waits.
+      if (opening_) {
+        QTimer::singleShot(kKeyIntervalMs, &loop, step);
+        return;
+      }
       if (next >= steps.size() || failures_.size() >= 3) {
         // The walk is over: a dialog still running its own loop is closed by Esc, so that
         // every loop unwinds before the next walk.
@@ -534,6 +541,7 @@ class Walker {
   QStringList sent_;
   QStringList neverReached_;
   QSet<QString> reached_;
+  bool opening_ = false;
   Watchdog watchdog_;
 };
 
