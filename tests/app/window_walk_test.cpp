@@ -205,17 +205,23 @@ class Walker {
   QStringList run() {
     open();
     if (!walked_) return {QStringLiteral("the entry opened no window")};
+    QElapsedTimer took;
+    took.start();
     walkKeys();
+    times_ << QStringLiteral("keys %1 ms").arg(took.restart());
     {
       const auto closer = closeDialogsMeanwhile();
       if (failures_.isEmpty()) clickEverything();
+      times_ << QStringLiteral("clicks %1 ms").arg(took.restart());
       if (failures_.isEmpty()) walkAmountFields();
+      times_ << QStringLiteral("amount fields %1 ms").arg(took.restart());
     }
     for (const QString& w : common::WindowsShownWithoutLeavingPath()) failures_ << QStringLiteral("shown without a leaving path: ") + w;
     return failures_;
   }
   QString keysSent() const { return sent_.join(QLatin1Char(' ')); }
   QStringList neverReached() const { return neverReached_; }
+  QStringList times() const { return times_; }
   QStringList windowsReached() const { return QStringList(reached_.begin(), reached_.end()); }
 
  private:
@@ -229,7 +235,12 @@ class Walker {
     QApplication::setActiveWindow(Form1);
     opening_ = true;
     Form1->entryButtons[entry_]->click();
-    WalkPump(200);
+    // Until the entry's window is in front (200 ms at most), and a moment more.
+    QElapsedTimer shown;
+    shown.start();
+    for (QWidget* a = nullptr; shown.elapsed() < 200 && !(a && a != Form1 && a->isVisible()); a = QApplication::activeWindow())
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    WalkPump(10);
     opening_ = false;
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
@@ -479,7 +490,8 @@ class Walker {
       SendKey(e, Qt::Key_5, QStringLiteral("5"));
       const bool keepsDigit = e->text().contains(QLatin1Char('5'));
       testsupport::AnswerMessages();
-      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled()) continue;  // no amount field
+      // No amount field (a date's mask takes its digits and no more).
+      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled() || !e->inputMask().isEmpty()) continue;
       e->selectAll();
       SendKey(e, Qt::Key_Delete);
       e->setText(onEntry);
@@ -542,6 +554,7 @@ class Walker {
   QStringList neverReached_;
   QSet<QString> reached_;
   bool opening_ = false;
+  QStringList times_;
   Watchdog watchdog_;
 };
 
@@ -581,6 +594,7 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
                                       << walker.keysSent().toStdString();
       QStringList reached = walker.windowsReached();
       reached.sort();
+      std::cout << "seed " << seed << ": " << walker.times().join(", ").toStdString() << "\n";
       std::cout << "windows the keys reached: " << reached.join(", ").toStdString() << "\n";
       if (!walker.neverReached().isEmpty())
         std::cout << "fields never reached: " << walker.neverReached().join(' ').toStdString() << "\n";
