@@ -757,16 +757,13 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::FocusOut) {
-    // Leaving a field: empty prices, minimums and codes read "0".
+    // Leaving a field: empty prices, minimums and codes of the row read "0".  The price
+    // search fields keep what was typed, or nothing: an empty search searches nothing.
     for (common::DBEdit* e : {DBEdit15, DBEdit18, DBEdit71, DBEdit4, DBEdit14, DBEdit16, DBEdit17}) {
       if (w == e && editing_ && e->text().isEmpty() && ADOQuery1->state() == db::Dataset::Edit) {
         e->setText(QStringLiteral("0"));
         ADOQuery1->setValue(e->column(), QStringLiteral("0"));
       }
-    }
-    if ((w == MaskEdit5 || w == MaskEdit7) && static_cast<QLineEdit*>(w)->text().isEmpty()) {
-      const QSignalBlocker quiet(w);  // no search for the default
-      static_cast<QLineEdit*>(w)->setText(QStringLiteral("0"));
     }
     if (w == ComboBox6) expiryChosen();
     if (w == DBGrid2 && DBGrid2->isVisible() && QApplication::focusWidget() != Edit40) producerChosen();

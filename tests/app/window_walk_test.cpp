@@ -13,11 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -27,10 +33,12 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <iostream>
+#include <memory>
 #include <tuple>
 
 #include "app/modules.h"
@@ -43,6 +51,7 @@
 #include "common/screen_conventions.h"
 #include "db/db_error.h"
 #include "db/tables.h"
+#include "dispensing/core/work_reset.h"
 #include "goods/core/stock_correction.h"
 #include "platform/clock.h"
 #include "tests/support/message_windows.h"
@@ -55,6 +64,9 @@ const QSize kWalkScreen(1366, 768);
 constexpr int kWalkKeys = 240;
 constexpr int kAnsweringKeysAllowed = 5;
 constexpr qint64 kStallMs = 4000;
+constexpr int kKeyIntervalMs = 2;
+// No sign of the event loop for this long: the program hangs where no timer reaches it.
+constexpr auto kHang = std::chrono::seconds(30);
 
 void WalkPump(int ms) {
   QElapsedTimer t;
@@ -102,6 +114,48 @@ void SendKey(QWidget* to, int key, const QString& text = {}, Qt::KeyboardModifie
   QApplication::sendEvent(to, &up);
 }
 
+// A program that never comes back to an event loop (a loop of its own that takes no
+// events, a wait on a lock) is caught from another thread: it prints the seed and the
+// keys sent and ends the run, which the parent process reports.
+class Watchdog {
+ public:
+  explicit Watchdog(quint32 seed) : seed_(seed), last_(std::chrono::steady_clock::now()), thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  void alive(const QStringList& sent) {
+    std::lock_guard<std::mutex> lock(m_);
+    last_ = std::chrono::steady_clock::now();
+    keys_ = sent.join(QLatin1Char(' ')).toStdString();
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!stop_) {
+      wake_.wait_for(lock, std::chrono::seconds(1));
+      if (stop_ || std::chrono::steady_clock::now() - last_ < kHang) continue;
+      std::cerr << "seed " << seed_ << ": the program took no event for " << kHang.count()
+                << " s (it hangs)\nkeys: " << keys_ << std::endl;
+      std::_Exit(3);
+    }
+  }
+  const quint32 seed_;
+  std::mutex m_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::chrono::steady_clock::time_point last_;
+  std::string keys_;
+  std::thread thread_;
+};
+
 // One step of the walk.
 struct Step {
   enum Kind { kKey, kClose } kind = kKey;
@@ -146,19 +200,29 @@ std::vector<Step> Steps(quint32 seed) {
 class Walker {
  public:
   Walker(int entry, quint32 seed, db::Connection& conn, db::Connection& other)
-      : entry_(entry), seed_(seed), conn_(conn), other_(other) {}
+      : entry_(entry), seed_(seed), conn_(conn), other_(other), watchdog_(seed) {}
 
   QStringList run() {
     open();
     if (!walked_) return {QStringLiteral("the entry opened no window")};
+    QElapsedTimer took;
+    took.start();
     walkKeys();
-    if (failures_.isEmpty()) clickEverything();
-    if (failures_.isEmpty()) walkAmountFields();
+    times_ << QStringLiteral("keys %1 ms").arg(took.restart());
+    {
+      const auto closer = closeDialogsMeanwhile();
+      if (failures_.isEmpty()) clickEverything();
+      times_ << QStringLiteral("clicks %1 ms").arg(took.restart());
+      if (failures_.isEmpty()) walkAmountFields();
+      times_ << QStringLiteral("amount fields %1 ms").arg(took.restart());
+    }
     for (const QString& w : common::WindowsShownWithoutLeavingPath()) failures_ << QStringLiteral("shown without a leaving path: ") + w;
     return failures_;
   }
   QString keysSent() const { return sent_.join(QLatin1Char(' ')); }
   QStringList neverReached() const { return neverReached_; }
+  QStringList times() const { return times_; }
+  QStringList windowsReached() const { return QStringList(reached_.begin(), reached_.end()); }
 
  private:
   void open() {
@@ -169,10 +233,38 @@ class Walker {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible()) t->hide();
     QApplication::setActiveWindow(Form1);
+    opening_ = true;
     Form1->entryButtons[entry_]->click();
-    WalkPump(200);
+    // Until the entry's window is in front (200 ms at most), and a moment more.
+    QElapsedTimer shown;
+    shown.start();
+    for (QWidget* a = nullptr; shown.elapsed() < 200 && !(a && a != Form1 && a->isVisible()); a = QApplication::activeWindow())
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    WalkPump(10);
+    opening_ = false;
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
+  }
+
+  // The clicks and the amount fields go straight, not from a timer: a dialog that runs its
+  // own event loop (the file chooser, a print dialog) gets Esc from this timer, which
+  // reaches it there; one that Esc does not close is a finding.
+  std::unique_ptr<QTimer> closeDialogsMeanwhile() {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, [this, tries = 0]() mutable {
+      watchdog_.alive(sent_);
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        tries = 0;
+        return;
+      }
+      if (++tries <= 20) return SendKey(KeyTarget(dialog), Qt::Key_Escape);
+      fail(QStringLiteral("%1 does not close by Esc").arg(WindowName(dialog)));
+      dialog->reject();
+    });
+    timer->start();
+    return timer;
   }
 
   void fail(const QString& why) {
@@ -195,14 +287,14 @@ class Walker {
   void checkWorkRows(const QString& after) {
     if (!walked_ || walked_->isVisible()) return;
     const qint64 me = common::Session().userId;
-    for (const char* table : {"C", "FA", "BA", "M", "AA"}) {
+    for (const QString& table : dispensing::ResetWorkTables() + QStringList{QStringLiteral("AA")}) {
       int rows = 0;
       try {
-        rows = db::CountOperatorRows(conn_, QLatin1String(table), me);
+        rows = db::CountOperatorRows(conn_, table, me);
       } catch (const std::exception&) {
         continue;  // a table this program does not have
       }
-      if (rows) fail(QStringLiteral("%1 work rows of the operator left in %2 after %3").arg(rows).arg(QLatin1String(table), after));
+      if (rows) fail(QStringLiteral("%1 work rows of the operator left in %2 after %3").arg(rows).arg(table, after));
     }
   }
 
@@ -222,6 +314,9 @@ class Walker {
     }
   }
 
+  // The keys go one by one from single-shot timers, each set before its key goes: a key
+  // that starts an event loop of its own (a print dialog, the file chooser) still gets
+  // the next key there, as the operator's keyboard would reach it.
   void walkKeys() {
     const std::vector<Step> steps = Steps(seed_);
     QRandomGenerator rng(seed_ ^ 0x5a5a5a5au);
@@ -231,19 +326,38 @@ class Walker {
     QPointer<common::MessageWindow> waiting;
     QString waitingSentence;
     int answeringKeys = 0;
+    int closingTries = 0;
     QElapsedTimer sinceLast;
     sinceLast.start();
     QEventLoop loop;
-    QTimer timer;
-    timer.setInterval(2);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (sinceLast.elapsed() > kStallMs && next > 0)
-        fail(QStringLiteral("no key taken for %1 ms after %2").arg(sinceLast.elapsed()).arg(steps[next - 1].shown()));
+    std::function<void()> step = [&] {
+      const qint64 gap = sinceLast.restart();
+      if (next > 0 && gap > kStallMs)
+        fail(QStringLiteral("no key taken for %1 ms after %2").arg(gap).arg(steps[next - 1].shown()));
+      watchdog_.alive(sent_);
+      // The window is being opened again (its pump runs the timers): the key waits.
+      if (opening_) {
+        QTimer::singleShot(kKeyIntervalMs, &loop, step);
+        return;
+      }
       if (next >= steps.size() || failures_.size() >= 3) {
-        timer.stop();
+        // The walk is over: a dialog still running its own loop is closed by Esc, so that
+        // every loop unwinds before the next walk.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          if (++closingTries > 20) {
+            fail(QStringLiteral("%1 does not close by Esc").arg(WindowName(modal)));
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+            else modal->hide();
+          } else {
+            SendKey(KeyTarget(modal), Qt::Key_Escape);
+          }
+          QTimer::singleShot(kKeyIntervalMs, &loop, step);
+          return;
+        }
         loop.quit();
         return;
       }
+      QTimer::singleShot(kKeyIntervalMs, &loop, step);
       const Step& s = steps[next];
       sent_ << s.shown();
       if (std::find(changesAt.begin(), changesAt.end(), int(next)) != changesAt.end()) changeElsewhere(int(next));
@@ -257,11 +371,14 @@ class Walker {
         }
       }
       if (!window) return;
-      // A message that keeps coming back after the keys that answer it.
+      reached_ << WindowName(window);
+      // A message that keeps coming back after the keys that answer it (Enter, Esc, a
+      // close; a digit or a letter answers nothing).
+      const bool answers = s.kind == Step::kClose || s.key == Qt::Key_Return || s.key == Qt::Key_Escape;
       if (auto* m = qobject_cast<common::MessageWindow*>(window)) {
         const QString sentence = m->Label1->text();
         if (m == waiting || sentence == waitingSentence) {
-          if (++answeringKeys > kAnsweringKeysAllowed)
+          if (answers && ++answeringKeys > kAnsweringKeysAllowed)
             fail(QStringLiteral("the message «%1» is still there after %2 answering keys").arg(sentence).arg(answeringKeys));
         } else {
           waiting = m;
@@ -273,6 +390,7 @@ class Walker {
         waitingSentence.clear();
         answeringKeys = 0;
       }
+      const bool walkedShown = walked_ && walked_->isVisible();
       if (s.kind == Step::kClose) {
         if (window != Form1 && window->windowHandle()) {
           QCloseEvent close;
@@ -281,11 +399,12 @@ class Walker {
       } else {
         SendKey(KeyTarget(window), s.key, s.text);
       }
-      sinceLast.restart();
       checkFrames(s.shown());
-      if (s.key == Qt::Key_F1 || s.key == Qt::Key_F9) checkWorkRows(s.shown());
-    });
-    timer.start();
+      // Right after an F1 or F9, and after any key that made the walked window go (an
+      // answer to the question its F9 asked, its close).
+      if (s.key == Qt::Key_F1 || s.key == Qt::Key_F9 || walkedShown) checkWorkRows(s.shown());
+    };
+    QTimer::singleShot(0, &loop, step);
     loop.exec();
   }
 
@@ -371,7 +490,8 @@ class Walker {
       SendKey(e, Qt::Key_5, QStringLiteral("5"));
       const bool keepsDigit = e->text().contains(QLatin1Char('5'));
       testsupport::AnswerMessages();
-      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled()) continue;  // no amount field
+      // No amount field (a date's mask takes its digits and no more).
+      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled() || !e->inputMask().isEmpty()) continue;
       e->selectAll();
       SendKey(e, Qt::Key_Delete);
       e->setText(onEntry);
@@ -432,6 +552,10 @@ class Walker {
   QStringList failures_;
   QStringList sent_;
   QStringList neverReached_;
+  QSet<QString> reached_;
+  bool opening_ = false;
+  QStringList times_;
+  Watchdog watchdog_;
 };
 
 class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
@@ -468,6 +592,10 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
       const QStringList failures = walker.run();
       EXPECT_TRUE(failures.isEmpty()) << "seed " << seed << "\n" << failures.join('\n').toStdString() << "\nkeys: "
                                       << walker.keysSent().toStdString();
+      QStringList reached = walker.windowsReached();
+      reached.sort();
+      std::cout << "seed " << seed << ": " << walker.times().join(", ").toStdString() << "\n";
+      std::cout << "windows the keys reached: " << reached.join(", ").toStdString() << "\n";
       if (!walker.neverReached().isEmpty())
         std::cout << "fields never reached: " << walker.neverReached().join(' ').toStdString() << "\n";
       testsupport::DropMessageWindows();
@@ -490,28 +618,37 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
     env.insert(kWalkInnerRun, "1");
+    // What the walk prints or saves (no printer here: the program keeps a PDF in the
+    // documents folder), and the settings it writes, stay in the run's own folder.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    env.insert("HOME", dir.filePath("home"));
+    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.remove(xdg);
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString backend = GetParam() == db::Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=Backends/%1.*/%2").arg(QLatin1String(suite()), backend)});
-    ASSERT_TRUE(p.waitForFinished(190000));
+    const bool finished = p.waitForFinished(190000);
+    if (!finished) {
+      p.kill();
+      p.waitForFinished();
+    }
     const QString out = QString::fromUtf8(p.readAll());
+    ASSERT_TRUE(finished) << "the walk did not end\n" << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();
     if (out.contains("[  SKIPPED ]")) GTEST_SKIP() << out.toStdString();
   }
 };
 
-// Off until it has been run and its findings mended (not yet run).
 #define PHARMACY_WINDOW_WALK(Suite, Entry)                                                                   \
   class Suite : public WindowWalk {                                                                          \
    protected:                                                                                                \
     int entry() const override { return Entry; }                                                             \
     const char* suite() const override { return #Suite; }                                                    \
   };                                                                                                         \
-  TEST_P(Suite, DISABLED_KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                 \
+  TEST_P(Suite, KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                          \
   INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
 
 PHARMACY_WINDOW_WALK(WalkF1Dispensing, app::kF1)

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/message_windows.h"
 #include "tests/support/goods_rows.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -452,6 +453,26 @@ TEST_P(GoodsScreenTest, AfterTheViewerClosesTheScreensKeysWorkAtOnce) {
   EXPECT_FALSE(form->Panel4->isVisible());
   TForm2::setReportViewer({});
   common::Session() = {};
+}
+
+// The price search fields hold what was typed, or nothing: emptied by a tenth digit (the
+// message taking the keyboard), or left empty, they show no 0 that nobody typed.
+TEST_P(GoodsScreenTest, AnEmptiedPriceSearchFieldStaysEmpty) {
+  activate();
+  for (QLineEdit* field : {form->MaskEdit5, form->MaskEdit7}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    field->setFocus();
+    for (int i = 0; i < 10; ++i) key(field, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QCoreApplication::processEvents();
+    const QStringList told = testsupport::AnswerMessages();
+    ASSERT_EQ(told.size(), 1) << "the tenth digit is told";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), QString());
+    key(field, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    form->Edit1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), QString()) << "left empty";
+  }
 }
 
 // The approved price: a tenth digit empties the field and the field says why; a minus is
