@@ -30,6 +30,7 @@
 #include "dispensing/core/line_followups.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/personnel_lookup.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/header/core/card_charge.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/totals.h"
@@ -564,6 +565,15 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Edit214Exit();
   void Button22Click();
   void pickSaleType();
+  // While an insurer's prescription is handed back to the counter: the prescription that a
+  // sale of saleType would not sell (std::nullopt when none is in hand, or saleType is of
+  // its insurer), and the question before a quick code or a pick of such a sale type gives
+  // it up ("خير" the default, kept runs after it; "بله" starts a new prescription with
+  // quickCode).
+  std::optional<dispensing::PrescriptionInHand> handBackGivenUpBy(const QString& saleType);
+  void askBeforeGivingUpHandBack(const QString& saleType, const QString& quickCode, std::function<void()> kept);
+  // Enter on a quick code that would give the hand-back up: asks, true while it does.
+  bool quickCodeGivesUpHandBack();
   void Edit47Exit();
   // A key in the sale-type field ("Edit47"): Esc and Enter with an empty name go to the
   // quick code; other keys lay the header out by the name's category (an insured return

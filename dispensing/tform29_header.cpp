@@ -3,6 +3,7 @@
 // validity dates.  The rules themselves live in dispensing/header/core.
 #include <QGridLayout>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/prescription_work.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/header/core/booklet.h"
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
@@ -283,6 +285,9 @@ void TForm29::Edit214Change() {
   std::optional<SaleTypeRow> row;
   common::Guarded(this, [&] { row = FindSaleTypeByQuickCode(*conn_, Edit214->text()); });
   const SaleTypeRow r = row.value_or(SaleTypeRow{});
+  // While an insurer's prescription is handed back, a code that names no sale type of its
+  // insurer changes nothing until its Enter has asked (quickCodeGivesUpHandBack).
+  if (handBackGivenUpBy(r.name)) return;
   Edit47->setText(r.name);
   Edit63->setText(r.feePayer);
   Edit249->setText(r.formCode);
@@ -292,8 +297,60 @@ void TForm29::Edit214Change() {
   Edit325->clear();
 }
 
+std::optional<dispensing::PrescriptionInHand> TForm29::handBackGivenUpBy(const QString& saleType) {
+  std::optional<dispensing::PrescriptionInHand> inHand;
+  common::Guarded(this, [&] { inHand = dispensing::HandBackGivenUpBy(*conn_, common::Session().userId, saleType); });
+  return inHand;
+}
+
+void TForm29::askBeforeGivingUpHandBack(const QString& saleType, const QString& quickCode,
+                                        std::function<void()> kept) {
+  const std::optional<dispensing::PrescriptionInHand> inHand = handBackGivenUpBy(saleType);
+  if (!inHand) return;
+  common::AskYesNo(
+      this, dispensing::kSaleTypeGivesUpHandBack.arg(saleType, inHand->identifier), common::DefaultAnswer::No,
+      [this, quickCode] {
+        // Given up as the back key gives it up; the code then starts the new prescription.
+        startPrescription();
+        Edit214->setText(quickCode);
+        Edit214->setFocus();
+        Edit214KeyPress(Qt::Key_Return);
+      },
+      std::move(kept));
+}
+
+bool TForm29::quickCodeGivesUpHandBack() {
+  const QString code = Edit214->text();
+  if (code.isEmpty()) return false;
+  QString saleType = dispensing::sale_type::kOtc;  // the special codes "77" and "99"
+  if (code != QLatin1String("77") && code != QLatin1String("99")) {
+    std::optional<SaleTypeRow> row;
+    common::Guarded(this, [&] { row = FindSaleTypeByQuickCode(*conn_, code); });
+    if (!row) return false;
+    saleType = row->name;
+  }
+  if (!handBackGivenUpBy(saleType)) return false;
+  askBeforeGivingUpHandBack(saleType, code, [this] {
+    // "خير": the sale type on the screen stays, and its own code with it.
+    QString shown;
+    common::Guarded(this, [&] {
+      for (const SaleTypeRow& r : ListSaleTypes(*conn_))
+        if (r.name == Edit47->text()) {
+          shown = r.quickCode;
+          break;
+        }
+    });
+    const QSignalBlocker block(Edit214);
+    Edit214->setText(shown);
+    Edit214->setFocus();
+    Edit214->selectAll();
+  });
+  return true;
+}
+
 bool TForm29::Edit214KeyPress(int key) {
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (enter && quickCodeGivesUpHandBack()) return true;
   // The quick codes "77" and "99": a sale without prescription, then the health insurer's
   // or the social-security screen.
   const bool healthInsurerScreen = Edit214->text() == QLatin1String("77");
@@ -337,6 +394,14 @@ void TForm29::Button22Click() {
 
 void TForm29::pickSaleType() {
   if (!ADOQuery14->isOpen() || ADOQuery14->recNo() < 0) return;
+  if (const QString name = ADOQuery14->text(QStringLiteral("NOF")); handBackGivenUpBy(name)) {
+    askBeforeGivingUpHandBack(name, ADOQuery14->text(QStringLiteral("CODAKH")), [this] {
+      // "خير": the picker again, nothing chosen.
+      if (DBGrid6->isVisible()) DBGrid6->setFocus();
+      else Button22->setFocus();
+    });
+    return;
+  }
   Edit47->setText(ADOQuery14->text(QStringLiteral("NOF")));
   Edit63->setText(ADOQuery14->text(QStringLiteral("PRDAHK")));
   Edit249->setText(ADOQuery14->text(QStringLiteral("CODBET")));

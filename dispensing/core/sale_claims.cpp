@@ -302,6 +302,12 @@ std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& c
   return h;
 }
 
+std::optional<PrescriptionInHand> HandBackGivenUpBy(db::Connection& conn, qint64 owner, const QString& saleType) {
+  std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
+  if (inHand && SaleTypeOfService(inHand->service, saleType)) return std::nullopt;
+  return inHand;
+}
+
 bool PricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& lineCode, const QString& goodsCode) {
   const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
   if (!inHand || LineCodeOf(lineCode) != inHand->identifier || goodsCode.trimmed().isEmpty()) return false;

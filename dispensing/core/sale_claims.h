@@ -65,6 +65,15 @@ struct PrescriptionInHand {
   QString identifier;
 };
 std::optional<PrescriptionInHand> HandedBackPrescriptionInHand(db::Connection& conn, qint64 owner);
+// The prescription in hand that a sale of saleType would not claim: handed back to the
+// owner's counter by an insurer whose family saleType is not of (a free sale type, a
+// customer's return, the other insurer's contracts).  Choosing such a sale type gives the
+// hand-back up, so the quick code and the picker ask first.
+std::optional<PrescriptionInHand> HandBackGivenUpBy(db::Connection& conn, qint64 owner, const QString& saleType);
+// The question before it: %1 the sale type chosen, %2 the insurer's identifier.
+inline const QString kSaleTypeGivesUpHandBack = QStringLiteral(
+    "نسخه %2 بيمه به صفحه فروش منتقل شده است و با نوع فروش «%1» فروخته نمي شود.\n"
+    "از نسخه منتقل شده صرف نظر شود و نسخه جديد با اين نوع فروش شروع شود؟");
 // Gives the owner's last hand-back up: its record and the shares the insurer confirmed go.
 void DropHandBack(db::Connection& conn, qint64 owner);
 // Whether a line of the owner's, carrying lineCode ("DOZ1") for the goods goodsCode

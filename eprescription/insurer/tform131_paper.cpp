@@ -235,6 +235,9 @@ void TForm131::startRun(RunKind kind, bool fromFirst) {
   connect(run_, &CheckingRun::lineFinished, this, [this](qint64, const QString& message) {
     if (!message.isEmpty()) Label35->setText(message);
   });
+  // An earlier refusal's words (lines not yet checked) hold no more once the lines are
+  // checked again: the run writes its own lines' words as they come.
+  Label35->clear();
   CheckingRun* run = run_;
   connect(run_, &CheckingRun::finished, this, [this, run] {
     const RunOutcome& o = run->outcome();

@@ -34,9 +34,11 @@
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/pack_codes.h"
 #include "eprescription/insurer/core/paper.h"
 #include "eprescription/insurer/core/prescription.h"
 #include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/sessions.h"
 #include "eprescription/insurer/core/simulator.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
@@ -115,6 +117,10 @@ class OneSale : public testsupport::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    openSite();
+  }
+  // The site's database as the pharmacy starts with it, both counters connected.
+  void openSite() {
     ASSERT_EQ(storeFees(conn()), QString());
     drug = testsupport::InsertGoods(conn(),
                          {{"NAME1", "AMOXI"}, {"COD5", "10001"}, {"SALE1", 12000}, {"SALE", "12000"},
@@ -127,6 +133,15 @@ class OneSale : public testsupport::DatabaseTest {
     ss::SeedEprescriptionDemo(conn());
     ASSERT_TRUE(token.fetch(ssim, ss::ReadCredentials(conn()), {}).isEmpty());
     for (int i = 0; i < 2; ++i) counters[i].cn = testdb_->connect();
+  }
+  // Another pharmacy's database in place of this one.
+  void freshSite() {
+    for (Counter& c : counters) c.cn.reset();
+    conn_.reset();
+    testdb_ = std::make_unique<testsupport::TestDatabase>(GetParam(), migrations());
+    conn_ = testdb_->connect();
+    db::UpgradeSchema(*conn_, migrations());
+    openSite();
   }
 
   static QString storeFees(db::Connection& cn) {
@@ -201,12 +216,17 @@ class OneSale : public testsupport::DatabaseTest {
       if (r.trackingCode == tracking) return r;
     return std::nullopt;
   }
-  void checkEveryLine(Counter& c) {
+  // The counter's lines of the health insurer's prescription in hand.
+  static std::vector<qint64> insurerLines(const Counter& c) {
     std::vector<qint64> lines;
     db::Query q(*c.cn, "SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\"");
     q.add(c.owner.userId).exec();
     while (q.next()) lines.push_back(q.value(0).toLongLong());
-    for (qint64 l : lines) ASSERT_EQ(hi::CheckLine(*c.cn, hsim, {}, sessions, c.owner, l), QString());
+    return lines;
+  }
+  void checkEveryLine(Counter& c) { checkEveryLine(c, hsim, sessions); }
+  static void checkEveryLine(Counter& c, hi::Client& client, hi::Sessions& s) {
+    for (qint64 l : insurerLines(c)) ASSERT_EQ(hi::CheckLine(*c.cn, client, {}, s, c.owner, l), QString());
   }
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
   // The first demo patient's social-security prescription fetched at the counter; its head.
@@ -1017,6 +1037,211 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   old.expectAuditFindings(
       {QStringLiteral("C2 NUMFA 14: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1"),
        QStringLiteral("C22 identifier HI1001: the count of sales carrying it is 2, expected 1 (NUMFA 11 and 14)")});
+}
+
+// An authenticity code delivered with a prescription the insurer confirmed is held no
+// more, whether that prescription was sold or only handed back: the next fetch, the view
+// of a delivered prescription and "delete all lines" go ahead.  A code registered for a
+// prescription not yet confirmed is held: each of the three is refused naming it, and the
+// lines and the code stay.  Each action on a pharmacy's database of its own, with a
+// simulator of its own.
+TEST_P(OneSale, APackCodeHoldsTheLinesOnlyUntilItsPrescriptionIsConfirmed) {
+  enum class Action { kFetch, kView, kDeleteAll };
+  const std::pair<const char*, Action> actions[] = {
+      {"fetch", Action::kFetch}, {"view", Action::kView}, {"delete all", Action::kDeleteAll}};
+  enum class Stage { kRegisteredNotConfirmed, kHandedBackNotSold, kSold };
+  const std::pair<const char*, Stage> stages[] = {{"registered, not confirmed", Stage::kRegisteredNotConfirmed},
+                                                  {"confirmed and handed back, not sold", Stage::kHandedBackNotSold},
+                                                  {"confirmed, handed back and sold", Stage::kSold}};
+  // The second prescription (one line) stands for the first two stages, the first for a sale.
+  const hi::DemoPrescription& one = hi::DemoPrescriptions()[1];
+  const hi::DemoPrescription& sold = hi::DemoPrescriptions()[0];
+  int scan = 0;
+  for (const auto& [actionName, action] : actions) {
+    SCOPED_TRACE(actionName);
+    if (action != Action::kFetch) freshSite();
+    ASSERT_FALSE(HasFatalFailure());
+    HealthInsurer sim;
+    hi::Sessions s;
+    ASSERT_TRUE(hi::StartSessions(sim, hi::ReadSettings(conn()), {}, s).ok());
+    Counter& a = counters[0];
+    const auto lineKeys = [&] { return insurerLines(a); };
+    // A code of 20 characters registered for the last line in hand.
+    const auto registerCode = [&] {
+      const QString code = QStringLiteral("PACKCODE%1").arg(++scan, 12, 10, QLatin1Char('0'));
+      const hi::PackCodeResult r =
+          hi::RegisterPackCode(*a.cn, sim, {}, s, a.owner, lineKeys().back(), code, QStringLiteral("1"));
+      EXPECT_EQ(r.message, QString());
+      return r.row;
+    };
+    const auto fetched = [&](const hi::DemoPrescription& p) {
+      ASSERT_TRUE(hi::FetchPrescription(*a.cn, sim, {}, s, a.owner, p.nationalCode, p.trackingCode).replaced);
+      ASSERT_NO_FATAL_FAILURE(checkEveryLine(a, sim, s));
+    };
+    // The action, and what it says when it does nothing.
+    const auto act = [&](const QString& fetchNext) -> std::pair<bool, QString> {
+      switch (action) {
+        case Action::kFetch: {
+          const hi::DemoPrescription& p = fetchNext == one.trackingCode ? one : sold;
+          const hi::FetchResult r = hi::FetchPrescription(*a.cn, sim, {}, s, a.owner, p.nationalCode, p.trackingCode);
+          return {r.replaced, r.refusal()};
+        }
+        case Action::kView: {
+          hi::DeliveredListRequest request;
+          request.fromDate = QStringLiteral("14050101");
+          request.toDate = QStringLiteral("14051229");
+          EXPECT_EQ(hi::RetrieveDeliveredList(*a.cn, sim, {}, s, a.owner, request).message, QString());
+          for (const hi::DeliveredRow& row : hi::DeliveredRows(*a.cn, a.owner))
+            if (row.trackingCode == QLatin1String("880102")) {
+              const hi::ViewResult r = hi::ViewDelivered(*a.cn, sim, {}, s, a.owner, row.key);
+              return {r.replaced, r.message};
+            }
+          ADD_FAILURE() << "880102 not listed";
+          return {false, QString()};
+        }
+        case Action::kDeleteAll: {
+          const hi::DeleteAllResult r = hi::DeleteAllLines(*a.cn, a.owner);
+          return {r.deleted > 0, r.message};
+        }
+      }
+      return {false, QString()};
+    };
+    for (const auto& [stageName, stage] : stages) {
+      SCOPED_TRACE(stageName);
+      switch (stage) {
+        case Stage::kRegisteredNotConfirmed: {
+          ASSERT_NO_FATAL_FAILURE(fetched(one));
+          const qint64 code = registerCode();
+          const std::vector<qint64> lines = lineKeys();
+          const auto [went, said] = act(sold.trackingCode);
+          EXPECT_FALSE(went);
+          EXPECT_EQ(said, hi::kCodesStillHeld.arg(1));
+          EXPECT_EQ(lineKeys(), lines);
+          EXPECT_EQ(hi::StoredHeader(*a.cn, a.owner)->trackingCode, one.trackingCode);
+          // Given back, it holds nothing; the prescription goes on to its confirmation.
+          ASSERT_TRUE(hi::ReactivatePackCode(*a.cn, sim, {}, s, a.owner, code).released);
+          continue;
+        }
+        case Stage::kHandedBackNotSold:
+          registerCode();
+          ASSERT_TRUE(hi::ConfirmPrescription(*a.cn, sim, {}, s, a.owner).confirmed);
+          saleLine(a);
+          ASSERT_EQ(handBackHealth(a), QString());
+          break;
+        case Stage::kSold: {
+          ASSERT_NO_FATAL_FAILURE(fetched(sold));
+          registerCode();
+          ASSERT_TRUE(hi::ConfirmPrescription(*a.cn, sim, {}, s, a.owner).confirmed);
+          saleLine(a);
+          ASSERT_EQ(handBackHealth(a), QString());
+          const RegistrationResult r = RegisterPrescription(*a.cn, header(a, dispensing::sale_type::kHealthEmployees));
+          ASSERT_TRUE(r.registered()) << r.message.toStdString();
+          break;
+        }
+      }
+      ASSERT_EQ(db::CountOperatorRows(*a.cn, "insurer_pack_code", a.owner.userId), 1);
+      const auto [went, said] = act(stage == Stage::kSold ? one.trackingCode : sold.trackingCode);
+      EXPECT_TRUE(went) << said.toStdString();
+      EXPECT_EQ(said, QString());
+    }
+  }
+}
+
+// The health insurer (here its simulator, given the site's database as each workstation's
+// is) answers the view of any delivery confirmed at this pharmacy with the lines it
+// confirmed, electronically or on paper, at this counter or the other: the view replaces
+// the lines in hand, and the hand-back takes the confirmed shares.  A hand-back of a
+// confirmed prescription none of whose confirmed lines is in hand is refused, saying so.
+// Once the other counter withdrew the delivery, a new confirmation of the prescription is
+// accepted.
+TEST_P(OneSale, TheViewOfADeliveryConfirmedAtThisPharmacyShowsItsConfirmedLinesAtEitherCounter) {
+  enum class Way { kElectronic, kPaper };
+  const std::pair<const char*, Way> ways[] = {{"confirmed electronically", Way::kElectronic},
+                                              {"confirmed on paper", Way::kPaper}};
+  const std::pair<const char*, int> viewers[] = {{"viewed where confirmed", 0}, {"viewed at the other counter", 1}};
+  // Each workstation's simulator on its own connection to the site's database.
+  hi::Simulator simA(counters[0].cn.get()), simB(counters[1].cn.get());
+  hi::Sessions sa, sb;
+  ASSERT_TRUE(hi::StartSessions(simA, hi::ReadSettings(*counters[0].cn), {}, sa).ok());
+  ASSERT_TRUE(hi::StartSessions(simB, hi::ReadSettings(*counters[1].cn), {}, sb).ok());
+  for (const auto& [wayName, way] : ways)
+    for (const auto& [viewerName, viewer] : viewers) {
+      SCOPED_TRACE(std::string(wayName) + ", " + viewerName);
+      // A prescription of its own for each: the first, or the second, of the demonstration.
+      const hi::DemoPrescription& p = hi::DemoPrescriptions()[size_t(viewer)];
+      for (const Counter& k : counters) dispensing::ClearPrescriptionWork(*k.cn, k.owner.userId);
+      Counter& a = counters[0];
+      Counter& v = counters[viewer];
+      hi::Simulator& simV = viewer == 0 ? simA : simB;
+      hi::Sessions& sv = viewer == 0 ? sa : sb;
+      QString tracking;
+      int confirmedLines = 0;
+      if (way == Way::kElectronic) {
+        ASSERT_TRUE(hi::FetchPrescription(*a.cn, simA, {}, sa, a.owner, p.nationalCode, p.trackingCode).replaced);
+        ASSERT_NO_FATAL_FAILURE(checkEveryLine(a, simA, sa));
+        ASSERT_TRUE(hi::ConfirmPrescription(*a.cn, simA, {}, sa, a.owner).confirmed);
+        tracking = p.trackingCode;
+        // The lines the insurer covers (the first prescription's fourth it does not).
+        confirmedLines = a.cn->scalar("SELECT COUNT(*) FROM \"CINTERNET\" WHERE \"OPRUID\" = ? AND \"a7\" > 0",
+                                      {a.owner.userId})
+                             .toInt();
+        ASSERT_GT(confirmedLines, 0);
+      } else {
+        const hi::SamadRequest physician{p.nationalCode, QString::number(hi::kDemoCouncilNumber),
+                                         QStringLiteral("14050920"), QStringLiteral("doctor"), QStringLiteral("3")};
+        ASSERT_EQ(hi::RequestSamadCode(*a.cn, simA, {}, sa, a.owner, physician).message, QString());
+        db::ClearOperatorRows(*a.cn, "CINTERNET", a.owner.userId);
+        const qint64 line = db::InsertRow(*a.cn, "CINTERNET",
+                                          {{"OPRATO", a.owner.name}, {"OPRUID", a.owner.userId}, {"COD1", 0},
+                                           {"COD5", "10001"}, {"NAME1", "IRC100011"}, {"NAMBER", 2},
+                                           {"SALEINTERNET", 2}, {"a1", "T"}, {"a2", "IRC100011"},
+                                           {"b5", "Once a day"}, {"TEDADROZE", 5}, {"a12", QString()}},
+                                          "PRIMAR")
+                                .toLongLong();
+        ASSERT_EQ(hi::CheckPaperLine(*a.cn, simA, {}, sa, a.owner, line).message, QString());
+        const hi::PaperConfirmResult confirmed = hi::ConfirmPaperPrescription(*a.cn, simA, {}, sa, a.owner);
+        ASSERT_TRUE(confirmed.confirmed) << confirmed.message.toStdString();
+        tracking = QString::number(confirmed.trackingCode);
+        confirmedLines = 1;
+      }
+      // The viewer's list shows it delivered; its view brings the confirmed lines.
+      hi::DeliveredListRequest request;
+      request.fromDate = QStringLiteral("14050101");
+      request.toDate = QStringLiteral("14051229");
+      ASSERT_EQ(hi::RetrieveDeliveredList(*v.cn, simV, {}, sv, v.owner, request).message, QString());
+      std::optional<hi::DeliveredRow> row;
+      for (const hi::DeliveredRow& r : hi::DeliveredRows(*v.cn, v.owner))
+        if (r.trackingCode == tracking) row = r;
+      ASSERT_TRUE(row);
+      const hi::ViewResult view = hi::ViewDelivered(*v.cn, simV, {}, sv, v.owner, row->key);
+      ASSERT_TRUE(view.replaced) << view.message.toStdString();
+      EXPECT_EQ(view.lines, confirmedLines);
+      EXPECT_EQ(db::CountOperatorRows(*v.cn, "CINTERNET", v.owner.userId), confirmedLines);
+      // Without its lines nothing of it would be priced from the confirmation.
+      ASSERT_EQ(hi::DeleteAllLines(*v.cn, v.owner).message, QString());
+      EXPECT_EQ(handBackHealth(v), hi::kHandBackNoConfirmedLine.arg(tracking));
+      EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(*v.cn, v.owner.userId));
+      ASSERT_TRUE(hi::ViewDelivered(*v.cn, simV, {}, sv, v.owner, row->key).replaced);
+      saleLine(v);
+      ASSERT_EQ(handBackHealth(v), QString());
+      const std::optional<dispensing::PrescriptionInHand> inHand =
+          dispensing::HandedBackPrescriptionInHand(*v.cn, v.owner.userId);
+      ASSERT_TRUE(inHand);
+      EXPECT_EQ(inHand->identifier, tracking);
+      EXPECT_GT(v.cn->scalar("SELECT COUNT(*) FROM \"HANDED_BACK_SHARE\" WHERE \"OPRUID\" = ?", {v.owner.userId})
+                    .toInt(),
+                0)
+          << "the confirmed shares go back with it";
+      if (way != Way::kElectronic || viewer != 1) continue;
+      // Withdrawn at the other counter, the prescription is confirmed anew where it was.
+      dispensing::ClearPrescriptionWork(*v.cn, v.owner.userId);
+      const hi::WithdrawalResult withdrawn = hi::WithdrawDelivery(*v.cn, simV, {}, sv, v.owner, row->key, request);
+      ASSERT_TRUE(withdrawn.withdrawn) << withdrawn.message.toStdString();
+      ASSERT_TRUE(hi::FetchPrescription(*a.cn, simA, {}, sa, a.owner, p.nationalCode, p.trackingCode).replaced);
+      ASSERT_NO_FATAL_FAILURE(checkEveryLine(a, simA, sa));
+      const hi::ConfirmResult again = hi::ConfirmPrescription(*a.cn, simA, {}, sa, a.owner);
+      EXPECT_TRUE(again.confirmed) << again.message.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OneSale, testsupport::AllBackends(), testsupport::BackendName);

@@ -146,6 +146,11 @@ std::vector<DemoLine> LinesOf(const QString& tracking) {
   return {};
 }
 
+// A paper prescription's tracking code, as the insurer gives it with the confirmation's
+// sequence number; its print code is the SAMAD code the simulator issued.
+qint64 PaperTrackingCode(int sequence) { return 770000 + sequence; }
+bool IsSamadCode(const QString& printCode) { return printCode.startsWith(QLatin1String("SAMAD-")); }
+
 void Log(bool on, const char* op, const char* what, const QString& text) {
   if (on) qCInfo(lcInsurerSimulator).noquote() << op << what << text;
 }
@@ -645,7 +650,11 @@ std::vector<Simulator::Delivered> Simulator::listed() {
     DemoPrescription p = DemoPrescriptions()[0];
     for (const DemoPrescription& demo : DemoPrescriptions())
       if (demo.trackingCode == printCode) p = demo;
-    rows.push_back({QStringLiteral("D"), checkCode, QString(), sequence, printCode, QStringLiteral("14050920"),
+    // A paper prescription is listed under the tracking code its confirmation gave, with
+    // its SAMAD code, wherever it was confirmed.
+    const bool paper = IsSamadCode(printCode);
+    rows.push_back({QStringLiteral("D"), checkCode, paper ? printCode : QString(), sequence,
+                    paper ? QString::number(PaperTrackingCode(sequence)) : printCode, QStringLiteral("14050920"),
                     p.nationalCode, p.firstName, p.lastName, {}});
   }
   return rows;
@@ -683,7 +692,12 @@ QString Simulator::FetchPrescriptionDeliveredByCheckCode(const THeader& h, const
   // the site holds of the confirmation, whichever workstation confirmed it.
   if (checkCode.startsWith(QLatin1String("DLV-"))) {
     for (const auto& [printCode, sequence] : confirmations())
-      if (QStringLiteral("DLV-%1").arg(sequence) == checkCode) confirmedLines(printCode, out);
+      if (QStringLiteral("DLV-%1").arg(sequence) == checkCode) {
+        // A paper prescription is answered with its SAMAD code, under which the site
+        // keeps its confirmation.
+        if (IsSamadCode(printCode)) out.samadCode = printCode;
+        confirmedLines(printCode, out);
+      }
     return {};
   }
   return kUnknownCheckCode;
@@ -885,7 +899,7 @@ QString Simulator::paperConfirm(const QString& samadCode, const TDeliveredPrescr
   if (QString m = confirm(samadCode, lines, final, r); !m.isEmpty()) return m;
   out.sequenceNumber = r.sequenceNumber;
   out.checkCode = r.checkCode;
-  out.trackingCode = 770000 + r.sequenceNumber;
+  out.trackingCode = PaperTrackingCode(r.sequenceNumber);
   out.message = r.snackMessage.readable() > 0 ? r.snackMessage[0]._text : QString();
   if (final) {
     std::vector<std::pair<QString, int>> sent;

@@ -30,6 +30,7 @@
 #include "eprescription/insurer/core/searches.h"
 #include "eprescription/insurer/core/schema.h"
 #include "eprescription/insurer/core/simulator.h"
+#include "eprescription/insurer/core/work_lines.h"
 #include "eprescription/insurer/tform131.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "tests/eprescription/insurer/insurer_fixture.h"
@@ -350,6 +351,31 @@ TEST_P(InsurerWindow, AfterACheckingRunTheKeyboardIsOnTheLinesOrOnTheNationalCod
   ASSERT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
   f5();
   EXPECT_EQ(form->focusWidget(), form->DBGrid1);
+}
+
+// F1 with lines not yet checked is refused and says so; once F5 has checked them, those
+// words are no longer shown.
+TEST_P(InsurerWindow, ACheckingRunPutsAwayTheRefusalOfLinesNotChecked) {
+  form->runPause = [](int) { return 0; };
+  form->show();
+  ASSERT_TRUE(started());
+  const hi::DemoPrescription& p = hi::DemoPrescriptions()[1];
+  form->Edit27->setText(p.nationalCode);
+  form->Edit70->setText(p.trackingCode);
+  form->Button84Click();
+  ASSERT_EQ(form->DBGrid1->model()->rowCount(), p.lines);
+  form->DBGrid1->setFocus();
+  const auto key = [&](int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(form->focusWidget() ? form->focusWidget() : form, &press);
+  };
+  key(Qt::Key_F1);
+  EXPECT_EQ(shownMessages(), QStringList{hi::kLinesNotChecked.arg(1)});
+  ASSERT_EQ(form->Label35->text(), hi::kLinesNotChecked.arg(1));
+  key(Qt::Key_F5);
+  EXPECT_TRUE(waitFor([&] { return !form->runGoing(); }));
+  shownMessages();
+  EXPECT_EQ(form->Label35->text(), QString());
 }
 
 // The program stopped after the electronic confirmation went out: its outcome is not

@@ -437,6 +437,110 @@ TEST_P(NewPrescriptionScreen, ACashSaleAfterAGivenUpHandBackCarriesNothingOfIt) 
   EXPECT_EQ(line.value(2).toString().toLongLong(), 9000);
 }
 
+// While an insurer's prescription is handed back, a sale type that would not sell it (the
+// other insurer's, a cash sale) is chosen by the quick code or the picker only after a
+// question, "خير" by default: "خير" keeps the prescription, its sale type and its line, the
+// keyboard where it was; "بله" gives the hand-back up as the back key does and starts a new
+// prescription of the sale type chosen.  The hand-back's own quick code asks nothing.
+TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAfterAQuestion) {
+  struct Insurer {
+    const char* name;
+    dispensing::PrescriptionOrigin origin;
+    const char *letter, *quickCode;
+    QString saleType;
+    bool throughSerial;
+  };
+  const Insurer insurers[] = {
+      {"health insurer", dispensing::PrescriptionOrigin::kHealthInsurer, "K", "3", st::kHealthEmployees, true},
+      {"social security", dispensing::PrescriptionOrigin::kSocialSecurity, "T", "5", st::kSocialSecurityOrdinary, false},
+  };
+  // The sale types not of the handed-back prescription's insurer, by quick code.
+  const std::pair<const char*, QString> others[] = {{"1", st::kOtc}, {"4", st::kReturn100}};
+  enum class Way { kQuickCode, kPicker };
+  const auto question = []() -> common::MessageWindow* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
+    return nullptr;
+  };
+  for (const Insurer& insurer : insurers)
+    for (const auto& [code, saleType] : others)
+      for (Way way : {Way::kQuickCode, Way::kPicker})
+        for (bool yes : {false, true}) {
+          SCOPED_TRACE(std::string(insurer.name) + " to " + code + (way == Way::kPicker ? " picked" : " typed") +
+                       (yes ? ", بله" : ", خير"));
+          press(Qt::Key_Insert);  // a new prescription each time
+          dispensing::RecordHandBack(conn(), kOwner, {insurer.origin, QStringLiteral("SIM-R-2"), {}});
+          ASSERT_NO_FATAL_FAILURE(handBack(QLatin1String(insurer.letter), QLatin1String(insurer.quickCode),
+                                           insurer.throughSerial, QStringLiteral("0012345679")));
+          ASSERT_EQ(form->Edit47->text(), insurer.saleType);
+          ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+          ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
+          // Back to the quick code, as by a click; the hand-back's own code asks nothing.
+          form->Edit214->setFocus();
+          form->Edit214->selectAll();
+          type(QLatin1String(insurer.quickCode));
+          ASSERT_EQ(question(), nullptr);
+          form->Edit214->setFocus();
+          form->Edit214->selectAll();
+          if (way == Way::kQuickCode) {
+            type(QLatin1String(code));
+            EXPECT_EQ(form->Edit47->text(), insurer.saleType) << "a code changes nothing before its Enter";
+            enter();
+          } else {
+            press(Qt::Key_Backspace);
+            enter();
+            ASSERT_EQ(focusName(), "Button22");
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(form->Button22, &down);
+            QApplication::sendEvent(form->Button22, &up);
+            settle();
+            ASSERT_EQ(focusName(), "DBGrid6");
+            for (int i = 0; i < 5 && form->ADOQuery14->text(QStringLiteral("NOF")) != saleType; ++i)
+              press(Qt::Key_Down);
+            ASSERT_EQ(form->ADOQuery14->text(QStringLiteral("NOF")), saleType);
+            enter();
+          }
+          common::MessageWindow* ask = question();
+          ASSERT_NE(ask, nullptr);
+          EXPECT_EQ(ask->Label1->text(), dispensing::kSaleTypeGivesUpHandBack.arg(saleType, QStringLiteral("SIM-R-2")));
+          ASSERT_NE(ask->BitBtn2, nullptr);
+          EXPECT_EQ(ask->defaultButton(), ask->BitBtn2);
+          if (yes) {
+            ask->BitBtn1->click();
+          } else {
+            // Enter on the question as it opens: its default.
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(ask->focusWidget() ? ask->focusWidget() : ask, &e);
+          }
+          settle();
+          ASSERT_EQ(question(), nullptr);
+          if (!yes) {
+            EXPECT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
+            EXPECT_TRUE(form->Panel73->isVisible());
+            EXPECT_EQ(handedBackItems(), 2);
+            if (way == Way::kQuickCode) {
+              EXPECT_EQ(form->Edit47->text(), insurer.saleType);
+              EXPECT_EQ(form->Edit214->text(), QLatin1String(insurer.quickCode));
+              EXPECT_EQ(lines(), 1);
+              EXPECT_EQ(focusName(), "Edit214");
+            } else {
+              // Opening the picker started the header afresh; the sale type is still to choose.
+              EXPECT_TRUE(form->Edit47->text().isEmpty());
+            }
+          } else {
+            EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
+            EXPECT_FALSE(form->Panel73->isVisible());
+            EXPECT_TRUE(form->Button156->isHidden());
+            EXPECT_EQ(handedBackItems(), 0);
+            EXPECT_EQ(lines(), 0);
+            EXPECT_EQ(form->Edit47->text(), saleType);
+            EXPECT_EQ(form->Edit214->text(), QLatin1String(code));
+            EXPECT_TRUE(form->MaskEdit18->text().isEmpty()) << "nothing of the hand-back's patient";
+          }
+        }
+}
+
 // The social-security prescription handed back; a line of it.
 TEST_P(NewPrescriptionScreen, AfterASocialSecurityHandBack) {
   eachEnd([&](End) {
