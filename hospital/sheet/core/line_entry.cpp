@@ -162,6 +162,30 @@ LinePrice KeepStoredPrice(const StoredLinePrice& stored, Quantity count, const s
                 stored.withDifference || beyond->difference.has_value(), count, onePrice);
 }
 
+// A work line's price columns; the mark "KHAREJ" only when given.
+QVariantMap PriceColumns(const LinePrice& price, const QString& mark) {
+  QVariantMap set;
+  set.insert(QStringLiteral("SALE"), price.unitPrice);
+  set.insert(QStringLiteral("SALTOT"), price.amount);
+  set.insert(QStringLiteral("AHKTELAF"),
+             price.difference ? QVariant(*price.difference) : QVariant(QMetaType(QMetaType::LongLong)));
+  set.insert(QStringLiteral("TARKEB"), price.differenceMark());
+  if (!mark.isEmpty()) set.insert(QStringLiteral("KHAREJ"), mark);
+  return set;
+}
+
+void UpdateWorkRow(db::Connection& conn, qint64 key, const QVariantMap& set) {
+  QStringList assignments;
+  QVariantList values;
+  for (auto it = set.cbegin(); it != set.cend(); ++it) {
+    assignments << QStringLiteral("\"%1\" = ?").arg(it.key());
+    values << it.value();
+  }
+  values << key;
+  conn.exec(QStringLiteral("UPDATE \"AA\" SET %1 WHERE \"primar\" = ?").arg(assignments.join(QStringLiteral(", "))),
+            values);
+}
+
 }  // namespace
 
 std::optional<goods::Location> SheetLocation(const QString& antgal) {
@@ -315,6 +339,19 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   return r;
 }
 
+bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count) {
+  const std::optional<ReturnPrice> credited = PriceReturn(conn, holder, cod1, count);
+  if (!credited) return false;  // the holding check refuses the line
+  db::Query q(conn, QStringLiteral("SELECT \"SALTOT\", \"AHKTELAF\" FROM \"AA\" WHERE \"primar\" = ?"));
+  q.add(key).exec();
+  if (!q.next()) return false;
+  const Rials difference = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+  if (q.value(0).toLongLong() == credited->price.amount && difference == credited->price.difference.value_or(0))
+    return false;
+  UpdateWorkRow(conn, key, PriceColumns(credited->price, credited->mark));
+  return true;
+}
+
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count) {
   const auto g = ReadGoods(conn, cod1);
   if (!g) return std::nullopt;
@@ -427,24 +464,10 @@ LineResult RewriteSheetLine(db::Connection& conn, const SheetLineContext& sheet,
     out.price = KeepStoredPrice(*stored, *count, beyond);
   }
 
-  QVariantMap set;
+  QVariantMap set = PriceColumns(*out.price, out.mark);
   set.insert(QStringLiteral("NAMBER"), count->toString());
-  set.insert(QStringLiteral("SALE"), out.price->unitPrice);
-  set.insert(QStringLiteral("SALTOT"), out.price->amount);
-  set.insert(QStringLiteral("AHKTELAF"), out.price->difference ? QVariant(*out.price->difference)
-                                                               : QVariant(QMetaType(QMetaType::LongLong)));
-  set.insert(QStringLiteral("TARKEB"), out.price->differenceMark());
-  if (!out.mark.isEmpty()) set.insert(QStringLiteral("KHAREJ"), out.mark);
   PutBefore(set, g->stock);
-  QStringList assignments;
-  QVariantList values;
-  for (auto it = set.cbegin(); it != set.cend(); ++it) {
-    assignments << QStringLiteral("\"%1\" = ?").arg(it.key());
-    values << it.value();
-  }
-  values << key;
-  conn.exec(QStringLiteral("UPDATE \"AA\" SET %1 WHERE \"primar\" = ?").arg(assignments.join(QStringLiteral(", "))),
-            values);
+  UpdateWorkRow(conn, key, set);
   db::RenumberOperatorRows(conn, kWork, sheet.owner.id, kWorkKey);
   out.key = key;
   out.lineNumber = LineNumberOf(conn, key);

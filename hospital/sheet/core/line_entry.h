@@ -108,6 +108,12 @@ struct ReturnPrice {
 std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
                                        qint64 leaving = 0);
 
+// A return line of the owner's work rows ("AA" key `key`) credited again from what the
+// holder holds now, as line entry credits it: when that differs from what the row holds
+// (another return or sheet of the item registered or deleted since the line was entered),
+// the row takes the new credit and true is returned.
+bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count);
+
 // The line's price as the count field shows it when left (nothing is written).
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);
 

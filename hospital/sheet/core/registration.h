@@ -63,6 +63,7 @@ enum class SheetRegistrationStatus {
   kPayableChanged,   // the lines or settings give another payable than the one shown
   kBeyondReceived,   // a return gives back what the stay (or consumables list) never got or no longer holds
   kNoLocation,       // stock is kept and a line names no dispensing location
+  kReturnCreditChanged,  // a return line no longer credits what the units it gives back were charged
 };
 
 struct SheetRegistration {

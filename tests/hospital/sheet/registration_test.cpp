@@ -22,6 +22,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/core/sheet_edit.h"
@@ -157,10 +158,13 @@ TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnap
     const qint64 stay = admit(QStringLiteral("P-%1").arg(QString::fromUtf8(c.returnBox)));
     const qint64 item = exampleGoods();
     if (*c.returnBox) {
-      // What the stay received earlier (stored without a stock move), for the return check.
+      // What the stay received earlier (stored without a stock move), for the return check,
+      // charged what the return credits.
       db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay},
-                                    {"MARJOO", QStringLiteral("عادي")}, {"STKMOV", 0}});
-      db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay}});
+                                    {"MARJOO", QStringLiteral("عادي")}, {"JAMBAH", 50000}, {"GHABEL", 50000},
+                                    {"STKMOV", 0}});
+      db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay},
+                                     {"SALTOT", 50000}});
     }
     addLine(owner, item, "3", kSub2);
     SheetHeaderInput h = header(hospital::kWardSheet, stay);
@@ -445,10 +449,11 @@ TEST_P(SheetRegistrationTest, AReturnBeyondWhatTheStayHoldsNowIsRefused) {
   SheetHeaderInput back = header(hospital::kWardSheet, stay);
   back.returnBox = QStringLiteral("مرجوعي");
 
-  // Both workstations entered a return of 2 while the stay held 3; the other registers first.
+  // Both workstations entered a return of 2 while the stay held 3 charged 50,000 (2 of them
+  // credit 33,333); the other registers first.
   const goods::WorkOwner other{8, QStringLiteral("مريم احمدي")};
-  addLine(other, item, "2", kSub2);
-  addLine(owner, item, "2", kSub2);
+  addLine(other, item, "2", kSub2, nullptr, 33333);
+  addLine(owner, item, "2", kSub2, nullptr, 33333);
   ASSERT_TRUE(RegisterSheet(conn(), other, back).registered());
   const QString before = state();
   const SheetRegistration refused = RegisterSheet(conn(), owner, back);
@@ -467,9 +472,73 @@ TEST_P(SheetRegistrationTest, AReturnBeyondWhatTheStayHoldsNowIsRefused) {
   EXPECT_EQ(RegisterSheet(conn(), owner, back).status, Status::kBeyondReceived);
   db::ClearOperatorRows(conn(), "AA", owner.id);
 
-  addLine(owner, item, "1", kSub2);
+  // The unit left, credited what it was charged.
+  addLine(owner, item, "1", kSub2, nullptr, 16667);
   ASSERT_TRUE(RegisterSheet(conn(), owner, back).registered());
   EXPECT_EQ(stock(item, "DR2"), "10");
+}
+
+// Two workstations each enter a return of one unit while the stay holds one charged at
+// 582,500 and a newer one at 600,000: both lines credit the newer unit.  The first to
+// register credits it; the other's line is credited again under the stay's lock with the
+// unit left (582,500), shown, and registered with the next F1, so the stay is credited
+// what it was charged, never a unit twice.
+TEST_P(SheetRegistrationTest, TwoReturnsNeverCreditOneUnitTwice) {
+  const qint64 stayKey = admit("1001");
+  const qint64 item = exampleGoods();
+  const auto price = [&](qint64 approved) {
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?"),
+                {approved, approved, item});
+  };
+  hospital::Stay stay;
+  stay.cod = stayKey;
+  stay.nb = QStringLiteral("تامين اجتماعي");
+  const auto enter = [&](const goods::WorkOwner& o, bool returnSheet) {
+    hospital::SheetLineContext s;
+    s.owner = o;
+    s.kind = hospital::kWardSheet;
+    s.target = kWard;
+    s.location = kSub2;
+    s.stay = stay;
+    s.returnSheet = returnSheet;
+    const hospital::LineResult r = hospital::AddSheetLine(conn(), s, item, QStringLiteral("1"));
+    EXPECT_EQ(r.status, hospital::LineStatus::kWritten);
+    return r.key;
+  };
+  price(582500);
+  enter(owner, false);
+  ASSERT_TRUE(RegisterSheet(conn(), owner, header(hospital::kWardSheet, stayKey)).registered());
+  price(600000);
+  enter(owner, false);
+  ASSERT_TRUE(RegisterSheet(conn(), owner, header(hospital::kWardSheet, stayKey)).registered());
+
+  SheetHeaderInput back = header(hospital::kWardSheet, stayKey);
+  back.returnBox = QStringLiteral("مرجوعي");
+  const goods::WorkOwner other{8, QStringLiteral("مريم احمدي")};
+  enter(other, true);
+  const qint64 mine = enter(owner, true);
+  EXPECT_EQ(field("SELECT \"SALTOT\" FROM \"AA\" WHERE \"primar\" = ?", {mine}).toLongLong(), 600000);
+  const SheetRegistration first = RegisterSheet(conn(), other, back);
+  ASSERT_TRUE(first.registered());
+  EXPECT_EQ(headerValue(first.number, "GHABEL").toLongLong(), 600000);
+
+  const int sheets = rows("AA2");
+  const SheetRegistration refused = RegisterSheet(conn(), owner, back);
+  EXPECT_EQ(refused.status, Status::kReturnCreditChanged);
+  EXPECT_TRUE(refused.message.startsWith(QStringLiteral("رديف 1: مبلغ مرجوعي"))) << refused.message.toStdString();
+  EXPECT_EQ(rows("AA2"), sheets);
+  EXPECT_EQ(stock(item, "DR2"), "9");
+  // The line on the screen now credits the unit the stay still holds.
+  EXPECT_EQ(field("SELECT \"SALTOT\" FROM \"AA\" WHERE \"primar\" = ?", {mine}).toLongLong(), 582500);
+  EXPECT_EQ(field("SELECT \"SALE\" FROM \"AA\" WHERE \"primar\" = ?", {mine}).toLongLong(), 582500);
+
+  const SheetRegistration second = RegisterSheet(conn(), owner, back);
+  ASSERT_TRUE(second.registered()) << second.message.toStdString();
+  EXPECT_EQ(headerValue(second.number, "GHABEL").toLongLong(), 582500);
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  EXPECT_EQ(field("SELECT SUM(\"SALTOT\") FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                  "WHERE h.\"MARJOO\" = ?", {back.returnBox}).toLongLong(),
+            582500 + 600000);
 }
 
 // A consumables return gives back at most what the same list's sheets issued and have not

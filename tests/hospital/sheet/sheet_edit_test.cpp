@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "goods/core/stock.h"
 #include "hospital/admission/core/stays.h"
+#include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/sheet_edit.h"
 #include "printing/report_renderer.h"
@@ -68,6 +69,14 @@ class SheetEditTest : public hospitaltest::SheetDb {
                    {"TAKNOS", QStringLiteral("عادي")}, {"AHKTELAF", 0}, {"NB", QStringLiteral("تامين اجتماعي")}});
   }
 
+  // What a return of the item credits, as line entry prices it: what the units it gives
+  // back were charged (the stay's, or the list's when there is no stay).
+  qint64 credit(qint64 cod1, const QString& count, qint64 stay) {
+    const hospital::Holder holder = stay ? hospital::Holder::Stay(stay) : hospital::Holder::ConsumablesList(kList);
+    const auto credited = hospital::PriceReturn(conn(), holder, cod1, *goods::Quantity::Parse(count));
+    return credited ? credited->price.amount : 50000;
+  }
+
   // Registers the owner's lines as a sheet of the kind ("A" on the stay, "C" on the list).
   qint64 registerSheet(const QString& kind, qint64 stay, const QString& returnBox = QString()) {
     hospital::SheetHeaderInput h;
@@ -84,7 +93,7 @@ class SheetEditTest : public hospitaltest::SheetDb {
     return r.number;
   }
   qint64 sheetOf(qint64 cod1, const QString& count, qint64 stay, const QString& returnBox = QString()) {
-    line(owner, cod1, count);
+    line(owner, cod1, count, returnBox.isEmpty() ? 50000 : credit(cod1, count, stay));
     return registerSheet(stay ? hospital::kWardSheet : hospital::kConsumablesSheet, stay, returnBox);
   }
 
@@ -361,7 +370,7 @@ TEST_P(SheetEditTest, AnEditAndAReturnOfOneStayAtOnce) {
     const qint64 four = sheetOf(item, "4", stay);
     const hospital::SheetEditLoad l = load(four);
     conn().exec("UPDATE \"AA\" SET \"NAMBER\" = '1' WHERE \"OPRUID\" = ?", {owner.id});
-    line(other, item, "6");
+    line(other, item, "6", credit(item, QStringLiteral("6"), stay));
     hospital::SheetHeaderInput ret;
     ret.kind = hospital::kWardSheet;
     ret.target = kWard;
