@@ -134,16 +134,18 @@ TEST_P(ReturnArchiveTest, MonthTotals) {
 }
 
 TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
+  // A name of two words, typed below with a non-joiner between them.
+  const QString supplier = QStringLiteral("پخش البرز");
   const qint64 cod1 = goodsRow("A", {{"STO1", "10"}});
   db::InsertRow(conn(), "FA2",
-                {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", returntest::kSupplier},
+                {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", supplier},
                  {"JAMTOT", 5000}});
   db::InsertRow(conn(), "FA2-2",
                 {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "A"}, {"NAMBER", "5"}, {"BUYUNI", 1000},
                  {"BUYTOT", 5000}, {"ANTGAL", kStore1}});
   const auto found = FindReferenceInvoice(conn(), "77", "1403/0", "");
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->supplier, returntest::kSupplier);
+  EXPECT_EQ(found->supplier, supplier);
   EXPECT_EQ(found->date, "1403/04/02");
   EXPECT_FALSE(FindReferenceInvoice(conn(), "77", "1403/05", ""));
   // The number typed with a Persian or an Arabic keyboard's digits.
