@@ -134,11 +134,13 @@ TEST_P(ReturnArchiveTest, MonthTotals) {
 }
 
 TEST_P(ReturnArchiveTest, ReferenceInvoiceAndReview) {
+  // A name of two words, typed below with a non-joiner between them.
+  const QString supplier = QStringLiteral("پخش البرز");
   const qint64 cod1 = goodsRow("A", {{"STO1", "5"}});
-  referenceInvoice(cod1);
+  referenceInvoice(cod1, supplier);
   const auto found = FindReferenceInvoice(conn(), "77", "1403/0", "");
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->supplier, returntest::kSupplier);
+  EXPECT_EQ(found->supplier, supplier);
   EXPECT_EQ(found->date, "1403/04/02");
   EXPECT_FALSE(FindReferenceInvoice(conn(), "77", "1403/05", ""));
   // The number typed with a Persian or an Arabic keyboard's digits.

@@ -10,6 +10,7 @@
 
 #include "goods/core/goods_deletion.h"
 #include "purchases/core/entry_rules.h"
+#include "purchases/core/registration.h"
 #include "tests/support/listed_row.h"
 #include "tests/returns/return_fixture.h"
 
@@ -282,7 +283,7 @@ TEST_P(ReturnDocumentTest, Refusals) {
   // Longer than the return and the supplier's ledger keep them.
   const std::function<void(ReturnHeader&)> tooLong[] = {
       [](ReturnHeader& x) { x.reference = QString(101, QLatin1Char('7')); },
-      [](ReturnHeader& x) { x.supplier = QString(101, QChar(u'پ')); },
+      [](ReturnHeader& x) { x.supplier = QString(purchases::kMaxSupplierText + 1, QChar(u'پ')); },
       [](ReturnHeader& x) { x.remarks = QString(2001, QLatin1Char('x')); },
   };
   for (const auto& make : tooLong) {

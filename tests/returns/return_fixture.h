@@ -81,9 +81,11 @@ class ReturnDb : public testsupport::DatabaseTest {
   // The purchase invoice a return refers to, number 5 of the supplier's "7788": five units
   // of the item at 1000 into the first store, written row by row with the stock it
   // brought in moved as its registration moves it.
-  void referenceInvoice(qint64 cod1) {
+  void referenceInvoice(qint64 cod1, const QString& supplier = kSupplier) {
+    if (!accounts::SupplierListed(conn(), supplier))
+      EXPECT_EQ(accounts::AddSupplier(conn(), QStringLiteral(""), supplier), accounts::SupplierEdit::kDone);
     db::InsertRow(conn(), QStringLiteral("FA2"),
-                  {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", kSupplier},
+                  {{"NUMFA", 5}, {"SHOMAR", 5}, {"NUMFAM", "7788"}, {"TARIKH", "1403/04/02"}, {"NUMEFR", supplier},
                    {"JAMBAH", 5000}, {"JAMTOT", 5000}});
     db::InsertRow(conn(), QStringLiteral("FA2-2"),
                   {{"NUMFA", 5}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "AMOXI"}, {"NAMBER", "5"}, {"BUYUNI", 1000},

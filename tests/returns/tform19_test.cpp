@@ -881,10 +881,12 @@ TEST_P(ReturnScreenTest, AnEditedReturnsSupplierAndItsKey) {
   form->Edit27->setFocus();
   QApplication::processEvents();
   EXPECT_TRUE(form->Button22->isEnabled());
+  // The name fills the field: its last letter gives way to the one typed.
   form->Edit27->end(false);
+  form->Edit27->backspace();
   type("X");
   EXPECT_TRUE(focusIn(form->Edit27)) << "a letter types the name";
-  EXPECT_EQ(form->Edit27->text(), kSupplier + "X");
+  EXPECT_EQ(form->Edit27->text(), kSupplier.chopped(1) + "X");
   key(Qt::Key_Return);
   EXPECT_TRUE(focusIn(form->DBGrid4)) << focused()->objectName().toStdString();
   EXPECT_FALSE(form->Button22->isEnabled());

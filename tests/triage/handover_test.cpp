@@ -55,7 +55,7 @@ TEST_P(ReceptionTriageHandOver, ThePatientGoesToTheTriageAndANumberComesBackToTh
   EXPECT_EQ(triage->family, "حسيني");
   EXPECT_EQ(triage->relation, "فرزند");
   EXPECT_EQ(triage->age, "30");
-  EXPECT_EQ(triage->operatorText, "مريم احمدي");
+  EXPECT_EQ(triage->operatorText, testsupport::kLongOperatorName);
   EXPECT_EQ(triage->sex, "زن");
 
   handBack(QString::fromLatin1(clinic::kDemoPersonnelNo));
