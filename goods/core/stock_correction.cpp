@@ -37,8 +37,15 @@ CorrectionResult CorrectStock(db::Connection& conn, qint64 cod1, const QString& 
   const std::optional<Quantity> before = ParseCount(shown.trimmed().isEmpty() ? QStringLiteral("0") : shown);
   if (!before) return {false, QStringLiteral("موجودي پيشين اين کالا عدد نيست."), {}};
   const Location location = *LocationFromColumn(column);
+  // The location read under the row's lock: the typed figure stands only over the figure
+  // the operator saw; a change made elsewhere meanwhile is shown, not overwritten.
+  db::Transaction tx(conn);
+  const Quantity stored = ApplyStockPlan(conn, {{cod1, {}, true}}).front().before.at(location);
+  if (stored != *before)
+    return {false, kStockChangedElsewhere.arg(stored.toString()), std::nullopt};
   if (*now == *before) return {true, {}, std::nullopt};
-  const StockSnapshot snap = ApplyStockMove(conn, cod1, StockMove::Add(location, *now - *before));
+  const StockSnapshot snap = ApplyStockMove(conn, cod1, StockMove::Set(location, *now));
+  tx.commit();
   return {true, {}, snap};
 }
 

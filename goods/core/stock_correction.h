@@ -10,10 +10,10 @@ class Connection;
 }
 
 // Hand corrections of the stock panel: a user who knows the access code types a
-// location's counted figure.  The correction moves the location by the typed figure
-// minus the figure shown when editing began, so a sale registered meanwhile on another
-// workstation is kept, and the totals follow.  The order quantity "SEFARESH" is typed
-// as it stands.
+// location's counted figure.  The typed figure is stored while the location still holds
+// the figure shown when editing began, and the totals follow; a location changed
+// meanwhile (a sale or a correction on another workstation) is refused, naming its new
+// figure.  The order quantity "SEFARESH" is typed as it stands.
 namespace goods {
 
 // The columns a correction may change: the eleven locations and "SEFARESH".  The
@@ -34,6 +34,11 @@ struct CorrectionResult {
 // owed goods), so the screen asks before such a figure is stored.
 bool IsNegativeFigure(const QString& typed);
 inline const QString kNegativeStockQuestion = QStringLiteral("موجودي «%1» منفي ثبت شود؟");
+
+// The refusal of a correction over a location changed elsewhere, with the figure it
+// holds now.
+inline const QString kStockChangedElsewhere =
+    QStringLiteral("اين موجودي در اين فاصله در جاي ديگري تغيير کرده و اکنون %1 است؛ رقم شما ثبت نشد.");
 
 // Applies one correction of a goods row's column: shown is the figure the field held
 // when editing began, typed the figure now in it.

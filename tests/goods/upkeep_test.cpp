@@ -174,7 +174,7 @@ TEST_P(UpkeepTest, ASaleDuringTheOrderRunKeepsItsStock) {
 
 // ---------------------------------------------------------------- stock corrections
 
-TEST_P(UpkeepTest, ACorrectionKeepsASaleMadeMeanwhileAndTheTotalsFollow) {
+TEST_P(UpkeepTest, ACorrectionStoresTheTypedFigureOverTheFigureShownAndTheTotalsFollow) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("Ab12")});
   EXPECT_TRUE(goods::AccessCodeMatches(conn(), QStringLiteral("Ab12")));
   for (const char* typed : {"", "A", "Ab1", "ab12", "Ab123"})
@@ -183,12 +183,25 @@ TEST_P(UpkeepTest, ACorrectionKeepsASaleMadeMeanwhileAndTheTotalsFollow) {
   const qint64 c = item(QStringLiteral("COUNTED"));
   goods::ApplyStockMoves(conn(), c, {StockMove::Add(Location::kStore2, Q("10")), StockMove::Add(Location::kSub3, Q("4")),
                                     StockMove::Add(Location::kPharmacy, Q("6"))});
-  const QString shown = text(c, "SUPDRU");  // the panel shows 6
+  // Two workstations show 6.  The second types 8 and it is stored; the first then types
+  // 10 over the 6 it saw and is refused, told the 8 stored, and nothing moves.
+  const QString shown = text(c, "SUPDRU");
   auto other = testdb_->connect();
-  goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("2")));  // a sale elsewhere: 4 left
-  const goods::CorrectionResult r = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shown, QStringLiteral("9"));
-  ASSERT_TRUE(r.applied) << r.message.toStdString();
-  EXPECT_EQ(number(c, "SUPDRU"), Q("7"));  // 9 typed over 6 shown: +3 on the 4 left
+  const goods::CorrectionResult b = goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), shown, QStringLiteral("8"));
+  ASSERT_TRUE(b.applied) << b.message.toStdString();
+  EXPECT_EQ(number(c, "SUPDRU"), Q("8"));
+  const goods::StockLevels afterB = goods::ReadStock(conn(), c);
+  const goods::CorrectionResult a = goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), shown, QStringLiteral("10"));
+  EXPECT_FALSE(a.applied);
+  EXPECT_EQ(a.message, goods::kStockChangedElsewhere.arg(QStringLiteral("8")));
+  EXPECT_EQ(goods::ReadStock(conn(), c), afterB);
+  // A sale elsewhere, then a correction over the figure read again: the typed figure stands,
+  // whatever was there before; the same figure as numbers ("7.0" over "7") is no change.
+  goods::ApplyStockMove(*other, c, StockMove::Take(Location::kPharmacy, Q("1")));
+  ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), QStringLiteral("7.0"), QStringLiteral("9")).applied);
+  EXPECT_EQ(number(c, "SUPDRU"), Q("9"));
+  ASSERT_TRUE(goods::CorrectStock(conn(), c, QStringLiteral("SUPDRU"), QStringLiteral("9"), QStringLiteral("7")).applied);
+  EXPECT_EQ(number(c, "SUPDRU"), Q("7"));
   const goods::CorrectionResult store =
       goods::CorrectStock(conn(), c, QStringLiteral("STO2"), QStringLiteral("10"), QStringLiteral("12.5"));
   ASSERT_TRUE(store.applied);
