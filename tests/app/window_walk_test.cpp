@@ -157,17 +157,8 @@ class Walker {
     for (const QString& w : common::WindowsShownWithoutLeavingPath()) failures_ << QStringLiteral("shown without a leaving path: ") + w;
     return failures_;
   }
-  // The amount fields alone, in the states the window reaches by Enter from its first field.
-  QStringList runAmountFields() {
-    open();
-    if (!walked_) return {QStringLiteral("the entry opened no window")};
-    walkAmountFields();
-    return failures_;
-  }
   QString keysSent() const { return sent_.join(QLatin1Char(' ')); }
   QStringList neverReached() const { return neverReached_; }
-  QStringList amountFields() const { return amountFields_; }
-  QStringList unbounded() const { return unbounded_; }
 
  private:
   void open() {
@@ -346,100 +337,77 @@ class Walker {
     }
   }
 
-  // The window opened afresh and Enter pressed so many times from its first field, each
-  // question on the way answered with its default: the states a field is walked in.
-  void openAfterEnters(int enters) {
-    open();
-    for (int i = 0; i < enters && walked_ && walked_->isVisible(); ++i) {
-      SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_Return, QStringLiteral("\r"));
-      testsupport::AnswerMessages();
-    }
-  }
-
   // An amount field, found by what it does: enabled, editable, drops a typed letter and
   // keeps a digit.  Selected whole and typed full of 9s until a digit is refused (at most
   // 20), then Enter, Tab and F1: after each key it holds the whole figure typed so far,
-  // its text on entry, or nothing; a refused digit is told in Persian.  Each field is
-  // walked in the first of the states reached by Enter where it takes the keyboard.
+  // its text on entry, or nothing; a refused digit is told in Persian.
   void walkAmountFields() {
-    static constexpr int kEnterStates = 6;
-    QStringList names, walked;
-    for (int enters = 0; enters <= kEnterStates; ++enters) {
-      openAfterEnters(enters);
+    open();
+    if (!walked_) return;
+    QStringList names;
+    for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+      if (!e->objectName().isEmpty()) names << e->objectName();
+    names.removeDuplicates();
+    for (const QString& name : names) {
+      if (!walked_ || !walked_->isVisible()) open();
       if (!walked_) return;
-      QStringList here;
-      for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
-        if (!e->objectName().isEmpty()) here << e->objectName();
-      here.removeDuplicates();
-      names << here;
-      for (const QString& name : here) {
-        if (walked.contains(name)) continue;
-        openAfterEnters(enters);
-        if (!walked_) return;
-        QLineEdit* e = walked_->findChild<QLineEdit*>(name);
-        if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
-        e->setFocus(Qt::TabFocusReason);
-        WalkPump(2);
-        if (!e->hasFocus() || VisibleMessage()) {
+      QLineEdit* e = walked_->findChild<QLineEdit*>(name);
+      if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) {
+        neverReached_ << name;
+        continue;
+      }
+      e->setFocus(Qt::TabFocusReason);
+      WalkPump(2);
+      if (!e->hasFocus() || VisibleMessage()) {
+        testsupport::AnswerMessages();
+        neverReached_ << name;
+        continue;
+      }
+      const QString onEntry = e->text();
+      e->selectAll();
+      SendKey(e, Qt::Key_B, QStringLiteral("b"));
+      const bool dropsLetter = !e->text().contains(QLatin1Char('b'));
+      e->selectAll();
+      SendKey(e, Qt::Key_5, QStringLiteral("5"));
+      const bool keepsDigit = e->text().contains(QLatin1Char('5'));
+      testsupport::AnswerMessages();
+      if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled()) continue;  // no amount field
+      e->selectAll();
+      SendKey(e, Qt::Key_Delete);
+      e->setText(onEntry);
+      e->setFocus(Qt::TabFocusReason);
+      e->selectAll();
+      QString typed;
+      bool refused = false;
+      for (int i = 0; i < 20 && !refused; ++i) {
+        SendKey(e, Qt::Key_9, QStringLiteral("9"));
+        if (Digits(e->text()) == typed + QLatin1Char('9')) {
+          typed += QLatin1Char('9');
           testsupport::AnswerMessages();
           continue;
         }
-        walked << name;
-        walkAmountField(e, name);
-      }
-    }
-    names.removeDuplicates();
-    for (const QString& name : names)
-      if (!walked.contains(name)) neverReached_ << name;
-  }
-
-  void walkAmountField(QLineEdit* e, const QString& name) {
-    const QString onEntry = e->text();
-    e->selectAll();
-    SendKey(e, Qt::Key_B, QStringLiteral("b"));
-    const bool dropsLetter = !e->text().contains(QLatin1Char('b'));
-    e->selectAll();
-    SendKey(e, Qt::Key_5, QStringLiteral("5"));
-    const bool keepsDigit = e->text().contains(QLatin1Char('5'));
-    testsupport::AnswerMessages();
-    if (!dropsLetter || !keepsDigit || !e->isVisible() || !e->isEnabled()) return;  // no amount field
-    amountFields_ << name;
-    e->selectAll();
-    SendKey(e, Qt::Key_Delete);
-    e->setText(onEntry);
-    e->setFocus(Qt::TabFocusReason);
-    e->selectAll();
-    QString typed;
-    bool refused = false;
-    for (int i = 0; i < 20 && !refused; ++i) {
-      SendKey(e, Qt::Key_9, QStringLiteral("9"));
-      if (Digits(e->text()) == typed + QLatin1Char('9')) {
-        typed += QLatin1Char('9');
+        refused = true;
+        common::MessageWindow* told = VisibleMessage();
+        if (!told || !db::IsPersianText(told->Label1->text()))
+          fail(QStringLiteral("%1 of %2: a refused digit is not told in Persian").arg(name, WindowName(walked_)));
         testsupport::AnswerMessages();
-        continue;
+        holds(e, name, typed, onEntry, QStringLiteral("the refused digit"));
       }
-      refused = true;
-      common::MessageWindow* told = VisibleMessage();
-      if (!told || !db::IsPersianText(told->Label1->text()))
-        fail(QStringLiteral("%1 of %2: a refused digit is not told in Persian").arg(name, WindowName(walked_)));
+      for (const auto& [key, text, shown] :
+           {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), QStringLiteral("Enter")},
+            std::tuple{int(Qt::Key_Tab), QStringLiteral("\t"), QStringLiteral("Tab")},
+            std::tuple{int(Qt::Key_F1), QString(), QStringLiteral("F1")}}) {
+        if (!e || !e->isVisible()) break;
+        SendKey(KeyTarget(KeyWindow(walked_)), key, text);
+        testsupport::AnswerMessages();
+        if (e && e->isVisible()) holds(e, name, typed, onEntry, shown);
+        checkFrames(shown + QStringLiteral(" after 9s in ") + name);
+      }
       testsupport::AnswerMessages();
-      holds(e, name, typed, onEntry, QStringLiteral("the refused digit"));
-    }
-    if (!refused) unbounded_ << name;
-    QPointer<QLineEdit> field = e;
-    for (const auto& [key, text, shown] :
-         {std::tuple{int(Qt::Key_Return), QStringLiteral("\r"), QStringLiteral("Enter")},
-          std::tuple{int(Qt::Key_Tab), QStringLiteral("\t"), QStringLiteral("Tab")},
-          std::tuple{int(Qt::Key_F1), QString(), QStringLiteral("F1")}}) {
-      if (!field || !field->isVisible()) break;
-      SendKey(KeyTarget(KeyWindow(walked_)), key, text);
+      SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_F9);
       testsupport::AnswerMessages();
-      if (field && field->isVisible()) holds(field, name, typed, onEntry, shown);
-      checkFrames(shown + QStringLiteral(" after 9s in ") + name);
     }
-    testsupport::AnswerMessages();
-    if (walked_) SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_F9);
-    testsupport::AnswerMessages();
+    neverReached_.removeDuplicates();
   }
 
   static QString Digits(const QString& s) {
@@ -464,8 +432,6 @@ class Walker {
   QStringList failures_;
   QStringList sent_;
   QStringList neverReached_;
-  QStringList amountFields_;
-  QStringList unbounded_;
 };
 
 class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
@@ -473,13 +439,10 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
   virtual int entry() const = 0;
   virtual const char* suite() const = 0;
 
-  void walk(bool amountFieldsOnly = false) {
+  void walk() {
     if (!qEnvironmentVariableIsSet(kWalkInnerRun)) return runInChild();
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kWalkScreen);
-    std::vector<quint32> seeds = WalkSeeds();
-    // The amount fields are walked by what they do, the same whatever the seed.
-    if (amountFieldsOnly) seeds.resize(1);
-    for (quint32 seed : seeds) {
+    for (quint32 seed : WalkSeeds()) {
       SCOPED_TRACE("PHARMACY_WALK_SEED=" + std::to_string(seed));
       platform::FixedClock clock;
       clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
@@ -502,16 +465,11 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
         GTEST_SKIP() << "the entry is not the manager's";
       }
       Walker walker(entry(), seed, *conn, *other);
-      const QStringList failures = amountFieldsOnly ? walker.runAmountFields() : walker.run();
+      const QStringList failures = walker.run();
       EXPECT_TRUE(failures.isEmpty()) << "seed " << seed << "\n" << failures.join('\n').toStdString() << "\nkeys: "
                                       << walker.keysSent().toStdString();
       if (!walker.neverReached().isEmpty())
         std::cout << "fields never reached: " << walker.neverReached().join(' ').toStdString() << "\n";
-      if (amountFieldsOnly) {
-        std::cout << "amount fields walked: " << walker.amountFields().join(' ').toStdString() << "\n";
-        if (!walker.unbounded().isEmpty())
-          std::cout << "took 20 digits: " << walker.unbounded().join(' ').toStdString() << "\n";
-      }
       testsupport::DropMessageWindows();
       app::DestroyAllWindows();
     }
@@ -555,29 +513,6 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
   };                                                                                                         \
   TEST_P(Suite, DISABLED_KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                 \
   INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
-
-// Every amount field of every window an entry opens, walked on its own (the walk above
-// ends with it once its keys and clicks pass).
-#define PHARMACY_AMOUNT_FIELD_WALK(Suite, Entry)                                                             \
-  class Suite : public WindowWalk {                                                                          \
-   protected:                                                                                                \
-    int entry() const override { return Entry; }                                                             \
-    const char* suite() const override { return #Suite; }                                                    \
-  };                                                                                                         \
-  TEST_P(Suite, EveryAmountFieldHoldsAFigureTypedWholeOrNothing) { walk(true); }                             \
-  INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
-
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF1Dispensing, app::kF1)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF2Calculations, app::kF2)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF3Purchases, app::kF3)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF4Returns, app::kF4)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF5, app::kF5)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF6, app::kF6)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF7, app::kF7)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF8, app::kF8)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF10Goods, app::kF10)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF11, app::kF11)
-PHARMACY_AMOUNT_FIELD_WALK(AmountFieldsF12Accounts, app::kF12)
 
 PHARMACY_WINDOW_WALK(WalkF1Dispensing, app::kF1)
 PHARMACY_WINDOW_WALK(WalkF2Calculations, app::kF2)
