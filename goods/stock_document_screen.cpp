@@ -174,6 +174,8 @@ void StockDocumentScreen::buildRemarks(QWidget* panel) {
   Memo1 = new QPlainTextEdit(panel);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(self_->fontMetrics().height() * 3);
+  // Tab leaves the remarks, as it leaves every other field; it types no tab into them.
+  Memo1->setTabChangesFocus(true);
   common::InstallField(Memo1, common::FieldKind::Persian, common::kDocumentFieldColour);
   common::OnEnter(Memo1, [this] {
     if (Button12->isVisible()) Button12->setFocus();

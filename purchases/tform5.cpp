@@ -490,6 +490,8 @@ void TForm5::buildTotals(QWidget* parent) {
   Memo1 = new QPlainTextEdit(Panel4);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setMaximumHeight(Memo1->fontMetrics().height() * 2 + 10);
+  // Tab leaves the notes, as it leaves every other field; it types no tab into them.
+  Memo1->setTabChangesFocus(true);
   // The notes are the invoice header's TOZIHT: typed or pasted, they stop at its width.
   common::LimitToColumn(Memo1, QStringLiteral("FA2"), QStringLiteral("TOZIHT"), QStringLiteral("توضيحات"));
   Memo1->installEventFilter(this);

@@ -398,6 +398,30 @@ const std::vector<Journey>& Journeys() {
              << "the new approved price is stored";
          EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"D\" WHERE \"SALE1\" = 450000").toInt(), 1) << "on that item alone";
        }},
+      {"docs/administration-and-backup.md",
+       "a new user: code, password, job code, then the names",
+       {Key(Qt::Key_F7, "Form54", "DBGrid1"),
+        Key(Qt::Key_F7, "Form54", "Edit3"),
+        Type("44", "Form54", "Edit3"),
+        Key(Qt::Key_Return, "Form54", "Edit2"),
+        Type("5678", "Form54", "Edit2"),
+        Key(Qt::Key_Return, "Form54", "Edit1"),
+        Type("2", "Form54", "Edit1"),
+        Key(Qt::Key_Return, "Form54", "Edit4"),
+        Type("محمدرضا", "Form54", "Edit4"),
+        Key(Qt::Key_Return, "Form54", "Edit5"),
+        Type("حسيني نژاد", "Form54", "Edit5"),
+        Key(Qt::Key_F1, "Form54", "")},
+       [](db::Connection& c) { return c.scalar("SELECT COUNT(*) FROM \"u\"").toDouble(); },
+       [](db::Connection& c, double before) {
+         EXPECT_DOUBLE_EQ(c.scalar("SELECT COUNT(*) FROM \"u\"").toDouble(), before + 1) << "one user more";
+         db::Query u(c, "SELECT \"family\", \"name\", \"user_type\" FROM \"u\" WHERE \"username\" = '44'");
+         u.exec();
+         ASSERT_TRUE(u.next()) << "the user is stored under the code typed first";
+         EXPECT_EQ(u.value(0).toString(), QStringLiteral("محمدرضا")) << "the given name";
+         EXPECT_EQ(u.value(1).toString(), QStringLiteral("حسيني نژاد")) << "the family name";
+         EXPECT_EQ(u.value(2).toString(), QStringLiteral("2")) << "the job code";
+       }},
   };
   return journeys;
 }

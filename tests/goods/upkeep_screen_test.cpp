@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "tests/support/goods_rows.h"
 #include "common/core/session.h"
@@ -174,6 +176,90 @@ TEST_P(UpkeepScreenTest, ANegativeStockIsAskedBeforeItIsStored) {
     QCoreApplication::processEvents();
     EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), yes ? Q("-1") : Q("10")) << yes;
     if (!yes) EXPECT_EQ(pharmacy->text(), "10");
+  }
+}
+
+// Two workstations show 6: the other stores 8; a figure typed here over the 6 is refused,
+// naming the 8, and stores nothing; after the message the field shows the 8 and a figure
+// typed over it stands as typed.
+TEST_P(UpkeepScreenTest, ACorrectionOverAStockChangedElsewhereIsRefusedNamingTheNewFigure) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
+  const qint64 c = item(QStringLiteral("COUNTED"));
+  testsupport::StageStock(conn(), c, goods::StockMove::Add(goods::Location::kPharmacy, Q("6")));
+  common::Session().jobCode = QStringLiteral("1");
+  showAll();
+  gridKey(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  area->Edit24->setFocus();
+  for (const char* d : {"4", "3", "2", "1"}) key(area->Edit24, Qt::Key_0 + (d[0] - '0'), Qt::NoModifier, QLatin1String(d));
+  common::DBEdit* pharmacy = area->locationFields[size_t(goods::Location::kPharmacy)];
+  ASSERT_FALSE(pharmacy->isReadOnly());
+  pharmacy->setFocus();
+  focusIn(pharmacy);
+  ASSERT_EQ(pharmacy->text(), "6");
+  auto other = testdb_->connect();
+  ASSERT_TRUE(goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), QStringLiteral("6"), QStringLiteral("8"), 2).applied);
+  pharmacy->selectAll();
+  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+  key(pharmacy, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+  focusOut(pharmacy);
+  common::MessageWindow* m = message();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), goods::kStockChangedElsewhere.arg(QStringLiteral("داروخانه"), QStringLiteral("8")));
+  EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), Q("8"));
+  key(m, Qt::Key_Return);
+  EXPECT_EQ(pharmacy->text(), "8");
+  pharmacy->setFocus();
+  focusIn(pharmacy);
+  pharmacy->selectAll();
+  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+  focusOut(pharmacy);
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), Q("11"));
+  EXPECT_EQ(goods::ReadStock(conn(), c).supply, Q("11"));
+}
+
+// A figure typed into a location and the panel or the screen left at once, by F9 or by
+// the window manager's close, is stored as after Tab.
+TEST_P(UpkeepScreenTest, AFigureTypedIsStoredHoweverThePanelIsLeft) {
+  conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
+  const qint64 c = item(QStringLiteral("COUNTED"));
+  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kStore1, Q("6")));
+  common::Session().jobCode = QStringLiteral("1");
+  const struct {
+    const char* how;
+    int key;  // 0: the window manager's close
+  } ways[] = {{"Tab", Qt::Key_Tab}, {"F9", Qt::Key_F9}, {"close", 0}};
+  int typed = 20;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    if (!form->isVisible()) form->show();
+    QApplication::setActiveWindow(form);
+    showAll();
+    gridKey(Qt::Key_F4);
+    ASSERT_TRUE(form->Panel2->isVisible());
+    area->Edit24->setFocus();
+    area->Edit24->clear();
+    for (const char* d : {"4", "3", "2", "1"}) key(area->Edit24, Qt::Key_0 + (d[0] - '0'), Qt::NoModifier, QLatin1String(d));
+    common::DBEdit* store1 = area->locationFields[size_t(goods::Location::kStore1)];
+    ASSERT_FALSE(store1->isReadOnly());
+    store1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(store1->hasFocus());
+    store1->selectAll();
+    ++typed;
+    for (QChar d : QString::number(typed)) key(store1, Qt::Key_0 + d.digitValue(), Qt::NoModifier, QString(d));
+    if (way.key) {
+      key(store1, way.key);
+    } else {
+      QCloseEvent close;
+      QApplication::sendEvent(form->windowHandle(), &close);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kStore1), Q(QString::number(typed).toLatin1().constData()));
+    if (form->Panel2->isVisible()) gridKey(Qt::Key_F9);
   }
 }
 

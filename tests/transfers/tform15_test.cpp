@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
+#include "tests/support/f1_twins.h"
 #include "tests/support/list_columns.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 
 #include "common/core/session.h"
@@ -767,6 +769,37 @@ TEST_P(TransferScreenTest, UpAndDownChangeThePrintLanguage) {
   }
   key(Qt::Key_F9);
   EXPECT_FALSE(english->isVisible());
+}
+
+// F1 stores what every field shows, whichever field has the keyboard: a figure typed in
+// any field and F1 at once is F1 after leaving the field by Tab.
+TEST_P(TransferScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  testsupport::F1Twins t;
+  t.window = [&] { return form; };
+  t.prepare = [&] {
+    testsupport::DropMessageWindows();
+    form->hide();
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(focusIn(form->Edit10));
+    type("12");
+    key(Qt::Key_Return);
+    line("AMO", "3", true);
+    ASSERT_EQ(OperatorLinesCount(), 1);
+  };
+  t.stored = [&] {
+    QStringList seen;
+    db::Query q(conn(), QStringLiteral("SELECT \"NUMFAM\", \"TOZIHT\", \"TARIKH\" FROM \"M2\""));
+    q.exec();
+    while (q.next()) seen << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+    db::Query l(conn(), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"ANTGAL\", \"1ANTGA\" FROM \"M22\" ORDER BY \"RADEF\""));
+    l.exec();
+    while (l.next())
+      seen << l.value(0).toString() + "|" + l.value(1).toString() + "|" + l.value(2).toString() + "|" + l.value(3).toString();
+    seen << QString::number(OperatorLinesCount()) << stock(a, "STO1") << stock(a, "SUPDRU") << stock(b, "STO1");
+    return seen;
+  };
+  testsupport::ExpectF1SettlesEveryField(conn(), t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferScreenTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -18,6 +18,7 @@
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -33,6 +34,7 @@
 #include "hospital/sheet/quantity_panel.h"
 #include "hospital/sheet/tform38.h"
 #include "hospital/sheet/totals_panel.h"
+#include "tests/support/f1_twins.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_controls.h"
@@ -541,6 +543,46 @@ TEST_P(SheetLifecycleScreen, TabFromTheRegisterButtonReachesTheQuantityEdit) {
   QApplication::sendEvent(form->Panel4->Button116, &release);
   QApplication::processEvents();
   EXPECT_FALSE(form->Panel61->isHidden());
+}
+
+// F1 stores what every field shows, whichever field has the keyboard: a figure typed in
+// any field of a sheet with its lines and F1 at once is F1 after leaving the field by Tab.
+TEST_P(SheetLifecycleScreen, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  const qint64 stay = admit();
+  const qint64 amoxi = goods(QStringLiteral("AMOXI"), "10", 2000);
+  const qint64 brufen = goods(QStringLiteral("BRUFEN"), "5", 1500);
+  testsupport::F1Twins t;
+  t.window = [&] { return static_cast<QWidget*>(form); };
+  t.prepare = [&] {
+    testsupport::DropMessageWindows();
+    delete form;
+    form = new hospital::TForm38(&conn());
+    form->onBack = [this] { main_->show(); };
+    form->printAfterRegistration = [](qint64) {};
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    startSheet(stay);
+    addLine(amoxi, "3");
+    addLine(brufen, "2");
+  };
+  t.stored = [&] {
+    QStringList seen;
+    db::Query q(conn(), QStringLiteral("SELECT \"NUMFA\", \"TOZHAT\", \"GHABEL\", \"HAGHFA\", \"JAMBAH\", "
+                                       "\"AHKTELAF\", \"RNOSHK\", \"LEISTJ\", \"MARJOO\", \"TAKNOS\", \"NBKHSH\" FROM \"AA2\""));
+    q.exec();
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < 11; ++i) row << q.value(i).toString();
+      seen << row.join('|');
+    }
+    db::Query l(conn(), QStringLiteral("SELECT \"COD1\", \"NAMBER\" FROM \"AA22\" ORDER BY \"COD1\""));
+    l.exec();
+    while (l.next()) seen << l.value(0).toString() + "|" + l.value(1).toString();
+    seen << lines() << stock(amoxi) << stock(brufen);
+    return seen;
+  };
+  testsupport::ExpectF1SettlesEveryField(conn(), t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SheetLifecycleScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -32,6 +32,8 @@
 #include "goods/core/goods_schema.h"
 #include "goods/core/stock.h"
 #include "printing/report_renderer.h"
+#include "platform/clock.h"
+#include "tests/support/f1_twins.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -816,6 +818,37 @@ TEST_P(HeaderScreen, DigitsPastedInPersianAreStoredLatin) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   ASSERT_EQ(rows("C2"), 1);
   EXPECT_EQ(conn().scalar("SELECT \"NUMBEM\" FROM \"C2\"").toString(), QStringLiteral("0012345679"));
+}
+
+// F1 stores what every field shows, whichever field has the keyboard: a figure typed in
+// any field of an insured prescription with a line and F1 at once is F1 after leaving
+// the field by Tab (the fees, the discount and the patient's fields among them).
+TEST_P(HeaderScreen, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  platform::FixedClock clock(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+  platform::ScopedClock useClock(&clock);
+  testsupport::F1Twins t;
+  t.window = [&] { return static_cast<QWidget*>(form); };
+  t.prepare = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w)) delete w;
+    DestroyDispensingWindows();
+    CreateDispensingWindows(conn_.get());
+    form = Form29;
+    form->resize(1200, 800);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    chooseSaleType("3");
+    form->Edit9->setText(QStringLiteral("علي"));
+    form->Edit54->setText(QStringLiteral("رضايي"));
+    form->MaskEdit18->setText(QStringLiteral("0012345679"));
+    addLine(60000, 42000, 18000);
+  };
+  t.stored = [&] {
+    return testsupport::RowsOf(conn(), QStringLiteral("C2"), QStringLiteral("NUMFA")) +
+           testsupport::RowsOf(conn(), QStringLiteral("C22"), QStringLiteral("RADEF")) +
+           testsupport::RowsOf(conn(), QStringLiteral("C"), QStringLiteral("RADEF"));
+  };
+  testsupport::ExpectF1SettlesEveryField(conn(), t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeaderScreen, testsupport::AllBackends(), testsupport::BackendName);
