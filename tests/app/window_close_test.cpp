@@ -235,8 +235,7 @@ TEST_P(WindowCloseTest, DISABLED_AClosedWindowIsLeftAsByItsLeavingKey) {
 // window and its exit entry ask first («خير» keeps the program, «بله» ends it with the
 // charge marked not booked); the clock message ends it with no choice, the charge marked
 // first.  With no charge in hand the program ends at once, nothing asked.
-// Off: after the program's end the closed connection's loss handling waits in the test.
-TEST_P(WindowCloseTest, DISABLED_EndingTheProgramWithAChargeInHand) {
+TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
   enum class How { kCloseEvent, kExitEntry, kClockMessage, kNoChargeCloseEvent };
   const struct {
     How how;
