@@ -110,7 +110,8 @@ ConnectionLostPrompt& LostConnectionPrompt() {
 }
 
 void HandleLostConnection(db::Connection& conn) {
-  if (!Form1 || !Form8 || handlingLoss) return;
+  // A program that is ending closed its connection itself.
+  if (!Form1 || !Form8 || handlingLoss || Form1->isEnding()) return;
   handlingLoss = true;
   // One window for the loss, whatever ran into it (a key, the clock, a paint): it says the
   // last work was not stored and asks to retry or leave.  A retry opens the connection

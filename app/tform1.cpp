@@ -671,6 +671,10 @@ void TForm1::endWithoutChoice() {
   if (exiting_) return;
   exiting_ = true;
   emit ending();
+  // The program's windows go before its connection: none of them is painted or read
+  // again over a closed connection while the program winds down.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible()) w->hide();
   if (Form8) Form8->releaseLogin();
   if (ADOConnection1) ADOConnection1->close();
   close();

@@ -158,6 +158,8 @@ class TForm1 : public QWidget {
   // Asked by the exit entry: true when it asked the operator; after "بله" it runs
   // thenEnd.  Unset, or false: nothing in hand, the program ends at once.
   std::function<bool(std::function<void()> thenEnd)> askBeforeEnding;
+  // The program is ending: its connection is closed on purpose, not lost.
+  bool isEnding() const { return exiting_; }
   void Edit44DblClick();
   // The web link "ورود به سايت": opens the address; without one it stays disabled.
   void wireWebLink(const QString& address);

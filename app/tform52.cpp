@@ -27,7 +27,8 @@ const char* const kCaptions[app::kContactFieldCount] = {
 
 TForm52::TForm52(db::Connection* connection, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(connection) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  // Closed from outside, it is left as by F9: the contact being typed settled, the filters emptied.
+  common::SetLeavingPath(this, [this] { Button2Click(); });
   setObjectName(QStringLiteral("Form52"));
   Form52 = this;
   common::ApplyFormStyle(this);

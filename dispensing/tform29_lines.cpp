@@ -690,10 +690,17 @@ void TForm29::Button4Click() {
   // Goods without a price are sold for nothing only when the dispenser says so, asked
   // for the line being added (the rest of a split and the companions are its own goods,
   // or another item's added with it).
-  if (Panel61->isHidden() && chain.depth() == 1 && !chain.agreedToSellForNothing() &&
-      dispensing::SellsForNothing(lineDraft())) {
-    askToSellForNothing();
-    return;
+  if (Panel61->isHidden() && chain.depth() == 1 && !chain.agreedToSellForNothing()) {
+    bool forNothing = false;
+    if (!common::Guarded(this, [&] {
+          forNothing = dispensing::SellsForNothing(
+              dispensing::WithStoredPrices(*conn_, lineDraft(), chain.hasTypedPrice()));
+        }))
+      return;
+    if (forNothing) {
+      askToSellForNothing();
+      return;
+    }
   }
   // The health-record window: a line chosen there carries the shares it sets.
   SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text(),

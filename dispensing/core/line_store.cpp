@@ -160,6 +160,19 @@ bool SellsForNothing(const LineDraft& d) {
   return NoPrice(d.sale1) && NoPrice(d.unitPrice);
 }
 
+LineDraft WithStoredPrices(db::Connection& conn, LineDraft draft, bool priceTyped) {
+  if (priceTyped) return draft;
+  bool ok = false;
+  const qint64 cod1 = draft.cod1.trimmed().toLongLong(&ok);
+  if (!ok) return draft;
+  db::Query q(conn, QStringLiteral("SELECT \"SALE1\", \"SALE\" FROM \"D\" WHERE \"COD1\" = ?"));
+  q.add(cod1).exec();
+  if (!q.next()) return draft;
+  draft.sale1 = q.value(0).toString();
+  draft.unitPrice = q.value(1).toString();
+  return draft;
+}
+
 QVariantMap LineColumns(const LineDraft& d, bool append) {
   QVariantMap v;
   const common::Quantity count = countOf(d);

@@ -75,6 +75,10 @@ struct LineDraft {
 // empty, and no insurer's price of a prescribed item stands for them.  The screen asks
 // before such a line goes in (kSellForNothingQuestion, "خير" the default).
 bool SellsForNothing(const LineDraft& draft);
+// The draft's prices as the goods row stores them ("SALE1", "SALE"), unless the dispenser
+// typed a price for the line: the checks show "1" in place of a missing approved price,
+// which is no price the pharmacy set.  A goods item no longer stored keeps the draft's.
+LineDraft WithStoredPrices(db::Connection& conn, LineDraft draft, bool priceTyped);
 inline const QString kSellForNothingQuestion =
     QStringLiteral("«%1» قيمت ندارد (قيمت مصوبه و قيمت فروش صفر يا خالي است) و بدون مبلغ فروخته مي شود. ادامه مي دهيد؟");
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,7 +67,8 @@ QStringList AnswerWithEnter() {
 }
 
 // Every row of every table, times aside (a column whose name speaks of a time or date
-// stamp written as the twin ran), sorted.
+// stamp written as the twin ran) and the users' password hashes (salted afresh for every
+// database made), sorted.
 QStringList AllRows(db::Connection& conn) {
   QStringList rows;
   const QSqlDatabase d = conn.database();
@@ -80,7 +82,8 @@ QStringList AllRows(db::Connection& conn) {
         const QString name = r.fieldName(i).toUpper();
         if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
             name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
-            name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")))
+            name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
+            name == QLatin1String("PASSWORD"))
           continue;
         cells << name + QLatin1Char('=') + r.value(i).toString();
       }
@@ -91,11 +94,14 @@ QStringList AllRows(db::Connection& conn) {
   return rows;
 }
 
-// What the operator sees of a window: its shown fields' texts, by name.
+// What the operator sees of a window: its shown fields' texts, by name (a clock's time
+// aside: it moves on between the twins).
 QStringList Sight(QWidget* w) {
+  static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   QStringList seen;
   for (const QLineEdit* e : w->findChildren<QLineEdit*>())
-    if (e->isVisibleTo(w)) seen << e->objectName() + QLatin1Char('=') + e->text();
+    if (e->isVisibleTo(w) && !(e->isReadOnly() && clock.match(e->text()).hasMatch()))
+      seen << e->objectName() + QLatin1Char('=') + e->text();
   return seen;
 }
 
@@ -167,6 +173,12 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
           break;
         }
       }
+      // A window without F9 is left by its back button, the one its leaving path presses.
+      if (w->isVisible() && out.said.isEmpty()) {
+        common::LeaveWindow(w);
+        PumpClose(30);
+        out.said = AnswerWithEnter();
+      }
     }
     PumpClose(30);
     out.shownAfter = w->isVisible();
@@ -204,9 +216,7 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
 }
 
 // The twins of every entry: closed from outside, or left by the keys.
-// Off until its snapshot leaves out the rows every run writes differently (it finds every
-// window unequal today) and the windows listed by the test above have leaving paths.
-TEST_P(WindowCloseTest, DISABLED_AClosedWindowIsLeftAsByItsLeavingKey) {
+TEST_P(WindowCloseTest, AClosedWindowIsLeftAsByItsLeavingKey) {
   {
     testsupport::TestDatabase probe(GetParam());
     PHARMACY_REQUIRE_DB(probe);
@@ -235,8 +245,7 @@ TEST_P(WindowCloseTest, DISABLED_AClosedWindowIsLeftAsByItsLeavingKey) {
 // window and its exit entry ask first («خير» keeps the program, «بله» ends it with the
 // charge marked not booked); the clock message ends it with no choice, the charge marked
 // first.  With no charge in hand the program ends at once, nothing asked.
-// Off: after the program's end the closed connection's loss handling waits in the test.
-TEST_P(WindowCloseTest, DISABLED_EndingTheProgramWithAChargeInHand) {
+TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
   enum class How { kCloseEvent, kExitEntry, kClockMessage, kNoChargeCloseEvent };
   const struct {
     How how;

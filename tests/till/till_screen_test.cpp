@@ -1328,6 +1328,56 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   EXPECT_EQ(sim_->requestsSeen(), 1);
 }
 
+// A search, and a search field emptied again, read the list anew: the row it lands on (the
+// last, here a prescription paid by card) is nobody's choice, so F1, F2, F4 and Esc ask
+// for one and store nothing, send nothing to the terminal.
+TEST_P(TillScreenTest, ASearchLandsOnARowNobodyChose) {
+  prescription(76001, 12000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 card = prescription(76002, 17500, QStringLiteral("آزاد"), "-", kToday, "09:30:00");
+  openTill();
+  select(76002);
+  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(50);
+  ASSERT_EQ(column(card, "DRYFT"), "N");
+  const int requests = sim_->requestsSeen();
+  const struct {
+    const char* name;
+    std::function<void()> search;
+  } searches[] = {
+      {"the status typed, then emptied",
+       [&] {
+         type(Form53->Edit10, "N");
+         key(Form53, Qt::Key_Backspace);
+       }},
+      {"a family name typed, then emptied",
+       [&] {
+         type(Form53->Edit7, QStringLiteral("احمد"));
+         for (int i = 0; i < 4; ++i) key(Form53, Qt::Key_Backspace);
+       }},
+      {"the status typed", [&] { type(Form53->Edit10, "N"); }},
+  };
+  for (const auto& s : searches) {
+    for (const int next : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_Escape}) {
+      SCOPED_TRACE(QStringLiteral("%1, then key %2").arg(QLatin1String(s.name)).arg(next).toStdString());
+      openTill();
+      s.search();
+      ASSERT_EQ(Form53->ADOQuery1->value("SHOMAR").toLongLong(), 76002) << "the list stands on its last row";
+      const QString before = TillState(conn());
+      if (next == Qt::Key_Escape) Form53->DBGrid3->setFocus();
+      key(Form53, next);
+      EXPECT_EQ(question(), nullptr);
+      EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد")));
+      EXPECT_FALSE(frmPosInterface->isVisible());
+      EXPECT_EQ(TillState(conn()), before);
+      Form53->Button10Click();
+    }
+  }
+  EXPECT_EQ(sim_->requestsSeen(), requests) << "nothing sent to the terminal";
+  EXPECT_EQ(column(card, "DRYFT"), "N");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TillScreenTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -306,6 +306,45 @@ TEST_P(CardChargeScreen, AWindowManagerCloseTakesTheBackKeysPath) {
   EXPECT_EQ(givenUp.size(), 1u);
 }
 
+// Goods with neither an approved nor a sale price go on a prescription only after a
+// question naming them, "خير" the default: the checks show "1" in place of the missing
+// approved price, which is no price the pharmacy set, so nothing is sold for nothing
+// unasked.
+TEST_P(CardChargeScreen, GoodsWithoutAPriceAreSoldOnlyAfterAQuestion) {
+  db::InsertRow(conn(), "D",
+                {{"NAME1", "FREEBIE"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "10"},
+                 {"SALE", "0"}, {"SALE1", "0"}},
+                QStringLiteral("COD1"));
+  form->Edit214->setFocus();
+  form->Edit214Enter();
+  form->Edit214->setText(QStringLiteral("1"));
+  form->Edit214KeyPress(Qt::Key_Return);
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  form->Edit2->setText(QStringLiteral("FREEBIE"));
+  form->IdleTmTimer();
+  ASSERT_EQ(form->DBEdit2->text(), "FREEBIE");
+  const auto enterCount = [&] {
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->setText(QStringLiteral("2"));
+    press(form->MaskEdit3, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  };
+  enterCount();
+  common::MessageWindow* asked = shown();
+  ASSERT_NE(asked, nullptr) << "asked before the line goes in";
+  EXPECT_TRUE(asked->Label1->text().contains("FREEBIE")) << asked->Label1->text().toStdString();
+  press(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_EQ(lines(), 0) << "«خير»: nothing added";
+  enterCount();
+  asked = shown();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  closeMessages();
+  EXPECT_EQ(lines(), 1) << "«بله»: the line goes in";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CardChargeScreen, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
