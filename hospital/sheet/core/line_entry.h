@@ -112,7 +112,8 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
 // holder holds now, as line entry credits it: when that differs from what the row holds
 // (another return or sheet of the item registered or deleted since the line was entered),
 // the row takes the new credit and true is returned.
-bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count);
+bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count,
+                           qint64 leaving = 0);
 
 // The line's price as the count field shows it when left (nothing is written).
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);
