@@ -100,7 +100,10 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 // returned units' charged amounts, the difference the sum of theirs, the unit price the
 // one price charged or, when the units were charged at two prices or more, the amount ÷
 // count (a half to the even rial); the mark is the newest returned unit's.  None when the
-// holder holds none of the item (the return check refuses it).  `leaving` as above.
+// holder holds none of the item (the return check refuses it).  `leaving` as above: the
+// return sheet under edit is priced as the newest return, and each return registered
+// after it adds what it would take now less what it credited (never below nothing), so
+// all the returns together credit the units they give back once.
 struct ReturnPrice {
   LinePrice price;
   QString mark;  // "KHAREJ"
