@@ -124,6 +124,8 @@ const ListedRead kListedReads[] = {
     {"hospital/reports/reports_panel.cpp", "ReportsPanel::open",
      "the listed sheets' fees and kinds handed to SumTechnicalFees, which counts them by the rule"},
     {"hospital/sheet/core/line_entry.cpp", "AddSheetLine", WORK_ROWS},
+    {"hospital/sheet/core/line_entry.cpp", "CreditReturnLineAgain", WORK_ROWS},
+    {"hospital/sheet/core/line_entry.cpp", "PriceColumns", WORK_ROWS},
     {"hospital/sheet/core/line_entry.cpp", "RewriteSheetLine", WORK_ROWS},
     {"hospital/sheet/core/sheet_edit.cpp", "EditLineColumns", COLUMN_NAMES},
     {"hospital/sheet/core/sheet_edit.cpp", "EditedSheetTotals", WRITES},

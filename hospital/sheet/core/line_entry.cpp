@@ -1,6 +1,7 @@
 #include "hospital/sheet/core/line_entry.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 #include "common/core/sales_lines.h"
 #include "db/connection.h"
@@ -232,6 +233,7 @@ namespace {
 // The holder's registered lines of the goods item in sheet-number order (a sheet holds an
 // item once), without the sheet `leaving`.
 struct HeldLine {
+  qint64 sheet = 0;  // "NUMFA"
   Quantity count;
   Rials amount = 0, difference = 0, unitPrice = 0;
   bool withDifference = false;
@@ -240,7 +242,7 @@ struct HeldLine {
 };
 std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving) {
   db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", l.\"SALTOT\", l.\"AHKTELAF\", l.\"SALE\", l.\"KHAREJ\", "
-                                   "h.\"MARJOO\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                   "h.\"MARJOO\", l.\"NUMFA\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
                                    "WHERE l.\"COD1\" = ? AND %1 AND l.\"NUMFA\" <> ? ORDER BY l.\"NUMFA\", l.\"RADEF\"")
                         .arg(holder.condition(QStringLiteral("l"), QStringLiteral("h"))));
   q.add(cod1);
@@ -258,6 +260,7 @@ std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint
                                          : 0;
     l.mark = q.value(4).toString();
     l.returned = common::IsReturnSheet(q.value(5).toString());
+    l.sheet = q.value(6).toLongLong();
     lines.push_back(std::move(l));
   }
   return lines;
@@ -314,17 +317,33 @@ std::optional<Quantity> ReceivedCount(db::Connection& conn, const Holder& holder
 
 std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
                                        qint64 leaving) {
+  // The sheet under edit is priced as the newest return.  A return registered after it
+  // took its units while the edited sheet gave back its former count, and credited them;
+  // what it would take now differs by as much, and that difference goes to the edited
+  // sheet, so all the returns together credit the units they give back once.
   std::vector<Lot> lots;
+  Rials laterAmount = 0, laterDifference = 0;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
-    if (l.returned) TakeNewest(lots, l.count);
-    else if (l.count > Quantity())
-      lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+    if (!l.returned) {
+      if (l.count > Quantity())
+        lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+      continue;
+    }
+    const std::vector<Lot> took = TakeNewest(lots, l.count);
+    if (leaving <= 0 || l.sheet < leaving) continue;
+    for (const Lot& t : took) {
+      laterAmount = common::AddRials(laterAmount, t.amount);
+      laterDifference = common::AddRials(laterDifference, t.difference);
+    }
+    laterAmount = common::AddRials(laterAmount, -l.amount);
+    laterDifference = common::AddRials(laterDifference, -l.difference);
   }
   const std::vector<Lot> taken = TakeNewest(lots, count);
   if (taken.empty()) return std::nullopt;
-  Rials amount = 0, difference = 0;
-  bool withDifference = false;
-  std::optional<Rials> onePrice = taken.front().unitPrice;
+  Rials amount = laterAmount, difference = laterDifference;
+  bool withDifference = laterDifference != 0;
+  std::optional<Rials> onePrice;
+  if (laterAmount == 0) onePrice = taken.front().unitPrice;
   Quantity units;
   for (const Lot& t : taken) {
     amount = common::AddRials(amount, t.amount);
@@ -334,13 +353,16 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
     units += t.count;
   }
   ReturnPrice r;
-  r.price = Priced(amount, difference, withDifference, units, onePrice);
+  // Never a charge on a return: a later return that credited dearer units than the edited
+  // sheet now leaves it takes the edited sheet's credit to nothing at most.
+  r.price = Priced(std::max<Rials>(amount, 0), std::max<Rials>(difference, 0), withDifference, units, onePrice);
   r.mark = taken.front().mark;
   return r;
 }
 
-bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count) {
-  const std::optional<ReturnPrice> credited = PriceReturn(conn, holder, cod1, count);
+bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count,
+                           qint64 leaving) {
+  const std::optional<ReturnPrice> credited = PriceReturn(conn, holder, cod1, count, leaving);
   if (!credited) return false;  // the holding check refuses the line
   db::Query q(conn, QStringLiteral("SELECT \"SALTOT\", \"AHKTELAF\" FROM \"AA\" WHERE \"primar\" = ?"));
   q.add(key).exec();

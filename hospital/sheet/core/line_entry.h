@@ -100,7 +100,10 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 // returned units' charged amounts, the difference the sum of theirs, the unit price the
 // one price charged or, when the units were charged at two prices or more, the amount ÷
 // count (a half to the even rial); the mark is the newest returned unit's.  None when the
-// holder holds none of the item (the return check refuses it).  `leaving` as above.
+// holder holds none of the item (the return check refuses it).  `leaving` as above: the
+// return sheet under edit is priced as the newest return, and each return registered
+// after it adds what it would take now less what it credited (never below nothing), so
+// all the returns together credit the units they give back once.
 struct ReturnPrice {
   LinePrice price;
   QString mark;  // "KHAREJ"
@@ -112,7 +115,8 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
 // holder holds now, as line entry credits it: when that differs from what the row holds
 // (another return or sheet of the item registered or deleted since the line was entered),
 // the row takes the new credit and true is returned.
-bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count);
+bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count,
+                           qint64 leaving = 0);
 
 // The line's price as the count field shows it when left (nothing is written).
 std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, Quantity count);

@@ -36,9 +36,6 @@ const QString kBadCountMessage = QStringLiteral("تعداد رديف %1 درست
 const QString kLineMessage = QStringLiteral("رديف %1: ");
 const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت با رديف ها و تنظيمات کنوني تغيير کرده است؛ نسخه ثبت نشد، دوباره بررسي کنيد.");
-const QString kReturnCreditChangedMessage = QStringLiteral(
-    "مبلغ مرجوعي اين کالا به بهاي واحدهايي که بيمار اکنون در دست دارد تغيير کرد (نسخه ديگري از اين کالا در اين "
-    "فاصله ثبت يا حذف شده است)؛ نسخه ثبت نشد، مبلغ تازه را بررسي کنيد و دوباره ثبت کنيد.");
 
 // The stay, locked until the commit so that no discharge, deletion or other sheet of it
 // comes in between; none when it is gone or no longer admitted.
@@ -86,15 +83,6 @@ std::optional<QString> ReturnBeyondReceived(db::Connection& conn, const Holder& 
     if (*held < returned[rows[i].cod1]) return kLineMessage.arg(i + 1) + LineMessage(LineStatus::kBeyondReceived);
   }
   return std::nullopt;
-}
-
-// On a return sheet, every line credited again under the lock from what the holder holds
-// now; the first line (by its number) whose credit changed, if any.
-std::optional<std::size_t> CreditReturnsAgain(db::Connection& conn, const Holder& holder, const std::vector<WorkRow>& rows) {
-  std::optional<std::size_t> first;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (CreditReturnLineAgain(conn, holder, rows[i].key, rows[i].cod1, rows[i].count) && !first) first = i;
-  return first;
 }
 
 SheetRegistration Refused(SheetRegistrationStatus status, const QString& message) {
@@ -183,10 +171,9 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
       return Refused(SheetRegistrationStatus::kBeyondReceived, *refused);
     // Two returns never credit the same unit: a line whose credit changed since it was
     // entered keeps its new credit on the screen, and the sheet waits for another F1.
-    if (const std::optional<std::size_t> line = CreditReturnsAgain(conn, holder, rows)) {
+    if (const std::optional<std::size_t> line = sheet_writing::CreditReturnsAgain(conn, holder, rows)) {
       tx.commit();
-      return Refused(SheetRegistrationStatus::kReturnCreditChanged,
-                     kLineMessage.arg(*line + 1) + kReturnCreditChangedMessage);
+      return Refused(SheetRegistrationStatus::kReturnCreditChanged, sheet_writing::ReturnCreditChangedMessage(*line));
     }
   }
 

@@ -469,6 +469,14 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
     }
     if (const std::optional<QString> refused = HoldingBelowZero(conn, *holder, input.number, replacing))
       return Refused(SheetChangeStatus::kBeyondReceived, *refused);
+    // As a registration: a return line whose credit changed since it was entered keeps its
+    // new credit on the screen, and the edit waits for another F1.
+    if (stored.returnSheet())
+      if (const std::optional<std::size_t> line =
+              sheet_writing::CreditReturnsAgain(conn, *holder, rows, input.number)) {
+        tx.commit();
+        return Refused(SheetChangeStatus::kReturnCreditChanged, sheet_writing::ReturnCreditChangedMessage(*line));
+      }
   }
 
   // The stored lines give back what their registration moved; the new lines move by the

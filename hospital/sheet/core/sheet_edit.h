@@ -53,6 +53,7 @@ enum class SheetChangeStatus {
   kPayableChanged,
   kBeyondReceived,  // the stay would hold more of a goods item returned than received
   kNoLocation,      // stock is kept and a line added in the edit names no location
+  kReturnCreditChanged,  // a return line no longer credits what the units it gives back were charged
 };
 
 struct SheetChange {

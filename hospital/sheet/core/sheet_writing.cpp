@@ -65,6 +65,20 @@ std::optional<std::size_t> FirstWithoutLocation(const std::vector<WorkRow>& rows
   return std::nullopt;
 }
 
+std::optional<std::size_t> CreditReturnsAgain(db::Connection& conn, const Holder& holder,
+                                              const std::vector<WorkRow>& rows, qint64 leaving) {
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (CreditReturnLineAgain(conn, holder, rows[i].key, rows[i].cod1, rows[i].count, leaving) && !first) first = i;
+  return first;
+}
+
+QString ReturnCreditChangedMessage(std::size_t line) {
+  return QStringLiteral("رديف %1: ").arg(line + 1) +
+         QStringLiteral("مبلغ مرجوعي اين کالا به بهاي واحدهايي که بيمار اکنون در دست دارد تغيير کرد (نسخه ديگري از اين "
+                        "کالا در اين فاصله ثبت يا حذف شده است)؛ نسخه ثبت نشد، مبلغ تازه را بررسي کنيد و دوباره ثبت کنيد.");
+}
+
 std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows) {
   std::set<qint64> codes;
   for (const WorkRow& w : rows) codes.insert(w.cod1);

@@ -15,6 +15,9 @@
 namespace db {
 class Connection;
 }
+namespace hospital {
+struct Holder;
+}
 
 // What a registration and a re-registration of a hospital sheet write alike: the
 // operator's work lines read under lock, the stored lines copied from them by the server
@@ -54,6 +57,13 @@ std::optional<std::size_t> FirstBadCount(const std::vector<WorkRow>& rows);
 std::optional<std::size_t> FirstWithoutLocation(const std::vector<WorkRow>& rows, const std::set<qint64>& kept = {});
 // The first goods code of the lines that names no goods row.
 std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkRow>& rows);
+// On a return sheet, every line credited again under the holder's lock from what the holder
+// holds now (the registered sheet `leaving` under edit left out); the first line (0-based)
+// whose credit changed, if any.
+std::optional<std::size_t> CreditReturnsAgain(db::Connection& conn, const Holder& holder,
+                                              const std::vector<WorkRow>& rows, qint64 leaving = 0);
+// The refusal of a sheet whose return line `line` (0-based) was credited again.
+QString ReturnCreditChangedMessage(std::size_t line);
 // The lines as the totals read them.
 std::vector<TotalsLine> TotalsLines(const std::vector<WorkRow>& rows);
 

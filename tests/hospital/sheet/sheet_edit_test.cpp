@@ -727,6 +727,91 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
   }
 }
 
+// A stay charged one unit of an item at 50,000, one at 60,000 and one at 70,000, then two
+// returns.  A return sheet edited credits the charge of the newest units all the returns
+// give back together less what the other returns credited, so the returns never credit
+// more or less than the units were charged, whether a later return exists or not.  The
+// count is changed by the quantity edit (priced as it is typed) or stays as it was typed
+// before (the credit is taken again under the stay's lock, shown, and registered with
+// the next F1).
+TEST_P(SheetEditTest, AnEditedReturnCreditsWhatTheOtherReturnsLeft) {
+  struct Case {
+    const char* what;
+    const char* first;  // the two returns' counts, in sheet order
+    const char* second;
+    bool editFirst;
+    const char* count;  // the edited sheet's new count
+    qint64 firstCredit, secondCredit;  // as registered
+    qint64 credit;  // the edited sheet's after the edit
+    qint64 total;   // both returns' after the edit
+  };
+  const Case cases[] = {
+      {"the earlier return raised", "1", "1", true, "2", 70000, 60000, 120000, 180000},
+      {"the earlier return lowered", "2", "1", true, "1", 130000, 50000, 80000, 130000},
+      {"the later return raised", "1", "1", false, "2", 70000, 60000, 110000, 180000},
+      {"the later return lowered", "1", "2", false, "1", 70000, 110000, 60000, 130000},
+  };
+  int stays = 0;
+  for (const bool typedBefore : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (typedBefore ? ", typed before" : ", by the quantity edit"));
+      const qint64 stayKey = admit(QStringLiteral("%1").arg(1001 + stays++));
+      const qint64 item = goodsRow(QStringLiteral("AMOXICILLIN %1 %2").arg(c.what).arg(typedBefore));
+      // Its approved price now; a return credits what was charged.
+      conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {80000, 80000, item});
+      for (const qint64 charged : {50000, 60000, 70000}) {
+        line(owner, item, "1", charged);
+        registerSheet(hospital::kWardSheet, stayKey);
+      }
+      const qint64 first = sheetOf(item, QString::fromLatin1(c.first), stayKey, kEditReturn);
+      const qint64 second = sheetOf(item, QString::fromLatin1(c.second), stayKey, kEditReturn);
+      ASSERT_EQ(lineValue(first, 1, "SALTOT").toLongLong(), c.firstCredit);
+      ASSERT_EQ(lineValue(second, 1, "SALTOT").toLongLong(), c.secondCredit);
+      const qint64 edited = c.editFirst ? first : second;
+
+      const SheetEditInput in = edit(load(edited));
+      const qint64 key =
+          conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+      const auto workCredit = [&] {
+        return conn().scalar("SELECT \"SALTOT\" FROM \"AA\" WHERE \"primar\" = ?", {key}).toLongLong();
+      };
+      if (typedBefore) {
+        conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"primar\" = ?", {QString::fromLatin1(c.count), key});
+        const SheetChange refused = hospital::ReRegisterSheet(conn(), owner, in);
+        ASSERT_EQ(refused.status, Status::kReturnCreditChanged) << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.startsWith(QStringLiteral("رديف 1: مبلغ مرجوعي"))) << refused.message.toStdString();
+        EXPECT_EQ(lineValue(edited, 1, "SALTOT").toLongLong(), c.editFirst ? c.firstCredit : c.secondCredit);
+      } else {
+        hospital::SheetLineContext sheet;
+        sheet.owner = owner;
+        sheet.kind = hospital::kWardSheet;
+        sheet.target = kWard;
+        sheet.location = kEditSub2;
+        sheet.stay.emplace();
+        sheet.stay->cod = stayKey;
+        sheet.stay->nb = QStringLiteral("تامين اجتماعي");
+        sheet.returnSheet = true;
+        sheet.editedSheet = edited;
+        const hospital::LineResult rewritten =
+            hospital::RewriteSheetLine(conn(), sheet, key, QString::fromLatin1(c.count));
+        ASSERT_TRUE(rewritten.written()) << int(rewritten.status);
+        EXPECT_EQ(rewritten.price->amount, c.credit);
+      }
+      EXPECT_EQ(workCredit(), c.credit);
+
+      const SheetChange done = hospital::ReRegisterSheet(conn(), owner, in);
+      ASSERT_TRUE(done.done()) << done.message.toStdString();
+      EXPECT_EQ(lineValue(edited, 1, "SALTOT").toLongLong(), c.credit);
+      EXPECT_EQ(conn()
+                    .scalar("SELECT SUM(l.\"SALTOT\") FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                            "WHERE l.\"COD1\" = ? AND h.\"MARJOO\" = ?",
+                            {item, kEditReturn})
+                    .toLongLong(),
+                c.total);
+    }
+  }
+}
+
 // With stock kept, re-registration refuses a line added in the edit without a location;
 // a stored line without one (registered so by an older version) stays and moves nothing.
 TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
