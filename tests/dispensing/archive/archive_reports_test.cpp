@@ -151,10 +151,8 @@ TEST_P(OrderWithConsumption, AReturnTakesItsCountOffTheDaysSalesAndTheLastPurcha
   testsupport::RegisterSale(conn(), {QStringLiteral("مرجوعي100"), "1403/08/12", "11:00:00", {{x, "1", 482500}}});
   testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), "1403/08/14", "10:00:00", {{x, "3", 482500}}});
   testsupport::RegisterSale(conn(), {QStringLiteral("مرجوعي30"), "1403/08/15", "10:00:00", {{x, "1", 482500}}});
-  const QString c = QString::number(x);
-  EXPECT_EQ(rows(), QStringList({c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/12 1",
-                                 c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/14 3",
-                                 c + " 1403/08/10 20 363400 7268000 پخش البرز 1403/08/15 -1"})
+  const QString c = QString::number(x) + " 1403/08/10 20 363400 7268000 " + testsupport::kLongSupplierName;
+  EXPECT_EQ(rows(), QStringList({c + " 1403/08/12 1", c + " 1403/08/14 3", c + " 1403/08/15 -1"})
                         .join(" | "))
       << rows().toStdString();
 }
