@@ -904,6 +904,94 @@ TEST_P(SheetEditTest, AFailureAfterTheStockMovedChangesNothing) {
   EXPECT_EQ(stock(item, "DR2"), "9");
 }
 
+// The returns of a stay never credit more than it was charged for the newest units they
+// give back: an edit that lowers a return, or a deletion of a sheet the returns drew on,
+// that would leave them so is refused.
+TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
+  const auto credited = [&](qint64 item) {
+    return conn()
+        .scalar("SELECT COALESCE(SUM(l.\"SALTOT\"), 0) FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                "WHERE l.\"COD1\" = ? AND h.\"MARJOO\" = ?",
+                {item, kEditReturn})
+        .toLongLong();
+  };
+  const auto dispense = [&](qint64 stayKey, qint64 item, std::initializer_list<qint64> charges) {
+    std::vector<qint64> sheets;
+    for (const qint64 charged : charges) {
+      line(owner, item, "1", charged);
+      sheets.push_back(registerSheet(hospital::kWardSheet, stayKey));
+    }
+    return sheets;
+  };
+  {
+    SCOPED_TRACE("the earlier return lowered below what the later one took");
+    const qint64 stayKey = admit(QStringLiteral("2001"));
+    const qint64 item = goodsRow(QStringLiteral("PROBE EDIT"));
+    dispense(stayKey, item, {150000, 150000, 50000, 50000});
+    const qint64 first = sheetOf(item, "2", stayKey, kEditReturn);
+    const qint64 second = sheetOf(item, "2", stayKey, kEditReturn);
+    ASSERT_EQ(lineValue(first, 1, "SALTOT").toLongLong(), 100000);
+    ASSERT_EQ(lineValue(second, 1, "SALTOT").toLongLong(), 300000);
+    const SheetEditInput in = edit(load(first));
+    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QStringLiteral("1"), owner.id});
+    SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    if (r.status == Status::kReturnCreditChanged) r = hospital::ReRegisterSheet(conn(), owner, in);
+    // Three units given back; the newest three were charged 50000 + 50000 + 150000.
+    if (r.done()) EXPECT_LE(credited(item), 250000) << "first " << lineValue(first, 1, "SALTOT").toLongLong();
+  }
+  {
+    SCOPED_TRACE("the dispensing sheet a return drew on deleted");
+    const qint64 stayKey = admit(QStringLiteral("2002"));
+    const qint64 item = goodsRow(QStringLiteral("PROBE DISPENSED"));
+    const std::vector<qint64> sheets = dispense(stayKey, item, {50000, 150000});
+    sheetOf(item, "1", stayKey, kEditReturn);
+    ASSERT_EQ(credited(item), 150000);
+    const SheetChange r = remove(sheets[1]);
+    // One unit left charged, at 50000.
+    if (r.done()) EXPECT_LE(credited(item), 50000);
+  }
+  {
+    SCOPED_TRACE("the earlier of two returns deleted");
+    const qint64 stayKey = admit(QStringLiteral("2003"));
+    const qint64 item = goodsRow(QStringLiteral("PROBE RETURN"));
+    dispense(stayKey, item, {150000, 150000, 50000, 50000});
+    const qint64 first = sheetOf(item, "2", stayKey, kEditReturn);
+    sheetOf(item, "2", stayKey, kEditReturn);
+    ASSERT_EQ(credited(item), 400000);
+    const SheetChange r = remove(first);
+    // Two units given back; the newest two were charged 50000 each.
+    if (r.done()) EXPECT_LE(credited(item), 100000);
+  }
+  {
+    SCOPED_TRACE("the dispensing sheet a return drew on lowered");
+    const qint64 stayKey = admit(QStringLiteral("2004"));
+    const qint64 item = goodsRow(QStringLiteral("PROBE LOWERED"));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {80000, 80000, item});
+    dispense(stayKey, item, {50000});
+    line(owner, item, "2", 150000);
+    conn().exec("UPDATE \"AA\" SET \"SALTOT\" = ? WHERE \"OPRUID\" = ?", {300000, owner.id});
+    const qint64 dear = registerSheet(hospital::kWardSheet, stayKey);
+    sheetOf(item, "2", stayKey, kEditReturn);
+    ASSERT_EQ(credited(item), 300000);
+    const SheetEditInput in = edit(load(dear));
+    const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    hospital::SheetLineContext sheet;
+    sheet.owner = owner;
+    sheet.kind = hospital::kWardSheet;
+    sheet.target = kWard;
+    sheet.location = kEditSub2;
+    sheet.stay.emplace();
+    sheet.stay->cod = stayKey;
+    sheet.stay->nb = QStringLiteral("تامين اجتماعي");
+    sheet.editedSheet = dear;
+    const hospital::LineResult lowered = hospital::RewriteSheetLine(conn(), sheet, key, QStringLiteral("1"));
+    ASSERT_TRUE(lowered.written()) << int(lowered.status);
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    // Two units left charged: 50000 + 150000.
+    if (r.done()) EXPECT_LE(credited(item), 200000) << "the edited sheet charges " << lineValue(dear, 1, "SALTOT").toLongLong();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SheetEditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
