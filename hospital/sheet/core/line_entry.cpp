@@ -360,6 +360,22 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   return r;
 }
 
+std::optional<Rials> ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1) {
+  std::vector<Lot> lots;
+  Rials charged = 0, credited = 0;
+  for (const HeldLine& l : HeldLines(conn, holder, cod1, 0)) {
+    if (!l.returned) {
+      if (l.count > Quantity())
+        lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+      continue;
+    }
+    for (const Lot& t : TakeNewest(lots, l.count)) charged = common::AddRials(charged, t.amount);
+    credited = common::AddRials(credited, l.amount);
+  }
+  if (credited <= charged) return std::nullopt;
+  return credited - charged;
+}
+
 bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count,
                            qint64 leaving) {
   const std::optional<ReturnPrice> credited = PriceReturn(conn, holder, cod1, count, leaving);

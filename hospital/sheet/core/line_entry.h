@@ -111,6 +111,15 @@ struct ReturnPrice {
 std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
                                        qint64 leaving = 0);
 
+// What the holder's returns of the goods item credit beyond the charge of the units they
+// give back: every return, in the order the sheets were registered, gives back the newest
+// units held then, at what they were charged.  None when the returns stay within it.  A
+// change of a registered sheet (an edit, a deletion) is refused when it leaves more.
+std::optional<Rials> ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
+inline const QString kReturnsBeyondChargeMessage = QStringLiteral(
+    "با اين تغيير، مرجوعي هاي «%1» بيش از بهاي واحدهاي برگشتي (%2 ريال بيشتر) به بيمار برمي گردانند؛ "
+    "ابتدا برگه مرجوعي بعدي اين کالا را اصلاح يا حذف کنيد.");
+
 // A return line of the owner's work rows ("AA" key `key`) credited again from what the
 // holder holds now, as line entry credits it: when that differs from what the row holds
 // (another return or sheet of the item registered or deleted since the line was entered),

@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "common/core/money.h"
 #include "common/core/sales_lines.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -234,6 +235,31 @@ struct NewCount {
 // for a deletion).  The first item whose holding the change takes below zero refuses it
 // with the return check's message; a holding already below zero that the change does not
 // lower passes.
+// The first of the goods items whose returns, after the change written in this transaction,
+// credit the holder more than the units they give back were charged: its refusal.
+std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder, const std::set<qint64>& items) {
+  for (const qint64 cod1 : items)
+    if (const std::optional<Rials> beyond = ReturnsCreditedBeyondCharge(conn, holder, cod1)) {
+      const QString name =
+          conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
+      SheetChange r;
+      r.status = SheetChangeStatus::kBeyondCharge;
+      r.message = kReturnsBeyondChargeMessage.arg(name.isEmpty() ? QString::number(cod1) : name,
+                                                  common::FormatRials(*beyond));
+      return r;
+    }
+  return std::nullopt;
+}
+
+// The goods items of a registered sheet's stored lines.
+std::set<qint64> StoredItems(db::Connection& conn, qint64 number) {
+  std::set<qint64> items;
+  db::Query q(conn, QStringLiteral("SELECT DISTINCT \"COD1\" FROM \"AA22\" WHERE \"NUMFA\" = ?"));
+  q.add(number).exec();
+  while (q.next()) items.insert(q.value(0).toLongLong());
+  return items;
+}
+
 std::optional<QString> HoldingBelowZero(db::Connection& conn, const Holder& holder, qint64 number,
                                         const std::map<qint64, NewCount>& replacing) {
   QString items = QStringLiteral("l.\"COD1\" IN (SELECT s.\"COD1\" FROM \"AA22\" s WHERE s.\"NUMFA\" = ?)");
@@ -511,6 +537,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
     }
   }
 
+  std::set<qint64> items = StoredItems(conn, input.number);
+  for (const WorkRow& w : rows) items.insert(w.cod1);
   // The stored lines go first on their own: the new ones take the same numbers.
   sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
   SheetHeaderInput h;
@@ -526,6 +554,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
   writes.push_back(UpdateHeader(input, h, r.totals, moveNow));
   sheet_writing::RunTogether(conn, writes);
+  if (const std::optional<Holder> holder = StoredHolder(stored))
+    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holder, items)) return *refused;
   r.stockMoved = !plan.empty();
   if (options.beforeCommit) options.beforeCommit(conn);
   tx.commit();
@@ -566,10 +596,13 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
       return Refused(SheetChangeStatus::kGoodsGone, e.message());
     }
   }
+  const std::set<qint64> items = StoredItems(conn, number);
   writes.push_back(DeleteStoredLines(number));
   writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});
   sheet_writing::RunTogether(conn, writes);
+  if (const std::optional<Holder> holder = StoredHolder(stored))
+    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holder, items)) return *refused;
   if (options.beforeCommit) options.beforeCommit(conn);
   tx.commit();
 

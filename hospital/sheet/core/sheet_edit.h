@@ -54,6 +54,7 @@ enum class SheetChangeStatus {
   kBeyondReceived,  // the stay would hold more of a goods item returned than received
   kNoLocation,      // stock is kept and a line added in the edit names no location
   kReturnCreditChanged,  // a return line no longer credits what the units it gives back were charged
+  kBeyondCharge,         // the stay's returns of an item would credit more than those units were charged
 };
 
 struct SheetChange {
