@@ -317,28 +317,35 @@ std::optional<Quantity> ReceivedCount(db::Connection& conn, const Holder& holder
 
 std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
                                        qint64 leaving) {
-  // The sheet under edit is priced as the newest return.  A return registered after it
-  // took its units while the edited sheet gave back its former count, and credited them;
-  // what it would take now differs by as much, and that difference goes to the edited
-  // sheet, so all the returns together credit the units they give back once.
-  std::vector<Lot> lots;
+  // The sheet under edit takes its units at its own place among the holder's sheets, as
+  // the newest units held then; a new return takes them after every registered sheet.  A
+  // return registered after the edited one took its units while the edited sheet gave back
+  // its former count, and credited them; what it would take now differs by as much, and
+  // that difference goes to the edited sheet, so all the returns together credit the units
+  // they give back once.
+  std::vector<Lot> lots, taken;
+  bool took = false;
   Rials laterAmount = 0, laterDifference = 0;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
+    if (!took && leaving > 0 && l.sheet > leaving) {
+      taken = TakeNewest(lots, count);
+      took = true;
+    }
     if (!l.returned) {
       if (l.count > Quantity())
         lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
       continue;
     }
-    const std::vector<Lot> took = TakeNewest(lots, l.count);
-    if (leaving <= 0 || l.sheet < leaving) continue;
-    for (const Lot& t : took) {
+    const std::vector<Lot> back = TakeNewest(lots, l.count);
+    if (!took) continue;
+    for (const Lot& t : back) {
       laterAmount = common::AddRials(laterAmount, t.amount);
       laterDifference = common::AddRials(laterDifference, t.difference);
     }
     laterAmount = common::AddRials(laterAmount, -l.amount);
     laterDifference = common::AddRials(laterDifference, -l.difference);
   }
-  const std::vector<Lot> taken = TakeNewest(lots, count);
+  if (!took) taken = TakeNewest(lots, count);
   if (taken.empty()) return std::nullopt;
   Rials amount = laterAmount, difference = laterDifference;
   bool withDifference = laterDifference != 0;

@@ -114,11 +114,10 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
 // What the holder's returns of the goods item credit beyond the charge of the units they
 // give back: every return, in the order the sheets were registered, gives back the newest
 // units held then, at what they were charged.  None when the returns stay within it.  A
-// change of a registered sheet (an edit, a deletion) is refused when it leaves more.
+// change of a registered sheet (an edit, a deletion) is refused when it raises it.
 std::optional<Rials> ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
 inline const QString kReturnsBeyondChargeMessage = QStringLiteral(
-    "با اين تغيير، مرجوعي هاي «%1» بيش از بهاي واحدهاي برگشتي (%2 ريال بيشتر) به بيمار برمي گردانند؛ "
-    "ابتدا برگه مرجوعي بعدي اين کالا را اصلاح يا حذف کنيد.");
+    "با اين تغيير، مرجوعي هاي «%1» %2 ريال بيش از بهاي واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
 
 // A return line of the owner's work rows ("AA" key `key`) credited again from what the
 // holder holds now, as line entry credits it: when that differs from what the row holds

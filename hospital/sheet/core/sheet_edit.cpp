@@ -235,31 +235,6 @@ struct NewCount {
 // for a deletion).  The first item whose holding the change takes below zero refuses it
 // with the return check's message; a holding already below zero that the change does not
 // lower passes.
-// The first of the goods items whose returns, after the change written in this transaction,
-// credit the holder more than the units they give back were charged: its refusal.
-std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder, const std::set<qint64>& items) {
-  for (const qint64 cod1 : items)
-    if (const std::optional<Rials> beyond = ReturnsCreditedBeyondCharge(conn, holder, cod1)) {
-      const QString name =
-          conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
-      SheetChange r;
-      r.status = SheetChangeStatus::kBeyondCharge;
-      r.message = kReturnsBeyondChargeMessage.arg(name.isEmpty() ? QString::number(cod1) : name,
-                                                  common::FormatRials(*beyond));
-      return r;
-    }
-  return std::nullopt;
-}
-
-// The goods items of a registered sheet's stored lines.
-std::set<qint64> StoredItems(db::Connection& conn, qint64 number) {
-  std::set<qint64> items;
-  db::Query q(conn, QStringLiteral("SELECT DISTINCT \"COD1\" FROM \"AA22\" WHERE \"NUMFA\" = ?"));
-  q.add(number).exec();
-  while (q.next()) items.insert(q.value(0).toLongLong());
-  return items;
-}
-
 std::optional<QString> HoldingBelowZero(db::Connection& conn, const Holder& holder, qint64 number,
                                         const std::map<qint64, NewCount>& replacing) {
   QString items = QStringLiteral("l.\"COD1\" IN (SELECT s.\"COD1\" FROM \"AA22\" s WHERE s.\"NUMFA\" = ?)");
@@ -323,6 +298,33 @@ std::set<qint64> StoredGoodsCodes(db::Connection& conn, qint64 number) {
   while (q.next()) codes.insert(q.value(0).toLongLong());
   return codes;
 }
+
+// What the holder's returns of each goods item credit beyond the charge of the units they
+// give back (goods/line_entry's ReturnsCreditedBeyondCharge), before a change is written.
+std::map<qint64, Rials> CreditedBeyondCharge(db::Connection& conn, const Holder& holder, const std::set<qint64>& items) {
+  std::map<qint64, Rials> beyond;
+  for (const qint64 cod1 : items) beyond[cod1] = ReturnsCreditedBeyondCharge(conn, holder, cod1).value_or(0);
+  return beyond;
+}
+
+// The first goods item whose returns, after the change written in this transaction, credit
+// the holder more beyond the charge of the units they give back than before it: its
+// refusal.  An excess older data already holds does not stop a change that keeps or
+// lowers it.
+std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder,
+                                               const std::map<qint64, Rials>& before) {
+  for (const auto& [cod1, was] : before) {
+    const Rials now = ReturnsCreditedBeyondCharge(conn, holder, cod1).value_or(0);
+    if (now <= was) continue;
+    const QString name = conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
+    SheetChange r;
+    r.status = SheetChangeStatus::kBeyondCharge;
+    r.message = kReturnsBeyondChargeMessage.arg(name.isEmpty() ? QString::number(cod1) : name, common::FormatRials(now - was));
+    return r;
+  }
+  return std::nullopt;
+}
+
 
 std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
   return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL")}, true);
@@ -537,8 +539,11 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
     }
   }
 
-  std::set<qint64> items = StoredItems(conn, input.number);
+  std::set<qint64> items = StoredGoodsCodes(conn, input.number);
   for (const WorkRow& w : rows) items.insert(w.cod1);
+  const std::optional<Holder> holderOfReturns = StoredHolder(stored);
+  const std::map<qint64, Rials> beyondBefore =
+      holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, items) : std::map<qint64, Rials>{};
   // The stored lines go first on their own: the new ones take the same numbers.
   sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
   SheetHeaderInput h;
@@ -554,8 +559,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
   writes.push_back(UpdateHeader(input, h, r.totals, moveNow));
   sheet_writing::RunTogether(conn, writes);
-  if (const std::optional<Holder> holder = StoredHolder(stored))
-    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holder, items)) return *refused;
+  if (holderOfReturns)
+    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holderOfReturns, beyondBefore)) return *refused;
   r.stockMoved = !plan.empty();
   if (options.beforeCommit) options.beforeCommit(conn);
   tx.commit();
@@ -596,13 +601,16 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
       return Refused(SheetChangeStatus::kGoodsGone, e.message());
     }
   }
-  const std::set<qint64> items = StoredItems(conn, number);
+  const std::optional<Holder> holderOfReturns = StoredHolder(stored);
+  const std::map<qint64, Rials> beyondBefore =
+      holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, StoredGoodsCodes(conn, number))
+                      : std::map<qint64, Rials>{};
   writes.push_back(DeleteStoredLines(number));
   writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});
   sheet_writing::RunTogether(conn, writes);
-  if (const std::optional<Holder> holder = StoredHolder(stored))
-    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holder, items)) return *refused;
+  if (holderOfReturns)
+    if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holderOfReturns, beyondBefore)) return *refused;
   if (options.beforeCommit) options.beforeCommit(conn);
   tx.commit();
 

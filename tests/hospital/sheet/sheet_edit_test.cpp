@@ -907,6 +907,24 @@ TEST_P(SheetEditTest, AFailureAfterTheStockMovedChangesNothing) {
 // The returns of a stay never credit more than it was charged for the newest units they
 // give back: an edit that lowers a return, or a deletion of a sheet the returns drew on,
 // that would leave them so is refused.
+// A return edited as it stands, with the stay dispensed the item again after it: it keeps
+// the credit of the units it gave back then, and nothing is refused.
+TEST_P(SheetEditTest, AReturnEditedAfterALaterDispensingKeepsItsCredit) {
+  const qint64 stayKey = admit(QStringLiteral("2005"));
+  const qint64 item = goodsRow(QStringLiteral("PROBE LATER"));
+  for (const qint64 charged : {100000, 100000}) {
+    line(owner, item, "1", charged);
+    registerSheet(hospital::kWardSheet, stayKey);
+  }
+  const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+  ASSERT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 100000);
+  line(owner, item, "1", 200000);
+  registerSheet(hospital::kWardSheet, stayKey);
+  const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(load(back)));
+  ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+  EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 100000);
+}
+
 TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
   const auto credited = [&](qint64 item) {
     return conn()
