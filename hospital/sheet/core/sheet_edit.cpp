@@ -300,7 +300,7 @@ std::set<qint64> StoredGoodsCodes(db::Connection& conn, qint64 number) {
 }
 
 // What the holder's returns of each goods item credit beyond the charge of the units they
-// give back (goods/line_entry's ReturnsCreditedBeyondCharge), before a change is written.
+// give back (ReturnsCreditedBeyondCharge), before a change is written.
 std::map<qint64, Rials> CreditedBeyondCharge(db::Connection& conn, const Holder& holder, const std::set<qint64>& items) {
   std::map<qint64, Rials> beyond;
   for (const qint64 cod1 : items) beyond[cod1] = ReturnsCreditedBeyondCharge(conn, holder, cod1).value_or(0);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "db/db_error.h"
 #include "db/query.h"
 #include "goods/core/stock.h"
 #include "hospital/admission/core/stays.h"
@@ -955,7 +956,9 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
     if (r.status == Status::kReturnCreditChanged) r = hospital::ReRegisterSheet(conn(), owner, in);
     // Three units given back; the newest three were charged 50000 + 50000 + 150000.
-    if (r.done()) EXPECT_LE(credited(item), 250000) << "first " << lineValue(first, 1, "SALTOT").toLongLong();
+    EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(credited(item), 400000) << "nothing stored";
   }
   {
     SCOPED_TRACE("the dispensing sheet a return drew on deleted");
@@ -966,7 +969,9 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     ASSERT_EQ(credited(item), 150000);
     const SheetChange r = remove(sheets[1]);
     // One unit left charged, at 50000.
-    if (r.done()) EXPECT_LE(credited(item), 50000);
+    EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(credited(item), 150000) << "nothing stored";
   }
   {
     SCOPED_TRACE("the earlier of two returns deleted");
@@ -978,7 +983,9 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     ASSERT_EQ(credited(item), 400000);
     const SheetChange r = remove(first);
     // Two units given back; the newest two were charged 50000 each.
-    if (r.done()) EXPECT_LE(credited(item), 100000);
+    EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(credited(item), 400000) << "nothing stored";
   }
   {
     SCOPED_TRACE("the dispensing sheet a return drew on lowered");
@@ -1006,7 +1013,9 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     ASSERT_TRUE(lowered.written()) << int(lowered.status);
     const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
     // Two units left charged: 50000 + 150000.
-    if (r.done()) EXPECT_LE(credited(item), 200000) << "the edited sheet charges " << lineValue(dear, 1, "SALTOT").toLongLong();
+    EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(credited(item), 300000) << "nothing stored";
   }
 }
 
