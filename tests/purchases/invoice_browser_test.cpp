@@ -30,6 +30,10 @@ class InvoiceBrowserTest : public purchasetest::PurchaseDb {
                   {{"NUMFA", number}, {"SHOMAR", number}, {"TARIKH", date}, {"TARIK1", QString(date).remove('/')},
                    {"SAAT", time}, {"NUMEFR", supplier}, {"NUMFAM", reference}, {"JAMBAH", lineSum().toLongLong()},
                    {"JAMTOT", total}, {"VRAISH", edited}, {"TOZIHT", notes}, {"NUMEOP", op}});
+    // An invoice without a supplier is one taken from the exchange file, which keys it.
+    if (supplier.isEmpty())
+      conn().exec(QStringLiteral("UPDATE \"FA2\" SET \"FILEKEY\" = ? WHERE \"NUMFA\" = ?"),
+                  {QStringLiteral("exchange-%1").arg(number), number});
   }
   void line(qint64 number, int radef, qint64 cod1, const QString& name, const char* count, const QString& date,
             const QString& supplier, qint64 lineTotal = 10) {
