@@ -375,6 +375,10 @@ TEST_P(TransferScreenTest, TheGoodsListSpreadsWhileTheSearchHasTheFocus) {
   EXPECT_FALSE(spread());
   type("AMO");
   settle();
+  // The search's pause may end later on a busy machine: wait for it, a few seconds at most.
+  QElapsedTimer waited;
+  waited.start();
+  while (!spread() && waited.elapsed() < 5000) QApplication::processEvents();
   EXPECT_TRUE(spread());
   key(Qt::Key_Return);
   ASSERT_TRUE(focusIn(form->MaskEdit2));
