@@ -123,11 +123,6 @@ class ClaimsDb : public testsupport::DatabaseTest {
     ASSERT_EQ(reg.number, r.number);
   }
 
-  qint64 addGoods(const QString& name1, const QString& cod5) {
-    return testsupport::InsertGoods(conn(), {{"NAME1", name1}, {"COD5", cod5}}, QStringLiteral("COD1"))
-        .toLongLong();
-  }
-
   // The fee settings of the pharmacy when a prescription is registered: the item-count
   // fee of any count of drugs, and the organisation's own fee, are `fee`; nothing else is
   // charged.
