@@ -21,7 +21,9 @@
 #include "dispensing/claims/insurance_report_panel.h"
 #include "dispensing/tform29.h"
 #include "dispensing/tform93.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_sales.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -39,19 +41,28 @@ class SalesExchangeWindowTest : public ::testing::TestWithParam<db::Dialect::Kin
     windows_ = true;
     ASSERT_NE(Form93, nullptr);
     Form93->folder = [this] { return dir_.path(); };
+    // The reception's tables hold the names as long as the program keeps them.
     for (const auto& [name, columns] : {std::pair{"A1.DB", dispensing::claims::ExchangeHeaderColumns()},
                                         std::pair{"A2.DB", dispensing::claims::ExchangeLineColumns()}}) {
       QList<px::Field> fields;
-      for (const QString& c : columns) fields.append({c, px::kAlpha, 40, 0});
+      for (const QString& c : columns) fields.append({c, px::kAlpha, c.startsWith(QLatin1String("NUME")) ? 200 : 40, 0});
       QString error;
       ASSERT_TRUE(px::CreateTable(dir_.filePath(name), fields, 1256, 0, &error)) << error.toStdString();
     }
-    // Two prescriptions in Farvardin 1403, one with two lines; one in Ordibehesht.
-    for (const auto& [numfa, visit] : {std::pair{901, "14030120"}, std::pair{902, "14030105"}, std::pair{903, "14030210"}})
-      db::InsertRow(*conn_, "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"NOEFRO", QStringLiteral("آزاد")},
-                                   {"TARIWW", visit}, {"TARIK1", visit}, {"NUMEBK", QStringLiteral("مريم")}});
-    for (int radef : {1, 2})
-      db::InsertRow(*conn_, "C22", {{"NUMFA", 901}, {"RADEF", radef}, {"NAME1", "DRUG"}, {"NAMBER", 1}});
+    // Two prescriptions in Farvardin 1403, one with two lines; one in Ordibehesht; each
+    // registered as the dispensing screen registers it.
+    const qint64 drug = testsupport::InsertGoodsRow(*conn_, QStringLiteral("DRUG"), {{"SUPDRU", "10"}});
+    const qint64 other = testsupport::InsertGoodsRow(*conn_, QStringLiteral("DRUG 2"), {{"SUPDRU", "10"}});
+    const std::pair<const char*, std::vector<testsupport::SaleLine>> sales[] = {
+        {"1403/01/20", {{drug, "1", 10000}, {other, "1", 20000}}},
+        {"1403/01/05", {{drug, "1", 10000}}},
+        {"1403/02/10", {{drug, "1", 10000}}}};
+    for (int i = 0; i < 3; ++i) {
+      conn_->exec("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?", {900 + i});  // the number it hands out next: 901 ...
+      ASSERT_EQ(testsupport::RegisterSale(*conn_, {QStringLiteral("آزاد"), QString::fromLatin1(sales[i].first),
+                                                   QStringLiteral("10:00:00"), sales[i].second}),
+                901 + i);
+    }
   }
   void TearDown() override {
     testsupport::DropMessageWindows();

@@ -26,6 +26,14 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
   qint64 firstLine(const QString& table, qint64 numfa, qint64 cod1) {
     return scalar(QStringLiteral("SELECT MIN(\"RADEF\") FROM \"%1\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?").arg(table), {numfa, cod1});
   }
+  // The insured sale's line carries the insurer's prescription "123", claimed by the sale,
+  // and its goods item is a brand of the generic "5500".
+  void claimBrandOfGeneric(const testsupport::RegisteredDay& d) {
+    conn().exec(QStringLiteral("UPDATE \"D\" SET \"COD5\" = ? WHERE \"COD1\" = ?"), {QStringLiteral("5500"), d.acetaminophen});
+    conn().exec(QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = ? WHERE \"NUMFA\" = ?"), {QStringLiteral("123"), d.insuredSale});
+    conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
+                {QStringLiteral("insurer"), QStringLiteral("123"), d.insuredSale});
+  }
   qint64 purchaseEntry() {
     return scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"HESAAB\" WHERE \"NOEFAC\" = ?"), {QStringLiteral("خريد")});
   }
@@ -176,6 +184,27 @@ const Break kBreaks[] = {
          << claimed(d.cashSale, d.amoxicillin, count, "1") << claimed(d.cashSale, d.amoxicillin, total, "50000")
          << claimed(d.insuredSale, d.acetaminophen, count, "1") << claimed(d.insuredSale, d.acetaminophen, share, "140000")
          << claimed(d.insuredSale, d.acetaminophen, total, "200000");
+     }},
+    // The insured sale's ACETAMINOPHEN is a brand of the generic the insurer confirmed
+    // (its claim names that generic and another goods code): matched by the generic code,
+    // as the program matches it.
+    {"a brand of a confirmed generic within its figures",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.claimBrandOfGeneric(d);
+       sql = QStringLiteral("INSERT INTO \"SALE_CLAIM_LINE\" (\"NUMFA\", \"SERVICE\", \"IDENTIFIER\", \"COD1\", \"GENERIC\", "
+                            "\"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+       v = {d.insuredSale, QStringLiteral("insurer"), QStringLiteral("123"), 999999, QStringLiteral(" 5500 "), 1, 140000, 60000, 200000};
+     }},
+    {"a brand of a confirmed generic beyond its figures",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimBrandOfGeneric(d);
+       sql = QStringLiteral("INSERT INTO \"SALE_CLAIM_LINE\" (\"NUMFA\", \"SERVICE\", \"IDENTIFIER\", \"COD1\", \"GENERIC\", "
+                            "\"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+       v = {d.insuredSale, QStringLiteral("insurer"), QStringLiteral("123"), 999999, QStringLiteral("5500"), 1, 100000, 50000, 150000};
+       e = {QStringLiteral("C22 NUMFA %1 generic 5500: the organisation share claimed (its lines' SAHMSA) is 140000, expected at most "
+                           "100000 (SALE_CLAIM_LINE)").arg(d.insuredSale),
+            QStringLiteral("C22 NUMFA %1 generic 5500: the total claimed (its lines' SALTOT) is 200000, expected at most "
+                           "150000 (SALE_CLAIM_LINE)").arg(d.insuredSale)};
      }},
     {"a free sale claimed",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {

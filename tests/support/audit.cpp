@@ -495,22 +495,43 @@ QString ClaimingLinesSql(QVariantList* values) {
 void Claims(Auditor& a) {
   const std::pair<QString, QStringList> lines = {QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT"}};
   const std::pair<QString, QStringList> sales = {QStringLiteral("C2"), {"NUMFA", "NOEFRO"}};
+  // A confirmed line is matched by its goods item or, as the program matches it, by the
+  // generic code: a brand sold for a confirmed generic claims within that generic's
+  // figures.  Per sale, the lines of one generic (or of one goods item without a generic
+  // code) claim no more count, organisation share or total than their confirmed lines.
   a.invariant(QStringLiteral("C22 claims within SALE_CLAIM_LINE"),
-              {lines, sales, {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "NAMBER", "SAHMSA", "TOTAL"}}}, [&] {
+              {lines, sales, {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "GENERIC", "NAMBER", "SAHMSA", "TOTAL"}}},
+              [&] {
                 QVariantList values;
+                const QString goods = QStringLiteral("'c:' || CAST(%1 AS VARCHAR(30))");
+                // Without the goods table no goods item names its generic code.
+                const bool goodsKept = a.has(QStringLiteral("D"), QStringLiteral("COD5"));
+                const auto generic = [&](const QString& cod1) {
+                  return goodsKept ? QStringLiteral("(SELECT NULLIF(TRIM(d.\"COD5\"), '') FROM \"D\" d WHERE d.\"COD1\" = %1)").arg(cod1)
+                                   : QStringLiteral("CAST(NULL AS VARCHAR(30))");
+                };
                 const QString sql = QStringLiteral(
-                    "SELECT l.\"NUMFA\", l.\"COD1\", SUM(l.\"NAMBER\"), SUM(COALESCE(l.\"SAHMSA\", 0)), SUM(COALESCE(l.\"SALTOT\", 0)), "
-                    "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM (%1) l LEFT JOIN "
-                    "(SELECT \"NUMFA\", \"COD1\", SUM(\"NAMBER\") AS \"N\", SUM(\"SAHMSA\") AS \"S\", SUM(\"TOTAL\") AS \"T\" "
-                    "FROM \"SALE_CLAIM_LINE\" GROUP BY \"NUMFA\", \"COD1\") c ON c.\"NUMFA\" = l.\"NUMFA\" AND c.\"COD1\" = l.\"COD1\" "
-                    "GROUP BY l.\"NUMFA\", l.\"COD1\"").arg(ClaimingLinesSql(&values));
+                    "SELECT s.\"NUMFA\", s.\"K\", SUM(s.\"NAMBER\"), SUM(COALESCE(s.\"SAHMSA\", 0)), SUM(COALESCE(s.\"SALTOT\", 0)), "
+                    "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM "
+                    "(SELECT l.*, COALESCE(%2, %3) AS \"K\" FROM (%1) l) s LEFT JOIN "
+                    "(SELECT x.\"NUMFA\", x.\"K\", SUM(x.\"NAMBER\") AS \"N\", SUM(x.\"SAHMSA\") AS \"S\", SUM(x.\"TOTAL\") AS \"T\" "
+                    "FROM (SELECT c.\"NUMFA\", COALESCE(%4, NULLIF(TRIM(c.\"GENERIC\"), ''), %5) AS \"K\", c.\"NAMBER\", c.\"SAHMSA\", "
+                    "c.\"TOTAL\" FROM \"SALE_CLAIM_LINE\" c) x GROUP BY x.\"NUMFA\", x.\"K\") c "
+                    "ON c.\"NUMFA\" = s.\"NUMFA\" AND c.\"K\" = s.\"K\" GROUP BY s.\"NUMFA\", s.\"K\"")
+                                        .arg(ClaimingLinesSql(&values), generic(QStringLiteral("l.\"COD1\"")),
+                                             goods.arg(QStringLiteral("l.\"COD1\"")), generic(QStringLiteral("c.\"COD1\"")),
+                                             goods.arg(QStringLiteral("c.\"COD1\"")));
                 const char* what[] = {"the count claimed (its lines' NAMBER)", "the organisation share claimed (its lines' SAHMSA)",
                                       "the total claimed (its lines' SALTOT)"};
-                for (const Row& r : a.rows(sql, values))
+                for (const Row& r : a.rows(sql, values)) {
+                  const QString k = r[1].toString();
+                  const QString key = k.startsWith(QLatin1String("c:")) ? QStringLiteral("NUMFA %1 COD1 %2").arg(Figure(r[0]), k.mid(2))
+                                                                        : QStringLiteral("NUMFA %1 generic %2").arg(Figure(r[0]), k);
                   for (int i = 0; i < 3; ++i)
                     if (r[2 + i].toDouble() > r[5 + i].toDouble() + 0.00005)
-                      a.finding(QStringLiteral("C22"), QStringLiteral("NUMFA %1 COD1 %2").arg(Figure(r[0]), Figure(r[1])),
-                                QString::fromLatin1(what[i]), r[2 + i], QStringLiteral("at most ") + Figure(r[5 + i]) + QStringLiteral(" (SALE_CLAIM_LINE)"));
+                      a.finding(QStringLiteral("C22"), key, QString::fromLatin1(what[i]), r[2 + i],
+                                QStringLiteral("at most ") + Figure(r[5 + i]) + QStringLiteral(" (SALE_CLAIM_LINE)"));
+                }
               });
   a.invariant(QStringLiteral("C22 identifier on one sale"), {lines, sales}, [&] {
     QVariantList values;

@@ -2,7 +2,6 @@
 // dearest lines, the columns as the list carries them and its two orders.
 #include <gtest/gtest.h>
 
-#include "db/tables.h"
 #include "dispensing/claims/core/monthly_list.h"
 #include "tests/dispensing/claims/claims_fixture.h"
 
@@ -14,16 +13,6 @@ const QString kSelfEmployed = QStringLiteral("خدمات درماني-خويش �
 
 class MonthlyListTest : public claimstest::ClaimsDb {
  protected:
-  void line(qint64 number, int radef, const char* name, const QVariant& count, qint64 total) {
-    db::InsertRow(conn(), QStringLiteral("C22"), {{"NUMFA", number}, {"RADEF", radef}, {"COD1", radef},
-                                                  {"NAME1", QLatin1String(name)}, {"NAMBER", count}, {"SALTOT", total}});
-  }
-  void details(qint64 number, const char* family, const char* payable) {
-    conn().exec("UPDATE \"C2\" SET \"NUMEBB\" = ?, \"NUMEPZ\" = ?, \"TARIW1\" = ?, \"GHABEL\" = ?, \"SAATSA\" = ? "
-                "WHERE \"NUMFA\" = ?",
-                {QString::fromUtf8(family), QStringLiteral("دکتر احمدي"), QStringLiteral("1403/01/10"),
-                 QString::fromLatin1(payable), QStringLiteral("10:15:00"), number});
-  }
   static ClaimChoice month() {
     ClaimChoice c;
     c.contract = kSelfEmployed;
@@ -34,19 +23,24 @@ class MonthlyListTest : public claimstest::ClaimsDb {
 };
 
 TEST_P(MonthlyListTest, OneRowPerPrescriptionWithItsThreeDearestLines) {
-  addRx({11, kSelfEmployed, "14030110", QStringLiteral("مريم"), 0, 0, 0, 0, QStringLiteral("123456789012")});
-  addRx({12, kSelfEmployed + QLatin1Char('*'), "14030112", QStringLiteral("علي"), 0, 0, 0, 0, QStringLiteral("12345678")});
-  addRx({13, QStringLiteral("نسخه آزاد"), "14030112"});          // another sale type
+  // Prescription 11: four lines, of which the patient pays 45,000.
+  claimstest::Rx eleven{11, kSelfEmployed, "14030110", QStringLiteral("مريم"), 0, 0, 0, 0, QStringLiteral("123456789012")};
+  eleven.lines = {{"CHEAP", "1", 1000, 700, 300},
+                  {"DEAREST", "2", 90000, 63000, 27000},
+                  {"SECOND", "0.5", 50000, 35000, 15000},
+                  {"THIRD", "3", 20000, 17300, 2700}};
+  eleven.physician = QStringLiteral("دکتر احمدي");
+  eleven.time = QStringLiteral("10:15:00");
+  addRx(eleven);
+  claimstest::Rx twelve{12, kSelfEmployed + QLatin1Char('*'), "14030112", QStringLiteral("علي"), 0, 0, 0, 0, QStringLiteral("12345678")};
+  twelve.lines = {{"ONLY", "1", 7000, 0, 7000}};
+  twelve.familyName = QStringLiteral("کريمي");
+  addRx(twelve);
+  claimstest::Rx other{13, QStringLiteral("نسخه آزاد"), "14030112"};  // another sale type
+  other.lines = {{"OTHER", "1", 99999}};
+  addRx(other);
   addRx({14, kSelfEmployed, "14030201"});                        // after the period
   addRx({15, kSelfEmployed, "14030131", QStringLiteral("*حسن")});  // the gold card's marker
-  details(11, "رضايي", "45000");
-  details(12, "کريمي", "7000");
-  line(11, 1, "CHEAP", "1", 1000);
-  line(11, 2, "DEAREST", "2", 90000);
-  line(11, 3, "SECOND", "0.5", 50000);
-  line(11, 4, "THIRD", "3", 20000);
-  line(12, 1, "ONLY", "1", 7000);
-  line(13, 1, "OTHER", "1", 99999);
 
   const QVector<QVector<QVariant>> rows = MonthlyListRows(conn(), month());
   ASSERT_EQ(rows.size(), 3) << "the contract and its starred twin in the period";

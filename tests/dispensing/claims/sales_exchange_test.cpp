@@ -48,23 +48,41 @@ class SalesExchangeTest : public claimstest::ClaimsDb {
     if (keyed) ASSERT_TRUE(px::WritePrimaryIndex(path("A1.DB"), path("A1.PX"), &error)) << error.toStdString();
     ASSERT_TRUE(px::CreateTable(path("A2.DB"), Fields(ExchangeLineColumns()), 1256, 0, &error)) << error.toStdString();
   }
-  void addLine(qint64 numfa, int radef, const QString& name, const QVariant& count) {
-    db::InsertRow(conn(), QStringLiteral("C22"),
-                  {{"NUMFA", numfa}, {"RADEF", radef}, {"COD1", 100 + radef}, {"NAME1", name},
-                   {"NAME3", QStringLiteral("قرص سرماخوردگی")}, {"NAMBER", count}, {"SALE", 12000},
-                   {"TARIKH", QStringLiteral("1403/01/10")}, {"NOEFRO", QStringLiteral("آزاد")}});
-  }
-  // Three prescriptions in Farvardin 1403 (the second without lines) and one after it.
+  // Three prescriptions in Farvardin 1403 (the second, kept from an older program, without
+  // lines) and one after it.
   void addMonth() {
-    addRx({11, QStringLiteral("آزاد"), "14030115", QStringLiteral("مريم")});
-    addRx({7, QStringLiteral("آزاد"), "14030115", QStringLiteral("علی")});
-    addRx({30, QStringLiteral("آزاد"), "14030102"});
-    addRx({40, QStringLiteral("آزاد"), "14030201"});
-    addLine(11, 2, "B", 1);
-    addLine(11, 1, "A", QStringLiteral("2.00"));
-    addLine(30, 1, "C", 3);
-    addLine(40, 1, "D", 1);
+    const QString cold = QStringLiteral("قرص سرماخوردگی");
+    claimstest::Rx eleven{11, QStringLiteral("آزاد"), "14030115", QStringLiteral("مريم")};
+    eleven.lines = {line("A", "2.00", cold), line("B", "1", cold)};
+    addRx(eleven);
+    addOldHeader({7, QStringLiteral("آزاد"), "14030115", QStringLiteral("علی")});
+    claimstest::Rx thirty{30, QStringLiteral("آزاد"), "14030102"};
+    thirty.lines = {line("C", "3", cold)};
+    addRx(thirty);
+    claimstest::Rx forty{40, QStringLiteral("آزاد"), "14030201"};
+    forty.lines = {line("D", "1", cold)};
+    addRx(forty);
   }
+  // A line of 12,000 rials a unit.
+  static claimstest::RxLine line(const char* name, const char* count, const QString& name3) {
+    claimstest::RxLine l;
+    l.name = QString::fromLatin1(name);
+    l.count = QString::fromLatin1(count);
+    l.total = 12000 * QString::fromLatin1(count).toDouble();
+    l.unitPrice = 12000;
+    l.name3 = name3;
+    return l;
+  }
+  // A prescription header kept from an older program without its lines, which the
+  // program no longer registers: the audit names it.
+  void addOldHeader(const claimstest::Rx& r) {
+    db::InsertRow(conn(), QStringLiteral("C2"),
+                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"NOEFRO", r.saleType}, {"TARIWW", r.visit},
+                   {"TARIK1", r.visit}, {"NUMEBK", r.firstName}, {"NUMEBB", r.familyName}});
+    oldHeaders_ << QStringLiteral("C2 NUMFA %1: the count of its lines in C22 is 0, expected at least 1").arg(r.number);
+    testdb_->expectAuditFindings(oldHeaders_);
+  }
+  QStringList oldHeaders_;
   std::vector<QStringList> rows(const QString& name) {
     QString error;
     const auto r = px::ReadRows(path(name), &error);
@@ -141,13 +159,15 @@ TEST_P(SalesExchangeTest, AFailureHalfWayLeavesThePreviousFilesWhole) {
   ASSERT_TRUE(send("14030201", "14030231").sent());
   const auto before = digests();
   // A name longer than the reception's field: the second prescription stops the send.
-  addRx({8, QStringLiteral("آزاد"), "14030110", QStringLiteral("عبدالرحمن محمدزاده")});
+  addOldHeader({8, QStringLiteral("آزاد"), "14030110", QStringLiteral("عبدالرحمن محمدزاده")});
   SalesExchangeOutcome o = send("14030101", "14030131");
   EXPECT_EQ(o.status, SalesExchangeOutcome::Status::kRefused);
   EXPECT_TRUE(o.message.contains(QStringLiteral("NUMEBK"))) << o.message.toStdString();
   EXPECT_EQ(digests(), before);
   EXPECT_TRUE(leftovers().isEmpty());
   conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = 8");
+  oldHeaders_.removeLast();
+  testdb_->expectAuditFindings(oldHeaders_);
 
   // The file system fails after the headers' table was put in place: both come back.
   o = send("14030101", "14030131", {nullptr, [](const QString& p) { return !p.endsWith("A2.DB"); }});

@@ -19,12 +19,6 @@ const QString kNonInsured = QStringLiteral("غيربيمه اي");
 
 class SubmissionTest : public claimstest::ClaimsDb {
  protected:
-  void addLine(qint64 number, int radef, qint64 goods, const QString& articl, const QString& taghaz,
-               const QVariant& count, qint64 total, qint64 organisation, qint64 insured) {
-    db::InsertRow(conn(), QStringLiteral("C22"),
-                  {{"NUMFA", number}, {"RADEF", radef}, {"COD1", goods}, {"ARTICL", articl}, {"TAGHAZ", taghaz},
-                   {"NAMBER", count}, {"SALTOT", total}, {"SAHMSA", organisation}, {"SAHMBE", insured}});
-  }
   void addCustomer(const QString& subscription, const QString& birth) {
     db::InsertRow(conn(), QStringLiteral("AAA"), {{"FORM1", subscription}, {"DOZ1", birth}});
   }
@@ -54,17 +48,21 @@ class SubmissionTest : public claimstest::ClaimsDb {
 // the organisation's part the rest; the twin's prescription is taken too; lines not
 // insured stay out, a goods item gone leaves MG empty; the council box gives MC.
 TEST_P(SubmissionTest, ASharedPayersMonthByteForByte) {
-  const qint64 g = addGoods(QStringLiteral("آموکسي سيلين"), QStringLiteral("12345"));
+  const QString amoxicillin = QStringLiteral("آموکسي سيلين");
   addCustomer(QStringLiteral("1111111111"), QStringLiteral("1350/01/01"));  // a stranger, first in the register
   addCustomer(QStringLiteral("1234567890"), QStringLiteral("1360/05/20"));
-  addRx({1, kMidwife, "14030105", QStringLiteral("مريم"), 100000, 30000, 70000, 9995, "1234567890",
-         QStringLiteral("م-1234")});
-  addLine(1, 1, g, QStringLiteral("-"), "2", 2, 60000, 42000, 18000);
-  addLine(1, 2, g, kNonInsured, "1", 1, 9000, 0, 9000);
-  addLine(1, 3, 999999, QStringLiteral("-"), "1", 1.5, 40000, 28000, 12000);
-  addRx({2, kMidwife + "*", "14030106", QStringLiteral("زهرا"), 50000, 15000, 35000, 9985, "", "12345"});
-  addLine(2, 1, g, kNonInsured, "1", 1, 50000, 0, 50000);
-  addRx({3, kMidwife, "14030201", QStringLiteral("مريم"), 1, 1, 1, 1});  // next month
+  claimstest::Rx first{1, kMidwife, "14030105", QStringLiteral("مريم"), 100000, 30000, 70000, 9995, "1234567890",
+                       QStringLiteral("م-1234")};
+  first.lines = {{amoxicillin, "2", 60000, 42000, 18000, dispensing::kInsured, "2", "12345"},
+                 {QStringLiteral("شربت سرفه"), "1", 9000, 0, 0, kNonInsured},
+                 {QStringLiteral("قرص حذف شده"), "1.5", 40000, 28000, 12000, dispensing::kInsured, "2"}};
+  addRx(first);
+  // The third line's goods item is gone from the catalogue since.
+  conn().exec("DELETE FROM \"D\" WHERE \"NAME1\" = ?", {QStringLiteral("قرص حذف شده")});
+  claimstest::Rx twin{2, kMidwife + "*", "14030106", QStringLiteral("زهرا"), 50000, 15000, 35000, 9985, "", "12345"};
+  twin.lines = {{amoxicillin, "1", 50000, 35000, 15000}};
+  addRx(twin);
+  addRx({3, kMidwife, "14030201", QStringLiteral("مريم"), 2, 1, 1, 1});  // next month
 
   SubmissionOptions o;
   o.councilNumber = "777";
@@ -78,13 +76,14 @@ TEST_P(SubmissionTest, ASharedPayersMonthByteForByte) {
       "<SN>1234567890</SN><RN>7</RN><PC>1234*</PC><MC>777</MC><PP>109995</PP><PS>32998</PS><IS>76997</IS>\r\n"
       "</PH>\r\n<BY>\r\n"
       "<MH><MG>12345</MG><MD>2</MD><MR>2</MR><MP>60000</MP><MI>42000</MI><MS>18000</MS></MH>\r\n"
-      "<MH><MG></MG><MD>1</MD><MR>1.5</MR><MP>40000</MP><MI>28000</MI><MS>12000</MS></MH>\r\n"
+      "<MH><MG></MG><MD>2</MD><MR>1.5</MR><MP>40000</MP><MI>28000</MI><MS>12000</MS></MH>\r\n"
       "<MH><MG>66668</MG><MD>1</MD><MR>1</MR><MP>9995</MP><MI>6997</MI><MS>2998</MS></MH>\r\n"
       "</BY>\r\n</X>\r\n"
       "<X>\r\n<PH>\r\n"
       "<SQ>2</SQ><ND>14030106</ND><RD>14030106</RD><VD>14030106</VD><BD></BD><PT>103</PT>"
       "<SN></SN><RN>7</RN><PC>12345</PC><MC>777</MC><PP>59985</PP><PS>17996</PS><IS>41989</IS>\r\n"
       "</PH>\r\n<BY>\r\n"
+      "<MH><MG>12345</MG><MD>1</MD><MR>1</MR><MP>50000</MP><MI>35000</MI><MS>15000</MS></MH>\r\n"
       "<MH><MG>66668</MG><MD>1</MD><MR>1</MR><MP>9985</MP><MI>6989</MI><MS>2996</MS></MH>\r\n"
       "</BY>\r\n</X>\r\n"
       "</Y>\r\n\r\n";
@@ -95,12 +94,11 @@ TEST_P(SubmissionTest, ASharedPayersMonthByteForByte) {
 // A line whose insurance mark was never written is not claimed: only a line marked as
 // other than not insured goes into the file.
 TEST_P(SubmissionTest, ALineWithoutItsInsuranceMarkStaysOut) {
-  const qint64 g = addGoods(QStringLiteral("آموکسي سيلين"), QStringLiteral("12345"));
-  addRx({1, kMidwife, "14030105", QStringLiteral("مريم"), 100000, 30000, 70000, 9995});
-  addLine(1, 1, g, QStringLiteral("-"), "2", 2, 60000, 42000, 18000);
-  db::InsertRow(conn(), QStringLiteral("C22"),
-                {{"NUMFA", 1}, {"RADEF", 2}, {"COD1", g}, {"ARTICL", QVariant()}, {"TAGHAZ", "1"}, {"NAMBER", 1},
-                 {"SALTOT", 40000}, {"SAHMSA", 28000}, {"SAHMBE", 12000}});
+  claimstest::Rx rx{1, kMidwife, "14030105", QStringLiteral("مريم"), 100000, 30000, 70000, 9995};
+  rx.lines = {{QStringLiteral("آموکسي سيلين"), "2", 60000, 42000, 18000, dispensing::kInsured, "2", "12345"},
+              {QStringLiteral("شربت سرفه"), "1", 40000, 28000, 12000, QString()}};  // entered without the goods' mark
+  addRx(rx);
+  ASSERT_TRUE(conn().scalar("SELECT \"ARTICL\" FROM \"C22\" WHERE \"NUMFA\" = 1 AND \"RADEF\" = 2").isNull());
   SubmissionOptions o;
   o.lowerFee = "10000";
   const SubmissionOutcome out = BuildSubmissionFile(conn(), contract(kMidwife, QStringLiteral("مشترک")), month(kMidwife), o);
@@ -118,22 +116,25 @@ TEST_P(SubmissionTest, OrganisationAndVeteransFeesByteForByte) {
   addRx({11, kSelfEmployed, "14030111", QStringLiteral("علي"), 60000, 12000, 48000, 5000, "33",
          QStringLiteral("م123456789")});
   auto record = [](int sq, const char* date, const char* sn, const QString& pc, const char* pp, const char* ps,
-                   const char* is, const QString& feeLine) {
+                   const char* is, const QString& body) {
     return QStringLiteral("<X>\r\n<PH>\r\n<SQ>%1</SQ><ND>%2</ND><RD>%2</RD><VD>%2</VD><BD></BD><PT>103</PT>"
                           "<SN>%3</SN><RN>7</RN><PC>%4</PC><PP>%5</PP><PS>%6</PS><IS>%7</IS>\r\n</PH>\r\n<BY>\r\n%8"
                           "</BY>\r\n</X>\r\n")
         .arg(sq)
         .arg(QLatin1String(date), QLatin1String(sn), pc, QLatin1String(pp), QLatin1String(ps), QLatin1String(is),
-             feeLine);
+             body);
   };
   const QString feeLine = "<MH><MG>66669</MG><MD>1</MD><MR>1</MR><MP>5000</MP><MI>5000</MI><MS>0</MS></MH>\r\n";
+  // Each prescription's one line, of goods without a generic code.
+  const QString line10 = "<MH><MG></MG><MD>1</MD><MR>1</MR><MP>80000</MP><MI>80000</MI><MS>0</MS></MH>\r\n";
+  const QString line11 = "<MH><MG></MG><MD>1</MD><MR>1</MR><MP>60000</MP><MI>48000</MI><MS>12000</MS></MH>\r\n";
   const QString longCouncil = QStringLiteral("م123456789");
 
   const SubmissionOutcome org =
       BuildSubmissionFile(conn(), contract(kSelfEmployed, QStringLiteral("سازمان")), month(kSelfEmployed), {});
   ASSERT_TRUE(org.ok()) << org.message.toStdString();
-  EXPECT_EQ(org.bytes, cp1256(head(2) + record(1, "14030110", "22", "902", "85000", "0", "85000", feeLine) +
-                              record(2, "14030111", "33", longCouncil, "65000", "12000", "53000", feeLine) +
+  EXPECT_EQ(org.bytes, cp1256(head(2) + record(1, "14030110", "22", "902", "85000", "0", "85000", line10 + feeLine) +
+                              record(2, "14030111", "33", longCouncil, "65000", "12000", "53000", line11 + feeLine) +
                               "</Y>\r\n\r\n"));
   EXPECT_TRUE(org.bytes.contains("<PC>\xE3" "123456789</PC>"));
 
@@ -142,14 +143,13 @@ TEST_P(SubmissionTest, OrganisationAndVeteransFeesByteForByte) {
   const SubmissionOutcome vet =
       BuildSubmissionFile(conn(), contract(kSelfEmployed, QStringLiteral("سازمان")), month(kSelfEmployed), veterans);
   ASSERT_TRUE(vet.ok()) << vet.message.toStdString();
-  EXPECT_EQ(vet.bytes, cp1256(head(2) + record(1, "14030110", "22", "902", "85000", "0", "85000", feeLine) +
-                              record(2, "14030111", "33", longCouncil, "60000", "12000", "48000", QString()) +
+  EXPECT_EQ(vet.bytes, cp1256(head(2) + record(1, "14030110", "22", "902", "85000", "0", "85000", line10 + feeLine) +
+                              record(2, "14030111", "33", longCouncil, "60000", "12000", "48000", line11) +
                               "</Y>\r\n\r\n"));
 }
 
 TEST_P(SubmissionTest, ALetterTheCodePageLacksStopsTheExportAndNamesThePrescription) {
-  addRx({42, kSelfEmployed, "14030110", QStringLiteral("علي"), 1000, 300, 700, 0});
-  addLine(42, 1, 5, QStringLiteral("-"), QStringLiteral("۲✓"), 1, 1000, 700, 300);
+  addRx({42, kSelfEmployed, "14030110", QStringLiteral("علي"), 1000, 300, 700, 0, QStringLiteral("۲✓")});
   const SubmissionOutcome out =
       BuildSubmissionFile(conn(), contract(kSelfEmployed, QStringLiteral("بيمه شده")), month(kSelfEmployed), {});
   EXPECT_FALSE(out.ok());
