@@ -1025,21 +1025,27 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
 
 // A coverage-priced line charges a price difference beside its amount: the returns of a
 // stay never credit more of it than the units they give back were charged, even where the
-// amounts agree.  Two dispensings of one unit at 100,000 each, and one or two returns.
+// amounts agree.  Dispensings of one unit at 100,000 each, then the returns.
 TEST_P(SheetEditTest, ReturnsNeverCreditMoreDifferenceThanWasCharged) {
+  enum Change { kDeleteEarlierReturn, kDeleteNewestDispensing, kLowerEarlierReturn };
   struct Case {
     const char* what;
-    qint64 firstDifference, secondDifference;  // the two dispensings'
-    int returns;                               // of one unit each
-    bool deleteDispensing;  // the newer dispensing deleted, else the earlier return
+    std::vector<qint64> differences;  // each dispensing's
+    std::vector<const char*> returns;  // each return's count
+    Change change;
     Status status;
   };
   const Case cases[] = {
-      {"the earlier return deleted: the later one falls on a unit charged no difference", 50000, 0, 2, false,
-       Status::kBeyondCharge},
-      {"the earlier return deleted: both units charged the same difference", 50000, 50000, 2, false, Status::kDone},
-      {"the dispensing the return drew on deleted: the unit left was charged no difference", 0, 50000, 1, true,
-       Status::kBeyondCharge},
+      {"the earlier return deleted: the later one falls on a unit charged no difference", {50000, 0}, {"1", "1"},
+       kDeleteEarlierReturn, Status::kBeyondCharge},
+      {"the earlier return deleted: both units charged the same difference", {50000, 50000}, {"1", "1"},
+       kDeleteEarlierReturn, Status::kDone},
+      {"the dispensing the return drew on deleted: the unit left was charged no difference", {0, 50000}, {"1"},
+       kDeleteNewestDispensing, Status::kBeyondCharge},
+      // The edited return's own difference would fall below nothing: shown as none, and
+      // the later return's stays beyond the charge.
+      {"the earlier return lowered: the later one falls on a unit charged no difference", {50000, 0, 0}, {"2", "1"},
+       kLowerEarlierReturn, Status::kBeyondCharge},
   };
   int stays = 0;
   for (const Case& c : cases) {
@@ -1047,17 +1053,25 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreDifferenceThanWasCharged) {
     const qint64 stayKey = admit(QStringLiteral("%1").arg(3001 + stays++));
     const QString name = QStringLiteral("COVERED %1").arg(stays);
     const qint64 item = goodsRow(name);
-    std::vector<qint64> dispensed;
-    for (const qint64 difference : {c.firstDifference, c.secondDifference}) {
+    std::vector<qint64> dispensed, returns;
+    for (const qint64 difference : c.differences) {
       line(owner, item, "1", 100000, difference);
       dispensed.push_back(registerSheet(hospital::kWardSheet, stayKey));
     }
-    std::vector<qint64> returns;
-    for (int i = 0; i < c.returns; ++i) returns.push_back(sheetOf(item, "1", stayKey, kEditReturn));
+    for (const char* count : c.returns) returns.push_back(sheetOf(item, QString::fromLatin1(count), stayKey, kEditReturn));
     ASSERT_EQ(lineValue(returns.back(), 1, "AHKTELAF").toLongLong(),
-              c.deleteDispensing ? c.secondDifference : c.firstDifference);
+              c.change == kDeleteNewestDispensing ? c.differences.back() : c.differences.front());
     const QString before = stored();
-    const SheetChange r = remove(c.deleteDispensing ? dispensed.back() : returns.front());
+    SheetChange r;
+    if (c.change == kLowerEarlierReturn) {
+      const SheetEditInput in = edit(load(returns.front()));
+      conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QStringLiteral("1"), owner.id});
+      r = hospital::ReRegisterSheet(conn(), owner, in);
+      if (r.status == Status::kReturnCreditChanged) r = hospital::ReRegisterSheet(conn(), owner, in);
+      db::ClearOperatorRows(conn(), "AA", owner.id);
+    } else {
+      r = remove(c.change == kDeleteNewestDispensing ? dispensed.back() : returns.front());
+    }
     ASSERT_EQ(r.status, c.status) << r.message.toStdString();
     if (c.status == Status::kDone) continue;
     EXPECT_TRUE(db::IsPersianText(r.message));
