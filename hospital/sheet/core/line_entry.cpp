@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 #include <algorithm>
+#include <deque>
 
 #include "common/core/sales_lines.h"
 #include "db/connection.h"
@@ -298,6 +299,59 @@ std::vector<Lot> TakeNewest(std::vector<Lot>& lots, Quantity count) {
   return taken;
 }
 
+// The holder's lines of the item replayed in sheet-number order: a dispensing adds its
+// units as the newest lot; a return takes the newest units held then, and what it finds
+// short of them it takes from the units dispensed next (the only units it can have given
+// back), those newest among what it took.
+class Replay {
+ public:
+  // A return of `count` units: its index among the returns replayed.
+  std::size_t giveBack(Quantity count) {
+    takes_.push_back(TakeNewest(lots_, count));
+    Quantity took;
+    for (const Lot& t : takes_.back()) took += t.count;
+    if (took < count) owed_.push_back({takes_.size() - 1, count - took});
+    return takes_.size() - 1;
+  }
+  void dispense(const HeldLine& l) {
+    if (l.count <= Quantity()) return;
+    std::vector<Lot> lot{{l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark}};
+    while (!owed_.empty() && !lot.empty()) {
+      Owed& o = owed_.front();
+      const std::vector<Lot> part = TakeNewest(lot, o.count);
+      o.count -= part.front().count;
+      takes_[o.ret].insert(takes_[o.ret].begin(), part.front());
+      if (o.count <= Quantity()) owed_.pop_front();
+    }
+    if (!lot.empty()) lots_.push_back(lot.front());
+  }
+  // What the return `ret` took, newest first.
+  const std::vector<Lot>& taken(std::size_t ret) const { return takes_[ret]; }
+
+ private:
+  struct Owed {
+    std::size_t ret;
+    Quantity count;
+  };
+  std::vector<Lot> lots_;
+  std::deque<Owed> owed_;
+  std::vector<std::vector<Lot>> takes_;
+};
+
+// The charge of units taken: their amounts and their price differences.
+struct Charge {
+  Rials amount = 0, difference = 0;
+  void add(Rials a, Rials d) {
+    amount = common::AddRials(amount, a);
+    difference = common::AddRials(difference, d);
+  }
+};
+Charge ChargeOf(const std::vector<Lot>& taken) {
+  Charge c;
+  for (const Lot& t : taken) c.add(t.amount, t.difference);
+  return c;
+}
+
 }  // namespace
 
 std::optional<Quantity> ReceivedCount(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving) {
@@ -323,34 +377,34 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   // its former count, and credited them; what it would take now differs by as much, and
   // that difference goes to the edited sheet, so all the returns together credit the units
   // they give back once.
-  std::vector<Lot> lots, taken;
-  bool took = false;
-  Rials laterAmount = 0, laterDifference = 0;
+  Replay replay;
+  std::optional<std::size_t> edited;
+  struct Later {
+    std::size_t ret;
+    Rials amount, difference;  // what it credited
+  };
+  std::vector<Later> later;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
-    if (!took && leaving > 0 && l.sheet > leaving) {
-      taken = TakeNewest(lots, count);
-      took = true;
-    }
+    if (!edited && leaving > 0 && l.sheet > leaving) edited = replay.giveBack(count);
     if (!l.returned) {
-      if (l.count > Quantity())
-        lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+      replay.dispense(l);
       continue;
     }
-    const std::vector<Lot> back = TakeNewest(lots, l.count);
-    if (!took) continue;
-    for (const Lot& t : back) {
-      laterAmount = common::AddRials(laterAmount, t.amount);
-      laterDifference = common::AddRials(laterDifference, t.difference);
-    }
-    laterAmount = common::AddRials(laterAmount, -l.amount);
-    laterDifference = common::AddRials(laterDifference, -l.difference);
+    const std::size_t ret = replay.giveBack(l.count);
+    if (edited) later.push_back({ret, l.amount, l.difference});
   }
-  if (!took) taken = TakeNewest(lots, count);
+  if (!edited) edited = replay.giveBack(count);
+  const std::vector<Lot>& taken = replay.taken(*edited);
   if (taken.empty()) return std::nullopt;
-  Rials amount = laterAmount, difference = laterDifference;
-  bool withDifference = laterDifference != 0;
+  Charge moved;
+  for (const Later& r : later) {
+    const Charge now = ChargeOf(replay.taken(r.ret));
+    moved.add(common::AddRials(now.amount, -r.amount), common::AddRials(now.difference, -r.difference));
+  }
+  Rials amount = moved.amount, difference = moved.difference;
+  bool withDifference = moved.difference != 0;
   std::optional<Rials> onePrice;
-  if (laterAmount == 0) onePrice = taken.front().unitPrice;
+  if (moved.amount == 0) onePrice = taken.front().unitPrice;
   Quantity units;
   for (const Lot& t : taken) {
     amount = common::AddRials(amount, t.amount);
@@ -361,26 +415,33 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   }
   ReturnPrice r;
   // Never a charge on a return: a later return that credited dearer units than the edited
-  // sheet now leaves it takes the edited sheet's credit to nothing at most.
+  // sheet now leaves it takes the edited sheet's credit to nothing at most, and the change
+  // is refused as crediting beyond the charge (ReturnsCreditedBeyondCharge).
   r.price = Priced(std::max<Rials>(amount, 0), std::max<Rials>(difference, 0), withDifference, units, onePrice);
   r.mark = taken.front().mark;
   return r;
 }
 
-std::optional<Rials> ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1) {
-  std::vector<Lot> lots;
-  Rials charged = 0, credited = 0;
+CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1) {
+  Replay replay;
+  std::vector<std::size_t> returns;
+  Charge credited, charged;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, 0)) {
     if (!l.returned) {
-      if (l.count > Quantity())
-        lots.push_back({l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark});
+      replay.dispense(l);
       continue;
     }
-    for (const Lot& t : TakeNewest(lots, l.count)) charged = common::AddRials(charged, t.amount);
-    credited = common::AddRials(credited, l.amount);
+    returns.push_back(replay.giveBack(l.count));
+    credited.add(l.amount, l.difference);
   }
-  if (credited <= charged) return std::nullopt;
-  return credited - charged;
+  for (const std::size_t ret : returns) {
+    const Charge c = ChargeOf(replay.taken(ret));
+    charged.add(c.amount, c.difference);
+  }
+  CreditBeyondCharge beyond;
+  beyond.amount = std::max<Rials>(common::AddRials(credited.amount, -charged.amount), 0);
+  beyond.difference = std::max<Rials>(common::AddRials(credited.difference, -charged.difference), 0);
+  return beyond;
 }
 
 bool CreditReturnLineAgain(db::Connection& conn, const Holder& holder, qint64 key, qint64 cod1, Quantity count,

@@ -101,7 +101,8 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 // one price charged or, when the units were charged at two prices or more, the amount ÷
 // count (a half to the even rial); the mark is the newest returned unit's.  None when the
 // holder holds none of the item (the return check refuses it).  `leaving` as above: the
-// return sheet under edit is priced as the newest return, and each return registered
+// return sheet under edit takes its units at its own place among the holder's sheets
+// (what it finds short of them, the units dispensed next), and each return registered
 // after it adds what it would take now less what it credited (never below nothing), so
 // all the returns together credit the units they give back once.
 struct ReturnPrice {
@@ -112,12 +113,20 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
                                        qint64 leaving = 0);
 
 // What the holder's returns of the goods item credit beyond the charge of the units they
-// give back: every return, in the order the sheets were registered, gives back the newest
-// units held then, at what they were charged.  None when the returns stay within it.  A
-// change of a registered sheet (an edit, a deletion) is refused when it raises it.
-std::optional<Rials> ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
+// give back, in amount and in price difference: every return, in the order the sheets
+// were registered, gives back the newest units held then, at what they were charged, and
+// what it finds short of them the units dispensed next.  Nothing when the returns stay
+// within it.  A change of a registered sheet (an edit, a deletion) is refused when it
+// raises either.
+struct CreditBeyondCharge {
+  Rials amount = 0;      // "SALTOT"
+  Rials difference = 0;  // "AHKTELAF"
+};
+CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
 inline const QString kReturnsBeyondChargeMessage = QStringLiteral(
     "با اين تغيير، مرجوعي هاي «%1» %2 ريال بيش از بهاي واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
+inline const QString kReturnsDifferenceBeyondChargeMessage = QStringLiteral(
+    "با اين تغيير، مرجوعي هاي «%1» %2 ريال اختلاف قيمت بيش از اختلاف قيمت واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
 
 // A return line of the owner's work rows ("AA" key `key`) credited again from what the
 // holder holds now, as line entry credits it: when that differs from what the row holds

@@ -301,30 +301,33 @@ std::set<qint64> StoredGoodsCodes(db::Connection& conn, qint64 number) {
 
 // What the holder's returns of each goods item credit beyond the charge of the units they
 // give back (ReturnsCreditedBeyondCharge), before a change is written.
-std::map<qint64, Rials> CreditedBeyondCharge(db::Connection& conn, const Holder& holder, const std::set<qint64>& items) {
-  std::map<qint64, Rials> beyond;
-  for (const qint64 cod1 : items) beyond[cod1] = ReturnsCreditedBeyondCharge(conn, holder, cod1).value_or(0);
+std::map<qint64, CreditBeyondCharge> CreditedBeyondCharge(db::Connection& conn, const Holder& holder,
+                                                          const std::set<qint64>& items) {
+  std::map<qint64, CreditBeyondCharge> beyond;
+  for (const qint64 cod1 : items) beyond[cod1] = ReturnsCreditedBeyondCharge(conn, holder, cod1);
   return beyond;
 }
 
 // The first goods item whose returns, after the change written in this transaction, credit
-// the holder more beyond the charge of the units they give back than before it: its
-// refusal.  An excess older data already holds does not stop a change that keeps or
-// lowers it.
+// the holder more beyond the charge of the units they give back than before it, in amount
+// or in price difference: its refusal.  An excess older data already holds does not stop a
+// change that keeps or lowers it.
 std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder,
-                                               const std::map<qint64, Rials>& before) {
+                                               const std::map<qint64, CreditBeyondCharge>& before) {
   for (const auto& [cod1, was] : before) {
-    const Rials now = ReturnsCreditedBeyondCharge(conn, holder, cod1).value_or(0);
-    if (now <= was) continue;
+    const CreditBeyondCharge now = ReturnsCreditedBeyondCharge(conn, holder, cod1);
+    const bool amount = now.amount > was.amount;
+    if (!amount && now.difference <= was.difference) continue;
     const QString name = conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
     SheetChange r;
     r.status = SheetChangeStatus::kBeyondCharge;
-    r.message = kReturnsBeyondChargeMessage.arg(name.isEmpty() ? QString::number(cod1) : name, common::FormatRials(now - was));
+    r.message = (amount ? kReturnsBeyondChargeMessage : kReturnsDifferenceBeyondChargeMessage)
+                    .arg(name.isEmpty() ? QString::number(cod1) : name,
+                         common::FormatRials(amount ? now.amount - was.amount : now.difference - was.difference));
     return r;
   }
   return std::nullopt;
 }
-
 
 std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
   return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL")}, true);
@@ -542,8 +545,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   std::set<qint64> items = StoredGoodsCodes(conn, input.number);
   for (const WorkRow& w : rows) items.insert(w.cod1);
   const std::optional<Holder> holderOfReturns = StoredHolder(stored);
-  const std::map<qint64, Rials> beyondBefore =
-      holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, items) : std::map<qint64, Rials>{};
+  const std::map<qint64, CreditBeyondCharge> beyondBefore =
+      holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, items) : std::map<qint64, CreditBeyondCharge>{};
   // The stored lines go first on their own: the new ones take the same numbers.
   sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
   SheetHeaderInput h;
@@ -602,9 +605,9 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
     }
   }
   const std::optional<Holder> holderOfReturns = StoredHolder(stored);
-  const std::map<qint64, Rials> beyondBefore =
+  const std::map<qint64, CreditBeyondCharge> beyondBefore =
       holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, StoredGoodsCodes(conn, number))
-                      : std::map<qint64, Rials>{};
+                      : std::map<qint64, CreditBeyondCharge>{};
   writes.push_back(DeleteStoredLines(number));
   writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});

@@ -60,22 +60,28 @@ class SheetEditTest : public hospitaltest::SheetDb {
     return testsupport::InsertGoodsRow(conn(), name, {{"DR2", "10"}, {"STO1", "5"}, {"SUPDRU", "7"}});
   }
 
-  void line(const goods::WorkOwner& o, qint64 cod1, const QString& count, qint64 amount = 50000) {
+  // A line charged `amount`, of which `difference` above the insurer's price.
+  void line(const goods::WorkOwner& o, qint64 cod1, const QString& count, qint64 amount = 50000, qint64 difference = 0) {
     const qint64 radef = db::NextLineNumber(conn(), "AA", o.id);
     db::InsertRow(conn(), "AA",
                   {{"OPRUID", o.id}, {"OPRATO", o.name}, {"RADEF", radef}, {"COD1", cod1},
                    {"NAME1", QStringLiteral("ITEM %1").arg(cod1)}, {"FORM", "TAB"}, {"DOZ", "5MG"}, {"NAMBER", count},
                    {"SALE", amount}, {"SALTOT", amount}, {"ANTGAL", kEditSub2}, {"GROHKA", QStringLiteral("دارو")},
-                   {"ARTICL", "-"}, {"KHAREJ", "-"}, {"TARKEB", "-"}, {"MARJOO", QStringLiteral("عادي")},
-                   {"TAKNOS", QStringLiteral("عادي")}, {"AHKTELAF", 0}, {"NB", QStringLiteral("تامين اجتماعي")}});
+                   {"ARTICL", "-"}, {"KHAREJ", "-"}, {"TARKEB", difference ? "A" : "-"}, {"MARJOO", QStringLiteral("عادي")},
+                   {"TAKNOS", QStringLiteral("عادي")}, {"AHKTELAF", difference}, {"NB", QStringLiteral("تامين اجتماعي")}});
   }
 
   // What a return of the item credits, as line entry prices it: what the units it gives
   // back were charged (the stay's, or the list's when there is no stay).
-  qint64 credit(qint64 cod1, const QString& count, qint64 stay) {
+  std::optional<hospital::LinePrice> credited(qint64 cod1, const QString& count, qint64 stay) {
     const hospital::Holder holder = stay ? hospital::Holder::Stay(stay) : hospital::Holder::ConsumablesList(kList);
     const auto credited = hospital::PriceReturn(conn(), holder, cod1, *goods::Quantity::Parse(count));
-    return credited ? credited->price.amount : 50000;
+    if (!credited) return std::nullopt;
+    return credited->price;
+  }
+  qint64 credit(qint64 cod1, const QString& count, qint64 stay) {
+    const auto price = credited(cod1, count, stay);
+    return price ? price->amount : 50000;
   }
 
   // Registers the owner's lines as a sheet of the kind ("A" on the stay, "C" on the list).
@@ -94,11 +100,27 @@ class SheetEditTest : public hospitaltest::SheetDb {
     return r.number;
   }
   qint64 sheetOf(qint64 cod1, const QString& count, qint64 stay, const QString& returnBox = QString()) {
-    line(owner, cod1, count, returnBox.isEmpty() ? 50000 : credit(cod1, count, stay));
+    const auto price = returnBox.isEmpty() ? std::nullopt : credited(cod1, count, stay);
+    line(owner, cod1, count, price ? price->amount : 50000, price ? price->difference.value_or(0) : 0);
     return registerSheet(stay ? hospital::kWardSheet : hospital::kConsumablesSheet, stay, returnBox);
   }
 
   qint64 edition(qint64 number) { return headerValue(number, "EDITNO").toLongLong(); }
+
+  // The sheet screen's context of the stay's ward sheet `edited` under edit.
+  hospital::SheetLineContext editContext(qint64 stayKey, qint64 edited, bool returnSheet) {
+    hospital::SheetLineContext sheet;
+    sheet.owner = owner;
+    sheet.kind = hospital::kWardSheet;
+    sheet.target = kWard;
+    sheet.location = kEditSub2;
+    sheet.stay.emplace();
+    sheet.stay->cod = stayKey;
+    sheet.stay->nb = QStringLiteral("تامين اجتماعي");
+    sheet.returnSheet = returnSheet;
+    sheet.editedSheet = edited;
+    return sheet;
+  }
 
   SheetChange remove(qint64 number, db::Connection* cn = nullptr, const hospital::SheetRegistrationOptions& o = {}) {
     return hospital::DeleteSheet(cn ? *cn : conn(), owner, number, edition(number),
@@ -783,18 +805,8 @@ TEST_P(SheetEditTest, AnEditedReturnCreditsWhatTheOtherReturnsLeft) {
         EXPECT_TRUE(refused.message.startsWith(QStringLiteral("رديف 1: مبلغ مرجوعي"))) << refused.message.toStdString();
         EXPECT_EQ(lineValue(edited, 1, "SALTOT").toLongLong(), c.editFirst ? c.firstCredit : c.secondCredit);
       } else {
-        hospital::SheetLineContext sheet;
-        sheet.owner = owner;
-        sheet.kind = hospital::kWardSheet;
-        sheet.target = kWard;
-        sheet.location = kEditSub2;
-        sheet.stay.emplace();
-        sheet.stay->cod = stayKey;
-        sheet.stay->nb = QStringLiteral("تامين اجتماعي");
-        sheet.returnSheet = true;
-        sheet.editedSheet = edited;
         const hospital::LineResult rewritten =
-            hospital::RewriteSheetLine(conn(), sheet, key, QString::fromLatin1(c.count));
+            hospital::RewriteSheetLine(conn(), editContext(stayKey, edited, true), key, QString::fromLatin1(c.count));
         ASSERT_TRUE(rewritten.written()) << int(rewritten.status);
         EXPECT_EQ(rewritten.price->amount, c.credit);
       }
@@ -1000,22 +1012,119 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     ASSERT_EQ(credited(item), 300000);
     const SheetEditInput in = edit(load(dear));
     const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
-    hospital::SheetLineContext sheet;
-    sheet.owner = owner;
-    sheet.kind = hospital::kWardSheet;
-    sheet.target = kWard;
-    sheet.location = kEditSub2;
-    sheet.stay.emplace();
-    sheet.stay->cod = stayKey;
-    sheet.stay->nb = QStringLiteral("تامين اجتماعي");
-    sheet.editedSheet = dear;
-    const hospital::LineResult lowered = hospital::RewriteSheetLine(conn(), sheet, key, QStringLiteral("1"));
+    const hospital::LineResult lowered =
+        hospital::RewriteSheetLine(conn(), editContext(stayKey, dear, false), key, QStringLiteral("1"));
     ASSERT_TRUE(lowered.written()) << int(lowered.status);
     const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
     // Two units left charged: 50000 + 150000.
     EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
     EXPECT_TRUE(db::IsPersianText(r.message));
     EXPECT_EQ(credited(item), 300000) << "nothing stored";
+  }
+}
+
+// A coverage-priced line charges a price difference beside its amount: the returns of a
+// stay never credit more of it than the units they give back were charged, even where the
+// amounts agree.  Dispensings of one unit at 100,000 each, then the returns.
+TEST_P(SheetEditTest, ReturnsNeverCreditMoreDifferenceThanWasCharged) {
+  enum Change { kDeleteEarlierReturn, kDeleteNewestDispensing, kLowerEarlierReturn };
+  struct Case {
+    const char* what;
+    std::vector<qint64> differences;  // each dispensing's
+    std::vector<const char*> returns;  // each return's count
+    Change change;
+    Status status;
+  };
+  const Case cases[] = {
+      {"the earlier return deleted: the later one falls on a unit charged no difference", {50000, 0}, {"1", "1"},
+       kDeleteEarlierReturn, Status::kBeyondCharge},
+      {"the earlier return deleted: both units charged the same difference", {50000, 50000}, {"1", "1"},
+       kDeleteEarlierReturn, Status::kDone},
+      {"the dispensing the return drew on deleted: the unit left was charged no difference", {0, 50000}, {"1"},
+       kDeleteNewestDispensing, Status::kBeyondCharge},
+      // The edited return's own difference would fall below nothing: shown as none, and
+      // the later return's stays beyond the charge.
+      {"the earlier return lowered: the later one falls on a unit charged no difference", {50000, 0, 0}, {"2", "1"},
+       kLowerEarlierReturn, Status::kBeyondCharge},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(3001 + stays++));
+    const QString name = QStringLiteral("COVERED %1").arg(stays);
+    const qint64 item = goodsRow(name);
+    std::vector<qint64> dispensed, returns;
+    for (const qint64 difference : c.differences) {
+      line(owner, item, "1", 100000, difference);
+      dispensed.push_back(registerSheet(hospital::kWardSheet, stayKey));
+    }
+    for (const char* count : c.returns) returns.push_back(sheetOf(item, QString::fromLatin1(count), stayKey, kEditReturn));
+    ASSERT_EQ(lineValue(returns.back(), 1, "AHKTELAF").toLongLong(),
+              c.change == kDeleteNewestDispensing ? c.differences.back() : c.differences.front());
+    const QString before = stored();
+    SheetChange r;
+    if (c.change == kLowerEarlierReturn) {
+      const SheetEditInput in = edit(load(returns.front()));
+      conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QStringLiteral("1"), owner.id});
+      r = hospital::ReRegisterSheet(conn(), owner, in);
+      if (r.status == Status::kReturnCreditChanged) r = hospital::ReRegisterSheet(conn(), owner, in);
+      db::ClearOperatorRows(conn(), "AA", owner.id);
+    } else {
+      r = remove(c.change == kDeleteNewestDispensing ? dispensed.back() : returns.front());
+    }
+    ASSERT_EQ(r.status, c.status) << r.message.toStdString();
+    if (c.status == Status::kDone) continue;
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_TRUE(r.message.contains(name)) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("50,000"))) << r.message.toStdString();
+    EXPECT_EQ(stored(), before) << "nothing stored";
+  }
+}
+
+// A return gives back, beyond what the stay held at its place, units dispensed after it:
+// raised by an edit it credits their charge, and the deletion of the sheet it drew on
+// stands while the units dispensed after it cover what it credited.
+TEST_P(SheetEditTest, AReturnBeyondWhatWasHeldAtItsPlaceTakesTheUnitsDispensedAfterIt) {
+  {
+    SCOPED_TRACE("an old return raised");
+    const qint64 stayKey = admit(QStringLiteral("4001"));
+    const qint64 item = goodsRow(QStringLiteral("PROBE RAISED"));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {80000, 80000, item});
+    line(owner, item, "1", 100000);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+    ASSERT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 100000);
+    line(owner, item, "2", 400000);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const SheetEditInput in = edit(load(back));
+    const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    const hospital::LineResult raised =
+        hospital::RewriteSheetLine(conn(), editContext(stayKey, back, true), key, QStringLiteral("3"));
+    ASSERT_TRUE(raised.written()) << int(raised.status);
+    // The unit held then at 100,000, and two of the 200,000 dispensed after.
+    EXPECT_EQ(raised.price->amount, 500000);
+    EXPECT_EQ(raised.price->unitPrice, 166667);
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 500000);
+    EXPECT_EQ(lineValue(back, 1, "SALE").toLongLong(), 166667);
+  }
+  struct Case {
+    qint64 after;  // the unit dispensed after the return
+    Status status;
+  };
+  int stays = 0;
+  for (const Case& c : {Case{150000, Status::kDone}, Case{50000, Status::kBeyondCharge}}) {
+    SCOPED_TRACE(c.after);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(4101 + stays++));
+    const qint64 item = goodsRow(QStringLiteral("PROBE AFTER %1").arg(stays));
+    line(owner, item, "1", 100000);
+    const qint64 first = registerSheet(hospital::kWardSheet, stayKey);
+    sheetOf(item, "1", stayKey, kEditReturn);
+    line(owner, item, "1", c.after);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const SheetChange r = remove(first);
+    EXPECT_EQ(r.status, c.status) << r.message.toStdString();
   }
 }
 
