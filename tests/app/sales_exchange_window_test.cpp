@@ -46,12 +46,13 @@ class SalesExchangeWindowTest : public ::testing::TestWithParam<db::Dialect::Kin
       QString error;
       ASSERT_TRUE(px::CreateTable(dir_.filePath(name), fields, 1256, 0, &error)) << error.toStdString();
     }
-    // Two prescriptions in Farvardin 1403, one with two lines; one in Ordibehesht.
+    // Two prescriptions in Farvardin 1403, one with two lines, the other with one; one in
+    // Ordibehesht.
     for (const auto& [numfa, visit] : {std::pair{901, "14030120"}, std::pair{902, "14030105"}, std::pair{903, "14030210"}})
       db::InsertRow(*conn_, "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"NOEFRO", QStringLiteral("آزاد")},
                                    {"TARIWW", visit}, {"TARIK1", visit}, {"NUMEBK", QStringLiteral("مريم")}});
-    for (int radef : {1, 2})
-      db::InsertRow(*conn_, "C22", {{"NUMFA", 901}, {"RADEF", radef}, {"NAME1", "DRUG"}, {"NAMBER", 1}});
+    for (const auto& [numfa, radef] : {std::pair{901, 1}, std::pair{901, 2}, std::pair{902, 1}, std::pair{903, 1}})
+      db::InsertRow(*conn_, "C22", {{"NUMFA", numfa}, {"RADEF", radef}, {"NAME1", "DRUG"}, {"NAMBER", 1}});
   }
   void TearDown() override {
     testsupport::DropMessageWindows();

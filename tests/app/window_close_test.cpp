@@ -271,13 +271,14 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     Form1->entryButtons[app::kF1]->click();
     PumpClose(100);
     ASSERT_TRUE(Form29->isVisible());
-    const qint64 record =
-        db::InsertRow(*conn, QStringLiteral("POSPAYMENT"),
-                      {{QStringLiteral("CODE"), QStringLiteral("0")}, {QStringLiteral("KIND"), 0}, {QStringLiteral("AMOUNT"), 140250}},
-                      QStringLiteral("PRIMAR"))
-            .toLongLong();
+    // The terminal's record of the charge, written only when a card was charged.
     const bool charged = c.how != How::kNoChargeCloseEvent;
+    qint64 record = 0;
     if (charged) {
+      record = db::InsertRow(*conn, QStringLiteral("POSPAYMENT"),
+                             {{QStringLiteral("CODE"), QStringLiteral("0")}, {QStringLiteral("KIND"), 0}, {QStringLiteral("AMOUNT"), 140250}},
+                             QStringLiteral("PRIMAR"))
+                   .toLongLong();
       Form29->cardPaymentSucceeded(Form29->prescriptionOnScreen(), {record, 140250, QStringLiteral("445566778899")});
       ASSERT_TRUE(Form29->heldCharge());
     }
