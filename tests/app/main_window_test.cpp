@@ -30,6 +30,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "dispensing/tform29.h"
 #include "goods/tform126.h"
 #include "goods/tform130.h"
@@ -37,6 +38,7 @@
 #include "platform/clock.h"
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/registered_sales.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -369,16 +371,24 @@ TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
   const QString today = Form1->Edit2->text();
   const qint64 a = conn().scalar("SELECT MIN(\"COD1\") FROM \"D\"").toLongLong();
   const qint64 b = conn().scalar("SELECT MAX(\"COD1\") FROM \"D\"").toLongLong();
-  qint64 numfa = 0;
-  for (const auto& [cod1, count, fee] : {std::tuple{a, "3", 12000}, std::tuple{b, "1", 8000}, std::tuple{a, "2", 5000}}) {
-    ++numfa;
-    db::InsertRow(conn(), "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"TARIKS", today}, {"NOEFRO", "آزاد"},
-                                 {"HAGHFA", fee}});
-    db::InsertRow(conn(), "C22", {{"NUMFA", numfa}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", "N"}, {"TARIKH", today},
-                                  {"SAAT", "10:00:00"}, {"NAMBER", count}, {"SALE", 1000}, {"SALE1", "1000"},
-                                  {"SALTOT", 1000}, {"AKHTEL", 0}, {"MOSHAB", "-"}, {"NOEFRO", "آزاد"},
-                                  {"GROHKA", "دارو"}});
+  // Today's three free prescriptions, registered as F1 registers them, at 1,000 rials a
+  // unit: the technical fees of their drug sums are 12,000 above 2,500 rials, 8,000 below
+  // 1,500 and 5,000 between.
+  {
+    using dispensing::header::FeeSetting;
+    dispensing::header::FeeSettings fees;
+    for (int k = 0; k < dispensing::header::kFeeSettingCount; ++k) fees.set(static_cast<FeeSetting>(k), QStringLiteral("0"));
+    const std::pair<FeeSetting, const char*> values[] = {{FeeSetting::kMEGHDA, "1500"}, {FeeSetting::kDR1, "2500"},
+                                                         {FeeSetting::kKAMTAR, "8000"}, {FeeSetting::kHAGHT, "5000"},
+                                                         {FeeSetting::kBESHTA, "12000"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    fees.set(FeeSetting::kDRGSTO, dispensing::header::kPharmacyRegular);
+    fees.set(FeeSetting::kASSAAT, QStringLiteral("08:00"));
+    fees.set(FeeSetting::kTASAAT, QStringLiteral("20:00"));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
   }
+  for (const auto& [cod1, count] : {std::pair{a, "3"}, std::pair{b, "1"}, std::pair{a, "2"}})
+    ASSERT_NE(testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), today, "10:00:00", {{cod1, count, 1000}}}), 0);
   auto type = [](QWidget* field, const QString& text) {
     field->setFocus();
     for (QChar c : text) {

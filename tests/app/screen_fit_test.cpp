@@ -40,6 +40,7 @@
 #include "clinic/tform98.h"
 #include "clinic/tform98_catalogue.h"
 #include "clinic/core/schema.h"
+#include "clinic/core/services.h"
 #include "clinic/core/services_schema.h"
 #include "clinic/tform100.h"
 #include "clinic/tform97.h"
@@ -577,10 +578,19 @@ TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
 TEST_F(ScreenFitAt1366, TheServicesArchiveFitsWithEachPanelOpen) {
   TForm100* w = Form100;
   ASSERT_NE(w, nullptr);
+  // A registered document of the widest payable: one free line of 9,999,999,999 rials, and
+  // the header's totals as the registration sums them from it.
+  constexpr qint64 kWidest = 9999999999LL;
   db::InsertRow(*conn_, "PP2",
                 {{"SHOMAR", 1}, {"NAMEBEMAR", QStringLiteral("سارا")}, {"NAMEBEMARB", QStringLiteral("کريمي")},
                  {"TARIKH", QStringLiteral("1405/09/22")}, {"grohcar", clinic::kDentistGroup},
-                 {"OPRATO", QStringLiteral("زهرا نوري")}, {"PARDAKHT", 9999999999LL}});
+                 {"OPRATO", QStringLiteral("زهرا نوري")}, {"BAHAKOL", 0}, {"SAHMSAZMAN", 0}, {"SAHMBEMHSHODE", 0},
+                 {"BAHAAZAD", kWidest}, {"AKHTELAF", kWidest}, {"PARDAKHT", kWidest}});
+  db::InsertRow(*conn_, "PP",
+                {{"SHOMAR", 1}, {"NAME", QStringLiteral("ترميم")}, {"NAMBER", QStringLiteral("1")}, {"BAHAUONIT", 0},
+                 {"BAHATOTAL", 0}, {"b2", kWidest}, {"b1", kWidest}, {"SAHMSAZMAN", 0}, {"SAHMBEMHSHODE", 0},
+                 {"a9", clinic::kFreeLine}, {"GROHKAREI", clinic::kDentistGroup}, {"OPRATO", QStringLiteral("زهرا نوري")},
+                 {"TARIKH", QStringLiteral("1405/09/22")}});
   clinic::ArchiveFilter f;
   f.workGroup = clinic::kDentistGroup;
   struct Opening {

@@ -29,6 +29,8 @@
 #include "goods/core/quantity.h"
 #include "goods/tform2.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/long_names.h"
+#include "tests/support/registered_prescription.h"
 
 namespace {
 
@@ -822,9 +824,18 @@ TEST_P(LineEntryScreen, LinesMadeNonInsuredFillTheHiddenMarkersInTurn) {
 
 TEST_P(LineEntryScreen, TodaysListFollowsTheClockAndTheDateRollsOverAfterMidnight) {
   form->Edit12->setText("1403/07/08");
-  db::InsertRow(conn(), "C2", {{"NUMFA", 41}, {"SHOMAR", 1}, {"TARIKS", "1403/07/07"}});
-  db::InsertRow(conn(), "C2", {{"NUMFA", 42}, {"SHOMAR", 2}, {"TARIKS", "1403/07/08"}});
-  db::InsertRow(conn(), "C2", {{"NUMFA", 43}, {"SHOMAR", 3}, {"TARIKS", "1403/07/08"}});
+  // Prescriptions registered at another counter, numbered 41 on.
+  const auto registered = [this](qint64 number, const char* date) {
+    testsupport::PrescriptionAs p;
+    p.number = number;
+    p.payable = 10000;
+    p.date = QString::fromLatin1(date);
+    p.operatorName = testsupport::kLongOperatorName;
+    ASSERT_EQ(testsupport::RegisterPrescriptionAs(conn(), p), number);
+  };
+  registered(41, "1403/07/07");
+  registered(42, "1403/07/08");
+  registered(43, "1403/07/08");
   // Hidden: the clock never reads it.
   form->Edit11->setText("10:20:31");
   EXPECT_FALSE(form->ADOQuery54->isOpen());
@@ -839,7 +850,7 @@ TEST_P(LineEntryScreen, TodaysListFollowsTheClockAndTheDateRollsOverAfterMidnigh
   EXPECT_EQ(form->ADOQuery54->text("NUMFA"), "43");  // on the last row
   // While the list is read it is left alone; a double click refreshes only on 1, 5, 9.
   form->DBGrid9->setFocus();
-  db::InsertRow(conn(), "C2", {{"NUMFA", 44}, {"SHOMAR", 4}, {"TARIKS", "1403/07/08"}});
+  registered(44, "1403/07/08");
   form->Edit11->setText("10:20:39");
   EXPECT_EQ(form->ADOQuery54->recordCount(), 2);
   form->DBGrid9DblClick();

@@ -29,6 +29,7 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/physicians.h"
+#include "dispensing/header/core/registration.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
@@ -420,9 +421,29 @@ TEST_P(ScreenFit, TheClaimsPanelsShowTheirFieldsWhole) {
 // scrolling sideways.
 TEST_P(ScreenFit, TheArchiveListShowsEveryColumnWhole) {
   if (!AtCounterScreen()) return;
-  db::InsertRow(conn(), "C2", {{"NUMFA", 1}, {"SHOMAR", 1}, {"JAMTOT", 12500000}, {"GHABEL", 3750000},
-                               {"TARIKS", form->Edit12->text()}, {"SAATSA", "10:15:30"},
-                               {"NUMEOP", "رضا کريمي"}, {"NOEFRO", st::kSocialSecurityOrdinary}, {"DRYFT", "$"}});
+  // A prescription of the widest figures, paid in cash: 100 capsules of 125,000 rials, the
+  // insured person's 30 % the payable (no technical fee), registered as F1 registers it
+  // under another operator's work rows.
+  constexpr qint64 kOwner = 99;
+  db::InsertRow(conn(), "C",
+                {{"OPRUID", kOwner}, {"OPRATO", "رضا کريمي"}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXICILLIN 500"},
+                 {"FORM", "CAPSULE"}, {"DOZ", "500MG"}, {"NAMBER", "100"}, {"SALE", 125000}, {"SALTOT", 12500000},
+                 {"SAHMSA", 8750000}, {"SAHMBE", 3750000}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", "دارو"},
+                 {"ARTICL", "-"}});
+  dispensing::header::RegistrationHeader h;
+  h.operatorId = kOwner;
+  h.operatorName = QStringLiteral("رضا کريمي");
+  h.date = form->Edit12->text();
+  h.time = QStringLiteral("10:15:30");
+  h.saleType = st::kSocialSecurityOrdinary;
+  h.feePayer = QStringLiteral("بيمه شده");
+  h.insuredPercent = QStringLiteral("30");
+  h.familyName = QStringLiteral("رضايي نژاد");
+  h.pharmacyKind = QStringLiteral("عادي");
+  h.paymentKind = QStringLiteral("$");
+  const dispensing::header::RegistrationResult r = dispensing::header::RegisterPrescription(conn(), h);
+  ASSERT_TRUE(r.registered()) << r.message.toStdString();
+  ASSERT_EQ(r.payable, 3750000);
   form->Button9->click();
   ASSERT_TRUE(form->Panel8->isVisible());
   QApplication::processEvents();

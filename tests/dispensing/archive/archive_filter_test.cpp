@@ -7,7 +7,10 @@
 #include "dispensing/archive/core/archive_filter.h"
 #include "dispensing/archive/core/archive_rights.h"
 #include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/sale_types.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/registered_prescription.h"
 
 namespace {
 
@@ -25,15 +28,46 @@ class ArchiveFilterTest : public ArchiveDb {
     QString edited;  // empty: never edited
     const char* visit;
   };
+  void SetUp() override {
+    ArchiveDb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // No technical fee: each prescription's total and payable are its line's.
+    testsupport::StoreNoFeeSettings(conn());
+  }
+  // The prescription registered as the counter registers it (and, when edited, registered
+  // again from the archive): one line of the row's total, its organisation's share the
+  // row's share and its patient's the payable.
   void add(const Row& r) {
-    QVariantMap m{{"NUMFA", r.number},     {"SHOMAR", r.number},       {"TARIKS", r.date},
-                  {"SAATSA", r.time},       {"TARIK1", QString::fromLatin1(r.date).remove('/')},
-                  {"NUMEOP", r.op},         {"NOEFRO", r.sale},         {"NUMEBB", r.surname},
-                  {"NUMBEM", r.insured},    {"NUMEPZ", r.physician},    {"NUNZAM", r.council},
-                  {"JAMTOT", r.total},      {"GHABEL", r.payable},      {"SAHMSA", r.share},
-                  {"DRYFT", r.till},        {"TARIW1", r.visit}};
-    if (!r.edited.isEmpty()) m.insert("VRAISH", r.edited);
-    db::InsertRow(conn(), "C2", m);
+    RegistrationHeader h = header(r.sale);
+    h.operatorName = r.op;
+    h.date = QString::fromLatin1(r.date);
+    h.time = QString::fromLatin1(r.time);
+    h.familyName = r.surname;
+    h.serialNumber = r.insured;
+    h.physicianName = r.physician;
+    h.councilPrefix.clear();
+    h.councilNumber = r.council;
+    h.visitDate = QString::fromLatin1(r.visit);
+    h.paymentKind = QString::fromLatin1(r.till) == QLatin1String("-") ? QString() : QString::fromLatin1(r.till);
+    registerRow(r.number, h, r.total, r.share, r.payable);
+    if (r.edited.isEmpty()) return;
+    const LoadedPrescription p = LoadPrescription(conn(), r.number, 7, r.op, LoadMode::kEdit);
+    ASSERT_TRUE(p.found);
+    const EditResult e = ReRegisterPrescription(conn(), {r.number, p.editNo, h});
+    ASSERT_TRUE(e.done()) << e.message.toStdString();
+  }
+  void registerRow(qint64 number, const RegistrationHeader& h, qint64 total, qint64 share, qint64 payable) {
+    const bool free = dispensing::IsPaidWithoutInsurer(h.saleType);
+    db::InsertRow(conn(), QStringLiteral("C"),
+                  {{"OPRUID", 7}, {"OPRATO", h.operatorName}, {"RADEF", 1}, {"COD1", a}, {"NAME1", QStringLiteral("ITEM")},
+                   {"NAMBER", "1"}, {"SALE", total}, {"SALTOT", total}, {"SAHMSA", free ? 0 : share},
+                   {"SAHMBE", free ? 0 : payable}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", kDrug},
+                   {"ARTICL", dispensing::kInsured}, {"MOSHAB", QString()}, {"FORM1", "."}, {"DOZ1", "."}});
+    conn().exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {number - 1});  // the number it hands out next
+    const RegistrationResult r = RegisterPrescription(conn(), h);
+    ASSERT_TRUE(r.registered()) << r.message.toStdString();
+    ASSERT_EQ(r.number, number);
+    ASSERT_EQ(r.payable, payable);
   }
   QString run(const ArchiveFilter& f, ArchiveTrigger t, QString* message = nullptr) {
     const ArchiveConditions c = BuildArchiveConditions(conn().dialect(), f, t);
@@ -51,7 +85,8 @@ TEST_P(ArchiveFilterTest, EachFieldNarrowsItsColumnWithTypedTextBound) {
   const QString reza = QStringLiteral("رضا کريمي"), maryam = QStringLiteral("مريم احمدي");
   add({12, "1403/08/01", "08:30:00", reza, kInsuredSale, QStringLiteral("رضايي"), "0012345", QStringLiteral("دکتر نوري"),
        "12345", 120000, 36000, 84000, "$", {}, "1403/07/30"});
-  add({120, "1403/08/01", "13:00:00", maryam, "OTC", "O'Neil", "", "", "", 12, 12, 0, "-", kEditedMark, ""});
+  // An OTC sale of 12 rials pays 10: the payable is rounded to tens.
+  add({120, "1403/08/01", "13:00:00", maryam, "OTC", "O'Neil", "", "", "", 12, 10, 0, "-", kEditedMark, ""});
   add({7, "1403/08/15", "09:00:00", reza, kReturn30, QStringLiteral("رضوي"), "9912345", "", "", 50000, 50000, 0, "-",
        {}, "1403/08/14"});
   add({31, "1403/09/02", "10:00:00", reza, kInsuredSale, "50%_off", "", "", "", 1200, 300, 900, "N", {}, "1403/09/01"});
@@ -201,12 +236,18 @@ TEST_P(ArchiveFilterTest, TypedNamesFindTheStoredOnesWhicheverKeyboardTypedThem)
       {4, QStringLiteral("مير") + zwnj + QStringLiteral("حسني"), {}, {}, {}, {}, {}, {}},
   };
   const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };  // never NULL
-  for (const Stored& r : rows)
-    db::InsertRow(conn(), "C2",
-                  {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"TARIKS", "1403/08/01"}, {"SAATSA", "10:00:00"},
-                   {"TARIK1", "14030801"}, {"NUMEBB", text(r.surname)}, {"NUMEBK", text(r.firstName)},
-                   {"NUMEPZ", text(r.physician)}, {"NUMEOP", text(r.op)}, {"NOEFRO", text(r.sale)},
-                   {"TAKHAS", text(r.specialty)}, {"NUMEPB", text(r.group)}});
+  for (const Stored& r : rows) {
+    RegistrationHeader h = header(r.sale.isEmpty() ? QStringLiteral("نسخه آزاد") : r.sale);
+    h.date = QStringLiteral("1403/08/01");
+    h.time = QStringLiteral("10:00:00");
+    h.familyName = text(r.surname);
+    h.firstName = text(r.firstName);
+    h.physicianName = text(r.physician);
+    h.operatorName = text(r.op);
+    h.physicianSpecialty = text(r.specialty);
+    h.physicianGroup = text(r.group);
+    registerRow(r.number, h, 1000, 0, 1000);
+  }
 
   using F = ArchiveFilter;
   struct Case {
@@ -267,32 +308,33 @@ TEST_P(ArchiveFilterTest, AnEmptyFieldsEnterDoesNothing) {
   EXPECT_TRUE(TriggerRuns(f, ArchiveTrigger::kDate));
 }
 
-// Every customer return (a sale type beginning with «مرجوعي») counts negative.
+// Every customer return (a sale type beginning with «مرجوعي») counts negative.  A sale paid
+// without an insurer (OTC, the full return) pays its total; payables are whole tens.
 TEST_P(ArchiveFilterTest, PayableSumCountsTheReturnsNegative) {
   const char* d1 = "1403/08/01";
   int n = 0;
   auto row = [&](const QString& sale, qint64 payable, qint64 total, const char* date) {
-    add({++n, date, "10:00:00", "x", sale, "s", "", "", "", total, payable, 0, "-", {}, ""});
+    add({++n, date, "10:00:00", "x", sale, "s", "", "", "", total, payable, total - payable, "-", {}, ""});
   };
   row(kInsuredSale, 10, 40, d1);
-  row("OTC", 20, 50, d1);
+  row("OTC", 20, 20, d1);
   row(kInsuredSale, 30, 60, d1);
-  row(kReturn30, 5, 8, d1);
+  row(kReturn30, 50, 80, d1);
   ArchiveSums s = SumArchive(conn(), DayConditions(d1));
   EXPECT_EQ(s.count, 4);
-  EXPECT_EQ(s.payable, 55);
-  EXPECT_EQ(s.total, 142);
-  EXPECT_EQ(s.difference, 87);
+  EXPECT_EQ(s.payable, 10);
+  EXPECT_EQ(s.total, 40);
+  EXPECT_EQ(s.difference, 30);
 
   row(QStringLiteral("مرجوعي50"), 100, 200, d1);  // a return too
   s = SumArchive(conn(), DayConditions(d1));
-  EXPECT_EQ(s.payable, -45);
-  EXPECT_EQ(s.total, -58);
+  EXPECT_EQ(s.payable, -90);
+  EXPECT_EQ(s.total, -160);
   row(QStringLiteral("مرجوعي20"), 10, 20, d1);
-  row(QStringLiteral("مرجوعي100"), 300, 500, d1);
+  row(QStringLiteral("مرجوعي100"), 300, 300, d1);
   s = SumArchive(conn(), DayConditions(d1));
-  EXPECT_EQ(s.payable, -355);
-  EXPECT_EQ(s.total, -578);
+  EXPECT_EQ(s.payable, -400);
+  EXPECT_EQ(s.total, -480);
   EXPECT_EQ(s.difference, 0) << "a negative difference shows as 0";
 
   // Over the filter's conditions, bound as the list's.
@@ -300,8 +342,8 @@ TEST_P(ArchiveFilterTest, PayableSumCountsTheReturnsNegative) {
   f.saleType = QStringLiteral("مرجوعي");
   s = SumArchive(conn(), BuildArchiveConditions(conn().dialect(), f, ArchiveTrigger::kField));
   EXPECT_EQ(s.count, 4);
-  EXPECT_EQ(s.payable, -5 - 100 - 10 - 300);
-  EXPECT_EQ(s.total, -8 - 200 - 20 - 500);
+  EXPECT_EQ(s.payable, -50 - 100 - 10 - 300);
+  EXPECT_EQ(s.total, -80 - 200 - 20 - 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ArchiveFilterTest, testsupport::AllBackends(), testsupport::BackendName);

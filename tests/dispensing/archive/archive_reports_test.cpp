@@ -8,6 +8,7 @@
 #include "purchases/core/purchase_schema.h"
 #include "till/accounts/core/ledger.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/registered_sales.h"
 
 namespace {
@@ -70,16 +71,12 @@ class OrderWithConsumption : public ArchiveDb {
                          "COD1")
         .toLongLong();
   }
-  void purchase(qint64 cod1, const char* date, const char* count, qint64 unit, const char* invoice) {
-    static qint64 number = 0;
-    db::InsertRow(conn(), "FA2-2", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
-                                    {"BUYUNI", unit}, {"BUYTOT", unit * QString(count).toDouble()},
-                                    {"TARIKH", date}, {"NUMEFR", invoice}});
+  // A purchase into the pharmacy and a free sale, each registered as its screen registers it.
+  void purchase(qint64 cod1, const char* date, const char* count, qint64 unit, const char* reference) {
+    testsupport::RegisterPurchase(conn(), QString::fromLatin1(date), {{cod1, count, unit}}, QString::fromLatin1(reference));
   }
-  void sale(qint64 cod1, const char* date, const char* count) {
-    static qint64 number = 0;
-    db::InsertRow(conn(), "C22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAMBER", count},
-                                  {"TARIKH", date}, {"TARIK1", QString::fromLatin1(date).remove('/')}});
+  void sale(qint64 cod1, const char* date, const char* count, common::Rials price = 1000) {
+    testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), QString::fromLatin1(date), "10:00:00", {{cod1, count, price}}});
   }
   // "code date count unit total invoice day sold" per row.
   QString rows(const QString& today = "1403/08/20") {
@@ -107,7 +104,7 @@ TEST_P(OrderWithConsumption, NothingBelowItsMinimumListsNothing) {
 }
 
 TEST_P(OrderWithConsumption, EachSaleDaySinceTheLastPurchaseHasItsRow) {
-  const qint64 x = item("LOW", 1, 5);
+  const qint64 x = item("LOW", 1, 50);  // short after the purchases and sales too (18.5)
   purchase(x, "1403/07/01", "10", 1000, "F-1");
   purchase(x, "1403/08/05", "20", 900, "F-2");  // the last purchase
   sale(x, "1403/08/04", "5");                    // before it: not counted
@@ -116,16 +113,15 @@ TEST_P(OrderWithConsumption, EachSaleDaySinceTheLastPurchaseHasItsRow) {
   sale(x, "1403/08/07", "1.5");
   sale(x, "1403/08/12", "3");
   const QString c = QString::number(x);
-  EXPECT_EQ(rows(), QStringList({c + " 1403/08/05 20 900 18000 F-2 1403/08/05 1",
-                                 c + " 1403/08/05 20 900 18000 F-2 1403/08/07 3.5",
-                                 c + " 1403/08/05 20 900 18000 F-2 1403/08/12 3"})
+  const QString last = c + " 1403/08/05 20 900 18000 " + testsupport::kLongSupplierName;
+  EXPECT_EQ(rows(), QStringList({last + " 1403/08/05 1", last + " 1403/08/07 3.5", last + " 1403/08/12 3"})
                         .join(" | "))
       << rows().toStdString();
 }
 
 TEST_P(OrderWithConsumption, PurchasedButNotSoldSinceAndNeverPurchased) {
   const qint64 bought = item("BOUGHT", 0, 5);
-  purchase(bought, "1403/08/10", "4", 500, "");
+  purchase(bought, "1403/08/10", "4", 500, "F-3");
   sale(bought, "1403/08/01", "2");  // before the purchase
   const qint64 never = item("NEVER", 0, 5);
   sale(never, "1403/07/20", "9");   // 31 days before today: outside the period counted
@@ -133,7 +129,7 @@ TEST_P(OrderWithConsumption, PurchasedButNotSoldSinceAndNeverPurchased) {
   sale(never, "1403/08/20", "1");
   const qint64 idle = item("IDLE", 0, 5);
   const QString b = QString::number(bought), n = QString::number(never), i = QString::number(idle);
-  EXPECT_EQ(rows(), QStringList({b + " 1403/08/10 4 500 2000 - " + " 0",
+  EXPECT_EQ(rows(), QStringList({b + " 1403/08/10 4 500 2000 " + testsupport::kLongSupplierName + "  0",
                                  n + " 0000/00/00 0 0 0 - 1403/07/21 2", n + " 0000/00/00 0 0 0 - 1403/08/20 1",
                                  i + " 0000/00/00 0 0 0 -  0"})
                         .join(" | "))
@@ -160,13 +156,12 @@ TEST_P(OrderWithConsumption, AReturnTakesItsCountOffTheDaysSalesAndTheLastPurcha
 class YearChart : public ArchiveDb {};
 
 TEST_P(YearChart, OneSumPerMonthOfTheYearAndNoneForAnEmptyMonth) {
-  qint64 n = 0;
+  // Free prescriptions without a technical fee: each one's grand total is its line.
+  testsupport::StoreNoFeeSettings(conn());
   for (const auto& [date, total] : {std::pair{"1403/01/05", 1000}, std::pair{"1403/01/31", 500},
                                     std::pair{"1403/12/30", 7}, std::pair{"1402/12/29", 99999},
-                                    std::pair{"1404/01/01", 88888}}) {
-    ++n;
-    db::InsertRow(conn(), "C2", {{"NUMFA", n}, {"SHOMAR", n}, {"TARIKS", date}, {"JAMTOT", total}});
-  }
+                                    std::pair{"1404/01/01", 88888}})
+    testsupport::RegisterSale(conn(), {QStringLiteral("نسخه آزاد"), date, "10:00:00", {{a, "1", total}}});
   const auto months = YearSales(conn(), QStringLiteral("۱۴۰۳"));
   ASSERT_TRUE(months.has_value());
   EXPECT_EQ((*months)[0], std::optional<common::Rials>(1500));
@@ -179,17 +174,14 @@ TEST_P(OrderWithConsumption, AProducersSalesAreSummedExactlyPerCodeAndName) {
   const qint64 x = testsupport::InsertGoods(conn(), {{"NAME1", "X"}, {"PRODUC", " دارو پخش "}}, "COD1").toLongLong();
   const qint64 y = testsupport::InsertGoods(conn(), {{"NAME1", "Y"}, {"PRODUC", "دارو پخش"}}, "COD1").toLongLong();
   const qint64 other = testsupport::InsertGoods(conn(), {{"NAME1", "Z"}, {"PRODUC", "دارو پخش 2"}}, "COD1").toLongLong();
-  static qint64 number = 1000;
-  const auto line = [&](qint64 cod1, const char* name, const char* count, qint64 total, const char* date) {
-    db::InsertRow(conn(), "C22", {{"NUMFA", ++number}, {"RADEF", 1}, {"COD1", cod1}, {"NAME1", name},
-                                  {"NAMBER", count}, {"SALTOT", total}, {"TARIKH", date}});
-  };
-  for (int i = 0; i < 10; ++i) line(x, "X", "0.1", 1000, "1403/08/10");  // 1.0 exactly
-  line(x, "X", "0.2", 3, "1403/08/11");
-  line(x, "X-NEW", "1", 7, "1403/08/12");     // another name: its own row
-  line(y, "Y", "2.5", 250000, "1403/08/30");
-  line(y, "Y", "9", 9, "1403/09/01");         // after the period
-  line(other, "Z", "5", 5, "1403/08/15");      // another company
+  // Each line a free sale of its own: the count at the unit price that makes its total.
+  for (int i = 0; i < 10; ++i) sale(x, "1403/08/10", "0.1", 10000);  // 1.0 exactly, 1,000 each
+  sale(x, "1403/08/11", "0.2", 15);                                   // 3
+  conn().exec("UPDATE \"D\" SET \"NAME1\" = 'X-NEW' WHERE \"COD1\" = ?", {x});
+  sale(x, "1403/08/12", "1", 7);          // sold under its new name: its own row
+  sale(y, "1403/08/30", "2.5", 100000);   // 250,000
+  sale(y, "1403/09/01", "9", 1);          // after the period
+  sale(other, "1403/08/15", "5", 1);      // another company
   ReportPeriod p = CheckReportPeriod("1403/08/01", "1403/08/30");
   ASSERT_TRUE(p.ok());
   const ProducerSales s = SumProducerSales(conn(), p, "  دارو پخش");

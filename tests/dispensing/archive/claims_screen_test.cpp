@@ -304,8 +304,11 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
 // The chart's year stands beside its button, this year at first; last year typed over it
 // is charted.
 TEST_P(ClaimsScreen, LastYearTypedBesideTheChartButtonIsCharted) {
-  db::InsertRow(conn(), "C2",
-                {{"NUMFA", 900}, {"SHOMAR", 900}, {"NOEFRO", kInsuredSale}, {"TARIKS", "1402/05/10"}, {"JAMTOT", 12345}});
+  // Last year's prescription: a line of 12,345 and the fee below the lower threshold, 5,000.
+  addLines(7, {{a, "1", 12345}});
+  RegistrationHeader lastYear = header(kInsuredSale);
+  lastYear.date = QStringLiteral("1402/05/10");
+  ASSERT_TRUE(RegisterPrescription(conn(), lastYear).registered());
   key(Qt::Key_F4);
   ASSERT_TRUE(form->Panel8->isVisible());
   QLineEdit* year = form->Panel8->Edit28;
@@ -319,7 +322,7 @@ TEST_P(ClaimsScreen, LastYearTypedBesideTheChartButtonIsCharted) {
   ASSERT_TRUE(form->Panel15->isVisible());
   const auto& months = form->Panel15->DBChart1->months();
   ASSERT_TRUE(months[4].has_value());
-  EXPECT_EQ(*months[4], 12345);
+  EXPECT_EQ(*months[4], 17345);
   EXPECT_FALSE(months[7].has_value()) << "this year's prescriptions are not last year's";
   key(Qt::Key_F9);
 }

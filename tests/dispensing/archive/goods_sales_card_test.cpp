@@ -147,6 +147,9 @@ TEST_P(ControlTest, LinesGoodsAndChecksMatchExactly) {
   // insured line left and a share, and 120's header share is changed.
   conn().exec("UPDATE \"C2\" SET \"SAHMSA\" = (SELECT SUM(l.\"SAHMSA\") FROM \"C22\" l WHERE l.\"NUMFA\" = \"C2\".\"SHOMAR\")");
   conn().exec("UPDATE \"C2\" SET \"SAHMSA\" = \"SAHMSA\" + 1 WHERE \"SHOMAR\" = 120");
+  // The header whose share the check is to find, staged so on purpose.
+  testdb_->expectAuditFindings({QStringLiteral("C2 NUMFA 120: SAHMSA (the sum of its lines' SAHMSA) is 7001, expected 7000"),
+                                QStringLiteral("C2 NUMFA 120: JAMBEM (SAHMSA + SAHMBE) is 10000, expected 10001")});
   EXPECT_EQ(ShareMismatches(conn(), selection()), QVector<qint64>({12, 120}));
   ControlSelection otherSale = selection();
   otherSale.saleType = kReturn30;
