@@ -39,7 +39,9 @@
 #include "app/work_group_panels.h"
 #include "clinic/tform98.h"
 #include "clinic/tform98_catalogue.h"
+#include "clinic/core/admissions.h"
 #include "clinic/core/schema.h"
+#include "clinic/core/service_documents.h"
 #include "clinic/core/services.h"
 #include "clinic/core/services_schema.h"
 #include "clinic/tform100.h"
@@ -578,19 +580,55 @@ TEST_F(ScreenFitAt1366, TheServicesBillingFitsWithEachPanelOpen) {
 TEST_F(ScreenFitAt1366, TheServicesArchiveFitsWithEachPanelOpen) {
   TForm100* w = Form100;
   ASSERT_NE(w, nullptr);
-  // A registered document of the widest payable: one free line of 9,999,999,999 rials, and
-  // the header's totals as the registration sums them from it.
-  constexpr qint64 kWidest = 9999999999LL;
-  db::InsertRow(*conn_, "PP2",
-                {{"SHOMAR", 1}, {"NAMEBEMAR", QStringLiteral("سارا")}, {"NAMEBEMARB", QStringLiteral("کريمي")},
-                 {"TARIKH", QStringLiteral("1405/09/22")}, {"grohcar", clinic::kDentistGroup},
-                 {"OPRATO", QStringLiteral("زهرا نوري")}, {"BAHAKOL", 0}, {"SAHMSAZMAN", 0}, {"SAHMBEMHSHODE", 0},
-                 {"BAHAAZAD", kWidest}, {"AKHTELAF", kWidest}, {"PARDAKHT", kWidest}});
-  db::InsertRow(*conn_, "PP",
-                {{"SHOMAR", 1}, {"NAME", QStringLiteral("ترميم")}, {"NAMBER", QStringLiteral("1")}, {"BAHAUONIT", 0},
-                 {"BAHATOTAL", 0}, {"b2", kWidest}, {"b1", kWidest}, {"SAHMSAZMAN", 0}, {"SAHMBEMHSHODE", 0},
-                 {"a9", clinic::kFreeLine}, {"GROHKAREI", clinic::kDentistGroup}, {"OPRATO", QStringLiteral("زهرا نوري")},
-                 {"TARIKH", QStringLiteral("1405/09/22")}});
+  // A document of the widest payable the field shows, registered as the billing screen
+  // registers it: the patient admitted, one free line of that price.
+  clinic::AdmissionDraft a;
+  a.firstName = QStringLiteral("سارا");
+  a.lastName = QStringLiteral("کريمي");
+  a.booklet = QStringLiteral("1001");
+  a.insurer = QStringLiteral("آزاد");
+  a.physicianFirst = QStringLiteral("زهرا");
+  a.physicianLast = QStringLiteral("نوري");
+  a.speciality = QStringLiteral("دندانپزشک");
+  a.workGroup = clinic::kDentistGroup;
+  a.amount = a.tariff = QStringLiteral("0");
+  a.date = QStringLiteral("1405/09/22");
+  a.time = QStringLiteral("09:00:00");
+  a.admittedBy = QStringLiteral("زهرا نوري");
+  const clinic::RegistrationResult admitted = clinic::RegisterAdmission(*conn_, a);
+  ASSERT_TRUE(admitted.ok()) << admitted.message.toStdString();
+  const qint64 wide = db::InsertRow(*conn_, QStringLiteral("PPSAYRKALA"),
+                                    {{"NAME", QStringLiteral("ايمپلنت")}, {"BAHAUONIT", 0}, {"b1", 9999999999LL},
+                                     {"GROHKAREI", clinic::kDentistGroup}},
+                                    QStringLiteral("primar"))
+                          .toLongLong();
+  clinic::ServicesHeader h;
+  h.admission = admitted.key;
+  h.saleType = a.insurer;
+  h.firstName = a.firstName;
+  h.lastName = a.lastName;
+  h.booklet = a.booklet;
+  h.admittedBy = a.admittedBy;
+  h.day = a.date;
+  const clinic::ServicesOperator op{1, QStringLiteral("زهرا نوري")};
+  clinic::LineRequest line;
+  line.count = QStringLiteral("1");
+  line.service = wide;
+  line.free = true;
+  line.workGroup = clinic::kDentistGroup;
+  line.today = a.date;
+  line.clock = QStringLiteral("09:10:00");
+  ASSERT_EQ(clinic::AddServiceLine(*conn_, op, h, line).status, clinic::AddLineStatus::kAdded);
+  clinic::RegisterServicesRequest r;
+  r.op = op;
+  r.header = h;
+  r.workGroup = clinic::kDentistGroup;
+  r.today = a.date;
+  r.clock = line.clock;
+  r.shown = clinic::WorkTotals(*conn_, op.id);
+  const clinic::RegisterServicesResult registered = clinic::RegisterServicesDocument(*conn_, r);
+  ASSERT_EQ(registered.status, clinic::RegisterServicesStatus::kRegistered) << registered.message.toStdString();
+  ASSERT_EQ(registered.totals.payable, 9999999999LL);
   clinic::ArchiveFilter f;
   f.workGroup = clinic::kDentistGroup;
   struct Opening {

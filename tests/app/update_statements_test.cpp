@@ -178,6 +178,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/core/payment_record.cpp", "MarkChargesOfDeletedPrescription", 1, MARK},
     {"till/core/payment_record.cpp", "RecordBooking", 1, JOURNAL},
     {"till/core/payment_record.cpp", "RecordNotBookedOnNone", 1, JOURNAL},
+    {"till/core/payment_record.cpp", "UnbookCardPaymentsOf", 1, JOURNAL},
     {"till/core/terminal_settings.cpp", "ChangeCompany", 1,
      "the company's terminals follow its number and name, after its own row is written through the rule"},
     {"till/core/terminal_settings.cpp", "ChooseBank", 2, MARK},

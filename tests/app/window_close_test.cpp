@@ -28,8 +28,12 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
+#include "tests/app/demo_database.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "till/core/card_terminal.h"
+#include "till/core/payment_record.h"
+#include "till/core/pos_answer.h"
 
 namespace {
 
@@ -124,11 +128,10 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
   TwinOutcome twin(int entry, bool byClose, quint32 seed) {
     TwinOutcome out;
-    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     if (!tdb.available()) return out;
     auto conn = tdb.connect();
     db::UpgradeSchema(*conn, app::AllMigrations());
-    app::SeedDemo(*conn);
     app::CreateAllWindows(conn.get());
     Form1->show();
     PumpClose(20);
@@ -215,31 +218,52 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
 }
 
-// The twins of every entry: closed from outside, or left by the keys.
-TEST_P(WindowCloseTest, AClosedWindowIsLeftAsByItsLeavingKey) {
-  {
-    testsupport::TestDatabase probe(GetParam());
-    PHARMACY_REQUIRE_DB(probe);
-  }
-  int compared = 0;
-  for (int entry = 0; entry < app::kMainEntryCount; ++entry) {
+// The twins of one entry's window: closed from outside, or left by the keys.  One suite
+// per entry, so that the entries' twins run side by side.
+class ClosedWindowTwins : public WindowCloseTest {
+ protected:
+  virtual int entry() const = 0;
+
+  void compareTwins() {
+    {
+      testsupport::TestDatabase probe(GetParam());
+      PHARMACY_REQUIRE_DB(probe);
+    }
     for (quint32 seed : {11u, 29u}) {
-      const TwinOutcome closed = twin(entry, true, seed);
-      if (closed.window.isEmpty()) continue;
+      const TwinOutcome closed = twin(entry(), true, seed);
+      ASSERT_FALSE(closed.window.isEmpty()) << "the entry opened no window";
       SCOPED_TRACE(closed.window.toStdString() + " seed " + std::to_string(seed));
-      const TwinOutcome keyed = twin(entry, false, seed);
+      const TwinOutcome keyed = twin(entry(), false, seed);
       EXPECT_EQ(closed.window, keyed.window);
       EXPECT_EQ(closed.said.join('\n').toStdString(), keyed.said.join('\n').toStdString()) << "the same questions";
       EXPECT_EQ(closed.shownAfter, keyed.shownAfter);
       EXPECT_EQ(closed.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString()) << "the same rows, work rows and holds";
       EXPECT_EQ(closed.reopened.join('\n').toStdString(), keyed.reopened.join('\n').toStdString()) << "the window opens again the same";
-      ++compared;
     }
+    EXPECT_TRUE(common::WindowsShownWithoutLeavingPath().isEmpty())
+        << common::WindowsShownWithoutLeavingPath().join(QStringLiteral(", ")).toStdString();
   }
-  EXPECT_GE(compared, 8);
-  EXPECT_TRUE(common::WindowsShownWithoutLeavingPath().isEmpty())
-      << common::WindowsShownWithoutLeavingPath().join(QStringLiteral(", ")).toStdString();
-}
+};
+
+#define PHARMACY_CLOSED_WINDOW_TWINS(Suite, Entry)                                    \
+  class Suite : public ClosedWindowTwins {                                            \
+   protected:                                                                         \
+    int entry() const override { return Entry; }                                      \
+  };                                                                                  \
+  TEST_P(Suite, AClosedWindowIsLeftAsByItsLeavingKey) { compareTwins(); }             \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
+
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF1, app::kF1)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF2, app::kF2)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF3, app::kF3)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF4, app::kF4)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF5, app::kF5)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF6, app::kF6)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF7, app::kF7)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF8, app::kF8)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF10, app::kF10)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF11, app::kF11)
+PHARMACY_CLOSED_WINDOW_TWINS(WindowCloseF12, app::kF12)
 
 // The program ended with a card charge held on the dispensing screen: closing the main
 // window and its exit entry ask first («خير» keeps the program, «بله» ends it with the
@@ -256,11 +280,10 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
                {How::kNoChargeCloseEvent, "close event, no charge"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     PHARMACY_REQUIRE_DB(tdb);
     auto conn = tdb.connect();
     db::UpgradeSchema(*conn, app::AllMigrations());
-    app::SeedDemo(*conn);
     app::CreateAllWindows(conn.get());
     Form1->show();
     PumpClose(20);
@@ -271,15 +294,15 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     Form1->entryButtons[app::kF1]->click();
     PumpClose(100);
     ASSERT_TRUE(Form29->isVisible());
+    // The terminal's success for the screen's request, recorded as the card dialog records it.
     const bool charged = c.how != How::kNoChargeCloseEvent;
-    // The terminal's answer is on record only where a card was charged.
-    const qint64 record =
-        charged ? db::InsertRow(*conn, QStringLiteral("POSPAYMENT"),
-                                {{QStringLiteral("CODE"), QStringLiteral("0")}, {QStringLiteral("KIND"), 0}, {QStringLiteral("AMOUNT"), 140250}},
-                                QStringLiteral("PRIMAR"))
-                      .toLongLong()
-                : 0;
+    qint64 record = 0;
     if (charged) {
+      record = till::RecordRequest(*conn, {QStringLiteral("1403/01/01"), QStringLiteral("10:00:00"), QStringLiteral("PC-1"),
+                                           QStringLiteral("ملت"), 0, QStringLiteral("dispensing"), 1, 140250, 0, 1});
+      till::TPosEventArgs answer(till::AnswerKind::kPayment);
+      answer.SetResponse(till::TerminalSimulator::successAnswer(140250, QStringLiteral("445566778899")));
+      till::RecordAnswer(*conn, record, QStringLiteral("10:00:09"), answer);
       Form29->cardPaymentSucceeded(Form29->prescriptionOnScreen(), {record, 140250, QStringLiteral("445566778899")});
       ASSERT_TRUE(Form29->heldCharge());
     }
@@ -328,7 +351,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
       EXPECT_FALSE(Form29->heldCharge());
       EXPECT_FALSE(notBooked().trimmed().isEmpty()) << "the charge is marked not booked";
     } else {
-      EXPECT_TRUE(notBooked().trimmed().isEmpty());
+      EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\"")).toInt(), 0);
     }
     testsupport::DropMessageWindows();
     app::DestroyAllWindows();

@@ -54,6 +54,7 @@
 #include "dispensing/core/work_reset.h"
 #include "goods/core/stock_correction.h"
 #include "platform/clock.h"
+#include "tests/app/demo_database.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -235,10 +236,17 @@ class Walker {
     QApplication::setActiveWindow(Form1);
     opening_ = true;
     Form1->entryButtons[entry_]->click();
-    // Until the entry's window is in front (200 ms at most), and a moment more.
+    // Until the entry's window is in front (200 ms at most), and a moment more.  A window
+    // is shown at once by the click; when none is, there is nothing to wait for.
+    const auto windowShown = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != Form1 && t->isVisible()) return true;
+      return false;
+    };
     QElapsedTimer shown;
     shown.start();
-    for (QWidget* a = nullptr; shown.elapsed() < 200 && !(a && a != Form1 && a->isVisible()); a = QApplication::activeWindow())
+    for (QWidget* a = nullptr; shown.elapsed() < 200 && windowShown() && !(a && a != Form1 && a->isVisible());
+         a = QApplication::activeWindow())
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     WalkPump(10);
     opening_ = false;
@@ -571,12 +579,11 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
       platform::FixedClock clock;
       clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
       platform::ScopedClock useClock(&clock);
-      testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+      testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
       PHARMACY_REQUIRE_DB(tdb);
       auto conn = tdb.connect();
       auto other = tdb.connect();
       db::UpgradeSchema(*conn, app::AllMigrations());
-      app::SeedDemo(*conn);
       app::CreateAllWindows(conn.get());
       Form1->show();
       WalkPump(20);

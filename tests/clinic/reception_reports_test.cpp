@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QRadioButton>
 
+#include "app/core/app_schema.h"
 #include "clinic/core/reception_reports.h"
 #include "clinic/core/schema.h"
 #include "clinic/tform97.h"
@@ -19,6 +20,7 @@
 #include "printing/migrations.h"
 #include "printing/report_viewer.h"
 #include "tests/clinic/clinic_fixture.h"
+#include "tests/support/registered_sales.h"
 
 namespace {
 
@@ -30,9 +32,9 @@ const QString kTo = QStringLiteral("1405/09/30");
 class ReceptionReportsTest : public clinictest::ClinicTest {
  protected:
   std::vector<db::Migration> migrations() const override {
-    return testsupport::Modules({db::CoreMigrations(), printing::PrintingMigrations(), goods::GoodsMigrations(),
-                                 dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                                 clinic::ClinicMigrations()});
+    return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), printing::PrintingMigrations(),
+                                 goods::GoodsMigrations(), dispensing::DispensingMigrations(),
+                                 dispensing::header::DispensingHeaderMigrations(), clinic::ClinicMigrations()});
   }
   void SetUp() override {
     ClinicTest::SetUp();
@@ -44,9 +46,18 @@ class ReceptionReportsTest : public clinictest::ClinicTest {
     percent = admit(patient("50%ي", "1003", "مريم", "احمدي", "بيمه آزاد", "1405/09/20")).key;
     fiveThousand = admit(patient("5000", "1004", "رضا", "محمدي", "بيمه آزاد", "1405/09/30")).key;
     admit(patient("ليلا", "1005", "مريم", "احمدي", "شرکت نفت", "1405/10/01"));
-    for (const auto& [numfa, date] : {std::pair{1, "1405/08/30"}, {2, "1405/09/01"}, {3, "1405/09/30"}, {4, "1405/10/01"}})
-      db::InsertRow(conn(), "C2", {{"NUMFA", numfa}, {"SHOMAR", numfa}, {"TARIKS", QString::fromUtf8(date)},
-                                   {"NOEFRO", QStringLiteral("آزاد")}});
+    // Prescriptions registered as the dispensing screen registers them: one before the
+    // period, one on each of its ends, one after it.
+    testsupport::StoreUsualFeeSettings(conn());
+    const qint64 drug = testsupport::InsertGoods(conn(), {{"NAME1", "AMOXI"}, {"FORM", "TAB"}, {"DOZ", "500"},
+                                                          {"GROHKA", QStringLiteral("دارو")}, {"USABLE", goods::kUsableYes},
+                                                          {"ARTICL", dispensing::kInsured}, {"SALE1", 20000},
+                                                          {"SUPDRU", "100"}, {"SUPPLY", "100"}, {"DRTOTA", "100"}})
+                            .toLongLong();
+    for (const char* date : {"1405/08/30", "1405/09/01", "1405/09/30", "1405/10/01"})
+      ASSERT_NE(testsupport::RegisterSale(conn(), {QStringLiteral("آزاد"), QString::fromUtf8(date), QStringLiteral("10:00:00"),
+                                                   {{drug, "1", 20000}}}),
+                0);
     common::SessionState& s = common::Session();
     s.today = QStringLiteral("1405/09/30");
     s.pharmacyName = QStringLiteral("داروخانه نمونه");

@@ -1,6 +1,7 @@
-// The services document archive driven as the dentist does: opened from the billing
-// screen on a patient, narrowed by typing, a document deleted through its confirmation,
-// the reports shown, the radiographs filed; over both databases.
+// The services document archive driven as the dentist does, over documents registered as
+// the billing screen registers them: opened from the billing screen on a patient, narrowed
+// by typing, a document deleted through its confirmation, the reports shown, the
+// radiographs filed; over both databases.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include "clinic/core/archive_reports.h"
 #include "clinic/core/radiographs.h"
 #include "clinic/core/schema.h"
+#include "clinic/core/service_documents.h"
+#include "clinic/core/services.h"
 #include "clinic/core/services_schema.h"
 #include "clinic/tform100.h"
 #include "common/core/session.h"
@@ -28,6 +31,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "printing/migrations.h"
 #include "printing/report_viewer.h"
+#include "tests/clinic/clinic_fixture.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
@@ -38,9 +42,12 @@ const QString kDentist = QStringLiteral("زهرا نوري");
 const QString kOther = QStringLiteral("علي رضايي");
 const QString kDentistry = clinic::kDentistGroup;
 
-// One stored document as the registration leaves it; an empty text is stored as NULL.
+// One document as the dentist registers it: the patient's admission, then its two lines
+// entered on the billing screen and the document registered by F1.  An empty text is a
+// column the document leaves empty.
 struct Doc {
-  qint64 number;
+  qint64 number;  // the number the registration gives it: documents are registered in
+                  // order on a fresh database, each after its own admission
   const char* first;
   const char* last;
   const char* booklet;
@@ -52,9 +59,7 @@ struct Doc {
   const char* notes = "";
 };
 
-QVariant Text(const char* s) { return *s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
-
-class ArchiveWindow : public testsupport::DatabaseTest, protected testsupport::ScreenDriver {
+class ArchiveWindow : public clinictest::ClinicTest, protected testsupport::ScreenDriver {
  protected:
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), printing::PrintingMigrations(),
@@ -62,8 +67,15 @@ class ArchiveWindow : public testsupport::DatabaseTest, protected testsupport::S
                                  clinic::ServicesMigrations()});
   }
   void SetUp() override {
-    testsupport::DatabaseTest::SetUp();
+    clinictest::ClinicTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The sale types the documents name, each sharing services at 90 %, and the two
+    // services of every document: a filling with its free price, a scaling at no tariff.
+    for (const char* insurer : {"شرکت نفت", "آزاد", "بيمه سلامت"})
+      db::InsertRow(conn(), QStringLiteral("CNOEFR"), {{"NOF", QString::fromUtf8(insurer)}, {"S", QStringLiteral("90")}},
+                    QStringLiteral("COD"));
+    filling = service(QStringLiteral("ترميم"), 160000);
+    scaling = service(QStringLiteral("جرم گيري"), QVariant());
     common::Session().pharmacyName = QStringLiteral("داروخانه شفا");
     common::Session().today = QStringLiteral("1405/09/22");
     form = new TForm100(&conn());
@@ -75,40 +87,72 @@ class ArchiveWindow : public testsupport::DatabaseTest, protected testsupport::S
     delete form;
     common::Session() = {};
   }
-
-  // Stores a document with two lines (the first on tooth 6) and returns its key.
-  qint64 store(const Doc& d) {
-    const qint64 key = db::InsertRow(conn(), "PP2",
-                                     {{"SHOMAR", d.number},
-                                      {"NAMEBEMAR", Text(d.first)},
-                                      {"NAMEBEMARB", Text(d.last)},
-                                      {"NUMBARDAFTAR", Text(d.booklet)},
-                                      {"NOF", Text(d.insurer)},
-                                      {"CODMLI", Text(d.fileNumber)},
-                                      {"TARIKH", QString::fromLatin1(d.date)},
-                                      {"OPRATO", d.operatorText},
-                                      {"grohcar", d.group},
-                                      {"tozihot", Text(d.notes)},
-                                      {"BAHAKOL", 100000},
-                                      {"SAHMSAZMAN", 90000},
-                                      {"SAHMBEMHSHODE", 10000},
-                                      {"BAHAAZAD", 160000},
-                                      {"AKHTELAF", 60000},
-                                      {"PARDAKHT", 70000}},
-                                     "PRIMAR")
-                            .toLongLong();
-    db::InsertRow(conn(), "PP",
-                  {{"SHOMAR", d.number}, {"NAME", QStringLiteral("ترميم")}, {"NAMBER", QStringLiteral("1")},
-                   {"BAHAUONIT", 100000}, {"BAHATOTAL", 100000}, {"NUMBERD", 6},
-                   {"LEFTVRIGHT", QStringLiteral("چپ")}, {"UPVDAWON", QStringLiteral("بالا")}});
-    db::InsertRow(conn(), "PP", {{"SHOMAR", d.number}, {"NAME", QStringLiteral("جرم گيري")}, {"NAMBER", QStringLiteral("1")}});
-    return key;
+  qint64 service(const QString& name, const QVariant& freePrice) {
+    return db::InsertRow(conn(), QStringLiteral("PPSAYRKALA"),
+                         {{"NAME", name}, {"BAHAUONIT", 0}, {"b1", freePrice}, {"GROHKAREI", kDentistry}},
+                         QStringLiteral("primar"))
+        .toLongLong();
   }
-  // The fee row the registration wrote for the document, and a reception row that carries
-  // the same number as its admission's key.
-  void feeRows(qint64 number) {
-    db::InsertRow(conn(), "PDARMANGAH", {{"PRIMAR", 7}, {"KIND", QStringLiteral("S")}, {"SHOMAR", number}, {"MABLAG", 70000}});
-    db::InsertRow(conn(), "PDARMANGAH", {{"PRIMAR", number}, {"KIND", QStringLiteral("A")}, {"SHOMAR", number}, {"MABLAG", 20000}});
+
+  // Registers the document as the billing screen does, in clinic mode (its fee row
+  // written): the first line a filling of 100,000 insured (160,000 free) on tooth 6, the
+  // second a scaling at no tariff; payable 70,000 at 90 %.  A document with no surname,
+  // booklet or sale type is one an older version stored: registered with them, then
+  // emptied as that version left them.
+  void store(const Doc& d) {
+    const bool older = !*d.last || !*d.booklet || !*d.insurer;
+    clinic::AdmissionDraft a = draft();
+    a.firstName = QString::fromUtf8(d.first);
+    a.lastName = older ? QStringLiteral("قديمي") : QString::fromUtf8(d.last);
+    a.booklet = older ? QStringLiteral("0") : QString::fromUtf8(d.booklet);
+    a.insurer = older ? QStringLiteral("آزاد") : QString::fromUtf8(d.insurer);
+    a.fileNumber = QString::fromUtf8(d.fileNumber);
+    a.date = QString::fromLatin1(d.date);
+    const qint64 admission = admit(a).key;
+    clinic::ServicesHeader h;
+    h.admission = admission;
+    h.saleType = a.insurer;
+    h.firstName = a.firstName;
+    h.lastName = a.lastName;
+    h.booklet = a.booklet;
+    h.nationalCode = a.fileNumber;
+    h.admittedBy = a.admittedBy;
+    h.day = a.date;
+    const clinic::ServicesOperator op{3, d.operatorText};
+    clinic::LineRequest l;
+    l.count = QStringLiteral("1");
+    l.workGroup = d.group;
+    l.today = a.date;
+    l.clock = QStringLiteral("10:15:00");
+    l.service = filling;
+    l.insuredUnit = QStringLiteral("100000");
+    l.tooth = QStringLiteral("6");
+    l.side = QStringLiteral("چپ");
+    l.jaw = QStringLiteral("بالا");
+    ASSERT_EQ(clinic::AddServiceLine(conn(), op, h, l).status, clinic::AddLineStatus::kAdded);
+    l.service = scaling;
+    l.insuredUnit = QStringLiteral("0");
+    l.tooth = l.side = l.jaw = QString();
+    ASSERT_EQ(clinic::AddServiceLine(conn(), op, h, l).status, clinic::AddLineStatus::kAdded);
+    clinic::RegisterServicesRequest r;
+    r.op = op;
+    r.operatorFamily = QStringLiteral("نوري");
+    r.operatorName = QStringLiteral("زهرا");
+    r.header = h;
+    r.workGroup = d.group;
+    r.notes = QString::fromUtf8(d.notes);
+    r.today = a.date;
+    r.clock = QStringLiteral("10:20:00");
+    r.clinicMode = true;
+    r.shown = clinic::WorkTotals(conn(), op.id);
+    const clinic::RegisterServicesResult done = clinic::RegisterServicesDocument(conn(), r);
+    ASSERT_EQ(done.status, clinic::RegisterServicesStatus::kRegistered) << done.message.toStdString();
+    ASSERT_EQ(done.number, d.number);
+    ASSERT_EQ(done.number, admission) << "the reception's fee row carries the document's number";
+    if (older)
+      conn().exec(QStringLiteral("UPDATE \"PP2\" SET \"NAMEBEMAR\" = NULL, \"NAMEBEMARB\" = NULL, \"NUMBARDAFTAR\" = NULL, "
+                                 "\"NOF\" = NULL, \"CODMLI\" = NULL WHERE \"SHOMAR\" = ?"),
+                  {done.number});
   }
   int count(const QString& sql) { return conn().scalar(sql).toInt(); }
 
@@ -143,29 +187,30 @@ class ArchiveWindow : public testsupport::DatabaseTest, protected testsupport::S
   // The three documents of the patient "سارا کريمي" and one of another patient, all of
   // dentistry, and one of another department.
   void patientsDocuments() {
-    store({41, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/01"});
-    store({42, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/10", kOther});
-    store({43, "سارا", "کريمي", "1001", "آزاد", "0012", "1405/09/20", kDentist, kDentistry, "درد شبانه"});
-    store({44, "رضا", "کريمي", "2002", "شرکت نفت", "0099", "1405/09/15"});
-    store({45, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/21", kDentist, QStringLiteral("فيزيوتراپي")});
+    store({1, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/01"});
+    store({2, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/10", kOther});
+    store({3, "سارا", "کريمي", "1001", "آزاد", "0012", "1405/09/20", kDentist, kDentistry, "درد شبانه"});
+    store({4, "رضا", "کريمي", "2002", "شرکت نفت", "0099", "1405/09/15"});
+    store({5, "سارا", "کريمي", "1001", "شرکت نفت", "0012", "1405/09/21", kDentist, QStringLiteral("فيزيوتراپي")});
   }
 
   TForm100* form = nullptr;
   int backs = 0;
+  qint64 filling = 0, scaling = 0;
 };
 
 TEST_P(ArchiveWindow, OpenedFromBillingListsThePatientsDocumentsOnTheLatest) {
   patientsDocuments();
   form->Edit12->setText(QStringLiteral("00"));  // typed at an earlier opening: kept
   open(patient());
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42, 43}));
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2, 3}));
   EXPECT_EQ(form->Edit1->text(), "3");
   EXPECT_TRUE(form->Edit2->text().isEmpty());
   EXPECT_EQ(form->Edit12->text(), "00");
   EXPECT_TRUE(form->Edit4->isReadOnly());
   // The latest document is current: its totals, remarks and lines.
   ASSERT_TRUE(form->current());
-  EXPECT_EQ(form->current()->number, 43);
+  EXPECT_EQ(form->current()->number, 3);
   EXPECT_EQ(form->payable->text(), "70,000");
   EXPECT_EQ(form->difference->text(), "60,000");
   EXPECT_EQ(form->DBMemo1->toPlainText(), "درد شبانه");
@@ -182,10 +227,10 @@ TEST_P(ArchiveWindow, OpenedFromBillingListsThePatientsDocumentsOnTheLatest) {
   form->Edit11->clear();
   form->Edit10->clear();
   form->Edit9->clear();
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42, 44, 43}));
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2, 4, 3}));
   form->Edit2->setFocus();
   type(QStringLiteral("آز"));
-  EXPECT_EQ(listed(), (QList<qint64>{43}));
+  EXPECT_EQ(listed(), (QList<qint64>{3}));
   EXPECT_EQ(form->Edit1->text(), "1");
   type(QStringLiteral("x"));
   EXPECT_TRUE(listed().isEmpty());
@@ -200,11 +245,11 @@ TEST_P(ArchiveWindow, ALongListShowsEachRowsOwnDocumentAsItIsScrolled) {
   constexpr int kCount = 150;
   std::vector<std::string> surnames;
   for (int i = 0; i < kCount; ++i) surnames.push_back("کريمي" + std::to_string(100 + i));
-  for (int i = 0; i < kCount; ++i) store({100 + i, "سارا", surnames[size_t(i)].c_str(), "1001", "آزاد", "0012", "1405/09/01"});
+  for (int i = 0; i < kCount; ++i) store({1 + i, "سارا", surnames[size_t(i)].c_str(), "1001", "آزاد", "0012", "1405/09/01"});
   open(patient());
   EXPECT_EQ(form->Edit1->text(), QString::number(kCount));
   ASSERT_TRUE(form->current());
-  EXPECT_EQ(form->current()->number, 100 + kCount - 1);
+  EXPECT_EQ(form->current()->number, kCount);
   EXPECT_EQ(form->payable->text(), "70,000");
   QAbstractItemModel* m = form->DBGrid1->model();
   ASSERT_EQ(m->rowCount(), kCount);
@@ -213,7 +258,7 @@ TEST_P(ArchiveWindow, ALongListShowsEachRowsOwnDocumentAsItIsScrolled) {
     QApplication::processEvents();
     EXPECT_EQ(m->index(row, 2).data().toString(), QString::fromStdString(surnames[size_t(row)])) << row;
   }
-  select(120);
+  select(21);
   ASSERT_TRUE(form->current());
   EXPECT_EQ(form->current()->lastName, QString::fromStdString(surnames[20]));
   EXPECT_EQ(form->lines().size(), 2u);
@@ -229,20 +274,20 @@ struct FilterCase {
 };
 
 TEST_P(ArchiveWindow, FiltersMatchByBeginningAndEmptyColumnsAreFoundUntilTyped) {
-  store({51, "مريم", "احمدي", "3003", "شرکت نفت", "0012", "1405/08/01"});
-  store({52, "", "", "", "", "", "1405/08/02"});  // nothing but the date and the group
-  store({53, "مريم", "احمدي", "30%3", "بيمه سلامت", "", "1405/08/03"});
+  store({1, "مريم", "احمدي", "3003", "شرکت نفت", "0012", "1405/08/01"});
+  store({2, "", "", "", "", "", "1405/08/02"});  // nothing but the date and the group
+  store({3, "مريم", "احمدي", "30%3", "بيمه سلامت", "", "1405/08/03"});
   const FilterCase cases[] = {
-      {"every box empty", &TForm100::Edit11, "", {51, 52, 53}},
-      {"first name", &TForm100::Edit11, "مر", {51, 53}},
-      {"first name other yeh", &TForm100::Edit11, "مر\u06CC", {51, 53}},
-      {"surname", &TForm100::Edit10, "احم", {51, 53}},
-      {"booklet", &TForm100::Edit9, "30", {51, 53}},
-      {"percent is a letter", &TForm100::Edit9, "30%", {53}},
+      {"every box empty", &TForm100::Edit11, "", {1, 2, 3}},
+      {"first name", &TForm100::Edit11, "مر", {1, 3}},
+      {"first name other yeh", &TForm100::Edit11, "مر\u06CC", {1, 3}},
+      {"surname", &TForm100::Edit10, "احم", {1, 3}},
+      {"booklet", &TForm100::Edit9, "30", {1, 3}},
+      {"percent is a letter", &TForm100::Edit9, "30%", {3}},
       {"underscore is a letter", &TForm100::Edit9, "3_", {}},
       {"quote", &TForm100::Edit10, "احمد'", {}},
-      {"insurance", &TForm100::Edit2, "بيمه", {53}},
-      {"file number", &TForm100::Edit12, "001", {51}},
+      {"insurance", &TForm100::Edit2, "بيمه", {3}},
+      {"file number", &TForm100::Edit12, "001", {1}},
       {"not a middle", &TForm100::Edit12, "12", {}},
   };
   clinic::ArchiveFilter group;
@@ -262,33 +307,35 @@ TEST_P(ArchiveWindow, TheDateRangeNarrowsOnlyWithBothDates) {
   open(patient());
   form->MaskEdit4->setFocus();
   type(QStringLiteral("1405/09/05"));
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42, 43})) << "one date alone is no range";
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2, 3})) << "one date alone is no range";
   key(Qt::Key_Return);
   EXPECT_TRUE(focusIn(form->MaskEdit3));
   type(QStringLiteral("1405/09/15"));
-  EXPECT_EQ(listed(), (QList<qint64>{42}));
+  EXPECT_EQ(listed(), (QList<qint64>{2}));
   form->MaskEdit4->clear();
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42, 43}));
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2, 3}));
 }
 
 TEST_P(ArchiveWindow, AnotherOperatorsDocumentCannotBeDeleted) {
   patientsDocuments();
-  feeRows(42);
+  const int feeRows = count("SELECT COUNT(*) FROM \"PDARMANGAH\"");
   open(patient());
-  select(42);
+  select(2);
   form->Button2->click();
   QApplication::processEvents();
   EXPECT_EQ(confirmation(), nullptr);
   EXPECT_TRUE(form->isEnabled());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 42"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\""), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 2"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\""), feeRows);
 }
 
 TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
+  // Each document's admission wrote the reception's fee row (kind A) carrying the
+  // admission's key, which is also the document's number; the registration wrote the
+  // document's own fee row (kind S).
   patientsDocuments();
-  feeRows(43);
   open(patient());
-  select(43);
+  select(3);
 
   // "خير" keeps it.
   form->Button2->click();
@@ -300,11 +347,11 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
   ask->BitBtn2->click();
   QApplication::processEvents();
   EXPECT_TRUE(form->isEnabled());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 43"), 1);
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42, 43}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 3"), 1);
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2, 3}));
 
   // Enter as the question opens answers "خير" and keeps it.
-  select(43);
+  select(3);
   form->Button2->click();
   QApplication::processEvents();
   ask = confirmation();
@@ -313,10 +360,10 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
   key(Qt::Key_Return, ask->BitBtn2);
   QApplication::processEvents();
   EXPECT_TRUE(form->isEnabled());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 43"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 3"), 1);
 
   // "بله" focused and Enter deletes it.
-  select(43);
+  select(3);
   form->Button2->click();
   QApplication::processEvents();
   ask = confirmation();
@@ -326,11 +373,12 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
   key(Qt::Key_Return, ask->BitBtn1);
   QApplication::processEvents();
   EXPECT_TRUE(form->isEnabled());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 43"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP\" WHERE \"SHOMAR\" = 43"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'S'"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'A' AND \"SHOMAR\" = 43"), 1);
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP2\" WHERE \"SHOMAR\" = 3"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP\" WHERE \"SHOMAR\" = 3"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'S' AND \"SHOMAR\" = 3"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'S'"), 4) << "the other documents keep theirs";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"PDARMANGAH\" WHERE \"KIND\" = 'A' AND \"SHOMAR\" = 3"), 1);
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2}));
   EXPECT_EQ(form->Edit1->text(), "2");
   EXPECT_EQ(count("SELECT COUNT(*) FROM \"PP\""), 8) << "the other documents keep their lines";
 }
@@ -339,24 +387,24 @@ TEST_P(ArchiveWindow, OwnDocumentIsDeletedOnYesWithItsFeeRowOnlyAndKeptOnNo) {
 TEST_P(ArchiveWindow, ADocumentDeletedElsewhereIsSaidAndTheListRefreshed) {
   patientsDocuments();
   open(patient());
-  select(43);
+  select(3);
   form->Button2->click();
   QApplication::processEvents();
   ASSERT_NE(confirmation(), nullptr);
-  ASSERT_TRUE(clinic::DeleteServicesDocument(conn(), 43, kDentist).status == clinic::DeleteServicesStatus::kDeleted);
+  ASSERT_TRUE(clinic::DeleteServicesDocument(conn(), 3, kDentist).status == clinic::DeleteServicesStatus::kDeleted);
   confirmation()->BitBtn1->click();
   QApplication::processEvents();
   const QStringList said = testsupport::AnswerMessages();
   ASSERT_EQ(said.size(), 1);
   EXPECT_FALSE(said.front().isEmpty());
-  EXPECT_EQ(listed(), (QList<qint64>{41, 42}));
+  EXPECT_EQ(listed(), (QList<qint64>{1, 2}));
   EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_P(ArchiveWindow, ToothPanelAndRadiographsBelongToDentistryOnly) {
   patientsDocuments();
   open(patient(QStringLiteral("فيزيوتراپي")));
-  EXPECT_EQ(listed(), (QList<qint64>{45}));
+  EXPECT_EQ(listed(), (QList<qint64>{5}));
   EXPECT_FALSE(form->Panel2->isVisible());
   form->Button4->click();
   EXPECT_FALSE(form->Panel10->isVisible());
@@ -454,7 +502,7 @@ TEST_P(ArchiveWindow, ReportsShowTheListedDocumentsAndTheirCountPerOperator) {
   open(patient());
   form->MaskEdit4->setText(QStringLiteral("1405/09/01"));
   form->MaskEdit3->setText(QStringLiteral("1405/09/30"));
-  ASSERT_EQ(listed(), (QList<qint64>{41, 42, 43}));
+  ASSERT_EQ(listed(), (QList<qint64>{1, 2, 3}));
 
   key(Qt::Key_F2);
   ASSERT_TRUE(form->Panel7->isVisible());
@@ -497,7 +545,7 @@ TEST_P(ArchiveWindow, ReportsShowTheListedDocumentsAndTheirCountPerOperator) {
 // The reports read the rows the list shows, filter by filter.
 TEST_P(ArchiveWindow, ReportRowsAreTheListedDocuments) {
   patientsDocuments();
-  store({46, "", "", "", "", "", "1405/09/05"});
+  store({6, "", "", "", "", "", "1405/09/05"});
   const std::vector<std::function<void(clinic::ArchiveFilter&)>> filters = {
       [](clinic::ArchiveFilter&) {},
       [](clinic::ArchiveFilter& f) { f.firstName = QStringLiteral("سار"); },

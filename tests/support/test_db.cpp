@@ -44,7 +44,7 @@ QString runningBuild() {
   return build;
 }
 
-PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) {
+PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations, const QString& seedKey) {
   PreparedName n;
   n.program = hex(QCoreApplication::applicationFilePath().toUtf8(), 8);
   n.build = runningBuild();
@@ -60,16 +60,19 @@ PreparedName preparedName(db::Dialect::Kind kind, const std::vector<db::Migratio
     }
     for (const QString& s : m.statements) steps += '\n' + s.toUtf8();
   }
+  if (!seedKey.isEmpty()) steps += "\nseeded " + seedKey.toUtf8();
   n.steps = hex(steps, 16);
   return n;
 }
 
-// Upgrades a database that nobody else uses yet, then lets go of it.
-void upgradeAlone(const db::ConnectionSettings& settings, const std::vector<db::Migration>& migrations) {
+// Upgrades a database that nobody else uses yet, seeds it when asked, then lets go of it.
+void upgradeAlone(const db::ConnectionSettings& settings, const std::vector<db::Migration>& migrations,
+                  const Seed& seed = {}) {
   db::Connection c(settings);
   QString error;
   if (!c.open(&error)) throw db::DbError(QStringLiteral("cannot open the database to prepare: ") + error);
   db::UpgradeSchema(c, migrations);
+  if (seed.run) seed.run(c);
 }
 
 // Lets go of a session's advisory lock when it goes out of scope, however that happens.
@@ -100,7 +103,8 @@ class AdvisoryUnlock {
 
 // Makes the prepared database for `name` on the server `c` is connected to, unless another
 // test program just made it.
-void preparePostgres(db::Connection& c, const PreparedName& name, const std::vector<db::Migration>& migrations) {
+void preparePostgres(db::Connection& c, const PreparedName& name, const std::vector<db::Migration>& migrations,
+                     const Seed& seed) {
   const QString prepared = name.postgresTemplate();
   // One test program prepares a list at a time; the others asking for it wait and then
   // find it made.  A database being prepared has another name, so nobody copies it half
@@ -131,7 +135,7 @@ void preparePostgres(db::Connection& c, const PreparedName& name, const std::vec
            QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY"));
     db::ConnectionSettings settings = c.settings();
     settings.database = making;
-    upgradeAlone(settings, migrations);
+    upgradeAlone(settings, migrations, seed);
     // Nobody works in a template: a session left in one would stop its copies.
     c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" ALLOW_CONNECTIONS false"));
     c.exec(QStringLiteral("ALTER DATABASE ") + making + QStringLiteral(" RENAME TO ") + prepared);
@@ -183,12 +187,16 @@ bool PostgresConfigured() { return !pgKeyValues().isEmpty(); }
 
 TestDatabase::TestDatabase(db::Dialect::Kind kind) : TestDatabase(kind, {}) {}
 
-TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations) : kind_(kind) {
+TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations)
+    : TestDatabase(kind, migrations, Seed{}) {}
+
+TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations, const Seed& seed)
+    : kind_(kind) {
   if (kind == db::Dialect::SQLite) {
     settings_ = db::ConnectionSettings::sqlite(dir_.filePath(QStringLiteral("test.db")));
     available_ = dir_.isValid();
     if (!available_) skipReason_ = QStringLiteral("no temporary folder");
-    else if (!migrations.empty()) copySqlite(migrations);
+    else if (!migrations.empty()) copySqlite(migrations, seed);
     return;
   }
   if (!PostgresConfigured()) {
@@ -197,11 +205,11 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migrati
   }
   if (migrations.empty() || runningBuild().isEmpty()) {
     createPostgres(QStringLiteral("template0"), {});
-    if (available_ && !migrations.empty()) upgradeAlone(settings_, migrations);
+    if (available_ && !migrations.empty()) upgradeAlone(settings_, migrations, seed);
     return;
   }
-  const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations);
-  createPostgres(name.postgresTemplate(), [&](db::Connection& server) { preparePostgres(server, name, migrations); });
+  const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations, seed.key);
+  createPostgres(name.postgresTemplate(), [&](db::Connection& server) { preparePostgres(server, name, migrations, seed); });
 }
 
 // A new database copied from `templateName`; when there is no such template yet,
@@ -239,12 +247,12 @@ void TestDatabase::createPostgres(const QString& templateName, const std::functi
 // A copy of the prepared file for these steps, kept beside the test program (in the
 // build tree of whoever built it); the first test to ask makes it under a name of its own
 // and renames it, so nobody copies it half made.
-void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
+void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations, const Seed& seed) {
   if (runningBuild().isEmpty()) {
-    upgradeAlone(settings_, migrations);
+    upgradeAlone(settings_, migrations, seed);
     return;
   }
-  const PreparedName name = preparedName(db::Dialect::SQLite, migrations);
+  const PreparedName name = preparedName(db::Dialect::SQLite, migrations, seed.key);
   const QDir kept(QCoreApplication::applicationDirPath() + QStringLiteral("/prepared-databases"));
   const QString prepared = kept.filePath(name.full() + QStringLiteral(".db"));
   if (!QFileInfo::exists(prepared) && kept.mkpath(QStringLiteral("."))) {
@@ -256,7 +264,7 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
         kept.filePath(QStringLiteral("m_") + thisBuild + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
     bool made = false;
     try {
-      upgradeAlone(db::ConnectionSettings::sqlite(making), migrations);
+      upgradeAlone(db::ConnectionSettings::sqlite(making), migrations, seed);
       // Closed, the file holds everything: its write-ahead log was folded in and removed.
       made = !QFileInfo::exists(making + QStringLiteral("-wal")) && QFile::rename(making, prepared);
     } catch (...) {
@@ -267,7 +275,7 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations) {
   }
   if (QFile::copy(prepared, settings_.sqlitePath)) return;
   // No copy to be had: the steps run on the test's own file.
-  upgradeAlone(settings_, migrations);
+  upgradeAlone(settings_, migrations, seed);
 }
 
 // Sorted, so that two lists of findings compare whatever their order.

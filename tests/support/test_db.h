@@ -15,6 +15,15 @@
 
 namespace testsupport {
 
+// Rows every test of a kind starts from, written once into the prepared database after
+// its upgrade and copied with it.  The key names what `run` writes, and everything that
+// writes depends on (the day a demonstration is seeded for): two seeds of one key must
+// write the same rows.
+struct Seed {
+  QString key;
+  std::function<void(db::Connection&)> run;
+};
+
 class TestDatabase {
  public:
   // An empty database.
@@ -26,6 +35,8 @@ class TestDatabase {
   // program makes new ones and removes the old.  A step's code must therefore depend on
   // the database alone, never on the clock, the environment or what a test set up.
   TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations);
+  // The same, holding the seed's rows too (prepared once with them, then copied).
+  TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations, const Seed& seed);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -55,7 +66,7 @@ class TestDatabase {
   db::ConnectionSettings settings_;
   QString pgDatabase_;
 
-  void copySqlite(const std::vector<db::Migration>& migrations);
+  void copySqlite(const std::vector<db::Migration>& migrations, const Seed& seed);
   void createPostgres(const QString& templateName, const std::function<void(db::Connection&)>& prepareTemplate);
 };
 

@@ -230,6 +230,58 @@ TEST_P(TillCoreTest, CashReceiptStampsTheRow) {
   EXPECT_EQ(column(k, "aas"), "edited");
 }
 
+// A prescription a card paid, booked again at the till: set back to waiting or received in
+// cash, the card no longer pays it and its charge is marked not booked on it (so that the
+// money is counted once, and a new charge of it asks first); booked non-cash again, the
+// card still pays it.  The other prescription the same charge paid stays booked.
+TEST_P(TillCoreTest, ACardPaidPrescriptionBookedAgainOtherwiseIsNoLongerPaidByTheCard) {
+  const struct {
+    const char* name;
+    std::function<BookingResult(const TillRow&)> book;
+    const char* status;
+    bool stillPaidByCard;
+  } cases[] = {
+      {"back to waiting", [&](const TillRow& r) { return SetWaiting(conn(), r, kCashier); }, "-", false},
+      {"received in cash", [&](const TillRow& r) { return BookReceived(conn(), r, kCashier); }, "$", false},
+      {"non-cash again", [&](const TillRow& r) { return BookNonCash(conn(), r, kCashier); }, "N", true},
+  };
+  qint64 number = 32000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 first = prescription(++number, 17500), second = prescription(++number, 2500);
+    const qint64 charge =
+        RecordRequest(conn(), {kToday, "10:10:00", "PC-TILL1", "ملت", 0, "till", 1, 20000, 0, 7});
+    conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"ANSWERED\" = '10:10:09', \"RRN\" = '445566778899' "
+                "WHERE \"PRIMAR\" = ?",
+                {charge});
+    ASSERT_EQ(BookCharge(conn(), {charge, 20000, "445566778899"}, {*rowOf(first), *rowOf(second)}, kCashier).booked.size(),
+              2u);
+    ASSERT_TRUE(c.book(*rowOf(first)).booked());
+    EXPECT_EQ(column(first, "DRYFT"), c.status);
+    const auto rows = [&](qint64 n, const char* mark) {
+      return conn()
+          .scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND \"MARK\" = ?",
+                  {charge, n, QString::fromLatin1(mark)})
+          .toInt();
+    };
+    const auto text = [&](const char* column) {
+      return conn()
+          .scalar(QStringLiteral("SELECT \"%1\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?").arg(QLatin1String(column)),
+                  {charge})
+          .toString();
+    };
+    const qint64 firstNumber = number - 1;
+    EXPECT_EQ(CardBookingOf(conn(), firstNumber).has_value(), c.stillPaidByCard);
+    EXPECT_EQ(rows(firstNumber, "booked"), c.stillPaidByCard ? 1 : 0);
+    EXPECT_EQ(rows(firstNumber, "notbooked"), c.stillPaidByCard ? 0 : 1);
+    EXPECT_EQ(rows(number, "booked"), 1) << "the other prescription it paid";
+    EXPECT_EQ(text("BOOKED"), c.stillPaidByCard ? QStringLiteral("%1 %2").arg(firstNumber).arg(number) : QString::number(number));
+    EXPECT_EQ(text("NOTBOOKED"), c.stillPaidByCard ? QString() : QString::number(firstNumber));
+    EXPECT_EQ(EarlierChargesNotBooked(conn(), {*rowOf(first)}).size(), c.stillPaidByCard ? 0u : 1u)
+        << "charged again, the cashier is asked first";
+  }
+}
+
 // A list read before another till booked, or before the prescription was corrected:
 // the booking is refused and says so.
 TEST_P(TillCoreTest, AStaleListBooksNothing) {

@@ -20,6 +20,7 @@
 #include "tests/support/deleted_sales.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
+#include "till/core/payment_record.h"
 #include "till/till_session.h"
 #include "till/till_windows.h"
 
@@ -1326,6 +1327,9 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   pump();
   EXPECT_EQ(column(card, "DRYFT"), "-");
   EXPECT_EQ(sim_->requestsSeen(), 1);
+  // Waiting again, it is no longer paid by the card: the charge is marked not booked on it.
+  EXPECT_FALSE(CardBookingOf(conn(), 74002).has_value());
+  EXPECT_EQ(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).size(), 1u);
 }
 
 // A search, and a search field emptied again, read the list anew: the row it lands on (the

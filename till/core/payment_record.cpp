@@ -102,6 +102,34 @@ void RecordNotBookedOnNone(db::Connection& conn, qint64 record, const QString& m
   tx.commit();
 }
 
+void UnbookCardPaymentsOf(db::Connection& conn, qint64 number) {
+  struct Paid {
+    qint64 record;
+    QString booked, notBooked;
+  };
+  std::vector<Paid> paid;
+  {
+    db::Query q(conn, QStringLiteral("SELECT p.\"PRIMAR\", p.\"BOOKED\", p.\"NOTBOOKED\" FROM \"POSPAYMENT\" p "
+                                     "JOIN \"POSPAYMENT_BOOKING\" b ON b.\"PAYMENT\" = p.\"PRIMAR\" "
+                                     "WHERE b.\"SHOMAR\" = ? AND b.\"MARK\" = ? ORDER BY p.\"PRIMAR\""));
+    q.add(number).add(kBookedMark).exec();
+    while (q.next()) paid.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+  }
+  const QString shown = QString::number(number);
+  for (const Paid& p : paid) {
+    QStringList booked = p.booked.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    booked.removeAll(shown);
+    QStringList notBooked = p.notBooked.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!notBooked.contains(shown)) notBooked << shown;
+    conn.exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"BOOKED\" = ?, \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?"),
+              {Text(booked.join(QLatin1Char(' ')), kNumbersWidth), Text(notBooked.join(QLatin1Char(' ')), kNumbersWidth),
+               p.record});
+    conn.exec(QStringLiteral("DELETE FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND \"MARK\" = ?"),
+              {p.record, number, kBookedMark});
+    AddBookingRow(conn, p.record, number, kNotBookedMark);
+  }
+}
+
 void FillBookingRows(db::Connection& conn) {
   struct Kept {
     qint64 record;

@@ -45,6 +45,12 @@ void RecordBooking(db::Connection& conn, qint64 record, const std::vector<qint64
 // Marks a payment as booked on no prescription: "NOTBOOKED" takes the text given (what
 // became of it) and the rows one 'notbooked' row without a number.
 void RecordNotBookedOnNone(db::Connection& conn, qint64 record, const QString& mark);
+// A prescription booked again at the till other than by its card (set back to waiting, or
+// received in cash) is no longer paid by the card payments booked on it: each such payment
+// is marked not booked on it instead (its row and its texts), so that the money is
+// counted once, as charged and not booked, and a later charge of the prescription asks
+// first.  Runs inside the booking's transaction.
+void UnbookCardPaymentsOf(db::Connection& conn, qint64 number);
 // The rows of the payments recorded before they were kept, read from the texts (the
 // schema's upgrade).  A number cut by the 200 characters is taken only when a
 // prescription of that number is registered.

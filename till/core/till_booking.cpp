@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "till/core/payment_record.h"
 
 namespace till {
 
@@ -35,6 +36,18 @@ BookingResult Book(db::Connection& conn, const TillRow& row, const QString& stat
   return {BookingStatus::kChangedElsewhere, ChangedElsewhereMessage(row.number)};
 }
 
+// Received in cash or waiting again: a card payment booked on the prescription no longer
+// pays it, and is marked not booked on it in the same transaction.
+BookingResult BookOtherThanByCard(db::Connection& conn, const TillRow& row, const QString& status,
+                                  const TillStamp& stamp, bool cashReceipt) {
+  db::Transaction tx(conn);
+  const BookingResult r = Book(conn, row, status, stamp, cashReceipt);
+  if (!r.booked()) return r;
+  UnbookCardPaymentsOf(conn, row.number);
+  tx.commit();
+  return r;
+}
+
 }  // namespace
 
 QString ChangedElsewhereMessage(qint64 number) {
@@ -62,7 +75,7 @@ ChargeCheck RereadBeforeCharge(db::Connection& conn, const std::vector<TillRow>&
 }
 
 BookingResult BookReceived(db::Connection& conn, const TillRow& row, const TillStamp& stamp) {
-  return Book(conn, row, kReceived, stamp, true);
+  return BookOtherThanByCard(conn, row, kReceived, stamp, true);
 }
 
 BookingResult BookNonCash(db::Connection& conn, const TillRow& row, const TillStamp& stamp) {
@@ -70,7 +83,7 @@ BookingResult BookNonCash(db::Connection& conn, const TillRow& row, const TillSt
 }
 
 BookingResult SetWaiting(db::Connection& conn, const TillRow& row, const TillStamp& stamp) {
-  return Book(conn, row, kWaiting, stamp, false);
+  return BookOtherThanByCard(conn, row, kWaiting, stamp, false);
 }
 
 SplitResult BookNonCashTogether(db::Connection& conn, const std::vector<TillRow>& rows, const TillStamp& stamp) {
