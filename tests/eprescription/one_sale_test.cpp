@@ -285,9 +285,15 @@ TEST_P(OneSale, EveryEntryPathEndsInOneSaleAndARefusalNamingIt) {
           ASSERT_TRUE(hi::ViewDelivered(*k->cn, hsim, {}, sessions, k->owner, row->key).replaced);
           EXPECT_EQ(handBackHealth(*k), hi::kHandBackDeliveredNotConfirmed);
         }
-        // Confirmed by this pharmacy earlier: the journal holds the confirmation applied.
+        // Confirmed by this pharmacy earlier: the journal holds the confirmation applied,
+        // with the lines the insurer confirmed as the confirmation keeps them.
         const qint64 id = journal::Begin(conn(), hi::kJournalService, hi::kJournalConfirmation, identifier, 99);
-        journal::Accept(conn(), id, QStringLiteral("4001"), QStringLiteral("{\"sequenceNumber\":4001,\"checkCode\":\"DLV-D-1\"}"));
+        journal::Accept(conn(), id, QStringLiteral("4001"),
+                        QStringLiteral("{\"sequenceNumber\":4001,\"checkCode\":\"DLV-D-1\",\"lines\":["
+                                       "{\"genericCode\":\"10038\",\"irc\":\"IRC100381\",\"covered\":\"2\",\"unitPrice\":\"9000\","
+                                       "\"organisationShare\":\"12600\",\"insuredShare\":\"5400\",\"total\":\"18000\"},"
+                                       "{\"genericCode\":\"10001\",\"irc\":\"IRC100012\",\"covered\":\"5\",\"unitPrice\":\"12000\","
+                                       "\"organisationShare\":\"42000\",\"insuredShare\":\"18000\",\"total\":\"60000\"}]}"));
         {
           db::Transaction tx(conn());
           ASSERT_TRUE(journal::MarkApplied(conn(), id));

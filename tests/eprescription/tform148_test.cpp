@@ -21,11 +21,13 @@
 #include "dispensing/header/core/header_schema.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/barcodes.h"
+#include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "tests/eprescription/social_security_fixture.h"
+#include "tests/support/registered_prescription.h"
 
 namespace sstest {
 namespace {
@@ -1403,9 +1405,53 @@ class SocialSecuritySoldScreen : public SocialSecurityRegistrationScreen {
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
                                  ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
   }
+  // The first patient's prescription fetched at another counter too; its head.
+  QString fetchAt(const ss::Owner& counter) {
+    const ss::FetchResult f = fetch(counter, ss::DemoPatients()[0].nationalCode, ss::DemoPatients()[0].trackingCode);
+    EXPECT_TRUE(f.replaced);
+    return f.head.HeadEprscId;
+  }
+  // The registration of the head handed back from the result window of the counter that
+  // fetched it onto its sale line, sold there as sale `number` of `date` as the dispensing
+  // screen's F1 registers it: the sale's line carries the request id and the sale claims
+  // it with the lines the insurer registered.
+  void sellAt(const ss::Owner& counter, const QString& head, const QString& requestId, qint64 number, const QString& date) {
+    const qint64 drug = goods(QStringLiteral("AMOXI"), QStringLiteral("10001"), 125000);
+    dispensing::LineDraft d;
+    d.cod1 = QString::number(drug);
+    d.name1 = QStringLiteral("AMOXI");
+    d.sale1 = d.shownApproved = d.unitPrice = QStringLiteral("125000");
+    d.goodsCondition = d.mark = QStringLiteral("-");
+    d.grohka = QStringLiteral("دارو");
+    d.saleType = dispensing::sale_type::kSocialSecurityOrdinary;
+    d.count = QStringLiteral("2");
+    d.lineTotal = d.approvedTotal = QStringLiteral("250000");
+    d.priceDifference = d.similarAmount = QStringLiteral("0");
+    d.orgShare = QStringLiteral("175000");
+    d.insuredShare = QStringLiteral("75000");
+    ASSERT_EQ(dispensing::AddLine(conn(), {counter.userId, counter.name}, d, {}).status, dispensing::AddLineStatus::Added);
+    const ss::HandBackResult back = ss::WriteHandBack(conn(), counter, ss::HandBackFrom::kResultWindow, head, requestId);
+    ASSERT_TRUE(back.refusal.isEmpty()) << back.refusal.toStdString();
+    testsupport::StoreNoFeeSettings(conn());
+    conn().exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {number - 1});  // the number it hands out next
+    dispensing::header::RegistrationHeader h;
+    h.operatorId = counter.userId;
+    h.operatorName = counter.name;
+    h.date = date;
+    h.time = QStringLiteral("10:15:00");
+    h.saleType = dispensing::sale_type::kSocialSecurityOrdinary;
+    h.feePayer = dispensing::header::payer::kInsured;
+    h.insuredPercent = QStringLiteral("30");
+    h.serialNumber = QStringLiteral("1234567891");
+    h.pharmacyKind = dispensing::header::kPharmacyRegular;
+    const dispensing::header::RegistrationResult sale = dispensing::header::RegisterPrescription(conn(), h);
+    ASSERT_TRUE(sale.registered()) << sale.message.toStdString();
+    ASSERT_EQ(sale.number, number);
+  }
 };
 
 TEST_P(SocialSecuritySoldScreen, ARegisteredAndSoldPrescriptionAsksBeforeItIsSentAgain) {
+  const QString head = fetchAt(bob);
   fetched();
   otp();
   key(Qt::Key_F1);
@@ -1413,8 +1459,9 @@ TEST_P(SocialSecuritySoldScreen, ARegisteredAndSoldPrescriptionAsksBeforeItIsSen
   ASSERT_EQ(saved(), 1);
   form->Button38->click();
   ASSERT_EQ(sim.calls(ss::Operation::kPost), 1);
-  // Its sale registered, each line carrying the request id.
-  db::InsertRow(conn(), "C22", {{"NUMFA", 41}, {"RADEF", 1}, {"DOZ1", id}, {"TARIKH", "1403/05/10"}});
+  // Its sale registered at another counter, each line carrying the request id.
+  sellAt(bob, head, id, 41, QStringLiteral("1403/05/10"));
+  ASSERT_FALSE(HasFatalFailure());
   form->Edit2->clear();
   fetchFirstPatient();
   otp();

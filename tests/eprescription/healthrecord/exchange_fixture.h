@@ -16,6 +16,8 @@
 #include "eprescription/core/service_journal.h"
 #include "db/connection.h"
 #include "db/tables.h"
+#include "db/transaction.h"
+#include "goods/core/stock.h"
 #include "dispensing/header/core/header_schema.h"
 #include "eprescription/healthrecord/core/exchange_log.h"
 #include "goods/core/goods_schema.h"
@@ -63,12 +65,17 @@ inline void InsertHeader(db::Connection& conn, const Header& h) {
                  {"SAHMBE", 45000}});
 }
 
+// A line of two units, which left the pharmacy's shelf as the sale's registration takes them.
 inline void InsertLine(db::Connection& conn, qint64 number, int line, qint64 cod1, const QString& articl = QString(),
                        const QString& group = QStringLiteral("دارو")) {
-  QVariantMap row = {{"NUMFA", number}, {"RADEF", line}, {"COD1", cod1}, {"GROHKA", group}, {"NAMBER", 2},
+  constexpr qint64 kCount = 2;
+  QVariantMap row = {{"NUMFA", number}, {"RADEF", line}, {"COD1", cod1}, {"GROHKA", group}, {"NAMBER", kCount},
                      {"SALE1T", QStringLiteral("100000")}, {"SAHMSA", 70000}, {"SAHMBE", 30000}};
   if (!articl.isEmpty()) row.insert("ARTICL", articl);
+  db::Transaction tx(conn, db::Transaction::JoinOuter);
   db::InsertRow(conn, "C22", row);
+  testsupport::MoveStockAsDocument(conn, cod1, {goods::StockMove::Take(goods::Location::kPharmacy, common::Quantity::Whole(kCount))});
+  tx.commit();
 }
 
 // Runs events until done() holds; false after the time limit.
