@@ -419,6 +419,10 @@ void TForm29::pickSaleType() {
     return;
   }
   applyGroupRules(false);
+  // The picker started the header afresh; a sale type of the handed-back prescription's
+  // insurer (any other was given up above) takes its patient, serial and physician again,
+  // as its quick code does, so that the sale claiming it stores them.
+  if (!editingRegistered()) takeOverHandedBack();
 }
 
 

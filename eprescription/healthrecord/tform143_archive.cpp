@@ -44,7 +44,7 @@ void TForm143::buildArchive() {
 
   DBGrid5 = new common::DBGrid(Panel11);
   DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-  DBGrid5->setDataSource(patients_, {{"NAME", "نام "}, {"NAMEKHANEVADGH", "نام خانوادگي"}, {"CODMILE", "کد ملي"}, {"HID", "HID"}});
+  DBGrid5->setDataSource(patients_, {{"NAME", "نام "}, {"NAMEKHANEVADGH", "نام خانوادگي"}, {"CODMILE", "کد ملي"}, {"HID", "شناسه سلامت"}});
   DBGrid6 = new common::DBGrid(Panel11);
   DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
   DBGrid6->setDataSource(archivedLines_, {{"A2", "رديف"},

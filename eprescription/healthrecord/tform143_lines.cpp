@@ -86,20 +86,20 @@ void TForm143::buildDrugChoice() {
                  {{"FullEnBrandName", "نام تجاري لاتين"},
                   {"RxCode", "کد ملي دارو"},
                   {"FaName", "نام فارسي"},
-                  {"ID", "ID"},
-                  {"IRC", "IRC"},
-                  {"GenericCode", "GenericCode"},
-                  {"PackageCount", "PackageCount"},
-                  {"ConsumerPrice", "ConsumerPrice"},
-                  {"NationalId", "NationalId"},
-                  {"a1", "a1"},
-                  {"a2", "a2"},
-                  {"a3", "a3"},
-                  {"b1", "b1"},
-                  {"b2", "b2"},
-                  {"b3", "b3"},
-                  {"b4", "b4"},
-                  {"B5", "B5"}});
+                  {"ID", "شناسه"},
+                  {"IRC", "کد IRC"},
+                  {"GenericCode", "کد ژنريک"},
+                  {"PackageCount", "تعداد در بسته"},
+                  {"ConsumerPrice", "قيمت مصرف کننده"},
+                  {"NationalId", "شناسه ملي"},
+                  {"a1", "واگذار شده به کالا"},
+                  {"a2", "ستون ديگر 1"},
+                  {"a3", "ستون ديگر 2"},
+                  {"b1", "ستون ديگر 3"},
+                  {"b2", "ستون ديگر 4"},
+                  {"b3", "ستون ديگر 5"},
+                  {"b4", "نظام کد IRC"},
+                  {"B5", "ستون ديگر 6"}});
   DBEdit1 = DataField(Panel4, "DBEdit1", drugs_, "RxCode");
   DBEdit2 = DataField(Panel4, "DBEdit2", drugs_, "GenericCode");
   DBEdit3 = DataField(Panel4, "DBEdit3", drugs_, "FullEnBrandName");
@@ -510,9 +510,10 @@ void TForm143::openValueSet(const QString& table) {
   Edit66->setText(set->table);
   QVector<common::GridColumn> columns;
   const QStringList names = LayoutColumns(set->layout);
+  const QStringList headings = LayoutHeadings(set->layout);
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   for (int c = 0; c < names.size(); ++c)
-    columns.append({names[c], names[c], c < int(set->widths.size()) ? set->widths[c] * digit + 8 : -1});
+    columns.append({names[c], headings[c], c < int(set->widths.size()) ? set->widths[c] * digit + 8 : -1});
   common::Guarded(this, [&] {
     valueSet_->close();
     valueSet_->setSql(OpenValueSetSql(*set));

@@ -66,6 +66,12 @@ QStringList LayoutColumns(ValueSetLayout layout) {
   return {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Value"), QStringLiteral("TerminologyID")};
 }
 
+QStringList LayoutHeadings(ValueSetLayout layout) {
+  if (layout == ValueSetLayout::kField)
+    return {QStringLiteral("شناسه"), QStringLiteral("کد"), QStringLiteral("عنوان"), QStringLiteral("توضيح")};
+  return {QStringLiteral("شناسه"), QStringLiteral("کد"), QStringLiteral("عنوان"), QStringLiteral("شناسه ترمينولوژي")};
+}
+
 QString OpenValueSetSql(const ValueSet& set) {
   QStringList cols;
   for (const QString& c : LayoutColumns(set.layout)) cols << db::Dialect::quote(c);

@@ -40,8 +40,9 @@ const std::vector<ValueSet>& ValueSets();
 // The set with that table name (brackets around it allowed); nullptr for any other.
 const ValueSet* FindValueSet(const QString& table);
 
-// The columns of a layout in table order.
+// The columns of a layout in table order, and their headings in the value-set list.
 QStringList LayoutColumns(ValueSetLayout layout);
+QStringList LayoutHeadings(ValueSetLayout layout);
 
 // The statement that opens a set whole, in the order of its "ID".
 QString OpenValueSetSql(const ValueSet& set);

@@ -918,6 +918,46 @@ TEST_P(HealthRecordWindow, OnlyTheChosenDrugsGoodsItemIsReportedAsIt) {
   }
 }
 
+// Every list of the window heads its columns in Persian: the prescribed items, the
+// national drug list, the lines, the patient archive and each of the thirteen value sets.
+// Latin headings are only those the insurer's terminology names (the prescribed items'
+// route, shape and method columns, the lines' "Route") beside a code name such as "IRC"
+// within a Persian heading.
+TEST_P(HealthRecordWindow, EveryListHeadsItsColumnsInPersian) {
+  hr::SeedHealthRecordDemo(conn());
+  fetch();
+  AnswerMessages();
+  const QStringList latinKept = {QStringLiteral("Route.Value"), QStringLiteral("Route.Terminology"),
+                                 QStringLiteral("Route.Coded"), QStringLiteral("Shape.Value"),
+                                 QStringLiteral("Shape.Terminology"), QStringLiteral("Shape.Coded"),
+                                 QStringLiteral("Method"), QStringLiteral("PatienHnstruction"),
+                                 QStringLiteral("Priority"), QStringLiteral("Route")};
+  const auto persian = [](const QString& heading) {
+    for (QChar c : heading)
+      if (c.script() == QChar::Script_Arabic) return true;
+    return false;
+  };
+  const auto expectPersian = [&](common::DBGrid* grid) {
+    QAbstractItemModel* m = grid->model();
+    ASSERT_NE(m, nullptr) << grid->objectName().toStdString();
+    EXPECT_GT(m->columnCount(), 0) << grid->objectName().toStdString();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QString heading = m->headerData(c, Qt::Horizontal).toString().trimmed();
+      EXPECT_TRUE(persian(heading) || latinKept.contains(heading))
+          << grid->objectName().toStdString() << ": " << heading.toStdString();
+    }
+  };
+  window->Button20->click();
+  for (QPushButton* b : window->valueSetButtons) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    b->click();
+    EXPECT_EQ(AnswerMessages(), QStringList());
+    expectPersian(window->DBGrid4);
+  }
+  for (common::DBGrid* grid : window->findChildren<common::DBGrid*>()) expectPersian(grid);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

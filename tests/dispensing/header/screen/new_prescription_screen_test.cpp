@@ -541,6 +541,88 @@ TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAf
         }
 }
 
+// While an insurer's prescription is handed back, the picker opened (which starts the
+// header afresh) and the insurer's own sale type picked: the header takes the handed-back
+// patient, serial and physician again, as the quick code does, and the sale that claims
+// the prescription stores them.
+TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
+  struct Insurer {
+    const char* name;
+    dispensing::PrescriptionOrigin origin;
+    const char *letter, *quickCode;
+    QString saleType, service;
+    bool throughSerial;
+  };
+  const Insurer insurers[] = {
+      {"health insurer", dispensing::PrescriptionOrigin::kHealthInsurer, "K", "3", st::kHealthEmployees,
+       dispensing::kHealthInsurerService, true},
+      {"social security", dispensing::PrescriptionOrigin::kSocialSecurity, "T", "5", st::kSocialSecurityOrdinary,
+       dispensing::kSocialSecurityService, false},
+  };
+  const QString serial = QStringLiteral("0012345679");
+  for (const Insurer& insurer : insurers) {
+    SCOPED_TRACE(insurer.name);
+    press(Qt::Key_Insert);
+    const QString identifier = QStringLiteral("SIM-R-2");  // the handed-back identity's
+    // The insurer confirmed the two counted of the drug sold below.
+    dispensing::ConfirmedShare share;
+    share.line = 1;
+    share.genericCode = QStringLiteral("10038");
+    share.goodsCode = QString::number(drugs.at("AMOXICILLIN"));
+    share.covered = 2;
+    share.unitPrice = 9000;
+    share.organisation = 12600;
+    share.insured = 5400;
+    share.approved = 18000;
+    dispensing::RecordHandBack(conn(), kOwner, {insurer.origin, identifier, {share}});
+    ASSERT_NO_FATAL_FAILURE(
+        handBack(QLatin1String(insurer.letter), QLatin1String(insurer.quickCode), insurer.throughSerial, serial));
+    // The picker, from the emptied quick code.
+    form->Edit214->setFocus();
+    form->Edit214->selectAll();
+    press(Qt::Key_Backspace);
+    enter();
+    ASSERT_EQ(focusName(), "Button22");
+    press(Qt::Key_Space, QStringLiteral(" "));
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(form->Button22, &up);
+    settle();
+    ASSERT_EQ(focusName(), "DBGrid6");
+    for (int i = 0; i < 5 && form->ADOQuery14->text(QStringLiteral("NOF")) != insurer.saleType; ++i)
+      press(Qt::Key_Down);
+    enter();
+    ASSERT_EQ(testsupport::AnswerMessages(), QStringList()) << "its own sale type asks nothing";
+    ASSERT_EQ(form->Edit47->text(), insurer.saleType);
+    ASSERT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
+    EXPECT_EQ(form->Edit9->text(), QStringLiteral("سارا"));
+    EXPECT_EQ(form->Edit54->text(), QStringLiteral("کريمي"));
+    EXPECT_EQ(form->MaskEdit18->text(), serial);
+    EXPECT_EQ(form->MaskEdit20->text(), kCouncilNumber);
+    // The page and the physician, each as by a click, a line, F1 (the health insurer's
+    // prescription: the social-security physician's Enter asks that insurer's service).
+    ASSERT_EQ(focusName(), "MaskEdit18");
+    if (insurer.origin != dispensing::PrescriptionOrigin::kHealthInsurer) continue;
+    form->MaskEdit19->setFocus();
+    type(QStringLiteral("3"));
+    form->MaskEdit20->setFocus();
+    ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
+    ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
+    db::Query header(conn(), QStringLiteral("SELECT \"NUMEBK\", \"NUMEBB\", \"NUMBEM\", \"NUNZAM\", \"NUMFA\" FROM \"C2\" "
+                                            "ORDER BY \"NUMFA\" DESC"));
+    header.exec();
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.value(0).toString(), QStringLiteral("سارا"));
+    EXPECT_EQ(header.value(1).toString(), QStringLiteral("کريمي"));
+    EXPECT_EQ(header.value(2).toString(), serial);
+    EXPECT_EQ(header.value(3).toString(), kCouncilNumber);
+    const std::optional<dispensing::SaleOfPrescription> sale =
+        dispensing::SaleClaiming(conn(), insurer.service, identifier);
+    ASSERT_TRUE(sale) << "the sale claims the prescription";
+    EXPECT_EQ(sale->number, header.value(4).toLongLong());
+  }
+}
+
 // The social-security prescription handed back; a line of it.
 TEST_P(NewPrescriptionScreen, AfterASocialSecurityHandBack) {
   eachEnd([&](End) {
