@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWindow>
@@ -92,6 +93,22 @@ QStringList AllRows(db::Connection& conn) {
   }
   rows.sort();
   return rows;
+}
+
+// The holds the program's session keeps on documents and lists: on PostgreSQL its advisory
+// locks.  (On SQLite a hold is a lock of a file beside the database, which the process
+// that holds it cannot see.)
+QStringList Holds(db::Connection& conn) {
+  QStringList holds;
+  if (conn.dialect().kind() != db::Dialect::PostgreSQL) return holds;
+  QSqlQuery q(conn.database());
+  if (!q.exec(QStringLiteral("SELECT classid, objid, objsubid, mode FROM pg_locks WHERE locktype = 'advisory' "
+                             "AND pid = pg_backend_pid() ORDER BY 1, 2, 3, 4")))
+    return {QStringLiteral("holds unread: ") + q.lastError().text()};
+  while (q.next())
+    holds << QStringLiteral("hold %1/%2/%3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                    q.value(3).toString());
+  return holds;
 }
 
 // What the operator sees of a window: its shown fields' texts, by name (a clock's time
@@ -182,7 +199,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     }
     PumpClose(30);
     out.shownAfter = w->isVisible();
-    out.rows = AllRows(*conn);
+    out.rows = AllRows(*conn) + Holds(*conn);
     // The next opening.
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();
