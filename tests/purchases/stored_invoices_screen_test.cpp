@@ -673,32 +673,14 @@ TEST_P(StoredInvoicesScreenTest, F1InACorrectionAfterTypingInAnyFieldIsF1AfterLe
     ASSERT_EQ(message(), nullptr);
   };
   t.stored = [&] {
-    QStringList seen;
-    db::Query h(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"NUMEFR\", \"JAMBAH\", \"TAKHFI\", \"AVAREZ\", "
-                                       "\"KHDAMA\", \"JAMTOT\", \"TOZIHT\", \"VRAISH\", \"EDITNO\" FROM \"FA2\" "
-                                       "ORDER BY \"NUMFA\""));
-    h.exec();
-    while (h.next()) {
-      QStringList row;
-      for (int i = 0; i < 11; ++i) row << h.value(i).toString();
-      seen << row.join('|');
-    }
-    db::Query l(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
-                                       "\"SALEUNI\", \"NUMEFR\" FROM \"FA2-2\" ORDER BY \"NUMFA\", \"RADEF\""));
-    l.exec();
-    while (l.next()) {
-      QStringList row;
-      for (int i = 0; i < 8; ++i) row << l.value(i).toString();
-      seen << row.join('|');
-    }
-    db::Query e(conn(), QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BESTAN\" FROM \"HESAAB\" "
-                                       "ORDER BY \"SHOMAR\""));
-    e.exec();
-    while (e.next()) {
-      QStringList row;
-      for (int i = 0; i < 5; ++i) row << e.value(i).toString();
-      seen << row.join('|');
-    }
+    using testsupport::QueryRows;
+    QStringList seen = QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"NUMEFR\", \"JAMBAH\", \"TAKHFI\", "
+                                                       "\"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\", \"VRAISH\", "
+                                                       "\"EDITNO\" FROM \"FA2\" ORDER BY \"NUMFA\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
+                                             "\"SALEUNI\", \"NUMEFR\" FROM \"FA2-2\" ORDER BY \"NUMFA\", \"RADEF\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BESTAN\" "
+                                             "FROM \"HESAAB\" ORDER BY \"SHOMAR\""));
     for (const accounts::Supplier& s : accounts::Suppliers(conn())) seen << s.name;
     seen << stock(a, "SUPDRU") << stock(a, "STO1") << QString::number(rows("FA"));
     return seen;

@@ -1307,17 +1307,6 @@ TEST_P(ReturnScreenTest, F1InAnEditAfterTypingInAnyFieldIsF1AfterLeavingIt) {
   enterTwoFromTheReferenceInvoice();
   key(Qt::Key_F1);
   ASSERT_EQ(rows("BA2"), 1);
-  const auto table = [&](const QString& sql, int columns) {
-    QStringList out;
-    db::Query q(conn(), sql);
-    q.exec();
-    while (q.next()) {
-      QStringList row;
-      for (int i = 0; i < columns; ++i) row << q.value(i).toString();
-      out << row.join('|');
-    }
-    return out;
-  };
   testsupport::F1Twins t;
   t.window = [&] { return form; };
   t.prepare = [&] {
@@ -1334,18 +1323,16 @@ TEST_P(ReturnScreenTest, F1InAnEditAfterTypingInAnyFieldIsF1AfterLeavingIt) {
     ASSERT_EQ(shownMessage(), nullptr);
   };
   t.stored = [&] {
-    QStringList seen = table(QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKM\", \"NUMEFR\", \"JAMBAH\", \"TAKHFI\", "
-                                            "\"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\", \"EDITNO\" FROM \"BA2\" "
-                                            "ORDER BY \"NUMFA\""),
-                             11);
-    seen << table(QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\" "
-                                 "FROM \"BA2-2\" ORDER BY \"NUMFA\", \"RADEF\""),
-                  6);
-    seen << table(QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BEDHKR\" FROM \"HESAAB\" "
-                                 "ORDER BY \"SHOMAR\""),
-                  5);
+    using testsupport::QueryRows;
+    QStringList seen = QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKM\", \"NUMEFR\", \"JAMBAH\", "
+                                                       "\"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\", "
+                                                       "\"EDITNO\" FROM \"BA2\" ORDER BY \"NUMFA\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\" "
+                                             "FROM \"BA2-2\" ORDER BY \"NUMFA\", \"RADEF\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BEDHKR\" "
+                                             "FROM \"HESAAB\" ORDER BY \"SHOMAR\""));
     for (const accounts::Supplier& sup : accounts::Suppliers(conn())) seen << sup.name;
-    seen << table(QStringLiteral("SELECT \"STO1\", \"SUPDRU\" FROM \"D\" ORDER BY \"COD1\""), 2);
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"STO1\", \"SUPDRU\" FROM \"D\" ORDER BY \"COD1\""));
     seen << QString::number(rows("BA"));
     return seen;
   };
