@@ -29,7 +29,9 @@ class InvoiceBrowserTest : public purchasetest::PurchaseDb {
     db::InsertRow(conn(), QStringLiteral("FA2"),
                   {{"NUMFA", number}, {"SHOMAR", number}, {"TARIKH", date}, {"TARIK1", QString(date).remove('/')},
                    {"SAAT", time}, {"NUMEFR", supplier}, {"NUMFAM", reference}, {"JAMBAH", lineSum().toLongLong()},
-                   {"JAMTOT", total}, {"VRAISH", edited}, {"TOZIHT", notes}, {"NUMEOP", op}});
+                   {"JAMTOT", total}, {"VRAISH", edited}, {"TOZIHT", notes}, {"NUMEOP", op},
+                   // One without a supplier was read in from the exchange file, which keys it.
+                   {"FILEKEY", supplier.isEmpty() ? QVariant(QStringLiteral("exchange-%1").arg(number)) : QVariant()}});
   }
   void line(qint64 number, int radef, qint64 cod1, const QString& name, const char* count, const QString& date,
             const QString& supplier, qint64 lineTotal = 10) {
