@@ -288,12 +288,15 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     Form1->entryButtons[app::kF1]->click();
     PumpClose(100);
     ASSERT_TRUE(Form29->isVisible());
-    const qint64 record =
-        db::InsertRow(*conn, QStringLiteral("POSPAYMENT"),
-                      {{QStringLiteral("CODE"), QStringLiteral("0")}, {QStringLiteral("KIND"), 0}, {QStringLiteral("AMOUNT"), 140250}},
-                      QStringLiteral("PRIMAR"))
-            .toLongLong();
     const bool charged = c.how != How::kNoChargeCloseEvent;
+    // The card's answer to a charge: only where a charge was made.
+    const qint64 record =
+        charged ? db::InsertRow(*conn, QStringLiteral("POSPAYMENT"),
+                                {{QStringLiteral("CODE"), QStringLiteral("0")}, {QStringLiteral("KIND"), 0},
+                                 {QStringLiteral("AMOUNT"), 140250}},
+                                QStringLiteral("PRIMAR"))
+                      .toLongLong()
+                : -1;
     if (charged) {
       Form29->cardPaymentSucceeded(Form29->prescriptionOnScreen(), {record, 140250, QStringLiteral("445566778899")});
       ASSERT_TRUE(Form29->heldCharge());
