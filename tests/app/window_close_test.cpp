@@ -29,6 +29,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
+#include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -72,25 +73,19 @@ QStringList AnswerWithEnter() {
 // database made), sorted.
 QStringList AllRows(db::Connection& conn) {
   QStringList rows;
-  const QSqlDatabase d = conn.database();
-  for (const QString& table : d.tables()) {
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) continue;
-    while (q.next()) {
-      const QSqlRecord r = q.record();
-      QStringList cells{table};
-      for (int i = 0; i < r.count(); ++i) {
-        const QString name = r.fieldName(i).toUpper();
-        if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
-            name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
-            name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
-            name == QLatin1String("PASSWORD"))
-          continue;
-        cells << name + QLatin1Char('=') + r.value(i).toString();
-      }
-      rows << cells.join(QLatin1Char('|'));
+  testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
+    QStringList cells{table};
+    for (int i = 0; i < r.count(); ++i) {
+      const QString name = r.fieldName(i).toUpper();
+      if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
+          name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
+          name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
+          name == QLatin1String("PASSWORD"))
+        continue;
+      cells << name + QLatin1Char('=') + r.value(i).toString();
     }
-  }
+    rows << cells.join(QLatin1Char('|'));
+  });
   rows.sort();
   return rows;
 }

@@ -36,8 +36,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSet>
 #include <QTemporaryDir>
@@ -60,6 +58,7 @@
 #include "dispensing/core/work_reset.h"
 #include "goods/core/stock_correction.h"
 #include "platform/clock.h"
+#include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -597,19 +596,13 @@ class Walker {
     static const QStringList limits{QStringLiteral("2147483647"), QStringLiteral("4294967295"),
                                     QStringLiteral("9223372036854775807"), QStringLiteral("32767")};
     QSet<QString> cells;
-    const QSqlDatabase d = conn.database();
-    for (const QString& table : d.tables()) {
-      QSqlQuery q(d);
-      if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) continue;
-      while (q.next()) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) {
-          const QString v = r.value(i).toString();
-          if (nines.match(v).hasMatch() || limits.contains(v))
-            cells.insert(table + QLatin1Char('.') + r.fieldName(i) + QLatin1Char('=') + v);
-        }
+    testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
+      for (int i = 0; i < r.count(); ++i) {
+        const QString v = r.value(i).toString();
+        if (nines.match(v).hasMatch() || limits.contains(v))
+          cells.insert(table + QLatin1Char('.') + r.fieldName(i) + QLatin1Char('=') + v);
       }
-    }
+    });
     return cells;
   }
 
