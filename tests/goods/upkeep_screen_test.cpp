@@ -225,7 +225,7 @@ TEST_P(UpkeepScreenTest, ACorrectionOverAStockChangedElsewhereIsRefusedNamingThe
 TEST_P(UpkeepScreenTest, AFigureTypedIsStoredHoweverThePanelIsLeft) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
   const qint64 c = item(QStringLiteral("COUNTED"));
-  goods::ApplyStockMove(conn(), c, goods::StockMove::Add(goods::Location::kStore1, Q("6")));
+  testsupport::StageStock(conn(), c, goods::StockMove::Add(goods::Location::kStore1, Q("6")));
   common::Session().jobCode = QStringLiteral("1");
   const struct {
     const char* how;
