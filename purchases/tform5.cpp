@@ -1430,7 +1430,8 @@ void TForm5::wireTotals() {
   for (QLineEdit* e : {MaskEdit4, Edit19, DBEdit23, DBEdit24})
     common::RefuseDigitsBeyond(e, {numericCaption(e), 0, amountBound(e), RefusedDigit::kTextOnEntry});
   for (const auto& [e, length] : {std::pair{MaskEdit3, 9}, std::pair{MaskEdit7, 9}, std::pair{MaskEdit6, 9},
-                                  std::pair{MaskEdit5, 9}, std::pair{MaskEdit13, 3}, std::pair{MaskEdit2, 8}})
+                                  std::pair{MaskEdit5, 9}, std::pair{MaskEdit13, 3}, std::pair{MaskEdit2, 8},
+                                  std::pair{MaskEdit12, 3}})
     common::RefuseDigitsBeyond(e, {numericCaption(e), length, 0, RefusedDigit::kEmptied});
   // Length guards: an amount of ten digits or more, a percentage of four, is cleared.
   for (QLineEdit* e : {MaskEdit7, MaskEdit6, MaskEdit5})

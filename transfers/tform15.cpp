@@ -220,8 +220,9 @@ void TForm15::buildSearch() {
 void TForm15::buildLine() {
   QHBoxLayout* h = buildLineRow();
   MaskEdit2->setMaxLength(11);
-  // A digit beyond the count's length sets it back to what it held on entry.
-  common::RefuseDigitsBeyond(MaskEdit2, {QStringLiteral("تعداد"), 11, 0, common::RefusedDigit::kTextOnEntry});
+  // A count takes ten characters: the digit that would make it eleven is refused, told,
+  // and empties the count, as its length rule below does to any text that long.
+  common::RefuseDigitsBeyond(MaskEdit2, {QStringLiteral("تعداد"), 10, 0, common::RefusedDigit::kEmptied});
   ComboBox1 = new QComboBox(Panel3);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox2 = new QComboBox(Panel3);

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWindow>
@@ -29,6 +30,7 @@
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
+#include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "till/core/card_terminal.h"
@@ -75,27 +77,37 @@ QStringList AnswerWithEnter() {
 // database made), sorted.
 QStringList AllRows(db::Connection& conn) {
   QStringList rows;
-  const QSqlDatabase d = conn.database();
-  for (const QString& table : d.tables()) {
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) continue;
-    while (q.next()) {
-      const QSqlRecord r = q.record();
-      QStringList cells{table};
-      for (int i = 0; i < r.count(); ++i) {
-        const QString name = r.fieldName(i).toUpper();
-        if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
-            name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
-            name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
-            name == QLatin1String("PASSWORD"))
-          continue;
-        cells << name + QLatin1Char('=') + r.value(i).toString();
-      }
-      rows << cells.join(QLatin1Char('|'));
+  testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
+    QStringList cells{table};
+    for (int i = 0; i < r.count(); ++i) {
+      const QString name = r.fieldName(i).toUpper();
+      if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
+          name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
+          name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
+          name == QLatin1String("PASSWORD"))
+        continue;
+      cells << name + QLatin1Char('=') + r.value(i).toString();
     }
-  }
+    rows << cells.join(QLatin1Char('|'));
+  });
   rows.sort();
   return rows;
+}
+
+// The holds the program's session keeps on documents and lists: on PostgreSQL its advisory
+// locks.  (On SQLite a hold is a lock of a file beside the database, which the process
+// that holds it cannot see.)
+QStringList Holds(db::Connection& conn) {
+  QStringList holds;
+  if (conn.dialect().kind() != db::Dialect::PostgreSQL) return holds;
+  QSqlQuery q(conn.database());
+  if (!q.exec(QStringLiteral("SELECT classid, objid, objsubid, mode FROM pg_locks WHERE locktype = 'advisory' "
+                             "AND pid = pg_backend_pid() ORDER BY 1, 2, 3, 4")))
+    return {QStringLiteral("holds unread: ") + q.lastError().text()};
+  while (q.next())
+    holds << QStringLiteral("hold %1/%2/%3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                    q.value(3).toString());
+  return holds;
 }
 
 // What the operator sees of a window: its shown fields' texts, by name (a clock's time
@@ -185,7 +197,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     }
     PumpClose(30);
     out.shownAfter = w->isVisible();
-    out.rows = AllRows(*conn);
+    out.rows = AllRows(*conn) + Holds(*conn);
     // The next opening.
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();

@@ -8,7 +8,8 @@
 // It fails, printing the seed and the keys, when a window stops answering (a message that
 // cannot take the keyboard, or comes back after five answering keys, or no key taken for
 // seconds), when a window is larger than the 1366 × 768 screen, when an amount field
-// holds a figure nobody typed whole, or when a window is shown without a leaving path.
+// or a column it wrote holds a figure nobody typed whole, or when a window is shown
+// without a leaving path.
 // It runs in a child process on an offscreen screen of that size.
 #include <gtest/gtest.h>
 
@@ -28,11 +29,14 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSqlRecord>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +59,7 @@
 #include "goods/core/stock_correction.h"
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
+#include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -66,6 +71,8 @@ constexpr int kWalkKeys = 240;
 constexpr int kAnsweringKeysAllowed = 5;
 constexpr qint64 kStallMs = 4000;
 constexpr int kKeyIntervalMs = 2;
+// The Enter steps that reach a field the window does not offer on opening.
+constexpr int kEnterSteps = 30;
 // No sign of the event loop for this long: the program hangs where no timer reaches it.
 constexpr auto kHang = std::chrono::seconds(30);
 
@@ -465,21 +472,26 @@ class Walker {
   }
 
   // An amount field, found by what it does: enabled, editable, drops a typed letter and
-  // keeps a digit.  Selected whole and typed full of 9s until a digit is refused (at most
+  // keeps a digit (one not offered on opening is reached by Enter, see reachByEnter).  Selected whole and typed full of 9s until a digit is refused (at most
   // 20), then Enter, Tab and F1: after each key it holds the whole figure typed so far,
   // its text on entry, or nothing; a refused digit is told in Persian.
   void walkAmountFields() {
     open();
     if (!walked_) return;
+    storedBefore_ = SuspectCells(conn_);
     QStringList names;
     for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
       if (!e->objectName().isEmpty()) names << e->objectName();
     names.removeDuplicates();
+    const QMap<QString, int> reachable = stepsToReach();
+    open();
+    if (!walked_) return;
     for (const QString& name : names) {
       if (!walked_ || !walked_->isVisible()) open();
       if (!walked_) return;
       QLineEdit* e = walked_->findChild<QLineEdit*>(name);
-      if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) {
+      if (e && !Typable(e) && reachable.contains(name)) e = reachByEnter(name, reachable.value(name));
+      if (!e || !Typable(e)) {
         neverReached_ << name;
         continue;
       }
@@ -532,10 +544,49 @@ class Walker {
         checkFrames(shown + QStringLiteral(" after 9s in ") + name);
       }
       testsupport::AnswerMessages();
+      columnsHold(name, typed, QStringLiteral("F1"));
       SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_F9);
       testsupport::AnswerMessages();
+      columnsHold(name, typed, QStringLiteral("F9"));
     }
     neverReached_.removeDuplicates();
+  }
+
+  static bool Typable(const QLineEdit* e) { return e->isVisible() && e->isEnabled() && !e->isReadOnly(); }
+
+  // A field the window does not offer on opening (the lines' fields wait for the header,
+  // the totals for a line) is reached as the operator reaches it: from the window opened
+  // again, a 1 typed into the empty field that has the keyboard, then Enter, step after
+  // step.  The steps after which each field can first be typed in, from one such walk.
+  QMap<QString, int> stepsToReach() {
+    QMap<QString, int> steps;
+    reopen();
+    for (int i = 1; i <= kEnterSteps && walked_ && walked_->isVisible(); ++i) {
+      enterStep();
+      if (!walked_) break;
+      for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+        if (!e->objectName().isEmpty() && Typable(e) && !steps.contains(e->objectName())) steps.insert(e->objectName(), i);
+    }
+    return steps;
+  }
+  QLineEdit* reachByEnter(const QString& name, int steps) {
+    reopen();
+    for (int i = 0; i < steps && walked_ && walked_->isVisible(); ++i) enterStep();
+    return walked_ ? walked_->findChild<QLineEdit*>(name) : nullptr;
+  }
+  void reopen() {
+    testsupport::AnswerMessages();
+    if (walked_ && walked_->isVisible()) SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_F9);
+    testsupport::AnswerMessages();
+    open();
+  }
+  void enterStep() {
+    QWidget* to = KeyTarget(KeyWindow(walked_));
+    if (auto* field = qobject_cast<QLineEdit*>(to); field && Typable(field) && field->text().trimmed().isEmpty())
+      SendKey(field, Qt::Key_1, QStringLiteral("1"));
+    SendKey(KeyTarget(KeyWindow(walked_)), Qt::Key_Return, QStringLiteral("\r"));
+    WalkPump(2);
+    testsupport::AnswerMessages();
   }
 
   static QString Digits(const QString& s) {
@@ -543,6 +594,40 @@ class Walker {
     for (QChar c : s)
       if (c.isDigit()) d += c;
     return d;
+  }
+
+  // Every cell of the database that holds a figure a field typed full of 9s could leave
+  // when it keeps less than was typed: a run of four or more 9s, or a column's limit.  As
+  // table, column and figure.
+  static QSet<QString> SuspectCells(db::Connection& conn) {
+    static const QRegularExpression nines(QStringLiteral("^9{4,}(\\.0*)?$"));
+    static const QStringList limits{QStringLiteral("2147483647"), QStringLiteral("4294967295"),
+                                    QStringLiteral("9223372036854775807"), QStringLiteral("32767")};
+    QSet<QString> cells;
+    testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
+      for (int i = 0; i < r.count(); ++i) {
+        const QString v = r.value(i).toString();
+        if (nines.match(v).hasMatch() || limits.contains(v))
+          cells.insert(table + QLatin1Char('.') + r.fieldName(i) + QLatin1Char('=') + v);
+      }
+    });
+    return cells;
+  }
+
+  // The columns the keys in an amount field wrote hold the whole figure typed there, never
+  // a part of it or a column's limit: a cell of 9s or a limit that was not there before is
+  // the figure typed, or a finding.
+  void columnsHold(const QString& name, const QString& typed, const QString& after) {
+    const QSet<QString> now = SuspectCells(conn_);
+    for (const QString& cell : now) {
+      if (storedBefore_.contains(cell)) continue;
+      const QString figure = cell.section(QLatin1Char('='), -1).section(QLatin1Char('.'), 0, 0);
+      if (figure != typed)
+        fail(QStringLiteral("%1 of %2: after %3 the column %4 holds %5, not the %6 typed")
+                 .arg(name, walked_ ? WindowName(walked_) : QString(), after, cell.section(QLatin1Char('='), 0, 0),
+                      cell.section(QLatin1Char('='), -1), typed));
+    }
+    storedBefore_ = now;
   }
 
   void holds(QLineEdit* e, const QString& name, const QString& typed, const QString& onEntry, const QString& after) {
@@ -560,6 +645,7 @@ class Walker {
   QStringList failures_;
   QStringList sent_;
   QStringList neverReached_;
+  QSet<QString> storedBefore_;  // the suspect cells before the amount field now walked
   QSet<QString> reached_;
   bool opening_ = false;
   QStringList times_;

@@ -29,6 +29,8 @@
 #include "purchases/invoice_browser_panel.h"
 #include "purchases/tform5.h"
 #include "tests/purchases/purchase_screen_fixture.h"
+#include "tests/support/f1_twins.h"
+#include "tests/support/message_windows.h"
 
 namespace {
 
@@ -650,6 +652,41 @@ TEST_P(StoredInvoicesScreenTest, F9AsksBeforeDroppingACorrection) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F9));
   answer(true);
   ASSERT_TRUE(browser()->isVisible());
+}
+
+// The correction of a registered invoice: a figure typed into any field it shows and F1
+// pressed without leaving the field stores, and tells, what the twin that leaves the
+// field by Tab first stores and tells.
+TEST_P(StoredInvoicesScreenTest, F1InACorrectionAfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  testsupport::F1Twins t;
+  t.window = [&] { return form; };
+  t.prepare = [&] {
+    // A screen made anew: the last run's hold on the invoice goes with the old one.
+    testsupport::DropMessageWindows();
+    delete form;
+    form = nullptr;
+    openScreen();
+    ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+    pickRow(first);
+    ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+    ASSERT_TRUE(form->Button12->isVisible());
+    ASSERT_EQ(message(), nullptr);
+  };
+  t.stored = [&] {
+    using testsupport::QueryRows;
+    QStringList seen = QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"NUMEFR\", \"JAMBAH\", \"TAKHFI\", "
+                                                       "\"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\", \"VRAISH\", "
+                                                       "\"EDITNO\" FROM \"FA2\" ORDER BY \"NUMFA\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\", "
+                                             "\"SALEUNI\", \"NUMEFR\" FROM \"FA2-2\" ORDER BY \"NUMFA\", \"RADEF\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BESTAN\" "
+                                             "FROM \"HESAAB\" ORDER BY \"SHOMAR\""));
+    for (const accounts::Supplier& s : accounts::Suppliers(conn())) seen << s.name;
+    seen << stock(a, "SUPDRU") << stock(a, "STO1") << QString::number(rows("FA"));
+    return seen;
+  };
+  t.atLeast = 8;
+  testsupport::ExpectF1SettlesEveryField(conn(), t);
 }
 
 // In a review the goods panel shows the goods of the line picked in the lines grid; in an

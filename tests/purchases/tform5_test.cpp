@@ -1055,7 +1055,7 @@ TEST_P(PurchaseScreenTest, F2PrintsPersianDigitsAndAHugeTotal) {
 
 // The prices and the line total take at most 2,147,483,647 rials: the digit that goes
 // beyond is refused as it is typed, in Persian, naming the field; the field keeps what it
-// held.  A line total computed beyond it is refused when the line is added, before F1.
+// held.  The sale coefficient's fourth digit is refused so too, and empties it.  A line total computed beyond it is refused when the line is added, before F1.
 TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
   type("R-9");
   enter();
@@ -1093,6 +1093,9 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
       {form->DBEdit24, "9876543210", QStringLiteral("«قيمت» ") + price, false},
       {form->DBEdit23, "2147483648", QStringLiteral("«قيمت آزاد» ") + price, false},
       {form->MaskEdit3, "1234567890", unitPriceLength, true},
+      {form->MaskEdit12, "125", {}, false},
+      {form->MaskEdit12, "1250", common::RefusedDigitMessage({QStringLiteral("ضريب فروش"), 3, 0, common::RefusedDigit::kEmptied}),
+       true},
   };
   for (const Case& c : cases) {
     const QString what = c.field->objectName() + " " + QLatin1String(c.typed);
@@ -1115,6 +1118,7 @@ TEST_P(PurchaseScreenTest, AmountsBeyondTheirColumnAreRefusedOnTheLine) {
     EXPECT_EQ(c.field->text(), c.emptied ? QString() : onEntry) << what.toStdString();
   }
   form->MaskEdit3->clear();
+  form->MaskEdit12->clear();
   // Leaving the approved price after its refusal stores nothing.
   form->MaskEdit2->setFocus();
   EXPECT_EQ(message(), nullptr);

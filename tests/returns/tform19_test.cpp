@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "tests/support/f1_twins.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/list_columns.h"
+#include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/typed_fields.h"
 
@@ -1296,6 +1298,46 @@ TEST_P(ReturnScreenTest, F1AfterTypingInAnyFieldIsF1AfterLeavingIt) {
     const QStringList direct = run(name, false);
     EXPECT_EQ(direct, run(name, true)) << name.toStdString();
   }
+}
+
+// The edit of a registered return: a figure typed into any field it shows and F1 pressed
+// without leaving the field stores, and tells, what the twin that leaves the field by Tab
+// first stores and tells.
+TEST_P(ReturnScreenTest, F1InAnEditAfterTypingInAnyFieldIsF1AfterLeavingIt) {
+  enterTwoFromTheReferenceInvoice();
+  key(Qt::Key_F1);
+  ASSERT_EQ(rows("BA2"), 1);
+  testsupport::F1Twins t;
+  t.window = [&] { return form; };
+  t.prepare = [&] {
+    // A screen made anew: the last run's hold on the return goes with the old one.
+    testsupport::DropMessageWindows();
+    delete form;
+    form = new TForm19(&conn());
+    screen_ = form;
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    key(Qt::Key_F5);
+    key(Qt::Key_F7);
+    ASSERT_TRUE(form->Edit27->isVisible());
+    ASSERT_EQ(shownMessage(), nullptr);
+  };
+  t.stored = [&] {
+    using testsupport::QueryRows;
+    QStringList seen = QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"NUMFAM\", \"TARIKM\", \"NUMEFR\", \"JAMBAH\", "
+                                                       "\"TAKHFI\", \"AVAREZ\", \"KHDAMA\", \"JAMTOT\", \"TOZIHT\", "
+                                                       "\"EDITNO\" FROM \"BA2\" ORDER BY \"NUMFA\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYUNI\", \"BUYTOT\" "
+                                             "FROM \"BA2-2\" ORDER BY \"NUMFA\", \"RADEF\""));
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"SHOMAR\", \"NUMEFR\", \"NUMFAM\", \"JAMTOT\", \"BEDHKR\" "
+                                             "FROM \"HESAAB\" ORDER BY \"SHOMAR\""));
+    for (const accounts::Supplier& sup : accounts::Suppliers(conn())) seen << sup.name;
+    seen << QueryRows(conn(), QStringLiteral("SELECT \"STO1\", \"SUPDRU\" FROM \"D\" ORDER BY \"COD1\""));
+    seen << QString::number(rows("BA"));
+    return seen;
+  };
+  t.atLeast = 6;
+  testsupport::ExpectF1SettlesEveryField(conn(), t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnScreenTest, testsupport::AllBackends(), testsupport::BackendName);

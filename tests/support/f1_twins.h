@@ -70,6 +70,19 @@ inline QStringList RowsOf(db::Connection& conn, const QString& table, const QStr
   return out;
 }
 
+// The rows a query gives, each as its values joined by "|".
+inline QStringList QueryRows(db::Connection& conn, const QString& sql) {
+  QStringList out;
+  db::Query q(conn, sql);
+  q.exec();
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < q.raw().record().count(); ++i) row << q.value(i).toString();
+    out << row.join(QLatin1Char('|'));
+  }
+  return out;
+}
+
 inline void ExpectF1SettlesEveryField(db::Connection& conn, const F1Twins& t) {
   using namespace f1twins;
   const auto run = [&](const QString& name, bool tabFirst) {

@@ -13,6 +13,7 @@
 
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "db/counters.h"
 #include "db/tables.h"
@@ -328,6 +329,30 @@ TEST_P(TransferScreenTest, ARefusedCountIsTypedOver) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].count, "3");
   EXPECT_EQ(lines[1].count, "3");
+}
+
+// The count takes ten characters: the eleventh digit is refused in Persian and the count
+// is emptied, never left holding a figure that was not typed whole.
+TEST_P(TransferScreenTest, AnEleventhDigitOfTheCountIsRefusedAndEmptiesIt) {
+  type("7");
+  key(Qt::Key_Return);
+  type("AMO");
+  settle();
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("9999999999");
+  EXPECT_EQ(form->MaskEdit2->text(), "9999999999");
+  type("9");
+  common::MessageWindow* refusal = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) refusal = m;
+  ASSERT_NE(refusal, nullptr) << "the refusal is told";
+  EXPECT_EQ(refusal->Label1->text(),
+            common::RefusedDigitMessage({QStringLiteral("تعداد"), 10, 0, common::RefusedDigit::kEmptied}));
+  EXPECT_TRUE(form->MaskEdit2->text().isEmpty());
+  key(Qt::Key_Return, refusal);
+  EXPECT_TRUE(focusIn(form->MaskEdit2));
+  EXPECT_EQ(OperatorLinesCount(), 0);
 }
 
 // While a line of a sheet being edited is chosen for deletion, the keys that would leave
