@@ -424,6 +424,11 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
     r.withdrawn = true;
     return r;
   }
+  // Its tracking code typed by hand on a sale before: that sale holds the prescription.
+  if (std::optional<SaleOfPrescription> typed = SaleClaiming(conn, kTypedCodeService, LineCodeOf(r.identifier))) {
+    r.held = typed;
+    return r;
+  }
   db::Query claim(conn, QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") "
                                        "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"));
   claim.add(service).add(r.identifier).add(number).exec();

@@ -19,6 +19,7 @@
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
+#include "dispensing/core/sale_types.h"
 #include "dispensing/core/tracking_code.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_lookups.h"
@@ -419,6 +420,16 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
     ASSERT_EQ(r.status, Status::kRegistered) << saleType.toStdString() << r.message.toStdString();
     EXPECT_EQ(claims(r.number), 0) << saleType.toStdString();
   }
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
+
+  // The insurer's prescription of that code, handed back afterwards, is not sold again.
+  addLines(7, {{c, "1", 20000, 14000, 6000}});
+  dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kSocialSecurity, code, {}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+  const RegistrationResult handedBack = RegisterPrescription(conn(), header(dispensing::sale_type::kSocialSecurityOrdinary));
+  EXPECT_EQ(handedBack.status, Status::kPrescriptionSold);
+  EXPECT_EQ(handedBack.message, dispensing::kPrescriptionSoldBefore.arg(code, QString::number(first.number),
+                                                                         QStringLiteral("1403/08/20")));
   EXPECT_EQ(rows("SALE_CLAIM"), 1);
 }
 
