@@ -35,6 +35,7 @@
 #include "printing/report_renderer.h"
 #include "platform/clock.h"
 #include "tests/support/f1_twins.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -399,12 +400,12 @@ TEST_P(HeaderScreen, EachMessageComesInItsOwnWindow) {
          form->MaskEdit19->setText(QStringLiteral("3"));
          // Registered at another counter: its line entered there, the prescription by F1 there.
          db::InsertRow(conn(), "C",
-                       {{"OPRUID", 99}, {"OPRATO", "ED"}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXI"},
+                       {{"OPRUID", 99}, {"OPRATO", testsupport::kLongOperatorName}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXI"},
                         {"NAMBER", "1"}, {"SALTOT", 20000}, {"SAHMSA", 14000}, {"SAHMBE", 6000}, {"AKHTEL", 0},
                         {"SATOTM", "0"}, {"GROHKA", "دارو"}, {"ARTICL", dispensing::kInsured}});
          RegistrationHeader earlier;
          earlier.operatorId = 99;
-         earlier.operatorName = QStringLiteral("ED");
+         earlier.operatorName = testsupport::kLongOperatorName;
          earlier.date = form->Edit12->text();
          earlier.time = QStringLiteral("09:00:00");
          earlier.saleType = kInsuredSale;
