@@ -424,6 +424,11 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
     r.withdrawn = true;
     return r;
   }
+  // Its tracking code typed by hand on a sale before: that sale holds the prescription.
+  if (std::optional<SaleOfPrescription> typed = SaleClaiming(conn, kTypedCodeService, LineCodeOf(r.identifier))) {
+    r.held = typed;
+    return r;
+  }
   db::Query claim(conn, QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") "
                                        "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"));
   claim.add(service).add(r.identifier).add(number).exec();
@@ -542,8 +547,9 @@ std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) 
   if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return std::nullopt;
   ClaimOfSale claim;
   {
-    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?"));
-    q.add(number).exec();
+    db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND "
+                                     "\"SERVICE\" <> ?"));
+    q.add(number).add(kTypedCodeService).exec();
     if (!q.next()) return std::nullopt;
     claim.service = q.value(0).toString();
     claim.identifier = Identifier(q.value(1).toString());
@@ -563,6 +569,79 @@ std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) 
     claim.lines.push_back(l);
   }
   return claim;
+}
+
+TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleType,
+                                      const std::vector<CodedLine>& lines, qint64 number) {
+  TypedCodeClaim r;
+  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return r;
+  const bool keepsLines = Holds(conn, QStringLiteral("SALE_CLAIM_LINE"));
+  conn.exec(QStringLiteral("DELETE FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"), {number, kTypedCodeService});
+  if (keepsLines)
+    conn.exec(QStringLiteral("DELETE FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"),
+              {number, kTypedCodeService});
+  // A sale that claims an insurer's prescription claims nothing more.
+  if (!SaleTypeClaims(saleType) ||
+      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?"), {number}).toLongLong() > 0)
+    return r;
+  for (const CodedLine& l : lines) {
+    const QString code = LineCodeOf(l.code);
+    // "0" is no code either, as the claims of the insurers' prescriptions read it.
+    if (code.isEmpty() || code == QLatin1String("0") || code == r.code) continue;
+    if (!r.code.isEmpty()) {
+      r.secondCode = code;
+      return r;
+    }
+    r.code = code;
+  }
+  if (r.code.isEmpty()) return r;
+  const QString id = Identifier(r.code);
+  // Claimed by another sale under any service (an insurer's prescription of the same
+  // code), or carried by the lines of an insured sale registered before claims were kept.
+  {
+    db::Query q(conn, QStringLiteral("SELECT c.\"NUMFA\", h.\"TARIKS\" FROM \"SALE_CLAIM\" c JOIN \"C2\" h ON "
+                                     "h.\"NUMFA\" = c.\"NUMFA\" WHERE c.\"IDENTIFIER\" = ? AND c.\"NUMFA\" <> ? "
+                                     "ORDER BY c.\"NUMFA\""));
+    q.add(id).add(number).exec();
+    if (q.next()) {
+      r.held = ReadSale(q);
+      return r;
+    }
+  }
+  {
+    db::Query q(conn, QStringLiteral("SELECT DISTINCT h.\"NUMFA\", h.\"TARIKS\", h.\"NOEFRO\" FROM \"C22\" l JOIN "
+                                     "\"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"DOZ1\" = ? AND h.\"NUMFA\" <> ? "
+                                     "ORDER BY h.\"NUMFA\""));
+    q.add(id).add(number).exec();
+    while (q.next())
+      if (SaleTypeClaims(q.value(2).toString())) {
+        r.held = ReadSale(q);
+        return r;
+      }
+  }
+  // A workstation claiming the same code at this moment waits here for this transaction
+  // (PostgreSQL on the unique key, SQLite on its write lock) and then finds it held.
+  db::Query claim(conn, QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") "
+                                       "VALUES (?, ?, ?) ON CONFLICT (\"SERVICE\", \"IDENTIFIER\") DO NOTHING"));
+  claim.add(kTypedCodeService).add(id).add(number).exec();
+  if (claim.rowsAffected() == 0) {
+    r.held = SaleClaiming(conn, kTypedCodeService, id);
+    if (!r.held) r.held = SaleOfPrescription{};
+    return r;
+  }
+  r.claimed = true;
+  if (keepsLines)
+    for (const CodedLine& l : lines)
+      if (LineCodeOf(l.code) == r.code) InsertClaimedLine(conn, number, kTypedCodeService, id, l.line);
+  return r;
+}
+
+QString TypedCodeOfSale(db::Connection& conn, qint64 number) {
+  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return {};
+  return conn
+      .scalar(QStringLiteral("SELECT \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"),
+              {number, kTypedCodeService})
+      .toString();
 }
 
 bool SaleTypeOfService(const QString& service, const QString& saleType) {

@@ -168,8 +168,42 @@ struct ClaimOfSale {
   std::vector<ClaimedLine> lines;
 };
 // The claim of the registered sale number, with the lines the insurer confirmed; nothing
-// for a sale that claims no prescription.
+// for a sale that claims no insurer's prescription (a typed code's claim is none).
 std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number);
+// A tracking code typed by hand for a paper prescription (the share panel's «کد رهگيري»)
+// is claimed as well, under a service of its own, so that one paper prescription is sold
+// once: an insured sale whose lines carry a code (no insurer's prescription in hand)
+// claims it in the transaction of its header, with its lines as what it claims.  The code
+// is compared as the lines keep it (LineCodeOf).  Such a claim is no insurer's: nothing
+// is priced from it and it binds no sale type (ReadClaimOfSale leaves it out).
+inline const QString kTypedCodeService = QStringLiteral("typed_tracking_code");
+// A line of the sale as its claim of a typed code keeps it.
+struct CodedLine {
+  QString code;      // "DOZ1"
+  ClaimedLine line;  // its goods, count and amounts
+};
+struct TypedCodeClaim {
+  QString code;                            // the code the lines carry; "" for none
+  bool claimed = false;
+  std::optional<SaleOfPrescription> held;  // another sale carries it: nothing was written
+  QString secondCode;                      // the lines carry this code as well: nothing was written
+};
+// Inside the transaction that writes (or rewrites) the sale number: its claim of a typed
+// code is replaced by the one its lines now make.  A free sale or a customer's return
+// claims nothing, and so does a sale that claims an insurer's prescription.  A code another sale claims (under any service) or whose insured lines
+// carry is refused (held), as are lines of two codes; the caller rolls back.
+TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleType,
+                                      const std::vector<CodedLine>& lines, qint64 number);
+// The typed code the registered sale number claims, or "".
+QString TypedCodeOfSale(db::Connection& conn, qint64 number);
+// The refusals: %1 the code, %2 the sale that carries it, %3 its date; %1 and %2 the two codes.
+inline const QString kTrackingCodeSoldBefore = QStringLiteral(
+    "کد رهگيري %1 پيش از اين در نسخه فروش شماره %2 (تاريخ %3) ثبت شده است و نسخه با همين کد دوباره فروخته نمي شود.\n"
+    "اگر آن فروش نادرست است، ابتدا آن را از بايگاني نسخ (F3) حذف کنيد.");
+inline const QString kTwoTrackingCodes = QStringLiteral(
+    "رديف هاي اين نسخه دو کد رهگيري %1 و %2 دارند و نسخه ثبت نمي شود.\n"
+    "کد رهگيري نسخه را دوباره در پنجره کد رهگيري وارد کنيد.");
+
 // Whether the sale type is of the family of the service's insurer: the health insurer's
 // family, or the social-security one (line_amounts.h prices each by its insurer's rules).
 bool SaleTypeOfService(const QString& service, const QString& saleType);

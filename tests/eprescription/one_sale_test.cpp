@@ -913,7 +913,10 @@ TEST_P(OneSale, ACodeTypedOverAHandedBackPrescriptionIsRefusedAndItsSaleClaimsIt
     EXPECT_EQ(dispensing::StoreTrackingCode(*b.cn, b.owner.userId, "PAPER-78").lines, 1);
     const RegistrationResult paper = RegisterPrescription(*b.cn, header(b, c.saleType));
     ASSERT_TRUE(paper.registered()) << paper.message.toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 1);
+    // Its sale claims the paper prescription's code as typed, beside the insurer's claim.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\""), 2);
+    ASSERT_TRUE(dispensing::SaleClaiming(conn(), dispensing::kTypedCodeService, "PAPER-78"));
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), dispensing::kTypedCodeService, "PAPER-78")->number, paper.number);
 
     // The next case starts with no sale.
     for (qint64 n : {sold.number, paper.number})

@@ -378,6 +378,22 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   r.totals.lineCount = int(lines.size());
 
   const std::vector<StoredLine> storedLines = ReadStoredLines(conn, edit.number);
+  // The prescription's reference every line carries again (below): the code the sale
+  // claims when one was typed for it, else that of its last registered line.
+  QString reference;
+  if (!storedLines.empty() && !claim) {
+    reference = dispensing::TypedCodeOfSale(conn, edit.number);
+    if (reference.isEmpty()) reference = storedLines.back().doz1;
+  }
+  // Its claim of that code follows the sale type and lines as corrected, before any goods
+  // row is locked.
+  if (!dispensing::header::ClaimTypedCode(conn, h.saleType, lines,
+                                          storedLines.empty() || claim ? std::nullopt : std::optional(reference),
+                                          edit.number, r.totals)) {
+    r.status = EditStatus::kRefused;
+    r.message = r.totals.message;
+    return r;
+  }
   const dispensing::header::StockUndo undo = UndoOf(conn, stored, storedLines);
   r.stockMoved = ReadStockKeepingOption(conn) != dispensing::kNo;
   dispensing::header::MoveSaleStock(conn, r.stockMoved ? lines : std::vector<WorkLine>{},
@@ -416,7 +432,7 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
       conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ? WHERE \"NUMFA\" = ?"), {QStringLiteral("."), edit.number});
     else
       conn.exec(QStringLiteral("UPDATE \"C22\" SET \"FORM1\" = ?, \"DOZ1\" = ? WHERE \"NUMFA\" = ?"),
-                {QStringLiteral("."), storedLines.back().doz1, edit.number});
+                {QStringLiteral("."), reference, edit.number});
     std::set<qint64> seen;
     for (const StoredLine& l : storedLines)
       if (seen.insert(l.cod1).second)

@@ -242,6 +242,34 @@ void CheckHeaderTexts(const RegistrationHeader& h) {
   }
 }
 
+bool ClaimTypedCode(db::Connection& conn, const QString& saleType, const std::vector<WorkLine>& lines,
+                    const std::optional<QString>& code, qint64 number, RegistrationResult& r) {
+  std::vector<dispensing::CodedLine> coded;
+  for (const WorkLine& l : lines) {
+    if (l.name1 == kPlaceholderName) continue;
+    dispensing::CodedLine c;
+    c.code = code.value_or(l.trackingCode);
+    c.line.goodsCode = l.cod1.toLongLong();
+    c.line.count = common::Quantity::FromVariant(l.count).valueOr(common::Quantity());
+    c.line.organisation = l.totals.organisationShare;
+    c.line.insured = l.totals.insuredShare;
+    c.line.total = l.totals.total;
+    coded.push_back(c);
+  }
+  const dispensing::TypedCodeClaim claim = dispensing::ClaimTypedTrackingCode(conn, saleType, coded, number);
+  if (claim.held) {
+    r.status = RegistrationStatus::kPrescriptionSold;
+    r.message = dispensing::kTrackingCodeSoldBefore.arg(claim.code, QString::number(claim.held->number), claim.held->date);
+    return false;
+  }
+  if (!claim.secondCode.isEmpty()) {
+    r.status = RegistrationStatus::kTrackingCodeNotConfirmed;
+    r.message = dispensing::kTwoTrackingCodes.arg(claim.code, claim.secondCode);
+    return false;
+  }
+  return true;
+}
+
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& h) {
   RegistrationResult r;
   if (!RealOrEmpty(h.date) || h.date.isEmpty() || !RealOrEmpty(h.visitDate) || !RealOrEmpty(h.validityDate)) {
@@ -324,6 +352,12 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back likewise
     }
+  }
+  // A code typed for a paper prescription is claimed as well, before any goods row is
+  // locked, for the same reason.
+  if (!ClaimTypedCode(conn, h.saleType, lines, std::nullopt, provisional, r)) {
+    r.number = 0;
+    return r;  // rolled back likewise
   }
   if (moveStock) {
     MoveSaleStock(conn, lines, IsCustomerReturn(h.saleType));

@@ -87,13 +87,15 @@ enum class RegistrationStatus {
   kTotalsError,        // the totals cannot be computed (message); nothing changed
   kPayableChanged,     // the lines or settings give another payable than the one shown
   kBadDate,            // a visit or validity date that is no real date
-  kPrescriptionSold,   // the insurer's prescription the lines carry is claimed by another
-                       // sale (message names it); nothing changed
+  kPrescriptionSold,   // the insurer's prescription the lines carry, or the tracking code
+                       // typed for it, is claimed by another sale (message names it);
+                       // nothing changed
   kPrescriptionWithdrawn,  // the insurer's confirmation of that prescription was withdrawn
                            // since it was handed back, or a withdrawal of it is out at the
                            // insurer (message); nothing changed
   kTrackingCodeNotConfirmed,  // the lines carry another code than the insurer's prescription
-                              // handed back to the counter (message); nothing changed
+                              // handed back to the counter, or two codes (message); nothing
+                              // changed
   kSaleTypeNotOfHandBack,     // the sale type is not of the insurer whose prescription is
                               // handed back to the counter (message); nothing changed
   kLineNotPricedFromConfirmation,  // a line of goods the insurer confirmed in the prescription
@@ -125,6 +127,15 @@ void CheckHeaderTexts(const RegistrationHeader& h);
 // connection) throws db::DbError after everything has been rolled back; a header text
 // longer than its column throws db::TextTooLong before anything is written.
 RegistrationResult RegisterPrescription(db::Connection& conn, const RegistrationHeader& header);
+
+// Inside the transaction that writes (or rewrites) the sale number: the claim of the
+// tracking code typed for a paper prescription that its lines carry (code, when given, in
+// place of each line's), replacing the sale's earlier one (dispensing/core/sale_claims.h).
+// False, with r's status and message, when the code is another sale's or the lines carry
+// two codes: the caller rolls back.
+struct WorkLine;
+bool ClaimTypedCode(db::Connection& conn, const QString& saleType, const std::vector<WorkLine>& lines,
+                    const std::optional<QString>& code, qint64 number, RegistrationResult& r);
 
 // For tests: runs inside the registration's transaction right after the operator's work
 // rows were read, before anything is written, so that a test can act as another

@@ -18,6 +18,7 @@
 #include "dispensing/archive/core/edit_lock.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/sale_claims.h"
+#include "dispensing/core/tracking_code.h"
 #include "tests/dispensing/archive/archive_fixture.h"
 
 namespace {
@@ -221,6 +222,78 @@ TEST_P(PrescriptionEditTest, AReRegistrationKeepsTheSalesClaimAndTheDeletionFree
   EXPECT_EQ(rows("SALE_CLAIM"), 0);
   // The sale deleted by those statements leaves the count it moved out of the stock.
   testdb_->expectAuditFindings({QStringLiteral("D COD1 %1: SUPDRU (the moves of its documents and recorded changes) is 9, expected 10").arg(a)});
+}
+
+// The claim of a tracking code typed for a paper prescription follows the sale: a
+// correction keeps it (its lines what it claims), a correction to a free sale type gives it
+// up and one back to an insured type claims it again; the deletion frees the code.
+TEST_P(PrescriptionEditTest, ACorrectionKeepsATypedTrackingCodesClaimAndTheDeletionFreesIt) {
+  const QString code = QStringLiteral("1403-7788");
+  const auto claimedBy = [this, &code] { return dispensing::SaleClaiming(conn(), dispensing::kTypedCodeService, code); };
+  const auto claimedCount = [this](qint64 cod1) {
+    return conn().scalar("SELECT SUM(\"NAMBER\") FROM \"SALE_CLAIM_LINE\" WHERE \"COD1\" = ?", {cod1}).toDouble();
+  };
+  addLines(7, {{a, "2"}, {b, "1"}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, QStringLiteral("۱۴۰۳-۷۷۸۸")).lines, 2);
+  ASSERT_TRUE(RegisterPrescription(conn(), header(kInsuredSale)).registered());
+  const qint64 number = conn().scalar("SELECT MAX(\"NUMFA\") FROM \"C2\"").toLongLong();
+  ASSERT_TRUE(claimedBy());
+  EXPECT_EQ(claimedBy()->number, number);
+
+  // A line added in the correction carries no code: the prescription's code is every line's.
+  LoadedPrescription p = edit(number);
+  setCount(1, "3");
+  addLine(7, 3, {c, "1"});
+  ASSERT_TRUE(ReRegisterPrescription(conn(), corrected(p, kInsuredSale)).done());
+  ASSERT_TRUE(claimedBy());
+  EXPECT_EQ(claimedBy()->number, number);
+  EXPECT_EQ(claimedCount(a), 3);
+  EXPECT_EQ(claimedCount(c), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"NUMFA\" = ? AND \"DOZ1\" = ?", {number, code}).toInt(), 3);
+
+  p = edit(number);
+  ASSERT_TRUE(ReRegisterPrescription(conn(), corrected(p, QStringLiteral("نسخه آزاد"))).done());
+  EXPECT_FALSE(claimedBy());
+  EXPECT_EQ(rows("SALE_CLAIM_LINE"), 0);
+  p = edit(number);
+  ASSERT_TRUE(ReRegisterPrescription(conn(), corrected(p, kInsuredSale)).done());
+  ASSERT_TRUE(claimedBy());
+  EXPECT_EQ(claimedBy()->number, number);
+
+  ASSERT_TRUE(DeletePrescription(conn(), deletion(ReadPrescription(conn(), number))).done());
+  EXPECT_FALSE(claimedBy());
+  EXPECT_EQ(rows("SALE_CLAIM") + rows("SALE_CLAIM_LINE"), 0);
+  addLines(7, {{a, "1"}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+  const RegistrationResult again = RegisterPrescription(conn(), header(kInsuredSale));
+  ASSERT_TRUE(again.registered()) << again.message.toStdString();
+  ASSERT_TRUE(claimedBy());
+  EXPECT_EQ(claimedBy()->number, again.number);
+}
+
+// A correction that would give a sale the code another sale claims is refused, naming that
+// sale, and changes nothing.
+TEST_P(PrescriptionEditTest, ACorrectionGivingASaleTheCodeAnotherSaleClaimsIsRefused) {
+  const QString code = QStringLiteral("99887766");
+  addLines(7, {{a, "1"}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+  const RegistrationResult free = RegisterPrescription(conn(), header(QStringLiteral("نسخه آزاد")));
+  ASSERT_TRUE(free.registered()) << free.message.toStdString();
+  addLines(7, {{b, "1"}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+  const RegistrationResult insured = RegisterPrescription(conn(), header(kInsuredSale));
+  ASSERT_TRUE(insured.registered()) << insured.message.toStdString();
+
+  const LoadedPrescription p = edit(free.number);
+  const EditResult r = ReRegisterPrescription(conn(), corrected(p, kInsuredSale));
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_EQ(r.message, dispensing::kTrackingCodeSoldBefore.arg(code, QString::number(insured.number),
+                                                                QStringLiteral("1403/08/20")));
+  EXPECT_EQ(conn().scalar("SELECT \"NOEFRO\" FROM \"C2\" WHERE \"NUMFA\" = ?", {free.number}).toString(),
+            QStringLiteral("نسخه آزاد"));
+  EXPECT_EQ(stock(a), "9");
+  EXPECT_EQ(dispensing::SaleClaiming(conn(), dispensing::kTypedCodeService, code)->number, insured.number);
+  DiscardEdit(conn(), 7);
 }
 
 TEST_P(PrescriptionEditTest, EditLoadsTheLinesNumberedAndTheEditCopyAsRegistered) {

@@ -18,6 +18,9 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/core/tracking_code.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_lookups.h"
 #include "dispensing/header/core/header_texts.h"
@@ -365,6 +368,69 @@ TEST_P(RegistrationTest, RefusalsChangeNothing) {
   const RegistrationResult r = RegisterPrescription(conn(), zero);
   ASSERT_TRUE(r.registered());
   EXPECT_EQ(r.payable, 0);
+}
+
+// A tracking code typed for a paper prescription: an insured sale claims it in its
+// registration, with its lines as what it claims, so the code is sold once however it is
+// typed again; a free sale or a customer's return claims nothing.
+TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
+  // As wide as the field takes, typed on a Persian keyboard.
+  QString persian;
+  for (int i = 0; i < dispensing::kTrackingCodeWidth; ++i) persian += QChar(0x06F0 + (i * 7) % 10);
+  const QString code = dispensing::TrackingCodeText(persian);
+  const auto claims = [this](qint64 number) {
+    return field(QStringLiteral("SELECT COUNT(*) FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+  };
+  addLines(7, {{a, "2", 60000, 42000, 18000}, {b, "1", 30000, 21000, 9000}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, persian).lines, 2);
+  const RegistrationResult first = RegisterPrescription(conn(), header(kInsuredSale));
+  ASSERT_EQ(first.status, Status::kRegistered) << first.message.toStdString();
+  db::Query claim(conn(), QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\", \"NUMFA\" FROM \"SALE_CLAIM\""));
+  claim.exec();
+  ASSERT_TRUE(claim.next());
+  EXPECT_EQ(claim.value(0).toString(), dispensing::kTypedCodeService);
+  EXPECT_EQ(claim.value(1).toString(), code);
+  EXPECT_EQ(claim.value(2).toLongLong(), first.number);
+  EXPECT_EQ(field(QStringLiteral("SELECT SUM(\"SAHMSA\") FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ?"), {first.number})
+                .toLongLong(),
+            63000);
+  // Not an insurer's claim: nothing prices a correction from it.
+  EXPECT_FALSE(dispensing::ReadClaimOfSale(conn(), first.number));
+
+  // The same code, typed in Latin digits with blanks around it, on another insured sale.
+  addLines(7, {{c, "1", 20000, 14000, 6000}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, QStringLiteral("  ") + code + QStringLiteral(" ")).lines, 1);
+  const RegistrationResult second = RegisterPrescription(conn(), header(kInsuredSale));
+  EXPECT_EQ(second.status, Status::kPrescriptionSold);
+  EXPECT_EQ(second.message, dispensing::kTrackingCodeSoldBefore.arg(code, QString::number(first.number),
+                                                                     QStringLiteral("1403/08/20")));
+  EXPECT_EQ(rows("C2"), 1);
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
+  EXPECT_EQ(stock(c), "3");
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1);
+  EXPECT_EQ(db::LastDocumentNumber(conn(), "CCCCC"), first.number);
+
+  // Sold under a free sale type, or given back, the line claims nothing.
+  for (const QString& saleType : {QStringLiteral("نسخه آزاد"), kReturn70}) {
+    if (db::CountOperatorRows(conn(), "C", 7) == 0) {
+      addLines(7, {{c, "1", 20000}});
+      ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+    }
+    const RegistrationResult r = RegisterPrescription(conn(), header(saleType));
+    ASSERT_EQ(r.status, Status::kRegistered) << saleType.toStdString() << r.message.toStdString();
+    EXPECT_EQ(claims(r.number), 0) << saleType.toStdString();
+  }
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
+
+  // The insurer's prescription of that code, handed back afterwards, is not sold again.
+  addLines(7, {{c, "1", 20000, 14000, 6000}});
+  dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kSocialSecurity, code, {}});
+  ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
+  const RegistrationResult handedBack = RegisterPrescription(conn(), header(dispensing::sale_type::kSocialSecurityOrdinary));
+  EXPECT_EQ(handedBack.status, Status::kPrescriptionSold);
+  EXPECT_EQ(handedBack.message, dispensing::kPrescriptionSoldBefore.arg(code, QString::number(first.number),
+                                                                         QStringLiteral("1403/08/20")));
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
 }
 
 // A failure after the first stock moves undoes everything: the stock, the number, the

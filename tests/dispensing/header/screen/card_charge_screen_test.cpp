@@ -311,10 +311,10 @@ TEST_P(CardChargeScreen, AWindowManagerCloseTakesTheBackKeysPath) {
 // approved price, which is no price the pharmacy set, so nothing is sold for nothing
 // unasked.
 TEST_P(CardChargeScreen, GoodsWithoutAPriceAreSoldOnlyAfterAQuestion) {
-  db::InsertRow(conn(), "D",
-                {{"NAME1", "FREEBIE"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "10"},
-                 {"SALE", "0"}, {"SALE1", "0"}},
-                QStringLiteral("COD1"));
+  testsupport::InsertGoods(conn(),
+                           {{"NAME1", "FREEBIE"}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"}, {"SUPDRU", "10"},
+                            {"SALE", "0"}, {"SALE1", "0"}},
+                           QStringLiteral("COD1"));
   form->Edit214->setFocus();
   form->Edit214Enter();
   form->Edit214->setText(QStringLiteral("1"));

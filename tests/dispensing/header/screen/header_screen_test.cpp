@@ -27,6 +27,7 @@
 #include "dispensing/header/core/header_schema.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/physicians.h"
+#include "dispensing/header/core/registration.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "goods/core/goods_schema.h"
@@ -34,6 +35,7 @@
 #include "printing/report_renderer.h"
 #include "platform/clock.h"
 #include "tests/support/f1_twins.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -396,9 +398,26 @@ TEST_P(HeaderScreen, EachMessageComesInItsOwnWindow) {
          chooseSaleType("3");
          form->MaskEdit18->setText(QStringLiteral("0012345679"));
          form->MaskEdit19->setText(QStringLiteral("3"));
-         db::InsertRow(conn(), "C2",
-                       {{"NUMFA", 900}, {"SHOMAR", 1}, {"NUNZAM", form->Edit241->text() + "12345"},
-                        {"NUMBEM", "0012345679"}, {"TARIW1", form->MaskEdit22->text()}});
+         // Registered at another counter: its line entered there, the prescription by F1 there.
+         db::InsertRow(conn(), "C",
+                       {{"OPRUID", 99}, {"OPRATO", testsupport::kLongOperatorName}, {"RADEF", 1}, {"COD1", drug}, {"NAME1", "AMOXI"},
+                        {"NAMBER", "1"}, {"SALTOT", 20000}, {"SAHMSA", 14000}, {"SAHMBE", 6000}, {"AKHTEL", 0},
+                        {"SATOTM", "0"}, {"GROHKA", "دارو"}, {"ARTICL", dispensing::kInsured}});
+         RegistrationHeader earlier;
+         earlier.operatorId = 99;
+         earlier.operatorName = testsupport::kLongOperatorName;
+         earlier.date = form->Edit12->text();
+         earlier.time = QStringLiteral("09:00:00");
+         earlier.saleType = kInsuredSale;
+         earlier.feePayer = QStringLiteral("بيمه شده");
+         earlier.insuredPercent = QStringLiteral("30");
+         earlier.serialNumber = QStringLiteral("0012345679");
+         earlier.councilPrefix = form->Edit241->text();
+         earlier.councilNumber = QStringLiteral("12345");
+         earlier.visitDate = form->MaskEdit22->text();
+         earlier.pharmacyKind = kPharmacyRegular;
+         const RegistrationResult r = RegisterPrescription(conn(), earlier);
+         ASSERT_TRUE(r.registered()) << r.message.toStdString();
          form->MaskEdit20->setText(QStringLiteral("12345"));
          pressEnter(form->MaskEdit20);
        },

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -222,10 +223,18 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
                    {"ADRES6", kOwnerName}, {"OPRUID", kOwner}},
                   QStringLiteral("ADRES"));
   }
-  // An insurer's screen hands its prescription back, as it does when it closes.
+  // An insurer's screen hands its prescription back, as it does when it closes: its items,
+  // and the record of what the insurer confirmed of each, which the sale claims.
   void handBack(const QString& origin, const QString& quickCode, bool throughSerial, const QString& serial) {
     handedBackItem("AMOXICILLIN", 2, 12000);
     handedBackItem("ACETAMINOPHEN", 1, 8000);
+    dispensing::HandBackRecord record{dispensing::OriginFromLetter(origin), QStringLiteral("SIM-R-2"), {}};
+    qint64 key = 0;
+    for (const auto& [name, covered, price] : {std::tuple{"AMOXICILLIN", 2, 12000}, std::tuple{"ACETAMINOPHEN", 1, 8000}})
+      record.shares.push_back({++key, conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(name)}).toString(),
+                               QString::number(drugs.at(name)), covered, price, covered * price * 7 / 10,
+                               covered * price * 3 / 10, covered * price});
+    dispensing::RecordHandBack(conn(), kOwner, record);
     dispensing::HandedBackPrescription h;
     h.identity = dispensing::HandedBackPrescription::Identity{
         serial, kCouncilNumber, QStringLiteral("SIM-R-2"), QStringLiteral("دکتر يک"), QStringLiteral("70"),

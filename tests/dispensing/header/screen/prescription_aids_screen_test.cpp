@@ -26,6 +26,7 @@
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/price_changes.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
 #include "dispensing/core/tracking_code.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/line_dialogs.h"
@@ -222,6 +223,31 @@ TEST_P(AidsScreen, TheTrackingCodeReachesEveryLineOfThePrescriptionAndItsRegistr
   header();
   addLine("AMOXI", "1");
   EXPECT_EQ(column("C", "DOZ1"), QStringList{"."});
+}
+
+// One paper prescription is sold once: its code typed again on another insured
+// prescription is refused at F1, naming the sale that carries it, and nothing is written.
+TEST_P(AidsScreen, ATrackingCodeSoldBeforeIsRefusedNamingItsSale) {
+  header();
+  addLine("AMOXI", "1");
+  trackingCode(QStringLiteral("T-1404"));
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
+  ASSERT_EQ(rows("C2"), 1);
+  const QString number = conn().scalar("SELECT \"NUMFA\" FROM \"C2\"").toString();
+  const QString date = conn().scalar("SELECT \"TARIKS\" FROM \"C2\"").toString();
+  const QString supply = conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {goods.at("BRUFEN")}).toString();
+
+  header();
+  addLine("BRUFEN", "1");
+  trackingCode(QStringLiteral("T-۱۴۰۴"));
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{dispensing::kTrackingCodeSoldBefore.arg(QStringLiteral("T-1404"), number, date)});
+  closeMessages();
+  EXPECT_EQ(rows("C2"), 1);
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_EQ(conn().scalar("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {goods.at("BRUFEN")}).toString(), supply);
 }
 
 TEST_P(AidsScreen, ACodeTypedBeforeAnyLineIsKeptForTheLinesToComeAndAnOverlongOneIsRefused) {

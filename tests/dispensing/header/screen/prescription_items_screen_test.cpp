@@ -3,6 +3,8 @@
 // lines and the registration after it, the panel's two places and the header's copies.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -190,6 +192,7 @@ class PrescriptionItems : public testsupport::DatabaseTest {
       s.line = ++key;
       s.genericCode = goodsText(l.drug, "COD5");
       s.goodsCode = QString::number(drugs.at(l.drug));
+      s.covered = l.unit > 0 ? l.total / l.unit : 0;  // the approved total is the count covered times the price
       s.organisation = l.org;
       s.insured = l.insured;
       s.unitPrice = l.unit;
@@ -240,6 +243,21 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 31000);
+  // The lines staged here beyond what the insurer confirmed (the reconciliation's subject:
+  // BRUFEN's count, the goods it confirmed for the other operator only or not at all) are
+  // registered as shown, and the sale claims them beyond its confirmed lines.
+  QStringList beyond;
+  const std::tuple<const char*, const char*, const char*, const char*, const char*> kBeyond[] = {
+      {"BRUFEN", "2.5", "2", "7000", "1"}, {"DEXA", "1", "0", "3500", "0"}, {"ZINC", "5", "0", "3500", "0"}};
+  for (const auto& [drug, count, covered, org, confirmedOrg] : kBeyond) {
+    const QString key = QStringLiteral("C22 NUMFA 1 COD1 %1: ").arg(drugs.at(drug));
+    const QString total = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("10000") : QStringLiteral("5000");
+    const QString confirmedTotal = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("2") : QStringLiteral("0");
+    beyond << key + QStringLiteral("the count claimed (its lines' NAMBER) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(count), QLatin1String(covered))
+           << key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(org), QLatin1String(confirmedOrg))
+           << key + QStringLiteral("the total claimed (its lines' SALTOT) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(total, confirmedTotal);
+  }
+  testdb_->expectAuditFindings(beyond);
 }
 
 // The reconciliation prices by what the insurer of the origin letter confirmed, as its
