@@ -57,8 +57,6 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   buildLineEntry(Panel45);
   buildLinesGrid(Panel45);
   Panel4 = new TotalsPanel(this, Panel45);
-  // "ويرايش تعداد" has no key: Tab reaches it from the line's register button.
-  setTabOrder(Panel3->Button4, Panel4->Button116);
   buildLifecycle(Panel45);
   base->addWidget(Panel2);
   base->addWidget(Panel17);
@@ -72,6 +70,7 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   wireLifecycle();
   wireKeys();
   wireArchive();
+  orderTabs();
 
   // No sheet yet: the screen starts as every sheet ends, line entry, the patient and the
   // totals waiting for a sheet's target.
@@ -85,6 +84,21 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   connect(Edit11, &QLineEdit::textChanged, this, [this](const QString& time) {
     if (Panel18) Panel18->clockTick(time);
   });
+}
+
+// The keyboard's road through the screen.  Leaving the count goes back to the entry field,
+// so the count is the road's last stop: the sheet's boxes, the location, the register
+// button and "ويرايش تعداد" (which has no key of its own) come after the search and its
+// sale price, and every other field of the screen before the count.
+void TForm38::orderTabs() {
+  const QList<QWidget*> line{search->DBEdit344, Panel3->ComboBox1, Panel3->ComboBox12, Panel3->ComboBox13,
+                             Panel3->CheckBox4,  Panel3->CheckBox5, ComboBox8,          Button4,
+                             Panel4->Button116};
+  for (qsizetype i = 1; i < line.size(); ++i) setTabOrder(line[i - 1], line[i]);
+  // The last Tab stop before the entry field leads on to the count.
+  QWidget* before = search->Edit7->previousInFocusChain();
+  while (before && before != search->Edit7 && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+  if (before && before != search->Edit7 && before != MaskEdit3) setTabOrder(before, MaskEdit3);
 }
 
 TForm38::~TForm38() {

@@ -235,6 +235,7 @@ class TForm38 : public QWidget {
   // The archive's road: the stored header's fields and the archive's buttons.
   void buildStoredFields();
   void wireArchive();
+  void orderTabs();
   // "F2 چاپ فاکتور": the sheet on the screen ("Button1") or the reviewed stored sheet
   // ("Button78") printed or previewed as "Panel16" says.
   void Button1Click();
