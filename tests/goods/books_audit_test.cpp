@@ -185,6 +185,16 @@ const Break kBreaks[] = {
          << claimed(d.insuredSale, d.acetaminophen, count, "1") << claimed(d.insuredSale, d.acetaminophen, share, "140000")
          << claimed(d.insuredSale, d.acetaminophen, total, "200000");
      }},
+    // A line sold outside insurance carries the prescription's code as every line does,
+    // and asks the insurer nothing: no claim, no ceiling.
+    {"lines sold outside insurance carrying an identifier",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.conn().exec(QStringLiteral("UPDATE \"C2\" SET \"NOEFRO\" = (SELECT \"NOEFRO\" FROM \"C2\" WHERE \"NUMFA\" = ?) "
+                                    "WHERE \"NUMFA\" = ?"),
+                     {d.insuredSale, d.cashSale});
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = ?, \"ARTICL\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("123"), QStringLiteral("غيربيمه اي"), d.cashSale};
+     }},
     // The insured sale's ACETAMINOPHEN is a brand of the generic the insurer confirmed
     // (its claim names that generic and another goods code): matched by the generic code,
     // as the program matches it.

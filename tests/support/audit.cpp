@@ -20,6 +20,8 @@ namespace {
 
 // The texts the invariants compare with, as the program stores them.
 const QString kCustomerReturnPrefix = QStringLiteral("مرجوعي");
+// A sale line's coverage mark for a line sold outside insurance.
+const QString kNonInsuredLine = QStringLiteral("غيربيمه اي");
 const QString kReturnSheet = QStringLiteral("مرجوعي");
 const QString kFullReturn = QStringLiteral("مرجوعي100");
 const QString kSimilarDrug = QStringLiteral("مشابه دارد");
@@ -475,7 +477,9 @@ QString FoldedIdentifier(const QString& column, QVariantList* values) {
 }
 
 // The lines of the sales that claim from an insurer (neither a free sale nor a customer's
-// return) with the identifier they carry ("F", folded; "." and "0" are no identifier):
+// return), other than a line sold outside insurance («غيربيمه اي»: the patient pays it all
+// and the insurer is asked nothing of it), with the identifier they carry ("F", folded;
+// "." and "0" are no identifier):
 // "NUMFA", "COD1", "NAMBER", "SAHMSA", "SALTOT", "F".
 QString ClaimingLinesSql(QVariantList* values) {
   const QString folded = FoldedIdentifier(QStringLiteral("l.\"DOZ1\""), values);
@@ -484,16 +488,16 @@ QString ClaimingLinesSql(QVariantList* values) {
     marks << QStringLiteral("?");
     *values << t;
   }
-  *values << kCustomerReturnPrefix + QLatin1Char('%');
+  *values << kCustomerReturnPrefix + QLatin1Char('%') << kNonInsuredLine;
   return QStringLiteral("SELECT x.* FROM (SELECT l.\"NUMFA\", l.\"COD1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", %1 AS \"F\" "
                         "FROM \"C22\" l JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE h.\"NOEFRO\" NOT IN (%2) "
-                        "AND h.\"NOEFRO\" NOT LIKE ?) x WHERE x.\"F\" NOT IN ('', '.', '0')")
+                        "AND h.\"NOEFRO\" NOT LIKE ? AND COALESCE(l.\"ARTICL\", '') <> ?) x WHERE x.\"F\" NOT IN ('', '.', '0')")
       .arg(folded, marks.join(QStringLiteral(", ")));
 }
 
 // Claims: no line claims more than the insurer confirmed; one identifier, one sale.
 void Claims(Auditor& a) {
-  const std::pair<QString, QStringList> lines = {QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT"}};
+  const std::pair<QString, QStringList> lines = {QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT", "ARTICL"}};
   const std::pair<QString, QStringList> sales = {QStringLiteral("C2"), {"NUMFA", "NOEFRO"}};
   // A confirmed line is matched by its goods item or, as the program matches it, by the
   // generic code: a brand sold for a confirmed generic claims within that generic's
