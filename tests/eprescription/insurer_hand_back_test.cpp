@@ -522,6 +522,11 @@ TEST_P(InsurerHandBackScreen, QuickCodeElevenSequenceNumberAndTheShareSummedAtTh
   answerMessages();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
   EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C22\"", 1), QStringList{"TR1001"});
+  // The hand-back was written here without the confirmation the insurer's window keeps in
+  // the journal, so nothing stands as confirmed beside the sale's two lines.
+  testdb_->expectAuditFindings(
+      {QStringLiteral("C22 NUMFA 1 generic 10001: the count claimed (its lines' NAMBER) is 2, expected at most 0 (SALE_CLAIM_LINE)"),
+       QStringLiteral("C22 NUMFA 1 generic 10038: the count claimed (its lines' NAMBER) is 1, expected at most 0 (SALE_CLAIM_LINE)")});
 }
 
 // The window end to end on the simulator: the fetch, Enter on each line, the totals, F1
