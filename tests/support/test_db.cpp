@@ -318,10 +318,8 @@ void TestDatabase::audit() {
 }
 
 TestDatabase::~TestDatabase() {
-  // Not yet for every run: the audit fails tests whose fixtures still write documents by
-  // hand (the counter's archive, claims, exchange and clinic tests).  PHARMACY_AUDIT=1
-  // runs it.
-  if (qEnvironmentVariableIntValue("PHARMACY_AUDIT") == 1) audit();
+  // Every test that made a database ends by auditing the whole of it.
+  audit();
   if (pgDatabase_.isEmpty() || !available_) return;
   try {
     OnServer([&](db::Connection& server) {

@@ -49,7 +49,7 @@ class TestDatabase {
   // A new open connection to this database.
   std::unique_ptr<db::Connection> connect() const;
 
-  // Before the database goes (where PHARMACY_AUDIT=1), the audit (tests/support/audit.h)
+  // Before the database goes, the audit (tests/support/audit.h)
   // reads it whole, and every broken invariant fails the test.  A test that stages a
   // broken state or old data names here the exact sentences it expects: any other
   // finding, or one of these missing, fails.
