@@ -49,6 +49,8 @@ const KnownDelete kKnownDeletes[] = {
     {"dispensing/claims/core/coverage_lists.cpp", "DeleteCoverageGroup", 1,
      "the goods' rows of the insurers ticked, once the row the list showed is found unchanged under its lock"},
     {"dispensing/core/line_store.cpp", "AddLine", 1, DELETE_WORK_ROWS},
+    {"dispensing/core/sale_claims.cpp", "ClaimTypedTrackingCode", 2,
+     "a sale's own claim of a typed tracking code, rewritten whole with the sale in its registration's transaction"},
     {"dispensing/core/line_store.cpp", "RemoveLine", 1, DELETE_WORK_ROWS},
     {"dispensing/core/line_templates.cpp", "DeleteTemplate", 1, DELETE_WITH_PARENT},
     {"dispensing/core/work_reset.cpp", "ResetStaleWorkRows", 1,

@@ -250,7 +250,9 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   const std::tuple<const char*, const char*, const char*, const char*, const char*> kBeyond[] = {
       {"BRUFEN", "2.5", "2", "7000", "1"}, {"DEXA", "1", "0", "3500", "0"}, {"ZINC", "5", "0", "3500", "0"}};
   for (const auto& [drug, count, covered, org, confirmedOrg] : kBeyond) {
-    const QString key = QStringLiteral("C22 NUMFA 1 COD1 %1: ").arg(drugs.at(drug));
+    // Claims are held to the confirmation by the goods' generic code.
+    const QString generic = conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(drug)}).toString();
+    const QString key = QStringLiteral("C22 NUMFA 1 generic %1: ").arg(generic);
     const QString total = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("10000") : QStringLiteral("5000");
     const QString confirmedTotal = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("2") : QStringLiteral("0");
     beyond << key + QStringLiteral("the count claimed (its lines' NAMBER) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(count), QLatin1String(covered))
