@@ -169,22 +169,11 @@ TEST_P(PrescriptionEditTest, ReRegistrationKeepsTheHeaderRowAndStampsTheEdit) {
   EXPECT_EQ(stock(c), "2");
   EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 0);
   EXPECT_EQ(db::CountOperatorRows(conn(), "CC", 7), 0);
-  // "RX-1" is a paper prescription's code typed on the tracking-code panel: no insurer
-  // handed the prescription back, so the sale claims nothing of it, which the audit reads
-  // as lines claiming what no insurer confirmed.
-  const auto claimed = [&](qint64 cod1, const char* what, qint64 is) {
-    return QStringLiteral("C22 NUMFA %1 COD1 %2: %3 is %4, expected at most 0 (SALE_CLAIM_LINE)")
-        .arg(number)
-        .arg(cod1)
-        .arg(QLatin1String(what))
-        .arg(is);
-  };
-  testdb_->expectAuditFindings(
-      {QStringLiteral("C2 NUMFA %1: the count of its SALE_CLAIM rows (its lines carry an identifier) is 0, expected 1").arg(number),
-       claimed(b, "the count claimed (its lines' NAMBER)", 1), claimed(b, "the organisation share claimed (its lines' SAHMSA)", 7000),
-       claimed(b, "the total claimed (its lines' SALTOT)", 10000), claimed(c, "the count claimed (its lines' NAMBER)", 1),
-       claimed(c, "the organisation share claimed (its lines' SAHMSA)", 14000),
-       claimed(c, "the total claimed (its lines' SALTOT)", 20000)});
+  // "RX-1" is a paper prescription's code typed on the tracking-code panel: the sale
+  // claims it as typed, and its correction keeps that claim.
+  const auto claim = dispensing::SaleClaiming(conn(), dispensing::kTypedCodeService, QStringLiteral("RX-1"));
+  ASSERT_TRUE(claim);
+  EXPECT_EQ(claim->number, number);
 }
 
 // A sale of an insurer's prescription handed back claims it; corrected and registered
