@@ -152,7 +152,7 @@ class AppConventions : public QObject {
         // window is left as its leaving key leaves it, never just hidden.
         if (e->spontaneous() && isScreen(o) && HasLeavingPath(static_cast<QWidget*>(o))) {
           e->ignore();
-          LeaveWindow(static_cast<QWidget*>(o));
+          leaveClosedWindow(static_cast<QWidget*>(o));
           return true;
         }
         break;
@@ -180,6 +180,17 @@ class AppConventions : public QObject {
     if (!button->isEnabled() || !button->isVisible()) return false;
     button->click();
     return true;
+  }
+  // A leaving path that closes its window does so inside the close being handled here,
+  // where Qt takes the window off the screen without marking it hidden (nor deleting it):
+  // its next show() would do nothing, and the window could never be opened again.  That
+  // close is finished here, as it finishes anywhere else.
+  static void leaveClosedWindow(QWidget* window) {
+    const QPointer<QWidget> w(window);
+    LeaveWindow(window);
+    if (!w || w->isVisible() || w->isHidden()) return;
+    w->hide();
+    if (w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
   }
   static bool isScreen(QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);

@@ -230,6 +230,72 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
 }
 
+// Every entry's window opens again shown and in front, as just opened, however it was
+// left before: by its leaving key, or closed from outside (the title bar, Alt+F4, the
+// window manager), each twice over.
+TEST_P(WindowCloseTest, EveryEntrysWindowOpensAgainHoweverItWasLeft) {
+  enum class Leave { kKey, kCloseEvent };
+  const struct {
+    Leave leave;
+    const char* name;
+  } ways[] = {{Leave::kKey, "its leaving key"}, {Leave::kCloseEvent, "a close event to its native window"},
+              {Leave::kCloseEvent, "a second close event"}, {Leave::kKey, "its leaving key after a close event"}};
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, app::AllMigrations());
+  app::CreateAllWindows(conn.get());
+  Form1->show();
+  PumpClose(20);
+  Form8->Edit1->setText("1");
+  Form8->Edit2->setText("1234");
+  Form8->Button1Click();
+  ASSERT_FALSE(LoginPending);
+  int opened = 0;
+  for (int entry = 0; entry < app::kMainEntryCount; ++entry) {
+    SCOPED_TRACE("entry " + Form1->entryCaptions[entry]->text().toStdString());
+    if (!Form1->entryCaptions[entry]->isEnabled()) continue;
+    const auto open = [&]() -> QWidget* {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != Form1 && t->isVisible()) common::LeaveWindow(t);
+      AnswerWithEnter();
+      QApplication::setActiveWindow(Form1);
+      Form1->entryButtons[entry]->click();
+      // Until the entry's window is in front (300 ms at most).
+      QElapsedTimer t;
+      t.start();
+      QWidget* active = nullptr;
+      while (t.elapsed() < 300 && (!(active = QApplication::activeWindow()) || active == Form1)) PumpClose(5);
+      return active && active != Form1 && !qobject_cast<common::MessageWindow*>(active) ? active : nullptr;
+    };
+    QWidget* w = open();
+    if (!w) continue;  // the entry asks or shows a message, no window of its own
+    ++opened;
+    const QString window = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    const QStringList firstSight = Sight(w);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(window.toStdString() + " left by " + way.name);
+      if (way.leave == Leave::kKey) {
+        common::LeaveWindow(w);
+      } else {
+        QCloseEvent close;
+        QApplication::sendEvent(w->windowHandle(), &close);
+      }
+      PumpClose(30);
+      AnswerWithEnter();
+      EXPECT_FALSE(w->isVisible()) << "the window went";
+      EXPECT_EQ(open(), w) << "the entry opens it again in front";
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_FALSE(w->isHidden());
+      EXPECT_FALSE(w->isMinimized());
+      EXPECT_EQ(Sight(w), firstSight) << "as just opened";
+    }
+  }
+  EXPECT_GT(opened, 0);
+  testsupport::DropMessageWindows();
+  app::DestroyAllWindows();
+}
+
 // The twins of one entry's window: closed from outside, or left by the keys.  One suite
 // per entry, so that the entries' twins run side by side.
 class ClosedWindowTwins : public WindowCloseTest {

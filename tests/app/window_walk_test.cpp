@@ -7,7 +7,8 @@
 // clicked and every field double-clicked, and every amount field is typed full of 9s.
 // It fails, printing the seed and the keys, when a window stops answering (a message that
 // cannot take the keyboard, or comes back after five answering keys, or no key taken for
-// seconds), when a window is larger than the 1366 × 768 screen, when an amount field
+// seconds), when a click on the entry shows no window where it showed one before, when a
+// window is larger than the 1366 × 768 screen, when an amount field
 // or a column it wrote holds a figure nobody typed whole, or when a window is shown
 // without a leaving path.
 // It runs in a child process on an offscreen screen of that size.
@@ -257,6 +258,14 @@ class Walker {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     WalkPump(10);
     opening_ = false;
+    // A click that once showed a window shows one every time: a window left some way
+    // (its key, a close from outside) that its entry cannot show again is a finding.
+    if (windowShown()) {
+      shownBefore_ = true;
+    } else if (shownBefore_) {
+      fail(QStringLiteral("a click on the entry shows no window, where it showed %1 before")
+               .arg(walked_ ? WindowName(walked_) : QStringLiteral("one")));
+    }
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
   }
@@ -648,6 +657,7 @@ class Walker {
   QSet<QString> storedBefore_;  // the suspect cells before the amount field now walked
   QSet<QString> reached_;
   bool opening_ = false;
+  bool shownBefore_ = false;  // a click on the entry has shown a window
   QStringList times_;
   Watchdog watchdog_;
 };
