@@ -607,10 +607,8 @@ TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
     EXPECT_EQ(form->Edit54->text(), QStringLiteral("کريمي"));
     EXPECT_EQ(form->MaskEdit18->text(), serial);
     EXPECT_EQ(form->MaskEdit20->text(), kCouncilNumber);
-    // The page and the physician, each as by a click, a line, F1 (the health insurer's
-    // prescription: the social-security physician's Enter asks that insurer's service).
+    // The page and the physician, each as by a click, a line, F1.
     ASSERT_EQ(focusName(), "MaskEdit18");
-    if (insurer.origin != dispensing::PrescriptionOrigin::kHealthInsurer) continue;
     form->MaskEdit19->setFocus();
     type(QStringLiteral("3"));
     form->MaskEdit20->setFocus();

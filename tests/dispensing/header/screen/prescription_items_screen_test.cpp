@@ -18,6 +18,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_checks.h"
+#include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -239,16 +240,29 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   // The grid lists every item now, the one with nothing to deliver too.
   EXPECT_EQ(form->ADOQuery100->recordCount(), 4);
 
+  // DEXA and ZINC, confirmed for the other operator only or not at all, are insured lines
+  // the insurer never confirmed: F1 refuses the sale and writes nothing.
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{dispensing::kLineNotInConfirmation.arg(QStringLiteral("DEXA"),
+                                                                          QStringLiteral("TR-%1").arg(kOwner))});
+  closeMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+  // Sold outside insurance, the patient paying them whole, they register.
+  conn().exec("UPDATE \"C\" SET \"ARTICL\" = ?, \"SAHMSA\" = 0, \"SAHMBE\" = \"SALTOT\" WHERE \"OPRUID\" = ? AND "
+              "\"COD1\" IN (?, ?)",
+              {dispensing::kNonInsured, kOwner, drugs.at("DEXA"), drugs.at("ZINC")});
+  form->recomputeTotals();
+  const QString payable = form->MaskEdit13->text();
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
-  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 31000);
-  // The lines staged here beyond what the insurer confirmed (the reconciliation's subject:
-  // BRUFEN's count, the goods it confirmed for the other operator only or not at all) are
-  // registered as shown, and the sale claims them beyond its confirmed lines.
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), payable.toLongLong());
+  // The line staged here beyond what the insurer confirmed (the reconciliation's subject:
+  // BRUFEN's count) is registered as shown, and the sale claims it beyond its confirmed
+  // lines; the lines sold outside insurance claim nothing.
   QStringList beyond;
   const std::tuple<const char*, const char*, const char*, const char*, const char*> kBeyond[] = {
-      {"BRUFEN", "2.5", "2", "7000", "1"}, {"DEXA", "1", "0", "3500", "0"}, {"ZINC", "5", "0", "3500", "0"}};
+      {"BRUFEN", "2.5", "2", "7000", "1"}};
   for (const auto& [drug, count, covered, org, confirmedOrg] : kBeyond) {
     const QString key = QStringLiteral("C22 NUMFA 1 COD1 %1: ").arg(drugs.at(drug));
     const QString total = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("10000") : QStringLiteral("5000");
