@@ -260,17 +260,12 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   // The line staged here beyond what the insurer confirmed (the reconciliation's subject:
   // BRUFEN's count) is registered as shown, and the sale claims it beyond its confirmed
   // lines; the lines sold outside insurance claim nothing.
-  QStringList beyond;
-  const std::tuple<const char*, const char*, const char*, const char*, const char*> kBeyond[] = {
-      {"BRUFEN", "2.5", "2", "7000", "1"}};
-  for (const auto& [drug, count, covered, org, confirmedOrg] : kBeyond) {
-    const QString key = QStringLiteral("C22 NUMFA 1 COD1 %1: ").arg(drugs.at(drug));
-    const QString total = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("10000") : QStringLiteral("5000");
-    const QString confirmedTotal = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("2") : QStringLiteral("0");
-    beyond << key + QStringLiteral("the count claimed (its lines' NAMBER) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(count), QLatin1String(covered))
-           << key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(org), QLatin1String(confirmedOrg))
-           << key + QStringLiteral("the total claimed (its lines' SALTOT) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(total, confirmedTotal);
-  }
+  // BRUFEN's line is the only one of its generic code, by which the audit names it.
+  const QString key = QStringLiteral("C22 NUMFA 1 generic %1: ").arg(goodsText("BRUFEN", "COD5"));
+  const QStringList beyond = {
+      key + QStringLiteral("the count claimed (its lines' NAMBER) is 2.5, expected at most 2 (SALE_CLAIM_LINE)"),
+      key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is 7000, expected at most 1 (SALE_CLAIM_LINE)"),
+      key + QStringLiteral("the total claimed (its lines' SALTOT) is 10000, expected at most 2 (SALE_CLAIM_LINE)")};
   testdb_->expectAuditFindings(beyond);
 }
 
