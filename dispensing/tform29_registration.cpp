@@ -126,6 +126,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kTrackingCodeNotConfirmed:
     case RegistrationStatus::kSaleTypeNotOfHandBack:
     case RegistrationStatus::kLineNotPricedFromConfirmation:
+    case RegistrationStatus::kLineNotInConfirmation:
       common::ShowMessage(this, r.message);
       return;
   }

@@ -194,24 +194,41 @@ std::vector<ClaimedLine> JournalConfirmedLines(db::Connection& conn, const QStri
   return out;
 }
 
-// The goods of the owner's first insured work line that the hand-back's confirmation holds
-// (by goods code, or the goods' generic code) and that does not carry the prescription's
-// identifier: a line entered with the prescription's panel put away, priced by the
-// ordinary rules.  Empty when every such line is priced from the confirmation; a line
-// marked non-insured (the units beyond the confirmed count) is not the insurer's.
-QString LineNotPricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& identifier) {
+// The owner's insured work lines (a line marked non-insured asks the insurer nothing)
+// whose goods the hand-back's confirmation holds (by goods code, or the goods' generic
+// code), or, held false, does not hold: each its goods' name and its code, in line order.
+std::vector<std::pair<QString, QString>> InsuredLinesOfConfirmation(db::Connection& conn, qint64 owner, bool held) {
   const bool goodsKept = Holds(conn, QStringLiteral("D"));
   db::Query q(conn, QStringLiteral("SELECT c.\"NAME1\", c.\"DOZ1\" FROM \"C\" c WHERE c.\"OPRUID\" = ? AND "
-                                   "COALESCE(c.\"ARTICL\", '') <> ? AND EXISTS (SELECT 1 FROM \"HANDED_BACK_SHARE\" s "
+                                   "COALESCE(c.\"ARTICL\", '') <> ? AND %2 EXISTS (SELECT 1 FROM \"HANDED_BACK_SHARE\" s "
                                    "WHERE s.\"OPRUID\" = ? AND (s.\"COD1\" = CAST(c.\"COD1\" AS VARCHAR(50))%1)) "
                                    "ORDER BY c.\"RADEF\", c.\"RID\"")
                         .arg(goodsKept ? QStringLiteral(" OR (s.\"COD5\" <> '' AND s.\"COD5\" IN (SELECT d.\"COD5\" "
                                                         "FROM \"D\" d WHERE d.\"COD1\" = c.\"COD1\"))")
-                                       : QString()));
+                                       : QString(),
+                             held ? QString() : QStringLiteral("NOT")));
   q.add(owner).add(kNonInsured).add(owner).exec();
-  while (q.next())
-    if (LineCodeOf(q.value(1).toString()) != LineCodeOf(identifier)) return q.value(0).toString().trimmed();
+  std::vector<std::pair<QString, QString>> out;
+  while (q.next()) out.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString());
+  return out;
+}
+
+// The goods of the owner's first insured work line that the hand-back's confirmation holds
+// and that does not carry the prescription's identifier: a line entered with the
+// prescription's panel put away, priced by the ordinary rules.  Empty when every such
+// line is priced from the confirmation; a line marked non-insured (the units beyond the
+// confirmed count) is not the insurer's.
+QString LineNotPricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& identifier) {
+  for (const auto& [name, code] : InsuredLinesOfConfirmation(conn, owner, true))
+    if (LineCodeOf(code) != LineCodeOf(identifier)) return name;
   return {};
+}
+
+// The goods of the owner's first insured work line that the hand-back's confirmation does
+// not hold at all: the insurer never confirmed a share of it, and the sale would claim one.
+QString LineNotInConfirmation(db::Connection& conn, qint64 owner) {
+  const auto lines = InsuredLinesOfConfirmation(conn, owner, false);
+  return lines.empty() ? QString() : lines.front().first;
 }
 
 }  // namespace
@@ -400,6 +417,8 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   if (!r.notConfirmed.isEmpty()) return r;
   r.notPriced = LineNotPricedFromConfirmation(conn, owner, r.identifier);
   if (!r.notPriced.isEmpty()) return r;
+  r.notInConfirmation = LineNotInConfirmation(conn, owner);
+  if (!r.notInConfirmation.isEmpty()) return r;
   // The sale registered with the prescription in hand claims it, whatever its lines carry:
   // what the insurer confirmed is sold once.
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.

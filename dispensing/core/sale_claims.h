@@ -135,6 +135,8 @@ struct SaleClaimResult {
   bool wrongSaleType = false;              // the sale type is not of the prescription's insurer
   QString notPriced;                       // the name of a line's goods the insurer confirmed,
                                            // not priced from it: nothing was written
+  QString notInConfirmation;               // the name of an insured line's goods the insurer
+                                           // did not confirm at all: nothing was written
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale
@@ -223,6 +225,11 @@ inline const QString kLineNotPricedFromConfirmation = QStringLiteral(
     "بيمه «%1» را در نسخه %2 تاييد کرده است، اما رديف آن با سهم تاييد شده بيمه قيمت گذاري نشده است و نسخه ثبت "
     "نمي شود.\n"
     "نسخه منتقل شده را با «آشکار» نشان دهيد و رديف را دوباره وارد کنيد، يا با F9 از نسخه منتقل شده صرف نظر کنيد.");
+// An insured line (not marked «غيربيمه اي») of goods the prescription handed back does not
+// hold: %1 the goods, %2 the identifier.
+inline const QString kLineNotInConfirmation = QStringLiteral(
+    "بيمه «%1» را در نسخه %2 تاييد نکرده است و رديف آن با سهم بيمه ثبت نمي شود.\n"
+    "رديف را «غيربيمه اي» کنيد يا حذف کنيد، يا با F9 از نسخه منتقل شده صرف نظر کنيد.");
 // A sale of a sale type not of the handed-back prescription's insurer (%1 the sale type,
 // %2 the identifier).
 inline const QString kSaleTypeNotOfHandBack = QStringLiteral(

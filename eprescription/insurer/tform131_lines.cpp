@@ -122,8 +122,8 @@ QVector<common::GridColumn> TForm131::lineColumns() {
       {"b5", "نحوه مصرف"}, {"CONTOROL3", "درصد"}, {"b2", "يارانه "}, {"b4", "يارانه کل"},
       {"CONTOROL2", "سهم بيمه شده"}, {"a9", "سهم سازمان"}, {"TEDADROZE", "هرنوبت"}, {"a4", "توضيحات"},
       {"a3", "ميزان"}, {"b1", "ترکيبي"}, {"a5", "بيمه"}, {"a8", "قرارداد"}, {"a11", "مجاز"}, {"NAME3", "شرط"},
-      {"a6", "serviceId"}, {"TEDADJAM", "TEDADJAM"}, {"a2", "IRC"}, {"asalat", "asalat"}, {"a14", "a14"},
-      {"id", "id"}, {"b6", "b6"}, {"a12", "آزاد"}, {"a10", "a10"}};
+      {"a6", "serviceId"}, {"TEDADJAM", "بهاء تعرفه"}, {"a2", "IRC"}, {"asalat", "کد اصالت"}, {"a14", "عدد"},
+      {"id", "تعداد مراجعه"}, {"b6", "کد کنترل نسخه"}, {"a12", "آزاد"}, {"a10", "کد کنترل"}};
   QVector<common::GridColumn> out;
   for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
   return out;

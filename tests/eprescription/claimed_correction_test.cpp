@@ -115,7 +115,8 @@ class ClaimedSale : public testsupport::DatabaseTest {
                    {"GROHKA", QStringLiteral("دارو")}, {"ARTICL", mark}, {"MOSHAB", "-"}, {"DOZ1", code}});
   }
   // The prescription handed back with 2 units of the drug confirmed, sold at the counter
-  // with a line of other goods the insurer was not asked about ("."): the sale's number.
+  // with a line of other goods the insurer was not asked about, sold outside insurance:
+  // the sale's number.
   qint64 sell(const Insurer& k) {
     dispensing::ConfirmedShare s;
     s.line = 1;
@@ -128,7 +129,7 @@ class ClaimedSale : public testsupport::DatabaseTest {
     s.approved = 24000;
     dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
     line(1, drug, "2", 24000, k.organisation, k.identifier);
-    line(2, other, "1", 5000, 3500, QStringLiteral("."));
+    line(2, other, "1", 5000, 0, QStringLiteral("."), dispensing::kNonInsured);
     const RegistrationResult r = RegisterPrescription(conn(), header(k.saleType));
     EXPECT_TRUE(r.registered()) << r.message.toStdString();
     return r.number;
@@ -214,7 +215,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
   };
   const QString kDot = QStringLiteral(".");
   const QString kIns = dispensing::kInsured;
-  const auto keptOther = [&] { return Lines{{"1", 3500, 1500, 5000, kDot, kIns}}; };
+  const auto keptOther = [&] { return Lines{{"1", 0, 5000, 5000, kDot, dispensing::kNonInsured}}; };
   const auto whole = [&](common::Rials o, common::Rials i, const QString& id) { return Lines{{"2", o, i, 24000, id, kIns}}; };
   const Case cases[] = {
       {"count below", [](ClaimedSale& t) { t.setCount(t.drug, "1"); }, false, false,
@@ -434,6 +435,46 @@ TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConf
     ASSERT_TRUE(r.registered()) << r.message.toStdString();
     EXPECT_EQ(dispensing::SaleClaiming(conn(), k.service, k.identifier)->number, r.number);
     EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
+  }
+}
+
+// At the counter, with the prescription in hand: an insured line of goods the insurer did
+// not confirm at all, as the line entry writes it (the prescription's identifier, priced by
+// the ordinary rules with an organisation share), is refused and nothing is written; the
+// same line sold outside insurance registers, and the sale claims no more than the
+// confirmation.
+TEST_P(ClaimedSale, AnInsuredLineOfGoodsTheInsurerDidNotConfirmIsRefused) {
+  for (const Insurer& k : kInsurers) {
+    SCOPED_TRACE(k.name);
+    testsupport::DeleteRegisteredPrescriptions(conn());
+    db::ClearOperatorRows(conn(), "C", kOwner);
+    dispensing::ConfirmedShare s;
+    s.genericCode = QStringLiteral("10001");
+    s.goodsCode = QString::number(drug);
+    s.covered = 2;
+    s.organisation = k.organisation;
+    s.insured = k.insured;
+    s.approved = 24000;
+    dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
+    line(1, drug, "2", 24000, k.organisation, k.identifier);
+    line(2, other, "1", 5000, 3500, k.identifier);
+    RegistrationResult r = RegisterPrescription(conn(), header(k.saleType));
+    EXPECT_EQ(r.status, RegistrationStatus::kLineNotInConfirmation);
+    EXPECT_EQ(r.message, dispensing::kLineNotInConfirmation.arg("VITAMIN C", k.identifier));
+    EXPECT_EQ(r.number, 0);
+    for (const char* table : {"C2", "C22", "SALE_CLAIM", "SALE_CLAIM_LINE"})
+      EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))), 0) << table;
+    EXPECT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner)) << "the prescription stays in hand";
+    // The same goods sold outside insurance: the patient pays them whole.
+    conn().exec("UPDATE \"C\" SET \"ARTICL\" = ?, \"SAHMSA\" = 0, \"SAHMBE\" = \"SALTOT\" WHERE \"OPRUID\" = ? "
+                "AND \"COD1\" = ?",
+                {dispensing::kNonInsured, kOwner, other});
+    r = RegisterPrescription(conn(), header(k.saleType));
+    ASSERT_TRUE(r.registered()) << r.message.toStdString();
+    EXPECT_EQ(dispensing::SaleClaiming(conn(), k.service, k.identifier)->number, r.number);
+    EXPECT_EQ(stored(r.number, other), (std::vector<Stored>{{"1", 0, 5000, 5000, k.identifier, dispensing::kNonInsured}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?", {r.number, other}), 0);
+    EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toLongLong(), k.organisation);
   }
 }
 

@@ -516,17 +516,17 @@ TEST_P(InsurerHandBackScreen, QuickCodeElevenSequenceNumberAndTheShareSummedAtTh
   EXPECT_EQ(form->Edit380->text(), "0");
   EXPECT_EQ(focusName(), "MaskEdit20");
 
+  // The hand-back was written here without the confirmation the insurer's window keeps in
+  // the journal, so the insurer confirmed neither insured line: F1 refuses the sale, naming
+  // the first, and writes nothing.
   form->recomputeTotals();
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   settle();
-  answerMessages();
-  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
-  EXPECT_EQ(table("SELECT DISTINCT \"DOZ1\" FROM \"C22\"", 1), QStringList{"TR1001"});
-  // The hand-back was written here without the confirmation the insurer's window keeps in
-  // the journal, so nothing stands as confirmed beside the sale's two lines.
-  testdb_->expectAuditFindings(
-      {QStringLiteral("C22 NUMFA 1 generic 10001: the count claimed (its lines' NAMBER) is 2, expected at most 0 (SALE_CLAIM_LINE)"),
-       QStringLiteral("C22 NUMFA 1 generic 10038: the count claimed (its lines' NAMBER) is 1, expected at most 0 (SALE_CLAIM_LINE)")});
+  EXPECT_EQ(answerMessages(), QStringList{dispensing::kLineNotInConfirmation.arg(QStringLiteral("x"),
+                                                                                QStringLiteral("TR1001"))});
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C22\"").toInt(), 0);
+  EXPECT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), alice.userId));
 }
 
 // The window end to end on the simulator: the fetch, Enter on each line, the totals, F1

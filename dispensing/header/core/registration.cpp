@@ -345,6 +345,12 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back likewise
     }
+    if (!claim.notInConfirmation.isEmpty()) {
+      r.status = RegistrationStatus::kLineNotInConfirmation;
+      r.message = dispensing::kLineNotInConfirmation.arg(claim.notInConfirmation, claim.identifier);
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
     if (claim.withdrawn || claim.withdrawing) {
       r.status = RegistrationStatus::kPrescriptionWithdrawn;
       r.message = claim.withdrawing ? dispensing::PrescriptionBeingWithdrawnText(claim.identifier, *claim.withdrawing)

@@ -100,6 +100,8 @@ enum class RegistrationStatus {
                               // handed back to the counter (message); nothing changed
   kLineNotPricedFromConfirmation,  // a line of goods the insurer confirmed in the prescription
                                    // handed back is not priced from it (message); nothing changed
+  kLineNotInConfirmation,  // an insured line of goods the prescription handed back does not
+                           // hold (message); nothing changed
 };
 
 struct RegistrationResult {

@@ -424,7 +424,13 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
 
   // The insurer's prescription of that code, handed back afterwards, is not sold again.
   addLines(7, {{c, "1", 20000, 14000, 6000}});
-  dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kSocialSecurity, code, {}});
+  dispensing::ConfirmedShare confirmed;  // the insurer confirmed the goods sold
+  confirmed.goodsCode = QString::number(c);
+  confirmed.covered = 1;
+  confirmed.organisation = 14000;
+  confirmed.insured = 6000;
+  confirmed.approved = 20000;
+  dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kSocialSecurity, code, {confirmed}});
   ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
   const RegistrationResult handedBack = RegisterPrescription(conn(), header(dispensing::sale_type::kSocialSecurityOrdinary));
   EXPECT_EQ(handedBack.status, Status::kPrescriptionSold);

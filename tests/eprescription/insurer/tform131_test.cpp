@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -569,6 +570,35 @@ TEST_P(InsurerWindow, ShowInputAndShowOutputWriteToTheDiagnosticLog) {
     const QString out = QStringLiteral("TokenFetch output ") + hi::ProgramSessions().header.Token;
     EXPECT_EQ(logged.contains(out), c.output) << c.input << c.output;
     EXPECT_EQ(logged.filter(QStringLiteral("TokenFetch input")).size(), c.input ? 1 : 0) << c.input << c.output;
+  }
+}
+
+// Every list of the window heads its columns in Persian: the lines, the listed
+// prescriptions, the products found, the brands of a generic code, the pharmacy's goods
+// and the line's codes.  Latin headings are only the insurer's own names the window
+// keeps: the lines' "serviceId" and the national product number "IRC".
+TEST_P(InsurerWindow, EveryListHeadsItsColumnsInPersian) {
+  form->show();
+  ASSERT_TRUE(started());
+  shownMessages();
+  const QStringList latinKept = {QStringLiteral("serviceId"), QStringLiteral("IRC")};
+  const auto persian = [](const QString& heading) {
+    for (QChar c : heading)
+      if (c.script() == QChar::Script_Arabic) return true;
+    return false;
+  };
+  const QList<QTableView*> grids = form->findChildren<QTableView*>();
+  EXPECT_GE(grids.size(), 6);
+  for (QTableView* grid : grids) {
+    QAbstractItemModel* m = grid->model();
+    ASSERT_NE(m, nullptr) << grid->objectName().toStdString();
+    EXPECT_GT(m->columnCount(), 0) << grid->objectName().toStdString();
+    for (int c = 0; c < m->columnCount(); ++c) {
+      if (grid->isColumnHidden(c)) continue;
+      const QString heading = m->headerData(c, Qt::Horizontal).toString().trimmed();
+      EXPECT_TRUE(persian(heading) || latinKept.contains(heading))
+          << grid->objectName().toStdString() << ": " << heading.toStdString();
+    }
   }
 }
 

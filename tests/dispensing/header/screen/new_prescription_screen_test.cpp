@@ -39,6 +39,7 @@
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -225,10 +226,11 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
   }
   // An insurer's screen hands its prescription back, as it does when it closes: its items,
   // and the record of what the insurer confirmed of each, which the sale claims.
-  void handBack(const QString& origin, const QString& quickCode, bool throughSerial, const QString& serial) {
+  void handBack(const QString& origin, const QString& quickCode, bool throughSerial, const QString& serial,
+                const QString& identifier = QStringLiteral("SIM-R-2")) {
     handedBackItem("AMOXICILLIN", 2, 12000);
     handedBackItem("ACETAMINOPHEN", 1, 8000);
-    dispensing::HandBackRecord record{dispensing::OriginFromLetter(origin), QStringLiteral("SIM-R-2"), {}};
+    dispensing::HandBackRecord record{dispensing::OriginFromLetter(origin), identifier, {}};
     qint64 key = 0;
     for (const auto& [name, covered, price] : {std::tuple{"AMOXICILLIN", 2, 12000}, std::tuple{"ACETAMINOPHEN", 1, 8000}})
       record.shares.push_back({++key, conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(name)}).toString(),
@@ -237,7 +239,7 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     dispensing::RecordHandBack(conn(), kOwner, record);
     dispensing::HandedBackPrescription h;
     h.identity = dispensing::HandedBackPrescription::Identity{
-        serial, kCouncilNumber, QStringLiteral("SIM-R-2"), QStringLiteral("دکتر يک"), QStringLiteral("70"),
+        serial, kCouncilNumber, identifier, QStringLiteral("دکتر يک"), QStringLiteral("70"),
         QStringLiteral("3"), QStringLiteral("1403/08/19")};
     h.originLetter = origin;
     h.firstName = QStringLiteral("سارا");
@@ -572,7 +574,10 @@ TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
   for (const Insurer& insurer : insurers) {
     SCOPED_TRACE(insurer.name);
     press(Qt::Key_Insert);
-    const QString identifier = QStringLiteral("SIM-R-2");  // the handed-back identity's
+    // The handed-back identity's: each insurer's prescription its own.
+    const QString identifier = insurer.origin == dispensing::PrescriptionOrigin::kHealthInsurer
+                                   ? QStringLiteral("SIM-R-2")
+                                   : QStringLiteral("SIM-R-3");
     // The insurer confirmed the two counted of the drug sold below.
     dispensing::ConfirmedShare share;
     share.line = 1;
@@ -585,7 +590,7 @@ TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
     share.approved = 18000;
     dispensing::RecordHandBack(conn(), kOwner, {insurer.origin, identifier, {share}});
     ASSERT_NO_FATAL_FAILURE(
-        handBack(QLatin1String(insurer.letter), QLatin1String(insurer.quickCode), insurer.throughSerial, serial));
+        handBack(QLatin1String(insurer.letter), QLatin1String(insurer.quickCode), insurer.throughSerial, serial, identifier));
     // The picker, from the emptied quick code.
     form->Edit214->setFocus();
     form->Edit214->selectAll();
@@ -607,14 +612,22 @@ TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
     EXPECT_EQ(form->Edit54->text(), QStringLiteral("کريمي"));
     EXPECT_EQ(form->MaskEdit18->text(), serial);
     EXPECT_EQ(form->MaskEdit20->text(), kCouncilNumber);
-    // The page and the physician, each as by a click, a line, F1 (the health insurer's
-    // prescription: the social-security physician's Enter asks that insurer's service).
+    // The page and the physician, each as by a click, a line, F1.
     ASSERT_EQ(focusName(), "MaskEdit18");
-    if (insurer.origin != dispensing::PrescriptionOrigin::kHealthInsurer) continue;
     form->MaskEdit19->setFocus();
     type(QStringLiteral("3"));
     form->MaskEdit20->setFocus();
-    ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    if (insurer.origin == dispensing::PrescriptionOrigin::kHealthInsurer) {
+      ASSERT_NO_FATAL_FAILURE(confirmPhysician());
+    } else {
+      // The health insurer's sale above is of the same patient, physician and visit date:
+      // the physician's Enter warns of it, and once answered the keyboard is on the search.
+      ASSERT_EQ(form->MaskEdit20->text(), kCouncilNumber);
+      enter();
+      EXPECT_EQ(testsupport::AnswerMessages(), QStringList{dispensing::header::kEarlierPrescriptionMessage});
+      settle();
+      ASSERT_EQ(focusName(), "Edit2");
+    }
     ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "2"));
     ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
     db::Query header(conn(), QStringLiteral("SELECT \"NUMEBK\", \"NUMEBB\", \"NUMBEM\", \"NUNZAM\", \"NUMFA\" FROM \"C2\" "

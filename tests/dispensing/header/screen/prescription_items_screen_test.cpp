@@ -18,6 +18,7 @@
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_checks.h"
+#include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -239,26 +240,32 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   // The grid lists every item now, the one with nothing to deliver too.
   EXPECT_EQ(form->ADOQuery100->recordCount(), 4);
 
+  // DEXA and ZINC, confirmed for the other operator only or not at all, are insured lines
+  // the insurer never confirmed: F1 refuses the sale and writes nothing.
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{dispensing::kLineNotInConfirmation.arg(QStringLiteral("DEXA"),
+                                                                          QStringLiteral("TR-%1").arg(kOwner))});
+  closeMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+  // Sold outside insurance, the patient paying them whole, they register.
+  conn().exec("UPDATE \"C\" SET \"ARTICL\" = ?, \"SAHMSA\" = 0, \"SAHMBE\" = \"SALTOT\" WHERE \"OPRUID\" = ? AND "
+              "\"COD1\" IN (?, ?)",
+              {dispensing::kNonInsured, kOwner, drugs.at("DEXA"), drugs.at("ZINC")});
+  form->recomputeTotals();
+  const QString payable = form->MaskEdit13->text();
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
-  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), 31000);
-  // The lines staged here beyond what the insurer confirmed (the reconciliation's subject:
-  // BRUFEN's count, the goods it confirmed for the other operator only or not at all) are
-  // registered as shown, and the sale claims them beyond its confirmed lines.
-  QStringList beyond;
-  const std::tuple<const char*, const char*, const char*, const char*, const char*> kBeyond[] = {
-      {"BRUFEN", "2.5", "2", "7000", "1"}, {"DEXA", "1", "0", "3500", "0"}, {"ZINC", "5", "0", "3500", "0"}};
-  for (const auto& [drug, count, covered, org, confirmedOrg] : kBeyond) {
-    // Claims are held to the confirmation by the goods' generic code.
-    const QString generic = conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(drug)}).toString();
-    const QString key = QStringLiteral("C22 NUMFA 1 generic %1: ").arg(generic);
-    const QString total = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("10000") : QStringLiteral("5000");
-    const QString confirmedTotal = QLatin1String(drug) == QLatin1String("BRUFEN") ? QStringLiteral("2") : QStringLiteral("0");
-    beyond << key + QStringLiteral("the count claimed (its lines' NAMBER) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(count), QLatin1String(covered))
-           << key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(QLatin1String(org), QLatin1String(confirmedOrg))
-           << key + QStringLiteral("the total claimed (its lines' SALTOT) is %1, expected at most %2 (SALE_CLAIM_LINE)").arg(total, confirmedTotal);
-  }
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), payable.toLongLong());
+  // The line staged here beyond what the insurer confirmed (the reconciliation's subject:
+  // BRUFEN's count) is registered as shown, and the sale claims it beyond its confirmed
+  // lines; the lines sold outside insurance claim nothing.
+  // BRUFEN's line is the only one of its generic code, by which the audit names it.
+  const QString key = QStringLiteral("C22 NUMFA 1 generic %1: ").arg(goodsText("BRUFEN", "COD5"));
+  const QStringList beyond = {
+      key + QStringLiteral("the count claimed (its lines' NAMBER) is 2.5, expected at most 2 (SALE_CLAIM_LINE)"),
+      key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is 7000, expected at most 1 (SALE_CLAIM_LINE)"),
+      key + QStringLiteral("the total claimed (its lines' SALTOT) is 10000, expected at most 2 (SALE_CLAIM_LINE)")};
   testdb_->expectAuditFindings(beyond);
 }
 
