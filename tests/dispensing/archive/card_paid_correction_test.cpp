@@ -163,6 +163,7 @@ TEST_P(CardPaidCorrection, ADeletionKeepsTheTillStatusInTheLogAndMarksTheCard) {
     const LoadedPrescription p = LoadPrescription(conn(), key, 7, QStringLiteral("رضا کريمي"), LoadMode::kReview);
     const EditResult r = DeletePrescription(conn(), {p.number, p.editNo, QStringLiteral("مدير"), "1403/08/23", "09:30:00"});
     ASSERT_TRUE(r.done()) << r.message.toStdString();
+    DiscardEdit(conn(), 7);
     db::Query q(conn(), QStringLiteral("SELECT \"DRYFT\", \"GHABEL\", \"SANDOGTAREKH\" FROM \"ZC2\" WHERE \"SHOMAR\" = ?"));
     q.add(number).exec();
     ASSERT_TRUE(q.next());
