@@ -55,6 +55,7 @@ struct StoredHeader {
   bool found = false;
   QString saleType, date, time, dateDigits;
   QString tillStatus;  // "DRYFT"
+  qint64 shownNumber = 0;  // "SHOMAR", the number a card payment books
   int editNo = 0;
   QVariant stockMoved;  // 1, 0 or null (stored before it was kept)
   RegisteredAmounts amounts;
@@ -64,7 +65,7 @@ StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
   QStringList amounts;
   for (const char* c : kAmountColumns) amounts << db::Dialect::quote(QLatin1String(c));
   db::Query q(conn, QStringLiteral("SELECT \"NOEFRO\", \"EDITNO\", \"STKMOV\", \"TARIKS\", \"SAATSA\", \"TARIK1\", %1, "
-                                   "\"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?")
+                                   "\"DRYFT\", \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?")
                             .arg(amounts.join(QStringLiteral(", "))) +
                         conn.dialect().lockRowsSuffix());
   q.add(number).exec();
@@ -82,6 +83,7 @@ StoredHeader ReadStoredHeader(db::Connection& conn, qint64 number) {
   for (const char* c : kAmountColumns) row.insert(QLatin1String(c), q.value(i++));
   h.amounts = AmountsOf(row);
   h.tillStatus = q.value(i).toString();
+  h.shownNumber = q.value(i + 1).toLongLong();
   return h;
 }
 
@@ -132,6 +134,31 @@ dispensing::header::StockUndo UndoOf(db::Connection& conn, const StoredHeader& h
       undo[l.cod1] += *count;
   }
   return undo;
+}
+
+// "-" waits at the till (empty: stored before the status was kept): nothing was paid.
+bool Paid(const QString& tillStatus) { return !tillStatus.trimmed().isEmpty() && tillStatus != QLatin1String("-"); }
+
+// Money in from the patient is positive; a customer return's payable is money out.
+common::Rials PaidAmount(const QString& saleType, common::Rials payable) {
+  return common::IsCustomerReturn(saleType) ? -payable : payable;
+}
+
+// A card payment booked on the prescription paid exactly its payable: a correction that
+// changes the money it stands for (the payable, or its direction) would leave the card
+// booked on an amount it did not pay.  It is refused; the till sets the prescription back
+// to waiting first (which marks the card payment not booked on it), and settles it again
+// after the correction.
+bool KeepsCardPaidAmount(db::Connection& conn, const StoredHeader& h, const QString& saleType, common::Rials payable,
+                         EditResult& r) {
+  if (payable == h.amounts.payable && PaidAmount(saleType, payable) == PaidAmount(h.saleType, h.amounts.payable))
+    return true;
+  // Only a prescription paid otherwise than in cash can have a card payment booked on it.
+  if (!Paid(h.tillStatus) || h.tillStatus == till::kReceived || !till::CardBookingOf(conn, h.shownNumber))
+    return true;
+  r.status = EditStatus::kRefused;
+  r.message = CardPaidCorrectionMessage(h.shownNumber, h.amounts.payable, payable);
+  return false;
 }
 
 // Refuses a prescription that is gone or was re-registered since it was loaded.
@@ -371,6 +398,7 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
     r.message = r.totals.message;
     return r;
   }
+  if (!KeepsCardPaidAmount(conn, stored, h.saleType, r.totals.payable, r)) return r;
   const std::vector<qint64> workKeys = dispensing::header::WorkRowKeys(all);
   std::vector<WorkLine> lines;
   for (const WorkLine& l : all)
@@ -450,14 +478,6 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
 
 namespace {
 
-// "-" waits at the till (empty: stored before the status was kept): nothing was paid.
-bool Paid(const QString& tillStatus) { return !tillStatus.trimmed().isEmpty() && tillStatus != QLatin1String("-"); }
-
-// Money in from the patient is positive; a customer return's payable is money out.
-common::Rials PaidAmount(const QString& saleType, common::Rials payable) {
-  return common::IsCustomerReturn(saleType) ? -payable : payable;
-}
-
 // What the dispenser does with a difference of money in (positive) or out.
 QString SettleDifference(common::Rials difference) {
   return difference > 0 ? QStringLiteral("%1 ريال از بيمار دريافت کنيد.").arg(common::FormatRials(difference))
@@ -465,6 +485,13 @@ QString SettleDifference(common::Rials difference) {
 }
 
 }  // namespace
+
+QString CardPaidCorrectionMessage(qint64 number, common::Rials was, common::Rials is) {
+  return QStringLiteral("نسخه %1 با کارت پرداخت شده است (%2 ريال) و مبلغ آن پس از اين اصلاح %3 ريال مي شود؛ اصلاح ثبت "
+                        "نشد.\nبراي اصلاح مبلغ، ابتدا در صندوق با F2 نسخه را به انتظار دريافت برگردانيد (پرداخت کارتي "
+                        "از آن جدا مي شود)، سپس اصلاح را ثبت کنيد و نسخه را در صندوق دوباره تسويه کنيد.")
+      .arg(QString::number(number), common::FormatRials(was), common::FormatRials(is));
+}
 
 QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, const QString& saleType,
                               common::Rials payable) {

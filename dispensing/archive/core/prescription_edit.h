@@ -97,11 +97,17 @@ struct EditResult {
 QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, const QString& saleType,
                               common::Rials payable);
 
+// The refusal of a correction that would change the amount of a prescription a card
+// payment was booked on: the till sets it back to waiting first.
+QString CardPaidCorrectionMessage(qint64 number, common::Rials was, common::Rials is);
+
 // The corrected prescription: the amounts it was registered with are kept when
 // KeepsRegisteredAmounts holds, else they are computed again from its lines (and the
 // payable shown is compared with the amounts that are stored).  header holds the fields as the edit shows them (its date,
 // time and operator are those of the edit: "TARIKV", "SAATSV", "NUMEOV"); the first
-// registration's number, date, time, operator, till status and stamps stay.
+// registration's number, date, time, operator, till status and stamps stay.  A
+// prescription a card payment is booked on keeps the amount the card paid (else refused,
+// CardPaidCorrectionMessage).
 struct ReRegistration {
   qint64 number = 0;
   int loadedEditNo = 0;
