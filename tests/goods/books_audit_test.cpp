@@ -8,6 +8,7 @@
 
 #include "db/connection.h"
 #include "db/transaction.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "tests/support/audit.h"
 #include "tests/support/long_names.h"
 #include "tests/support/registered_day.h"
@@ -49,6 +50,15 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     const qint64 charge = till::RecordRequest(conn(), r);
     conn().exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0' WHERE \"PRIMAR\" = ?"), {charge});
     till::RecordBooking(conn(), charge, {prescriptionNumber(d.insuredSale)}, {});
+    return charge;
+  }
+  // The card-paid insured sale deleted from the archive after its charge was booked.
+  qint64 deleteCardPaid(const testsupport::RegisteredDay& d) {
+    const qint64 charge = cardCharge(d);
+    const dispensing::archive::Deletion deletion{
+        d.insuredSale, int(scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.insuredSale})),
+        testsupport::kDayOperatorName, d.date, QStringLiteral("16:00:00")};
+    EXPECT_TRUE(dispensing::archive::DeletePrescription(conn(), deletion).done());
     return charge;
   }
   qint64 prescriptionNumber(qint64 numfa) { return scalar(QStringLiteral("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {numfa}); }
@@ -255,13 +265,16 @@ const Break kBreaks[] = {
        v = {charge};
        e = {QStringLiteral("POSPAYMENT PRIMAR %1: AMOUNT (the payables of the prescriptions it booked) is 70001, expected 70000").arg(charge)};
      }},
-    {"a booked prescription gone without its deletion mark",
+    {"a booked prescription deleted without its deletion mark",
      [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
-       const qint64 charge = t.cardCharge(d);
-       sql = QStringLiteral("INSERT INTO \"POSPAYMENT_BOOKING\" (\"PAYMENT\", \"SHOMAR\", \"MARK\") VALUES (?, 999999, ?)");
-       v = {charge, till::kBookedMark};
-       e = {QStringLiteral("POSPAYMENT PRIMAR %1: the count of prescriptions 999999 it booked (no deletion marked) is 0, expected 1").arg(charge),
-            QStringLiteral("ZC2 SHOMAR 999999: deleted after POSPAYMENT PRIMAR %1 booked it, logged without its till status").arg(charge)};
+       const qint64 number = t.prescriptionNumber(d.insuredSale);
+       const qint64 charge = t.deleteCardPaid(d);
+       sql = QStringLiteral("UPDATE \"POSPAYMENT\" SET \"DELETEDMARK\" = '' WHERE \"PRIMAR\" = ?");
+       v = {charge};
+       e = {QStringLiteral("POSPAYMENT PRIMAR %1: the count of prescriptions %2 it booked (no deletion marked) is 0, expected 1")
+                .arg(charge)
+                .arg(number),
+            QStringLiteral("POSPAYMENT PRIMAR %1: AMOUNT (the payables of the prescriptions it booked) is 70000, expected 0").arg(charge)};
      }},
     {"a prescription booked by a card without its booking stamp",
      [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
@@ -274,12 +287,11 @@ const Break kBreaks[] = {
      }},
     {"a deleted card-paid prescription logged without its till status",
      [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
-       const qint64 charge = t.cardCharge(d);
-       t.conn().exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"DELETEDMARK\" = ? WHERE \"PRIMAR\" = ?"),
-                     {QStringLiteral("999999 1404/02/10 ") + testsupport::kDayOperatorName, charge});
-       sql = QStringLiteral("INSERT INTO \"POSPAYMENT_BOOKING\" (\"PAYMENT\", \"SHOMAR\", \"MARK\") VALUES (?, 999999, ?)");
-       v = {charge, till::kBookedMark};
-       e = {QStringLiteral("ZC2 SHOMAR 999999: deleted after POSPAYMENT PRIMAR %1 booked it, logged without its till status").arg(charge)};
+       const qint64 number = t.prescriptionNumber(d.insuredSale);
+       const qint64 charge = t.deleteCardPaid(d);
+       sql = QStringLiteral("UPDATE \"ZC2\" SET \"DRYFT\" = '-' WHERE \"SHOMAR\" = ?");
+       v = {number};
+       e = {QStringLiteral("ZC2 SHOMAR %1: deleted after POSPAYMENT PRIMAR %2 booked it, logged without its till status").arg(number).arg(charge)};
      }},
     // Documents: the sale's and the sheet's headers.
     {"a sale's difference sum",
