@@ -8,8 +8,11 @@
 
 #include "db/connection.h"
 #include "db/transaction.h"
+#include "dispensing/archive/core/prescription_edit.h"
 #include "tests/support/audit.h"
+#include "tests/support/long_names.h"
 #include "tests/support/registered_day.h"
+#include "till/core/payment_record.h"
 
 namespace {
 
@@ -34,6 +37,31 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
                 {QStringLiteral("insurer"), QStringLiteral("123"), d.insuredSale});
   }
+  // The insured sale's card payment as the counter's card dialog records it: a charge of
+  // its payable, answered with success and booked on its prescription.
+  qint64 cardCharge(const testsupport::RegisteredDay& d) {
+    till::PaymentRequestRecord r;
+    r.date = d.date;
+    r.time = QStringLiteral("12:01:00");
+    r.workstation = QStringLiteral("1");
+    r.origin = QStringLiteral("dispensing");
+    r.amount = 70000;
+    r.userId = testsupport::kDayCashier;
+    const qint64 charge = till::RecordRequest(conn(), r);
+    conn().exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0' WHERE \"PRIMAR\" = ?"), {charge});
+    till::RecordBooking(conn(), charge, {prescriptionNumber(d.insuredSale)}, {});
+    return charge;
+  }
+  // The card-paid insured sale deleted from the archive after its charge was booked.
+  qint64 deleteCardPaid(const testsupport::RegisteredDay& d) {
+    const qint64 charge = cardCharge(d);
+    const dispensing::archive::Deletion deletion{
+        d.insuredSale, int(scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.insuredSale})),
+        testsupport::kDayOperatorName, d.date, QStringLiteral("16:00:00")};
+    EXPECT_TRUE(dispensing::archive::DeletePrescription(conn(), deletion).done());
+    return charge;
+  }
+  qint64 prescriptionNumber(qint64 numfa) { return scalar(QStringLiteral("SELECT \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {numfa}); }
   qint64 purchaseEntry() {
     return scalar(QStringLiteral("SELECT MIN(\"PRIMAR\") FROM \"HESAAB\" WHERE \"NOEFAC\" = ?"), {QStringLiteral("خريد")});
   }
@@ -221,6 +249,119 @@ const Break kBreaks[] = {
        sql = QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)");
        v = {QStringLiteral("insurer"), QStringLiteral("HI-1"), d.cashSale};
        e = {QStringLiteral("C2 NUMFA %1: the count of claim rows of a «نسخه آزاد» sale is 1, expected 0").arg(d.cashSale)};
+     }},
+    // Money: the insured sale's card charge.
+    {"a successful charge neither booked nor marked",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 charge = t.cardCharge(d);
+       sql = QStringLiteral("DELETE FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ?");
+       v = {charge};
+       e = {QStringLiteral("POSPAYMENT PRIMAR %1: the count of its booking rows (a charge of 70000) is 0, expected at least 1").arg(charge)};
+     }},
+    {"a charge its booked prescriptions do not add up to",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 charge = t.cardCharge(d);
+       sql = QStringLiteral("UPDATE \"POSPAYMENT\" SET \"AMOUNT\" = 70001 WHERE \"PRIMAR\" = ?");
+       v = {charge};
+       e = {QStringLiteral("POSPAYMENT PRIMAR %1: AMOUNT (the payables of the prescriptions it booked) is 70001, expected 70000").arg(charge)};
+     }},
+    {"a booked prescription deleted without its deletion mark",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 number = t.prescriptionNumber(d.insuredSale);
+       const qint64 charge = t.deleteCardPaid(d);
+       sql = QStringLiteral("UPDATE \"POSPAYMENT\" SET \"DELETEDMARK\" = '' WHERE \"PRIMAR\" = ?");
+       v = {charge};
+       e = {QStringLiteral("POSPAYMENT PRIMAR %1: the count of prescriptions %2 it booked (no deletion marked) is 0, expected 1")
+                .arg(charge)
+                .arg(number),
+            QStringLiteral("POSPAYMENT PRIMAR %1: AMOUNT (the payables of the prescriptions it booked) is 70000, expected 0").arg(charge)};
+     }},
+    {"a prescription booked by a card without its booking stamp",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 charge = t.cardCharge(d);
+       sql = QStringLiteral("UPDATE \"C2\" SET \"SANDOGTAREKH\" = '' WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C2 SHOMAR %1: booked by POSPAYMENT PRIMAR %2 without its till status and booking stamp")
+                .arg(t.prescriptionNumber(d.insuredSale))
+                .arg(charge)};
+     }},
+    {"a deleted card-paid prescription logged without its till status",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 number = t.prescriptionNumber(d.insuredSale);
+       const qint64 charge = t.deleteCardPaid(d);
+       sql = QStringLiteral("UPDATE \"ZC2\" SET \"DRYFT\" = '-' WHERE \"SHOMAR\" = ?");
+       v = {number};
+       e = {QStringLiteral("ZC2 SHOMAR %1: deleted after POSPAYMENT PRIMAR %2 booked it, logged without its till status").arg(number).arg(charge)};
+     }},
+    // Documents: the sale's and the sheet's headers.
+    {"a sale's difference sum",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"AKHTEL\" = 1 WHERE \"NUMFA\" = ?");
+       v = {d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: AKHTEL (the sum of its lines' AKHTEL) is 1, expected 0").arg(d.cashSale)};
+     }},
+    {"a sale's insured sum",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"JAMBEM\" = 200001 WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C2 NUMFA %1: JAMBEM (SAHMSA + SAHMBE) is 200001, expected 200000").arg(d.insuredSale)};
+     }},
+    {"a sale's total",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"JAMTOT\" = 460001 WHERE \"NUMFA\" = ?");
+       v = {d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: JAMTOT (lines + AKHTEL + HAGHFA - TAKHFI) is 460001, expected 460000").arg(d.cashSale)};
+     }},
+    {"a sale's lines sum",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"C2\" SET \"JAMBAH\" = 450001 WHERE \"NUMFA\" = ?");
+       v = {d.cashSale};
+       e = {QStringLiteral("C2 NUMFA %1: JAMBAH (the sum of its lines' SALTOT less the similar drugs') is 450001, expected 450000")
+                .arg(d.cashSale)};
+     }},
+    {"a sheet's difference sum",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"AA2\" SET \"AHKTELAF\" = 1 WHERE \"NUMFA\" = ?");
+       v = {d.wardSheet.number};
+       e = {QStringLiteral("AA2 NUMFA %1: AHKTELAF (the sum of its lines' AHKTELAF) is 1, expected 0").arg(d.wardSheet.number),
+            QStringLiteral("AA2 NUMFA %1: GHABEL (JAMBAH + HAGHFA + AHKTELAF) is 712000, expected 712001").arg(d.wardSheet.number)};
+     }},
+    // Stock: how each kind of line moves.
+    {"a customer return's line moves stock in",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("C22"), d.customerReturn, d.acetaminophen);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"NAMBER\" = 2 WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {d.customerReturn, line};
+       e = {QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 9").arg(N(d.acetaminophen), kSaleMoves)};
+     }},
+    {"a line sold with a similar drug moves nothing",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("C22"), d.cashSale, d.acetaminophen);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"MOSHAB\" = ? WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {QStringLiteral("مشابه دارد"), d.cashSale, line};
+       e = {QStringLiteral("D COD1 %1: SUPDRU%2 is 8, expected 10").arg(N(d.acetaminophen), kSaleMoves)};
+     }},
+    {"a purchase line not stocked moves nothing",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("FA2-2"), t.purchase(), d.amoxicillin);
+       sql = QStringLiteral("UPDATE \"FA2-2\" SET \"STOCKED\" = 0 WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {t.purchase(), line};
+       e = {QStringLiteral("D COD1 %1: SUPDRU%2 is 7, expected -3").arg(N(d.amoxicillin), kSaleMoves)};
+     }},
+    {"the stores' and counters' totals written by hand",
+     [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"D\" SET \"SUPSTO\" = 1, \"DRTOTA\" = 2, \"STODRU\" = 9 WHERE \"COD1\" = ?");
+       v = {d.acetaminophen};
+       e = {QStringLiteral("D COD1 %1: SUPSTO (the sum of its locations) is 1, expected 0").arg(d.acetaminophen),
+            QStringLiteral("D COD1 %1: DRTOTA (the sum of its locations) is 2, expected 0").arg(d.acetaminophen),
+            QStringLiteral("D COD1 %1: STODRU (the sum of its locations) is 9, expected 8").arg(d.acetaminophen)};
+     }},
+    // Names.
+    {"a ledger purchase-return row from a supplier not listed",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"HESAAB\" SET \"NOEFAC\" = ?, \"NUMEFR\" = ? WHERE \"PRIMAR\" = ?");
+       v = {QStringLiteral("برگشت ازخريد"), kUnknownSupplier, t.purchaseEntry()};
+       e = {QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «برگشت ازخريد» row is not in FROSHA").arg(N(t.purchaseEntry()), kUnknownSupplier)};
      }},
 };
 
