@@ -184,7 +184,19 @@ TEST_P(PrescriptionEditTest, AReRegistrationKeepsTheSalesClaimAndTheDeletionFree
     return dispensing::SaleClaiming(conn(), dispensing::kHealthInsurerService, QStringLiteral("HI1001"));
   };
   const auto handBack = [this] {
-    dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {}});
+    // The insurer confirmed both goods: the first for up to 3 units, the second for 1.
+    std::vector<dispensing::ConfirmedShare> confirmed;
+    for (const auto& [goods, covered] : {std::pair{a, 3}, std::pair{b, 1}}) {
+      dispensing::ConfirmedShare share;
+      share.goodsCode = QString::number(goods);
+      share.covered = covered;
+      share.unitPrice = 10000 / covered;
+      share.organisation = 7000;
+      share.insured = 3000;
+      share.approved = 10000;
+      confirmed.push_back(share);
+    }
+    dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), confirmed});
   };
   handBack();
   const qint64 number = registerLines(kInsuredSale, {{a, "2", 10000, {}, "E-A", "HI1001"}, {b, "1", 10000, {}, "E-B", "HI1001"}});
