@@ -385,6 +385,8 @@ TEST_P(BooksAuditTest, EachBrokenInvariantIsNamed) {
 
 // Where a table the audit reads is missing, the invariant is named as not run.
 TEST_P(BooksAuditTest, AnInvariantWithoutItsTableIsNamedAsNotRun) {
+  // The day keeps no transfers: the stock they would move is named as not counted.
+  EXPECT_TRUE(AuditDatabase(conn()).notRun.contains(QStringLiteral("stock: the transfers' moves (missing M2, M22)")));
   db::Transaction tx(conn());
   conn().exec(QStringLiteral("DROP TABLE \"STOCK_CHANGE\""));
   const testsupport::AuditResult r = AuditDatabase(conn());

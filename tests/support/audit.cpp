@@ -347,7 +347,17 @@ void Stock(Auditor& a) {
                   values << QStringLiteral("SUPDRU") << kCustomerReturnPrefix + QLatin1Char('%');
                   moves.back() = moves.back().arg(a.stockKeepingSql(&values));
                   values << kSimilarDrug;
+                } else {
+                  a.result().notRun << QStringLiteral("stock: the sales' moves (missing C2, C22, C22.MOSHAB or C2.STKMOV)");
                 }
+                if (!(a.has(QStringLiteral("FA2-2"), QStringLiteral("STOCKED")) && a.has(QStringLiteral("FA2"))))
+                  a.result().notRun << QStringLiteral("stock: the purchases' moves (missing FA2, FA2-2 or FA2-2.STOCKED)");
+                if (!(a.has(QStringLiteral("BA2-2")) && a.has(QStringLiteral("BA2"))))
+                  a.result().notRun << QStringLiteral("stock: the supplier returns' moves (missing BA2, BA2-2)");
+                if (!(a.has(QStringLiteral("M22")) && a.has(QStringLiteral("M2"))))
+                  a.result().notRun << QStringLiteral("stock: the transfers' moves (missing M2, M22)");
+                if (!(a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))))
+                  a.result().notRun << QStringLiteral("stock: the hospital sheets' moves (missing AA2, AA22 or AA2.STKMOV)");
                 if (a.has(QStringLiteral("FA2-2"), QStringLiteral("STOCKED")) && a.has(QStringLiteral("FA2")))
                   moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", l.\"NAMBER\" FROM \"FA2-2\" l JOIN \"FA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
                                           "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\" WHERE l.\"STOCKED\" = 1");
