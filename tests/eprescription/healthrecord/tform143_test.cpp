@@ -34,6 +34,7 @@
 #include "goods/core/upkeep_schema.h"
 #include "tests/dispensing/dispensing_fixture.h"
 #include "tests/support/control_snapshot.h"
+#include "tests/support/persian_headings.h"
 
 namespace {
 
@@ -932,30 +933,15 @@ TEST_P(HealthRecordWindow, EveryListHeadsItsColumnsInPersian) {
                                  QStringLiteral("Shape.Terminology"), QStringLiteral("Shape.Coded"),
                                  QStringLiteral("Method"), QStringLiteral("PatienHnstruction"),
                                  QStringLiteral("Priority"), QStringLiteral("Route")};
-  const auto persian = [](const QString& heading) {
-    for (QChar c : heading)
-      if (c.script() == QChar::Script_Arabic) return true;
-    return false;
-  };
-  const auto expectPersian = [&](common::DBGrid* grid) {
-    QAbstractItemModel* m = grid->model();
-    ASSERT_NE(m, nullptr) << grid->objectName().toStdString();
-    EXPECT_GT(m->columnCount(), 0) << grid->objectName().toStdString();
-    for (int c = 0; c < m->columnCount(); ++c) {
-      if (grid->isColumnHidden(c)) continue;
-      const QString heading = m->headerData(c, Qt::Horizontal).toString().trimmed();
-      EXPECT_TRUE(persian(heading) || latinKept.contains(heading))
-          << grid->objectName().toStdString() << ": " << heading.toStdString();
-    }
-  };
   window->Button20->click();
   for (QPushButton* b : window->valueSetButtons) {
     SCOPED_TRACE(b->objectName().toStdString());
     b->click();
     EXPECT_EQ(AnswerMessages(), QStringList());
-    expectPersian(window->DBGrid4);
+    testsupport::ExpectPersianHeadings(window->DBGrid4, latinKept);
   }
-  for (common::DBGrid* grid : window->findChildren<common::DBGrid*>()) expectPersian(grid);
+  for (common::DBGrid* grid : window->findChildren<common::DBGrid*>())
+    testsupport::ExpectPersianHeadings(grid, latinKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HealthRecordWindow, testsupport::AllBackends(), testsupport::BackendName);

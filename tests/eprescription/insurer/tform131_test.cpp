@@ -37,6 +37,7 @@
 #include "tests/eprescription/insurer/insurer_fixture.h"
 #include "tests/support/control_snapshot.h"
 #include "tests/support/long_names.h"
+#include "tests/support/persian_headings.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -582,24 +583,9 @@ TEST_P(InsurerWindow, EveryListHeadsItsColumnsInPersian) {
   ASSERT_TRUE(started());
   shownMessages();
   const QStringList latinKept = {QStringLiteral("serviceId"), QStringLiteral("IRC")};
-  const auto persian = [](const QString& heading) {
-    for (QChar c : heading)
-      if (c.script() == QChar::Script_Arabic) return true;
-    return false;
-  };
   const QList<QTableView*> grids = form->findChildren<QTableView*>();
   EXPECT_GE(grids.size(), 6);
-  for (QTableView* grid : grids) {
-    QAbstractItemModel* m = grid->model();
-    ASSERT_NE(m, nullptr) << grid->objectName().toStdString();
-    EXPECT_GT(m->columnCount(), 0) << grid->objectName().toStdString();
-    for (int c = 0; c < m->columnCount(); ++c) {
-      if (grid->isColumnHidden(c)) continue;
-      const QString heading = m->headerData(c, Qt::Horizontal).toString().trimmed();
-      EXPECT_TRUE(persian(heading) || latinKept.contains(heading))
-          << grid->objectName().toStdString() << ": " << heading.toStdString();
-    }
-  }
+  for (QTableView* grid : grids) ASSERT_NO_FATAL_FAILURE(testsupport::ExpectPersianHeadings(grid, latinKept));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InsurerWindow, testsupport::AllBackends(), testsupport::BackendName);
