@@ -41,6 +41,7 @@
 #include "goods/core/goods_item.h"
 #include "goods/core/stock.h"
 #include "platform/clock.h"
+#include "tests/app/log_in.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -57,10 +58,7 @@ class AdminScreenTest : public ::testing::Test {
     app::CreateAllWindows(conn_.get());
     Form1->show();
     QApplication::processEvents();
-    Form8->Edit1->setText("1");
-    Form8->Edit2->setText("1234");
-    Form8->Button1Click();
-    ASSERT_FALSE(LoginPending);
+    ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
   }
   void TearDown() override {
     // A message a failed test left up goes unanswered: its answer would reach windows

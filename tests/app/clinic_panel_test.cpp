@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
 #include "printing/report_viewer.h"
+#include "tests/app/log_in.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -54,12 +55,6 @@ class ClinicPanelTest : public ::testing::Test {
   void start() {
     Form1->show();
     QApplication::processEvents();
-  }
-  void logIn(const QString& code) {
-    Form8->Edit1->setText(code);
-    Form8->Edit2->setText(QStringLiteral("1234"));
-    Form8->Button1Click();
-    ASSERT_FALSE(LoginPending);
   }
   void restart() {
     app::DestroyAllWindows();
@@ -108,7 +103,7 @@ TEST_F(ClinicPanelTest, NoClinicButtonActsWhileTheOptionIsUnticked) {
   int opened = 0;
   for (QPushButton* b : openingButtons()) Form1->setClinicOpener(b, [&] { ++opened; });
   start();
-  logIn("1");
+  apptest::LogIn();
   Form1->Edit44DblClick();  // the service panel, its clinic box unticked
   ASSERT_FALSE(Form1->CheckBox3->isChecked());
   int enabled = 0;
@@ -129,7 +124,7 @@ TEST_F(ClinicPanelTest, NoClinicButtonActsWhileTheOptionIsUnticked) {
 
 TEST_F(ClinicPanelTest, ADepartmentFindsTheUsersCouncilNumberOrWarns) {
   start();
-  logIn("1");
+  apptest::LogIn();
   EXPECT_FALSE(Form1->departmentCode(clinic::Department::kLaboratory).has_value());
   EXPECT_EQ(testsupport::AnswerMessages(), QStringList{clinic::DepartmentWarning(clinic::Department::kLaboratory)});
   db::InsertRow(*conn_, "pgroh", {{"name", "مريم"}, {"nameb", "احمدي"}, {"grohkari", "آزمايشگاه"}, {"cod1", "12345"}});
@@ -140,7 +135,7 @@ TEST_F(ClinicPanelTest, ADepartmentFindsTheUsersCouncilNumberOrWarns) {
 // The department buttons open the billing window on the user's admissions of today.
 TEST_F(ClinicPanelTest, ADepartmentButtonWithoutAWorkGroupRowWarnsAndShowsNothing) {
   start();
-  logIn("1");
+  apptest::LogIn();
   Form1->Edit44DblClick();
   Form1->CheckBox3->click();
   const std::pair<QPushButton*, clinic::Department> buttons[] = {
@@ -165,7 +160,7 @@ TEST_F(ClinicPanelTest, TheDentistsFirstUseInARunFindsTodaysAdmissionsOfTheDepar
                   {{"NUMBERPZ", 9}, {"NAMEBEMARB", "ديگري"}, {"medical_id", medicalId}, {"TRIKHP", day},
                    {"MABLAGHKOL", 0}, {"TAREFE", 0}}, "PRIMAR");
   start();
-  logIn(QString::fromLatin1(app::kDemoDentistCode));
+  apptest::LogIn(QString::fromLatin1(app::kDemoDentistCode));
   Form1->Edit44DblClick();
   Form1->CheckBox3->click();
   ASSERT_TRUE(Form1->Button14->isEnabled());
@@ -204,7 +199,7 @@ TEST_P(ReceptionButton, IsEnabledForTheManagerAndTheClinicCashierWithItsScreen) 
   Form1->CheckBox3->setChecked(c.option);
   start();
   EXPECT_FALSE(Form1->Button12->isEnabled()) << "nothing before the login";
-  logIn(QString::fromLatin1(c.jobCode));
+  apptest::LogIn(QString::fromLatin1(c.jobCode));
   EXPECT_EQ(Form1->Button12->isEnabled(), c.enabled);
   // The button follows the option as it is ticked and unticked.
   Form1->CheckBox3->setChecked(!c.option);
@@ -233,7 +228,7 @@ TEST_F(ClinicPanelTest, TheOptionAndTheFoldersSurviveARestartOfThisWorkstation) 
   EXPECT_EQ(Form1->Edit32->text(), "");
   EXPECT_EQ(Form1->Edit37->text(), "P:/archive");
   start();
-  logIn("1");
+  apptest::LogIn();
   EXPECT_TRUE(Form1->Panel3->isVisible()) << "the first show follows the restored option";
   EXPECT_TRUE(Form1->Button12->isVisible());
 
@@ -260,7 +255,7 @@ TEST_F(ClinicPanelTest, TheWorkGroupPanelBrowsesTheListsAndDeletesOnlyWhenConfir
   db::InsertRow(*conn_, "pgroh", {{"name", "مريم"}, {"nameb", "احمدي"}, {"grohkari", "اورژانس"}, {"cod1", "12345"}});
   db::InsertRow(*conn_, "pgroh", {{"name", "علي"}, {"nameb", "رضايي"}, {"grohkari", "آزمايشگاه"}, {"cod1", "23456"}});
   start();
-  logIn("1");
+  apptest::LogIn();
   Form1->Button24->click();
   EXPECT_FALSE(Form1->Panel4->isVisible()) << "the clinic option is unticked";
   Form1->Edit44DblClick();
@@ -298,7 +293,7 @@ TEST_F(ClinicPanelTest, TheWorkGroupPanelBrowsesTheListsAndDeletesOnlyWhenConfir
 
 TEST_F(ClinicPanelTest, GroupRegistrationCopiesAStaffRowOncePerPerson) {
   start();
-  logIn("1");
+  apptest::LogIn();
   mainKey(Qt::Key_F7);
   EXPECT_TRUE(Form54->Button26->isHidden()) << "offered only while the service panel shows";
   Form54->Button9->click();
@@ -349,7 +344,7 @@ TEST_F(ClinicPanelTest, TheReceptionsLogsAreReportedFromTheControlPanel) {
                 {{"PRIM", 10}, {"PRIMAR", 79}, {"MABLAG", 20000}, {"HAGHTANI", 0}, {"grohcar", "اورژانس"},
                  {"TARIKHHAZF", "1402/12/29"}, {"SAATHAZF", "12:30:00"}, {"OPERATORHAZF", "رضا کريمي"}});
   start();
-  logIn("1");
+  apptest::LogIn();
   mainKey(Qt::Key_F7);
   Form54->Button8->click();
   const struct {

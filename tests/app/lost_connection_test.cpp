@@ -51,6 +51,7 @@
 #include "transfers/core/transfer_lines.h"
 #include "transfers/tform15.h"
 #include "till/tform53.h"
+#include "tests/app/log_in.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
@@ -208,10 +209,7 @@ TEST_P(LostConnectionTest, OneWindowTheClockRaisesNoneAndTheScreenRegistersOnceA
 TEST_P(LostConnectionTest, TheDispensingScreenOpenedAfterTheRetryHasTheKeyboard) {
   Form1->show();
   pump(50);
-  Form8->Edit1->setText(QStringLiteral("1"));
-  Form8->Edit2->setText(QStringLiteral("1234"));
-  Form8->Button1Click();
-  ASSERT_FALSE(LoginPending);
+  ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
   pump(400);  // the login window's keyboard given back
   // The operator clicks the main window.
   QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), Form1->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,

@@ -37,6 +37,7 @@
 #include "hospital/sheet/tform38.h"
 #include "platform/clock.h"
 #include "returns/tform19.h"
+#include "tests/app/log_in.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_sales.h"
 #include "tests/support/test_db.h"
@@ -53,12 +54,6 @@ class MainWindowTest : public ::testing::Test {
     app::CreateAllWindows(conn_.get());
   }
   void TearDown() override { app::DestroyAllWindows(); }
-
-  void logIn(const QString& code, const QString& password) {
-    Form8->Edit1->setText(code);
-    Form8->Edit2->setText(password);
-    Form8->Button1Click();
-  }
 
   testsupport::TestDatabase tdb_{db::Dialect::SQLite, app::AllMigrations()};
   std::unique_ptr<db::Connection> conn_;
@@ -119,7 +114,7 @@ TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {
   // While the login window is up no key acts.
   EXPECT_FALSE(Form1->ActionList1->press(Qt::Key_F1));
   EXPECT_EQ(opened, 0);
-  logIn("2", "1234");
+  apptest::TypeLogIn("2", "1234");
   EXPECT_FALSE(LoginPending);
   EXPECT_FALSE(Form8->isVisible());
   EXPECT_EQ(Form1->Edit3->text(), QStringLiteral("رضا کريمي"));
@@ -138,7 +133,7 @@ TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {
 TEST_F(MainWindowTest, TheHospitalLinkOpensTheScreenForItsJobs) {
   Form1->show();
   QApplication::processEvents();
-  logIn("2", "1234");
+  apptest::TypeLogIn("2", "1234");
   EXPECT_FALSE(Form1->Label27->isEnabled());
   Form1->applyRights(app::RightsFor("1"));
   ASSERT_TRUE(Form1->Label27->isEnabled());
@@ -165,7 +160,7 @@ TEST_F(MainWindowTest, ThirdWrongPasswordEndsTheProgram) {
   Form1->show();
   QApplication::processEvents();
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    logIn("1", "wrong");
+    apptest::TypeLogIn("1", "wrong");
     ASSERT_TRUE(Form58->isVisible()) << attempt;
     EXPECT_FALSE(Form8->isEnabled());
     Form58->BitBtn1->click();
@@ -179,10 +174,10 @@ TEST_F(MainWindowTest, TwoFailuresThenTheRightPasswordLogsIn) {
   Form1->show();
   QApplication::processEvents();
   for (int i = 0; i < 2; ++i) {
-    logIn("1", "x");
+    apptest::TypeLogIn("1", "x");
     Form58->BitBtn1->click();
   }
-  logIn("1", "1234");
+  apptest::TypeLogIn("1", "1234");
   EXPECT_FALSE(LoginPending);
   EXPECT_TRUE(Form8->Edit3->text().isEmpty()) << "the counter starts again";
 }
@@ -243,7 +238,7 @@ TEST_F(MainWindowTest, F1LoadsTheStoredOptionsForADispenser) {
     SCOPED_TRACE(c.stored ? "stored ticked" : "stored unticked");
     Form1->show();
     QApplication::processEvents();
-    logIn("1", "1234");
+    apptest::TypeLogIn("1", "1234");
     ASSERT_FALSE(LoginPending);
     ASSERT_TRUE(Form1->ActionList1->press(Qt::Key_F7));
     ASSERT_TRUE(Form54->isVisible());
@@ -258,7 +253,7 @@ TEST_F(MainWindowTest, F1LoadsTheStoredOptionsForADispenser) {
     for (int n = 1; n <= 7; ++n) Form54->optionBoxes[n]->setChecked(!c.stored);
     Form1->show();
     QApplication::processEvents();
-    logIn("2", "1234");
+    apptest::TypeLogIn("2", "1234");
     ASSERT_EQ(common::Session().jobCode, "2");
     ASSERT_FALSE(Form1->StaticText4->isEnabled()) << "no administration entry";
     ASSERT_TRUE(Form1->ActionList1->press(Qt::Key_F1));
@@ -285,7 +280,7 @@ TEST_F(MainWindowTest, F1LoadsTheStoredOptionsForADispenser) {
 TEST_F(MainWindowTest, F4ReturnsGoodsOfADemonstrationInvoice) {
   Form1->show();
   QApplication::processEvents();
-  logIn("1", "1234");
+  apptest::TypeLogIn("1", "1234");
   ASSERT_FALSE(LoginPending);
   const qint64 cod1 = conn_->scalar("SELECT \"COD1\" FROM \"FA2-2\" WHERE \"RADEF\" = 1 ORDER BY \"NUMFA\"").toLongLong();
   auto sto1 = [&] { return conn_->scalar("SELECT \"STO1\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toString(); };
@@ -364,10 +359,7 @@ class MainWindowEntriesTest : public testsupport::DatabaseTest {
 TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
   Form1->show();
   QApplication::processEvents();
-  Form8->Edit1->setText("1");
-  Form8->Edit2->setText("1234");
-  Form8->Button1Click();
-  ASSERT_FALSE(LoginPending);
+  ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
   const QString today = Form1->Edit2->text();
   const qint64 a = conn().scalar("SELECT MIN(\"COD1\") FROM \"D\"").toLongLong();
   const qint64 b = conn().scalar("SELECT MAX(\"COD1\") FROM \"D\"").toLongLong();
@@ -472,10 +464,7 @@ TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
 TEST_P(MainWindowEntriesTest, EveryEntryOpensItsScreenInFrontWithTheKeyboard) {
   Form1->show();
   QApplication::processEvents();
-  Form8->Edit1->setText("1");
-  Form8->Edit2->setText("1234");
-  Form8->Button1Click();
-  ASSERT_FALSE(LoginPending);
+  ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
   const auto pump = [](int ms) {
     QElapsedTimer t;
     t.start();
@@ -510,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, MainWindowEntriesTest, testsupport::AllBacken
 TEST_F(MainWindowTest, ALostConnectionIsOpenedAgainWithTheLoginMark) {
   Form1->show();
   QApplication::processEvents();
-  logIn("1", "1234");
+  apptest::TypeLogIn("1", "1234");
   ASSERT_TRUE(Form8->loginService().loggedIn());
   conn_->database().close();  // the database goes away under the program
   EXPECT_FALSE(common::Guarded(Form1, [&] { conn_->scalar("SELECT COUNT(*) FROM \"u\""); }));

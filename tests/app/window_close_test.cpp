@@ -23,13 +23,13 @@
 #include "app/start.h"
 #include "app/tform1.h"
 #include "app/tform58.h"
-#include "app/tform8.h"
 #include "db/tables.h"
 #include "dispensing/tform29.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
+#include "tests/app/log_in.h"
 #include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -43,6 +43,16 @@ void PumpClose(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The program started over the demonstration's database as the counter starts it: every
+// window made, the main window shown, the manager logged in.
+void StartLoggedIn(db::Connection& conn) {
+  db::UpgradeSchema(conn, app::AllMigrations());
+  app::CreateAllWindows(&conn);
+  Form1->show();
+  PumpClose(20);
+  apptest::LogIn();
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {
@@ -143,13 +153,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     if (!tdb.available()) return out;
     auto conn = tdb.connect();
-    db::UpgradeSchema(*conn, app::AllMigrations());
-    app::CreateAllWindows(conn.get());
-    Form1->show();
-    PumpClose(20);
-    Form8->Edit1->setText("1");
-    Form8->Edit2->setText("1234");
-    Form8->Button1Click();
+    StartLoggedIn(*conn);
     PumpClose(50);
     QApplication::setActiveWindow(Form1);
     Form1->entryButtons[entry]->click();
@@ -243,14 +247,7 @@ TEST_P(WindowCloseTest, EveryEntrysWindowOpensAgainHoweverItWasLeft) {
   testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
   PHARMACY_REQUIRE_DB(tdb);
   auto conn = tdb.connect();
-  db::UpgradeSchema(*conn, app::AllMigrations());
-  app::CreateAllWindows(conn.get());
-  Form1->show();
-  PumpClose(20);
-  Form8->Edit1->setText("1");
-  Form8->Edit2->setText("1234");
-  Form8->Button1Click();
-  ASSERT_FALSE(LoginPending);
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
   int opened = 0;
   for (int entry = 0; entry < app::kMainEntryCount; ++entry) {
     SCOPED_TRACE("entry " + Form1->entryCaptions[entry]->text().toStdString());
@@ -361,14 +358,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     PHARMACY_REQUIRE_DB(tdb);
     auto conn = tdb.connect();
-    db::UpgradeSchema(*conn, app::AllMigrations());
-    app::CreateAllWindows(conn.get());
-    Form1->show();
-    PumpClose(20);
-    Form8->Edit1->setText("1");
-    Form8->Edit2->setText("1234");
-    Form8->Button1Click();
-    ASSERT_FALSE(LoginPending);
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
     Form1->entryButtons[app::kF1]->click();
     PumpClose(100);
     ASSERT_TRUE(Form29->isVisible());

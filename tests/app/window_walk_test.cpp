@@ -60,6 +60,7 @@
 #include "goods/core/stock_correction.h"
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
+#include "tests/app/log_in.h"
 #include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -683,10 +684,7 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
       app::CreateAllWindows(conn.get());
       Form1->show();
       WalkPump(20);
-      Form8->Edit1->setText("1");
-      Form8->Edit2->setText("1234");
-      Form8->Button1Click();
-      ASSERT_FALSE(LoginPending);
+      ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
       if (!Form1->entryCaptions[entry()]->isEnabled()) {
         app::DestroyAllWindows();
         GTEST_SKIP() << "the entry is not the manager's";
