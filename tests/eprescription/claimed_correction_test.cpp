@@ -30,6 +30,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/deleted_sales.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/test_db.h"
@@ -118,15 +119,10 @@ class ClaimedSale : public testsupport::DatabaseTest {
   // with a line of other goods the insurer was not asked about, sold outside insurance:
   // the sale's number.
   qint64 sell(const Insurer& k) {
-    dispensing::ConfirmedShare s;
-    s.line = 1;
-    s.genericCode = QStringLiteral("10001");
-    s.goodsCode = QString::number(drug);
-    s.covered = 2;
-    s.unitPrice = 12000;
-    s.organisation = k.organisation;
-    s.insured = k.insured;
-    s.approved = 24000;
+    const dispensing::ConfirmedShare s = testsupport::ConfirmedGoods(drug, 2)
+                                             .shares(k.organisation, k.insured, 24000)
+                                             .unitPrice(12000)
+                                             .line(1, QStringLiteral("10001"));
     dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
     line(1, drug, "2", 24000, k.organisation, k.identifier);
     line(2, other, "1", 5000, 0, QStringLiteral("."), dispensing::kNonInsured);
@@ -406,13 +402,8 @@ TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConf
     SCOPED_TRACE(k.name);
     testsupport::DeleteRegisteredPrescriptions(conn());
     db::ClearOperatorRows(conn(), "C", kOwner);
-    dispensing::ConfirmedShare s;
-    s.genericCode = QStringLiteral("10001");
-    s.goodsCode = QString::number(drug);
-    s.covered = 2;
-    s.organisation = k.organisation;
-    s.insured = k.insured;
-    s.approved = 24000;
+    const dispensing::ConfirmedShare s =
+        testsupport::ConfirmedGoods(drug, 2).shares(k.organisation, k.insured, 24000).line(0, QStringLiteral("10001"));
     dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
     for (const QString& saleType : {k.otherSaleType, dispensing::sale_type::kOtc, dispensing::sale_type::kFreePrescription}) {
       line(1, drug, "2", 24000, k.organisation, k.identifier);
@@ -448,13 +439,8 @@ TEST_P(ClaimedSale, AnInsuredLineOfGoodsTheInsurerDidNotConfirmIsRefused) {
     SCOPED_TRACE(k.name);
     testsupport::DeleteRegisteredPrescriptions(conn());
     db::ClearOperatorRows(conn(), "C", kOwner);
-    dispensing::ConfirmedShare s;
-    s.genericCode = QStringLiteral("10001");
-    s.goodsCode = QString::number(drug);
-    s.covered = 2;
-    s.organisation = k.organisation;
-    s.insured = k.insured;
-    s.approved = 24000;
+    const dispensing::ConfirmedShare s =
+        testsupport::ConfirmedGoods(drug, 2).shares(k.organisation, k.insured, 24000).line(0, QStringLiteral("10001"));
     dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
     line(1, drug, "2", 24000, k.organisation, k.identifier);
     line(2, other, "1", 5000, 3500, k.identifier);

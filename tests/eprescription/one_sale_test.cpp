@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "db/connection.h"
@@ -1035,11 +1036,10 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   ASSERT_EQ(storeFees(*third.cn), QString());
   testsupport::InsertGoods(*third.cn, {{"COD1", drug}, {"NAME1", "AMOXI"}, {"SUPDRU", "5"}, {"GROHKA", QStringLiteral("دارو")}});
   saleLine(third);
-  dispensing::ConfirmedShare confirmed;  // the insurer confirmed the goods sold
-  confirmed.goodsCode = QString::number(drug);
-  confirmed.covered = 1;
-  dispensing::RecordHandBack(*third.cn, third.owner.userId,
-                             {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {confirmed}});
+  // The insurer confirmed the goods sold.
+  dispensing::RecordHandBack(
+      *third.cn, third.owner.userId,
+      {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {testsupport::ConfirmedGoods(drug, 1)}});
   third.cn->exec("UPDATE \"C\" SET \"DOZ1\" = 'HI1001' WHERE \"OPRUID\" = ?", {third.owner.userId});
   const RegistrationResult r = RegisterPrescription(*third.cn, header(third, dispensing::sale_type::kHealthEmployees));
   EXPECT_EQ(r.status, RegistrationStatus::kPrescriptionSold);

@@ -11,6 +11,7 @@
 #include <latch>
 #include <thread>
 
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -186,16 +187,8 @@ TEST_P(PrescriptionEditTest, AReRegistrationKeepsTheSalesClaimAndTheDeletionFree
   const auto handBack = [this] {
     // The insurer confirmed both goods: the first for up to 3 units, the second for 1.
     std::vector<dispensing::ConfirmedShare> confirmed;
-    for (const auto& [goods, covered] : {std::pair{a, 3}, std::pair{b, 1}}) {
-      dispensing::ConfirmedShare share;
-      share.goodsCode = QString::number(goods);
-      share.covered = covered;
-      share.unitPrice = 10000 / covered;
-      share.organisation = 7000;
-      share.insured = 3000;
-      share.approved = 10000;
-      confirmed.push_back(share);
-    }
+    for (const auto& [goods, covered] : {std::pair{a, 3}, std::pair{b, 1}})
+      confirmed.push_back(testsupport::ConfirmedGoods(goods, covered).shares(7000, 3000, 10000).unitPrice(10000 / covered));
     dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), confirmed});
   };
   handBack();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
 #include "db/column_widths.h"
 #include "db/counters.h"
@@ -424,12 +425,8 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
 
   // The insurer's prescription of that code, handed back afterwards, is not sold again.
   addLines(7, {{c, "1", 20000, 14000, 6000}});
-  dispensing::ConfirmedShare confirmed;  // the insurer confirmed the goods sold
-  confirmed.goodsCode = QString::number(c);
-  confirmed.covered = 1;
-  confirmed.organisation = 14000;
-  confirmed.insured = 6000;
-  confirmed.approved = 20000;
+  // The insurer confirmed the goods sold.
+  const dispensing::ConfirmedShare confirmed = testsupport::ConfirmedGoods(c, 1).shares(14000, 6000, 20000);
   dispensing::RecordHandBack(conn(), 7, {dispensing::PrescriptionOrigin::kSocialSecurity, code, {confirmed}});
   ASSERT_EQ(dispensing::StoreTrackingCode(conn(), 7, code).lines, 1);
   const RegistrationResult handedBack = RegisterPrescription(conn(), header(dispensing::sale_type::kSocialSecurityOrdinary));

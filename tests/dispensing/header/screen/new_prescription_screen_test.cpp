@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -233,9 +234,11 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     dispensing::HandBackRecord record{dispensing::OriginFromLetter(origin), identifier, {}};
     qint64 key = 0;
     for (const auto& [name, covered, price] : {std::tuple{"AMOXICILLIN", 2, 12000}, std::tuple{"ACETAMINOPHEN", 1, 8000}})
-      record.shares.push_back({++key, conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(name)}).toString(),
-                               QString::number(drugs.at(name)), covered, price, covered * price * 7 / 10,
-                               covered * price * 3 / 10, covered * price});
+      record.shares.push_back(
+          testsupport::ConfirmedGoods(drugs.at(name), covered)
+              .shares(covered * price * 7 / 10, covered * price * 3 / 10, covered * price)
+              .unitPrice(price)
+              .line(++key, conn().scalar("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?", {drugs.at(name)}).toString()));
     dispensing::RecordHandBack(conn(), kOwner, record);
     dispensing::HandedBackPrescription h;
     h.identity = dispensing::HandedBackPrescription::Identity{
@@ -579,15 +582,10 @@ TEST_P(NewPrescriptionScreen, APickOfTheHandBacksSaleTypeTakesItsPatientAgain) {
                                    ? QStringLiteral("SIM-R-2")
                                    : QStringLiteral("SIM-R-3");
     // The insurer confirmed the two counted of the drug sold below.
-    dispensing::ConfirmedShare share;
-    share.line = 1;
-    share.genericCode = QStringLiteral("10038");
-    share.goodsCode = QString::number(drugs.at("AMOXICILLIN"));
-    share.covered = 2;
-    share.unitPrice = 9000;
-    share.organisation = 12600;
-    share.insured = 5400;
-    share.approved = 18000;
+    const dispensing::ConfirmedShare share = testsupport::ConfirmedGoods(drugs.at("AMOXICILLIN"), 2)
+                                                 .shares(12600, 5400, 18000)
+                                                 .unitPrice(9000)
+                                                 .line(1, QStringLiteral("10038"));
     dispensing::RecordHandBack(conn(), kOwner, {insurer.origin, identifier, {share}});
     ASSERT_NO_FATAL_FAILURE(
         handBack(QLatin1String(insurer.letter), QLatin1String(insurer.quickCode), insurer.throughSerial, serial, identifier));

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -189,16 +190,11 @@ class PrescriptionItems : public testsupport::DatabaseTest {
     r.identifier = QStringLiteral("TR-%1").arg(owner);
     qint64 key = 0;
     for (const Confirmed& l : lines) {
-      dispensing::ConfirmedShare s;
-      s.line = ++key;
-      s.genericCode = goodsText(l.drug, "COD5");
-      s.goodsCode = QString::number(drugs.at(l.drug));
-      s.covered = l.unit > 0 ? l.total / l.unit : 0;  // the approved total is the count covered times the price
-      s.organisation = l.org;
-      s.insured = l.insured;
-      s.unitPrice = l.unit;
-      s.approved = l.total;
-      r.shares.push_back(s);
+      const qint64 covered = l.unit > 0 ? l.total / l.unit : 0;  // the approved total is the count covered times the price
+      r.shares.push_back(testsupport::ConfirmedGoods(drugs.at(l.drug), covered)
+                             .shares(l.org, l.insured, l.total)
+                             .unitPrice(l.unit)
+                             .line(++key, goodsText(l.drug, "COD5")));
     }
     dispensing::RecordHandBack(conn(), owner, r);
   }
