@@ -34,10 +34,10 @@
 #include "hospital/sheet/quantity_panel.h"
 #include "hospital/sheet/tform38.h"
 #include "hospital/sheet/totals_panel.h"
+#include "tests/support/control_snapshot.h"
 #include "tests/support/f1_twins.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/message_windows.h"
-#include "tests/support/screen_controls.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -283,10 +283,9 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
     form->lineWritten();
     key(registered ? Qt::Key_F1 : Qt::Key_F9);
     EXPECT_TRUE(visibleMessages().isEmpty()) << visibleMessages().join('\n').toStdString();
-    const QStringList differences = testsupport::ControlDifferences(withoutLive(opened, !registered),
+    const std::string differences = testsupport::ControlDifferences(withoutLive(opened, !registered),
                                                                     withoutLive(testsupport::Controls(form), !registered));
-    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " controls differ:\n"
-                                       << differences.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(differences.empty()) << "controls differ:\n" << differences;
     EXPECT_FALSE(p->CheckBox5->isChecked());
     EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي3")) << "the last location stays";
   }
