@@ -115,6 +115,15 @@ class ClaimedSale : public testsupport::DatabaseTest {
                    {"SAHMSA", organisation}, {"SAHMBE", total - organisation}, {"AKHTEL", 0}, {"SATOTM", "0"},
                    {"GROHKA", QStringLiteral("دارو")}, {"ARTICL", mark}, {"MOSHAB", "-"}, {"DOZ1", code}});
   }
+  // The prescription handed back with 2 units of the drug confirmed, in hand at a counter
+  // with no lines and no sale of any prescription registered.
+  void handBackInHand(const Insurer& k) {
+    testsupport::DeleteRegisteredPrescriptions(conn());
+    db::ClearOperatorRows(conn(), "C", kOwner);
+    const dispensing::ConfirmedShare s =
+        testsupport::ConfirmedGoods(drug, 2).shares(k.organisation, k.insured, 24000).line(0, QStringLiteral("10001"));
+    dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
+  }
   // The prescription handed back with 2 units of the drug confirmed, sold at the counter
   // with a line of other goods the insurer was not asked about, sold outside insurance:
   // the sale's number.
@@ -400,11 +409,7 @@ TEST_P(ClaimedSale, TheUpgradeKeepsTheConfirmedLinesOfEarlierSalesAndACorrection
 TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConfirmedGoodsFromIt) {
   for (const Insurer& k : kInsurers) {
     SCOPED_TRACE(k.name);
-    testsupport::DeleteRegisteredPrescriptions(conn());
-    db::ClearOperatorRows(conn(), "C", kOwner);
-    const dispensing::ConfirmedShare s =
-        testsupport::ConfirmedGoods(drug, 2).shares(k.organisation, k.insured, 24000).line(0, QStringLiteral("10001"));
-    dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
+    handBackInHand(k);
     for (const QString& saleType : {k.otherSaleType, dispensing::sale_type::kOtc, dispensing::sale_type::kFreePrescription}) {
       line(1, drug, "2", 24000, k.organisation, k.identifier);
       const RegistrationResult r = RegisterPrescription(conn(), header(saleType));
@@ -437,11 +442,7 @@ TEST_P(ClaimedSale, ASaleWithThePrescriptionInHandIsOfItsInsurerAndPricesTheConf
 TEST_P(ClaimedSale, AnInsuredLineOfGoodsTheInsurerDidNotConfirmIsRefused) {
   for (const Insurer& k : kInsurers) {
     SCOPED_TRACE(k.name);
-    testsupport::DeleteRegisteredPrescriptions(conn());
-    db::ClearOperatorRows(conn(), "C", kOwner);
-    const dispensing::ConfirmedShare s =
-        testsupport::ConfirmedGoods(drug, 2).shares(k.organisation, k.insured, 24000).line(0, QStringLiteral("10001"));
-    dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
+    handBackInHand(k);
     line(1, drug, "2", 24000, k.organisation, k.identifier);
     line(2, other, "1", 5000, 3500, k.identifier);
     RegistrationResult r = RegisterPrescription(conn(), header(k.saleType));
