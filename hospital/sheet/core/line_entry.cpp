@@ -305,12 +305,30 @@ std::vector<Lot> TakeNewest(std::vector<Lot>& lots, Quantity count) {
 // back), those newest among what it took.
 class Replay {
  public:
-  // A return of `count` units: its index among the returns replayed.
-  std::size_t giveBack(Quantity count) {
+  // A return of `count` units: its index among the returns replayed.  A registered return
+  // gives what it credited: when that is less than the share of the lot it took part of
+  // (a stored line re-priced since, such as a count raised in an edit at today's price,
+  // holds its units at one average), the rest of the lot keeps what the stay was charged
+  // and not credited, so the returns of all the units credit their whole charge.
+  std::size_t giveBack(Quantity count, std::optional<std::pair<Rials, Rials>> credited = std::nullopt) {
+    const std::size_t lotsBefore = lots_.size();
     takes_.push_back(TakeNewest(lots_, count));
     Quantity took;
-    for (const Lot& t : takes_.back()) took += t.count;
+    Rials amount = 0, difference = 0;
+    for (const Lot& t : takes_.back()) {
+      took += t.count;
+      amount = common::AddRials(amount, t.amount);
+      difference = common::AddRials(difference, t.difference);
+    }
     if (took < count) owed_.push_back({takes_.size() - 1, count - took});
+    const bool partOfALotLeft = takes_.back().size() > lotsBefore - lots_.size();
+    if (credited && took == count && partOfALotLeft) {
+      Lot& rest = lots_.back();
+      rest.amount = common::AddRials(rest.amount, std::max<Rials>(common::AddRials(amount, -credited->first), 0));
+      rest.difference =
+          common::AddRials(rest.difference, std::max<Rials>(common::AddRials(difference, -credited->second), 0));
+      rest.unitPrice = UnitPriceOf(rest.amount, rest.count, std::nullopt);
+    }
     return takes_.size() - 1;
   }
   void dispense(const HeldLine& l) {
@@ -390,7 +408,7 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
       replay.dispense(l);
       continue;
     }
-    const std::size_t ret = replay.giveBack(l.count);
+    const std::size_t ret = replay.giveBack(l.count, std::pair{l.amount, l.difference});
     if (edited) later.push_back({ret, l.amount, l.difference});
   }
   if (!edited) edited = replay.giveBack(count);

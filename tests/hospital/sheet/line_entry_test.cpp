@@ -376,6 +376,10 @@ TEST_P(SheetLineEntry, AReturnCreditsTheChargedPriceOfTheNewestUnits) {
       {"an earlier return priced wrongly takes the newest units all the same",
        {{"2", 342500, 685000}, {"1", 400000, 400000, {}, "-", true}},
        "1", 342500, {}, 342500, "-"},
+      {"the last unit of a line raised in an edit after earlier returns took from it",
+       {{"5", 364000, 1820000}, {"2", 400000, 800000}, {"2", 400000, 800000, {}, "-", true},
+        {"2", 342500, 685000, {}, "-", true}, {"2", 342500, 685000, {}, "-", true}},
+       "1", 450000, {}, 450000, "-"},
       {"a coverage-priced line with a price difference", {{"3", 80000, 240000, 60000}}, "2", 160000, 40000, 80000, "-"},
       {"a half count of an odd amount", {{"2.5", 1001, 2502}}, "0.5", 500, {}, 1001, "-"},
   };
