@@ -961,6 +961,7 @@ std::optional<returns::ReturnHeader> TForm19::screenHeader(bool edited) {
   h.reference = edited ? Edit26->text() : Edit10->text();
   h.referenceDate = common::LatinDigits(edited && shown_ ? shown_->referenceDate : MaskEdit4->text().trimmed());
   h.supplier = edited ? Edit27->text() : Edit9->text();
+  h.supplierCode = Edit57->text();
   h.registeredBy = edited ? Edit25->text() : Edit8->text();
   h.time = edited ? Edit22->text() : Edit11->text();
   h.date = common::LatinDigits(edited ? Edit16->text() : Edit12->text());

@@ -166,7 +166,7 @@ struct StoredHeader {
 // The return's supplier through the supplier list; a refusal when it is not listed and
 // adding it was not agreed.
 std::optional<ReturnResult> CheckSupplier(db::Connection& conn, const ReturnHeader& h) {
-  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier)) {
+  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode)) {
     case accounts::SupplierCheck::kListed: return std::nullopt;
     case accounts::SupplierCheck::kEmpty: return Refusal(ReturnStatus::kNoSupplier, kNoSupplierMessage);
     case accounts::SupplierCheck::kNotListed:

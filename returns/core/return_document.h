@@ -42,6 +42,9 @@ struct ReturnHeader {
   // a screen that asks first sets it false, and the return is then refused with the
   // question to ask (kSupplierNotListed).
   bool addSupplier = true;
+  // The supplier code typed beside the name: kept with a supplier added here when no other
+  // supplier has it.
+  QString supplierCode;
 };
 
 enum class ReturnStatus {

@@ -199,16 +199,30 @@ TEST_P(SupplierBooksTest, ASupplierStillNamedIsNotRemoved) {
 
 TEST_P(SupplierBooksTest, TheCodeTypedIsKeptWithASupplierAdded) {
   listed(kOther, QStringLiteral("77"));
+  const qint64 cod1 = goodsRow(QStringLiteral("AMOXI"), {{"STO1", "10"}});
   struct Case {
     QString name, code, stored;
+    bool onReturn;
   };
   const Case cases[] = {
-      {kSupplier, QStringLiteral("78"), QStringLiteral("78")},             // a code nobody has
-      {QStringLiteral("پخش سپهر"), QStringLiteral("77"), QString()},      // another supplier's code
+      {kSupplier, QStringLiteral("78"), QStringLiteral("78"), false},             // a code nobody has
+      {QStringLiteral("پخش سپهر"), QStringLiteral("77"), QString(), false},      // another supplier's code
+      {QStringLiteral("پخش کيميا"), QStringLiteral("79"), QStringLiteral("79"), true},
+      {QStringLiteral("پخش نوين"), QStringLiteral("78"), QString(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    ASSERT_TRUE(purchase(c.name, true, c.code).registered());
+    if (c.onReturn) {
+      // The return adds the supplier named on it, with the code typed beside the name.
+      ASSERT_TRUE(add(cod1, "1").added());
+      returns::ReturnHeader h = header();
+      h.supplier = c.name;
+      h.supplierCode = c.code;
+      const returns::ReturnResult r = returns::RegisterReturn(conn(), op(), h);
+      ASSERT_TRUE(r.done()) << r.message.toStdString();
+    } else {
+      ASSERT_TRUE(purchase(c.name, true, c.code).registered());
+    }
     EXPECT_EQ(supplier(c.name).code, c.stored);
   }
   EXPECT_EQ(accounts::SupplierByCode(conn(), QStringLiteral("77"))->name, kOther);
