@@ -1,10 +1,11 @@
 // A seeded walk of keys over every window the main window's entries open (one suite per
 // entry), and over every document window no entry opens first (one suite per window,
-// opened as the program opens it, on one seed; WalkDocumentWindows holds the list to the
-// windows the program marks as registering documents).  For each of a few fixed seeds (PHARMACY_WALK_SEED replays one) some hundreds
-// of keys — digits, letters, Enter, Esc, Tab, the function keys, F9 and the window
-// manager's close — go from a timer to the active window (a print dialog or the file
-// chooser runs its own event loop; the timer reaches it there too), while a second
+// opened as the program opens it; WalkDocumentWindows holds the list to the windows the
+// program marks as registering documents).  For each of a few fixed seeds
+// (PHARMACY_WALK_SEED replays one) some hundreds of keys — digits, letters, Enter, Esc,
+// Tab, the function keys, F9 and the window manager's close — go from a timer to the
+// active window (a print dialog or the file chooser runs its own event loop; the timer
+// reaches it there too), while a second
 // connection changes rows at places drawn from the seed.  Then every enabled button is
 // clicked and every field double-clicked, and every amount field is typed full of 9s.
 // It fails, printing the seed and the keys, when a window stops answering (a message that
@@ -747,17 +748,14 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
   virtual Opening opening() const = 0;
   virtual const char* suite() const = 0;
-  // A document window's walk: one seed (PHARMACY_WALK_SEED replays another), and its way
-  // there must be open to its user.
+  // A document window's walk: its way there must be open to its user.
   const DocumentWindowWalk* document() const { return DocumentWalkOf(QLatin1String(suite())); }
 
   void walk() {
     if (!qEnvironmentVariableIsSet(kWalkInnerRun)) return runInChild();
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kWalkScreen);
-    std::vector<quint32> seeds = WalkSeeds();
-    if (document() && !qEnvironmentVariableIsSet("PHARMACY_WALK_SEED")) seeds.resize(1);
     const Opening how = opening();
-    for (quint32 seed : seeds) {
+    for (quint32 seed : WalkSeeds()) {
       SCOPED_TRACE("PHARMACY_WALK_SEED=" + std::to_string(seed));
       platform::FixedClock clock;
       clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
