@@ -128,6 +128,27 @@ void SendKey(QWidget* to, int key, const QString& text = {}, Qt::KeyboardModifie
   QApplication::sendEvent(to, &up);
 }
 
+// Every window but the main window left by its leaving path, the messages leaving raises
+// answered, and whatever still shows hidden.
+void LeaveAllButTheMainWindow() {
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) common::LeaveWindow(t);
+  testsupport::AnswerMessages();
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible()) t->hide();
+}
+
+// The program's windows made over the connection, the main window shown and the user
+// logged in.
+void StartAs(db::Connection& conn, const QString& user) {
+  app::CreateAllWindows(&conn);
+  Form1->show();
+  WalkPump(20);
+  Form8->Edit1->setText(user);
+  Form8->Edit2->setText("1234");
+  Form8->Button1Click();
+}
+
 // A program that never comes back to an event loop (a loop of its own that takes no
 // events, a wait on a lock) is caught from another thread: it prints the seed and the
 // keys sent and ends the run, which the parent process reports.
@@ -242,11 +263,7 @@ class Walker {
  private:
   void open() {
     testsupport::DropMessageWindows();
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) common::LeaveWindow(t);
-    testsupport::AnswerMessages();
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t != Form1 && t->isVisible()) t->hide();
+    LeaveAllButTheMainWindow();
     QApplication::setActiveWindow(Form1);
     opening_ = true;
     opener_();
@@ -765,12 +782,7 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
       auto conn = tdb.connect();
       auto other = tdb.connect();
       db::UpgradeSchema(*conn, app::AllMigrations());
-      app::CreateAllWindows(conn.get());
-      Form1->show();
-      WalkPump(20);
-      Form8->Edit1->setText(how.user);
-      Form8->Edit2->setText("1234");
-      Form8->Button1Click();
+      StartAs(*conn, how.user);
       ASSERT_FALSE(LoginPending);
       how.prepare();
       if (!how.offered()) {
@@ -885,12 +897,7 @@ TEST_P(WalkDocumentWindows, EveryDocumentWindowOfTheProgramHasAWalk) {
   testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
   PHARMACY_REQUIRE_DB(tdb);
   auto conn = tdb.connect();
-  app::CreateAllWindows(conn.get());
-  Form1->show();
-  WalkPump(20);
-  Form8->Edit1->setText("1");
-  Form8->Edit2->setText("1234");
-  Form8->Button1Click();
+  StartAs(*conn, QStringLiteral("1"));
   ASSERT_FALSE(LoginPending);
   QSet<QString> documentWindows;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -905,11 +912,7 @@ TEST_P(WalkDocumentWindows, EveryDocumentWindowOfTheProgramHasAWalk) {
     if (QWidget* active = QApplication::activeWindow(); active && active != Form1)
       entryWindows << QString::fromLatin1(active->metaObject()->className());
     testsupport::AnswerMessages();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != Form1 && w->isVisible() && !qobject_cast<common::MessageWindow*>(w)) common::LeaveWindow(w);
-    testsupport::AnswerMessages();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != Form1 && w->isVisible()) w->hide();
+    LeaveAllButTheMainWindow();
   }
   testsupport::DropMessageWindows();
   app::DestroyAllWindows();
