@@ -31,6 +31,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   common::LeaveByClose(this);  // its close is its leaving path
   Form97 = this;
   setObjectName(QStringLiteral("Form97"));
+  common::MarkDocumentWindow(this);  // admissions
   setWindowTitle(QStringLiteral("پذيرش درمانگاه"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setLayoutDirection(Qt::RightToLeft);

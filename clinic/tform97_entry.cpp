@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <tuple>
+
 #include "clinic/tform97.h"
 #include "clinic/tform97_parts.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "db/column_widths.h"
 #include "db/connection.h"
@@ -163,6 +166,17 @@ void TForm97::buildEntry(QWidget* area) {
   // Key filters of the number fields; the sex box takes no typing at all.
   for (QLineEdit* e : {Edit11, Edit29, Edit31, Edit16}) new parts::CharacterFilter(e, QString());
   new parts::CharacterFilter(Edit15, QStringLiteral("-"));
+  // A digit past a number field's length is refused and told, never cut into what is
+  // stored: the amounts go back to their text on entry; the insurer's code, the age and
+  // the queue number are emptied.
+  using common::RefusedDigit;
+  for (const auto& [e, caption, after] :
+       {std::tuple{Edit15, QStringLiteral("دريافتي"), RefusedDigit::kTextOnEntry},
+        std::tuple{Edit16, QStringLiteral("هزينه فني"), RefusedDigit::kTextOnEntry},
+        std::tuple{Edit29, QStringLiteral("بيمه"), RefusedDigit::kEmptied},
+        std::tuple{Edit31, QStringLiteral("سن"), RefusedDigit::kEmptied},
+        std::tuple{Edit11, QStringLiteral("شماره نوبت پزشک"), RefusedDigit::kEmptied}})
+    common::RefuseDigitsBeyond(e, {caption, e->maxLength(), 0, after});
   ComboBox1->installEventFilter(this);
 
   entryFields_ = {{"Edit19", Edit19}, {"Edit5", Edit5},   {"Edit6", Edit6},   {"Edit7", Edit7},   {"Edit8", Edit8},

@@ -124,6 +124,7 @@ QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items) {
 TForm98::TForm98(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn), state_(std::make_unique<BillingState>()) {
   setObjectName(QStringLiteral("Form98"));
+  common::MarkDocumentWindow(this);  // services documents
   Form98 = this;
   common::ApplyFormStyle(this);
   setWindowTitle(QStringLiteral("ثبت خدمات"));

@@ -303,6 +303,16 @@ void SetLeavingPath(QWidget* window, std::function<void()> leave) { SetLeavingPa
 
 bool HasLeavingPath(const QWidget* window) { return LeavingPathOf(window) != nullptr; }
 
+namespace {
+constexpr char kDocumentWindow[] = "pharmacyDocumentWindow";
+}
+
+void MarkDocumentWindow(QWidget* window) {
+  if (window) window->setProperty(kDocumentWindow, true);
+}
+
+bool IsDocumentWindow(const QWidget* window) { return window && window->property(kDocumentWindow).toBool(); }
+
 void LeaveByClose(QWidget* window) {
   SetLeavingPath(window, [w = QPointer<QWidget>(window)] {
     if (w) w->close();

@@ -87,6 +87,13 @@ QStringList WindowsShownWithoutLeavingPath();
 // Why a window needs no leaving path of its own (a dialog, a popup), or empty.
 bool LeavesByItself(const QWidget* window);
 
+// A window that registers documents (sales, purchases, supplier returns, transfers,
+// hospital sheets, the clinic's admissions and bills, stock corrections) says so when it
+// is made; IsDocumentWindow reads it, so the program's document windows can be listed
+// from the windows it made.
+void MarkDocumentWindow(QWidget* window);
+bool IsDocumentWindow(const QWidget* window);
+
 // A field's kind decides its direction and keyboard layout.
 enum class FieldKind {
   Latin,    // codes, numbers, dates, Latin names: left to right, US English layout on entry

@@ -53,6 +53,7 @@ void fontColour(QWidget* w, const QColor& c) {
 
 TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form29"));
+  common::MarkDocumentWindow(this);  // prescriptions and sales
   ADOQuery1 = new db::Dataset(conn, this);
   ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // read-only: D is the goods screen's
   ADOQuery24 = new db::Dataset(conn, this);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/message_window.h"
+#include "common/screen_conventions.h"
 #include "goods/core/stock_documents.h"
 #include "printing/screen_print.h"
 
@@ -25,6 +26,7 @@ using common::parts::Frame;
 using common::parts::Label;
 
 StockDocumentScreen::StockDocumentScreen(QWidget* self, db::Connection* conn) : self_(self), conn_(conn) {
+  common::MarkDocumentWindow(self_);  // supplier returns and transfers
   // The connection came back after a loss: the lines and totals are read again as stored
   // (what the grid held was read before the loss, or not at all while it lasted).
   QObject::connect(&db::Reconnections::instance(), &db::Reconnections::resumed, self_, [this](db::Connection* c) {

@@ -160,6 +160,7 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   // Closed from outside, it is left by its back button.
   common::SetLeavingPath(this, [this] { common::ClickButton(Button5); });
   setObjectName(QStringLiteral("Form126"));
+  common::MarkDocumentWindow(this);  // stock corrections written back
   setWindowTitle(QStringLiteral("کنترل"));
   setLayoutDirection(Qt::RightToLeft);
   common::ApplyFormStyle(this);

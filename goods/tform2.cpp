@@ -61,6 +61,7 @@ void TForm2::setReportViewer(ReportViewer viewer) { g_reportViewer = std::move(v
 
 TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form2"));
+  common::MarkDocumentWindow(this);  // hand corrections of stock
   setWindowTitle(QStringLiteral("ثبت وويرايش نام کالا"));
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));

@@ -93,6 +93,7 @@ void SetColour(QWidget* w, const QColor& text) {
 
 TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form5"));
+  common::MarkDocumentWindow(this);  // purchase invoices
   // A tool window: its caption is its only frame control, the way out is F9.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QString(161, QLatin1Char(' ')) + QStringLiteral("***  فاکتور خريد  ***"));

@@ -38,6 +38,7 @@ namespace hospital {
 TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   Form38 = this;
   setObjectName(QStringLiteral("Form38"));
+  common::MarkDocumentWindow(this);  // hospital sheets
   // A tool window without title-bar buttons: the way out is its own F9.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   نسخه پيچي بيمارستاني   ***"), 120));

@@ -1,13 +1,16 @@
 // A seeded walk of keys over every window the main window's entries open (one suite per
-// entry).  For each of a few fixed seeds (PHARMACY_WALK_SEED replays one) some hundreds
-// of keys — digits, letters, Enter, Esc, Tab, the function keys, F9 and the window
-// manager's close — go from a timer to the active window (a print dialog or the file
-// chooser runs its own event loop; the timer reaches it there too), while a second
+// entry), and over every document window no entry opens first (one suite per window,
+// opened as the program opens it; WalkDocumentWindows holds the list to the windows the
+// program marks as registering documents).  For each of a few fixed seeds
+// (PHARMACY_WALK_SEED replays one) some hundreds of keys — digits, letters, Enter, Esc,
+// Tab, the function keys, F9 and the window manager's close — go from a timer to the
+// active window (a print dialog or the file chooser runs its own event loop; the timer
+// reaches it there too), while a second
 // connection changes rows at places drawn from the seed.  Then every enabled button is
 // clicked and every field double-clicked, and every amount field is typed full of 9s.
 // It fails, printing the seed and the keys, when a window stops answering (a message that
 // cannot take the keyboard, or comes back after five answering keys, or no key taken for
-// seconds), when a click on the entry shows no window where it showed one before, when a
+// seconds), when the window's opening shows no window where it showed one before, when a
 // window is larger than the 1366 × 768 screen, when an amount field
 // or a column it wrote holds a figure nobody typed whole, or when a window is shown
 // without a leaving path.
@@ -46,6 +49,7 @@
 #include <memory>
 #include <tuple>
 
+#include "app/core/app_schema.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
 #include "app/start.h"
@@ -58,6 +62,7 @@
 #include "db/tables.h"
 #include "dispensing/core/work_reset.h"
 #include "goods/core/stock_correction.h"
+#include "hospital/hospital_windows.h"
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
 #include "tests/app/log_in.h"
@@ -122,6 +127,25 @@ void SendKey(QWidget* to, int key, const QString& text = {}, Qt::KeyboardModifie
   QApplication::sendEvent(to, &down);
   QKeyEvent up(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(to, &up);
+}
+
+// Every window but the main window left by its leaving path, the messages leaving raises
+// answered, and whatever still shows hidden.
+void LeaveAllButTheMainWindow() {
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) common::LeaveWindow(t);
+  testsupport::AnswerMessages();
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible()) t->hide();
+}
+
+// The program's windows made over the connection, the main window shown and the user
+// logged in.
+void StartAs(db::Connection& conn, const QString& user) {
+  app::CreateAllWindows(&conn);
+  Form1->show();
+  WalkPump(20);
+  apptest::TypeLogIn(user, QStringLiteral("1234"));
 }
 
 // A program that never comes back to an event loop (a loop of its own that takes no
@@ -209,8 +233,8 @@ std::vector<Step> Steps(quint32 seed) {
 // The walk of one entry's windows, on one database, for one seed.
 class Walker {
  public:
-  Walker(int entry, quint32 seed, db::Connection& conn, db::Connection& other)
-      : entry_(entry), seed_(seed), conn_(conn), other_(other), watchdog_(seed) {}
+  Walker(std::function<void()> opener, quint32 seed, db::Connection& conn, db::Connection& other)
+      : opener_(std::move(opener)), seed_(seed), conn_(conn), other_(other), watchdog_(seed) {}
 
   QStringList run() {
     open();
@@ -233,18 +257,15 @@ class Walker {
   QStringList neverReached() const { return neverReached_; }
   QStringList times() const { return times_; }
   QStringList windowsReached() const { return QStringList(reached_.begin(), reached_.end()); }
+  const QWidget* walkedWindow() const { return walked_; }
 
  private:
   void open() {
     testsupport::DropMessageWindows();
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) common::LeaveWindow(t);
-    testsupport::AnswerMessages();
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t != Form1 && t->isVisible()) t->hide();
+    LeaveAllButTheMainWindow();
     QApplication::setActiveWindow(Form1);
     opening_ = true;
-    Form1->entryButtons[entry_]->click();
+    opener_();
     // Until the entry's window is in front (200 ms at most), and a moment more.  A window
     // is shown at once by the click; when none is, there is nothing to wait for.
     const auto windowShown = [] {
@@ -264,7 +285,7 @@ class Walker {
     if (windowShown()) {
       shownBefore_ = true;
     } else if (shownBefore_) {
-      fail(QStringLiteral("a click on the entry shows no window, where it showed %1 before")
+      fail(QStringLiteral("opened again, no window shows, where %1 showed before")
                .arg(walked_ ? WindowName(walked_) : QStringLiteral("one")));
     }
     QWidget* active = QApplication::activeWindow();
@@ -647,7 +668,7 @@ class Walker {
              .arg(name, WindowName(walked_), e->text(), after, typed, onEntry));
   }
 
-  int entry_;
+  std::function<void()> opener_;
   quint32 seed_;
   db::Connection& conn_;
   db::Connection& other_;
@@ -663,36 +684,120 @@ class Walker {
   Watchdog watchdog_;
 };
 
+// How a walk reaches its window: as whom, on which demonstration, and the keys or clicks
+// the program wires from the main window to it.
+struct Opening {
+  QString user = QStringLiteral("1");
+  bool dentist = false;  // the demonstration with the set-up's dentist and his admissions
+  std::function<void()> prepare = [] {};  // once after the login
+  std::function<bool()> offered;          // the way there is open to the user
+  std::function<void()> open;             // each time the window is opened
+};
+
+Opening EntryOpening(int entry) {
+  Opening o;
+  o.offered = [entry] { return Form1->entryCaptions[entry]->isEnabled(); };
+  o.open = [entry] { Form1->entryButtons[entry]->click(); };
+  return o;
+}
+
+// The clinic's buttons act while the clinic option of the service panel is ticked.
+void TickClinicOption() {
+  if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
+}
+
+// The document windows no entry opens first, each with a walk of its own, opened as the
+// program opens it: the hospital sheet by the main window's Shift+F1, the clinic's
+// reception by its button, the services billing by the dentist's department button.
+struct DocumentWindowWalk {
+  const char* suite;
+  const char* window;  // its class, as the program names it
+  Opening (*opening)();
+};
+const DocumentWindowWalk kDocumentWindowWalks[] = {
+    {"WalkHospitalSheet", "hospital::TForm38",
+     [] {
+       Opening o;
+       o.offered = [] { return Form1->Label27->isEnabled(); };
+       o.open = [] {
+         const int key = hospital::kHospitalLinkKey;
+         SendKey(KeyTarget(Form1), key & ~int(Qt::KeyboardModifierMask), {},
+                 Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+       };
+       return o;
+     }},
+    {"WalkClinicReception", "clinic::TForm97",
+     [] {
+       Opening o;
+       o.prepare = TickClinicOption;
+       o.offered = [] { return Form1->Button12->isEnabled(); };
+       o.open = [] { Form1->Button12->click(); };
+       return o;
+     }},
+    {"WalkClinicBilling", "clinic::TForm98",
+     [] {
+       Opening o;
+       o.user = QString::fromLatin1(app::kDemoDentistCode);
+       o.dentist = true;
+       o.prepare = TickClinicOption;
+       o.offered = [] { return Form1->Button14->isEnabled(); };
+       o.open = [] { Form1->Button14->click(); };
+       return o;
+     }},
+};
+
+const DocumentWindowWalk* DocumentWalkOf(const QString& suite) {
+  for (const DocumentWindowWalk& d : kDocumentWindowWalks)
+    if (suite == QLatin1String(d.suite)) return &d;
+  return nullptr;
+}
+
+testsupport::Seed DemoWithDentist() {
+  return {QStringLiteral("demonstration with the dentist at ") + platform::Now().toString(Qt::ISODate),
+          [](db::Connection& c) {
+            app::SeedDemo(c);
+            app::SeedDentistDemo(c);
+          }};
+}
+
 class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
-  virtual int entry() const = 0;
+  virtual Opening opening() const = 0;
   virtual const char* suite() const = 0;
+  // A document window's walk: its way there must be open to its user.
+  const DocumentWindowWalk* document() const { return DocumentWalkOf(QLatin1String(suite())); }
 
   void walk() {
     if (!qEnvironmentVariableIsSet(kWalkInnerRun)) return runInChild();
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kWalkScreen);
+    const Opening how = opening();
     for (quint32 seed : WalkSeeds()) {
       SCOPED_TRACE("PHARMACY_WALK_SEED=" + std::to_string(seed));
       platform::FixedClock clock;
       clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
       platform::ScopedClock useClock(&clock);
-      testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+      testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), how.dentist ? DemoWithDentist() : apptest::DemoSeed());
       PHARMACY_REQUIRE_DB(tdb);
       auto conn = tdb.connect();
       auto other = tdb.connect();
       db::UpgradeSchema(*conn, app::AllMigrations());
-      app::CreateAllWindows(conn.get());
-      Form1->show();
-      WalkPump(20);
-      ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
-      if (!Form1->entryCaptions[entry()]->isEnabled()) {
+      StartAs(*conn, how.user);
+      ASSERT_FALSE(LoginPending);
+      how.prepare();
+      if (!how.offered()) {
         app::DestroyAllWindows();
+        if (document()) FAIL() << "the way to " << document()->window << " is not open to user " << how.user.toStdString();
         GTEST_SKIP() << "the entry is not the manager's";
       }
-      Walker walker(entry(), seed, *conn, *other);
+      Walker walker(how.open, seed, *conn, *other);
       const QStringList failures = walker.run();
       EXPECT_TRUE(failures.isEmpty()) << "seed " << seed << "\n" << failures.join('\n').toStdString() << "\nkeys: "
                                       << walker.keysSent().toStdString();
+      if (document()) {
+        const QWidget* walked = walker.walkedWindow();
+        EXPECT_EQ(walked ? std::string(walked->metaObject()->className()) : std::string("none"), document()->window)
+            << "the window walked";
+      }
       QStringList reached = walker.windowsReached();
       reached.sort();
       std::cout << "seed " << seed << ": " << walker.times().join(", ").toStdString() << "\n";
@@ -746,7 +851,17 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
 #define PHARMACY_WINDOW_WALK(Suite, Entry)                                                                   \
   class Suite : public WindowWalk {                                                                          \
    protected:                                                                                                \
-    int entry() const override { return Entry; }                                                             \
+    Opening opening() const override { return EntryOpening(Entry); }                                         \
+    const char* suite() const override { return #Suite; }                                                    \
+  };                                                                                                         \
+  TEST_P(Suite, KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                          \
+  INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
+
+// A document window's walk, by its row of kDocumentWindowWalks.
+#define PHARMACY_DOCUMENT_WINDOW_WALK(Suite)                                                                  \
+  class Suite : public WindowWalk {                                                                          \
+   protected:                                                                                                \
+    Opening opening() const override { return DocumentWalkOf(QStringLiteral(#Suite))->opening(); }           \
     const char* suite() const override { return #Suite; }                                                    \
   };                                                                                                         \
   TEST_P(Suite, KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }                          \
@@ -763,5 +878,61 @@ PHARMACY_WINDOW_WALK(WalkF8, app::kF8)
 PHARMACY_WINDOW_WALK(WalkF10Goods, app::kF10)
 PHARMACY_WINDOW_WALK(WalkF11, app::kF11)
 PHARMACY_WINDOW_WALK(WalkF12Accounts, app::kF12)
+
+PHARMACY_DOCUMENT_WINDOW_WALK(WalkHospitalSheet)
+PHARMACY_DOCUMENT_WINDOW_WALK(WalkClinicReception)
+PHARMACY_DOCUMENT_WINDOW_WALK(WalkClinicBilling)
+
+// The walks are checked against the program: every window it made that says it registers
+// documents is walked, either as the first window of an entry (found by clicking each
+// entry, as the manager does) or by a walk of its own; and each walk of its own walks a
+// document window that no entry opens first.
+class WalkDocumentWindows : public ::testing::TestWithParam<db::Dialect::Kind> {};
+
+TEST_P(WalkDocumentWindows, EveryDocumentWindowOfTheProgramHasAWalk) {
+  platform::FixedClock clock;
+  clock.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+  platform::ScopedClock useClock(&clock);
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  StartAs(*conn, QStringLiteral("1"));
+  ASSERT_FALSE(LoginPending);
+  QSet<QString> documentWindows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (common::IsDocumentWindow(w)) documentWindows << QString::fromLatin1(w->metaObject()->className());
+  QSet<QString> entryWindows;
+  for (int i = 0; i < app::kMainEntryCount; ++i) {
+    if (!Form1->entryCaptions[i]->isEnabled()) continue;
+    QApplication::setActiveWindow(Form1);
+    WalkPump(20);
+    Form1->entryButtons[i]->click();
+    WalkPump(100);
+    if (QWidget* active = QApplication::activeWindow(); active && active != Form1)
+      entryWindows << QString::fromLatin1(active->metaObject()->className());
+    testsupport::AnswerMessages();
+    LeaveAllButTheMainWindow();
+  }
+  testsupport::DropMessageWindows();
+  app::DestroyAllWindows();
+  EXPECT_GE(entryWindows.size(), 8) << "the manager's entries";
+  QSet<QString> ownWalks;
+  const auto* suites = ::testing::UnitTest::GetInstance();
+  for (const DocumentWindowWalk& d : kDocumentWindowWalks) {
+    const QString window = QString::fromLatin1(d.window);
+    ownWalks << window;
+    EXPECT_TRUE(documentWindows.contains(window)) << d.suite << " walks " << d.window << ", no document window";
+    EXPECT_FALSE(entryWindows.contains(window)) << d.window << " is an entry's first window, walked by the entry's walk";
+    bool compiled = false;
+    for (int i = 0; i < suites->total_test_suite_count(); ++i)
+      compiled |= QString::fromLatin1(suites->GetTestSuite(i)->name()) == QStringLiteral("Backends/") + QLatin1String(d.suite);
+    EXPECT_TRUE(compiled) << d.suite << " has no suite";
+  }
+  for (const QString& window : documentWindows)
+    EXPECT_TRUE(entryWindows.contains(window) || ownWalks.contains(window))
+        << window.toStdString() << " registers documents and no walk walks it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WalkDocumentWindows, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

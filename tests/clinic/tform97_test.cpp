@@ -190,6 +190,42 @@ TEST_P(ReceptionScreenTest, TheWrittenFieldsTakeTheirColumnsWidths) {
   m->BitBtn1->click();
 }
 
+// A digit past a number field's length is refused as it is typed and told in Persian,
+// naming the field: an amount goes back to its text on entry, a code or a count is
+// emptied, never left holding part of the figure typed; the answer gives the keyboard back
+// to the field.
+TEST_P(ReceptionScreenTest, ADigitPastANumberFieldsLengthIsRefusedAndTold) {
+  struct Case {
+    QLineEdit* field;
+    QString caption;
+    bool keepsTextOnEntry;
+  };
+  const Case cases[] = {{form->Edit15, QStringLiteral("دريافتي"), true},
+                        {form->Edit16, QStringLiteral("هزينه فني"), true},
+                        {form->Edit29, QStringLiteral("بيمه"), false},
+                        {form->Edit31, QStringLiteral("سن"), false},
+                        {form->Edit11, QStringLiteral("شماره نوبت پزشک"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString());
+    c.field->setText(QStringLiteral("12"));
+    c.field->setFocus();
+    ASSERT_TRUE(focusIn(c.field));
+    c.field->end(false);
+    type(QString(c.field->maxLength() - 2, QLatin1Char('7')));
+    EXPECT_EQ(c.field->text(), QStringLiteral("12") + QString(c.field->maxLength() - 2, QLatin1Char('7')));
+    EXPECT_EQ(shownMessage(), nullptr);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(c.field->text(), c.keepsTextOnEntry ? QStringLiteral("12") : QString());
+    common::MessageWindow* m = shownMessage();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->Label1->text().contains(QStringLiteral("«%1» حداکثر %2 رقم").arg(c.caption).arg(c.field->maxLength())))
+        << m->Label1->text().toStdString();
+    key(Qt::Key_Return, m->focusWidget() ? m->focusWidget() : m);
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_TRUE(focusIn(c.field));
+  }
+}
+
 // The operator chosen by code admits until the registration, whatever repaints the
 // window meanwhile; then the logged-in user admits again.
 TEST_P(ReceptionScreenTest, TheOperatorChosenByCodeHoldsUntilTheRegistration) {
