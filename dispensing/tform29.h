@@ -574,6 +574,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void askBeforeGivingUpHandBack(const QString& saleType, const QString& quickCode, std::function<void()> kept);
   // Enter on a quick code that would give the hand-back up: asks, true while it does.
   bool quickCodeGivesUpHandBack();
+  // Whether an insurer's prescription is handed back and neither sold nor given up.
+  bool handBackInHand();
   void Edit47Exit();
   // A key in the sale-type field ("Edit47"): Esc and Enter with an empty name go to the
   // quick code; other keys lay the header out by the name's category (an insured return

@@ -128,7 +128,9 @@ void TForm29::buildHeaderTotals() {
   });
   connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] { pickSaleType(); });
   events->onExit(DBGrid6, [this] {
-    // Leaving the picker without a pick changes nothing.
+    // Leaving the picker without a pick changes nothing; a question about the pick leaves
+    // it open under the question.
+    if (common::MessageTakingFocus()) return;
     DBGrid6->hide();
     ADOQuery14->close();
   });
@@ -380,8 +382,9 @@ void TForm29::Edit214Exit() {
 }
 
 void TForm29::Button22Click() {
-  const bool editMode = editingRegistered();
-  if (!CheckBox19->isChecked() && !editMode) headerReset(true);
+  // The picker starts a new prescription; while an insurer's prescription is handed back,
+  // nothing of it goes before a pick that gives it up has asked (pickSaleType).
+  if (!CheckBox19->isChecked() && !editingRegistered() && !handBackInHand()) headerReset(true);
   common::Guarded(this, [this] {
     ADOQuery14->setSql(QStringLiteral("SELECT \"COD\", \"CODAKH\", \"NOF\", \"PRDAHK\", \"CODBET\", \"NUMEB\", \"S1\" "
                                       "FROM \"CNOEFR\" ORDER BY \"CODAKH\", \"COD\""));
@@ -419,10 +422,18 @@ void TForm29::pickSaleType() {
     return;
   }
   applyGroupRules(false);
-  // The picker started the header afresh; a sale type of the handed-back prescription's
-  // insurer (any other was given up above) takes its patient, serial and physician again,
-  // as its quick code does, so that the sale claiming it stores them.
+  // A sale type of the handed-back prescription's insurer (any other was given up above)
+  // keeps its lines and takes its patient, serial and physician again, as its quick code
+  // does, so that the sale claiming it stores them.
   if (!editingRegistered()) takeOverHandedBack();
+}
+
+bool TForm29::handBackInHand() {
+  bool inHand = false;
+  common::Guarded(this, [&] {
+    inHand = dispensing::HandedBackPrescriptionInHand(*conn_, common::Session().userId).has_value();
+  });
+  return inHand;
 }
 
 

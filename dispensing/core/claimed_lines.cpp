@@ -35,13 +35,24 @@ struct WorkRow {
 
 struct Priced {
   common::Rials lineTotal = 0, difference = 0, approved = 0, organisation = 0, insured = 0;
-  common::Rials unitPrice = 0;
+  common::Rials unitPrice = 0;  // the unit price the insurer confirmed
 };
+
+// The unit price the insurer confirmed for the line: what the counter takes from the
+// handed-back item as the line's price.
+common::Rials ConfirmedUnitPrice(const ClaimedLine& confirmed) {
+  const common::Rials unit = confirmed.count.isZero() ? confirmed.total
+                                                      : common::ShareOfCountHalfEven(confirmed.total, common::Quantity::Whole(1),
+                                                                                     confirmed.count);
+  return std::max<common::Rials>(1, unit);
+}
 
 // The counter's amounts of count units of the goods priced from the confirmed line.
 Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QString& saleType, const WorkRow& row,
                  common::Quantity count) {
   Priced p;
+  const common::Rials unit = ConfirmedUnitPrice(confirmed);
+  p.unitPrice = unit;
   if (count.isZero()) return p;
   // The confirmed line is this goods' line: the item stands on the goods' generic code.
   const QString key = confirmed.genericCode.isEmpty() ? QStringLiteral("*") : confirmed.genericCode;
@@ -51,9 +62,7 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
   item.origin = service == kHealthInsurerService ? QStringLiteral("K") : QStringLiteral("T");
   item.adres3 = key;
   item.adres4 = confirmed.count.toString();
-  const common::Rials unit =
-      confirmed.count.isZero() ? confirmed.total : common::ShareOfCountHalfEven(confirmed.total, common::Quantity::Whole(1), confirmed.count);
-  item.adres5 = QString::number(std::max<common::Rials>(1, unit));
+  item.adres5 = QString::number(unit);
   item.adres7 = QStringLiteral("0");
   LineAmountFields f;
   f.count = count.toString();
@@ -67,7 +76,6 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
   p.approved = ReadAmount(f.approvedTotal);
   p.organisation = ReadAmount(f.orgShare);
   p.insured = ReadAmount(f.insuredShare);
-  p.unitPrice = ReadAmount(f.unitPrice);
   return p;
 }
 
@@ -168,10 +176,13 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
       continue;
     }
     if (w.insured) {
-      conn.exec(QStringLiteral("UPDATE \"C\" SET \"SALTOT\" = ?, \"AKHTEL\" = ?, \"SALE1T\" = ?, \"SAHMSA\" = ?, "
-                               "\"SAHMBE\" = ?, \"SATOTM\" = ?, \"DOZ1\" = ? WHERE \"RID\" = ?"),
-                {w.p.lineTotal, w.p.difference, QString::number(w.p.approved), w.p.organisation, w.p.insured,
-                 w.similar ? w.p.lineTotal : 0, w.code, w.rid});
+      // Its prices are the insurer's, as the counter stores them for a line of the
+      // handed-back prescription (a line entered again here carried the goods' own).
+      conn.exec(QStringLiteral("UPDATE \"C\" SET \"SALE\" = ?, \"SALE1\" = ?, \"SALTOT\" = ?, \"AKHTEL\" = ?, "
+                               "\"SALE1T\" = ?, \"SAHMSA\" = ?, \"SAHMBE\" = ?, \"SATOTM\" = ?, \"DOZ1\" = ? "
+                               "WHERE \"RID\" = ?"),
+                {w.p.unitPrice, AmountText(w.p.unitPrice), w.p.lineTotal, w.p.difference, QString::number(w.p.approved),
+                 w.p.organisation, w.p.insured, w.similar ? w.p.lineTotal : 0, w.code, w.rid});
       continue;
     }
     // Non-insured, as the counter prices such a line: never below the approved price.

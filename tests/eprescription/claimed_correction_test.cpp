@@ -152,24 +152,29 @@ class ClaimedSale : public testsupport::DatabaseTest {
     e.header.time = QStringLiteral("12:00:05");
     return dispensing::archive::ReRegisterPrescription(conn(), e);
   }
+  // The count changed at the counter: the line entered again takes the goods' own price.
   void setCount(qint64 cod1, const char* count) {
-    conn().exec("UPDATE \"C\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ? AND \"COD1\" = ?", {count, kOwner, cod1});
+    const qint64 price = conn().scalar("SELECT \"SALE\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toLongLong();
+    conn().exec("UPDATE \"C\" SET \"NAMBER\" = ?, \"SALE\" = ? WHERE \"OPRUID\" = ? AND \"COD1\" = ?",
+                {count, price, kOwner, cod1});
   }
-  // The stored lines of the goods: count, organisation, insured, total, code, mark.
+  // The stored lines of the goods: count, organisation, insured, total, code, mark, unit price.
   struct Stored {
     QString count;
     common::Rials organisation, insured, total;
     QString code, mark;
+    common::Rials unitPrice;
     bool operator==(const Stored&) const = default;
   };
   std::vector<Stored> stored(qint64 number, qint64 cod1) {
     std::vector<Stored> out;
-    db::Query q(conn(), "SELECT \"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"SALTOT\", \"DOZ1\", \"ARTICL\" FROM \"C22\" "
-                        "WHERE \"NUMFA\" = ? AND \"COD1\" = ? ORDER BY \"RADEF\"");
+    db::Query q(conn(), "SELECT \"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"SALTOT\", \"DOZ1\", \"ARTICL\", \"SALE\" "
+                        "FROM \"C22\" WHERE \"NUMFA\" = ? AND \"COD1\" = ? ORDER BY \"RADEF\"");
     q.add(number).add(cod1).exec();
     while (q.next())
       out.push_back({common::Quantity::FromVariant(q.value(0)).valueOr({}).toString(), q.value(1).toLongLong(),
-                     q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString()});
+                     q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(),
+                     q.value(6).toLongLong()});
     return out;
   }
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
@@ -180,7 +185,7 @@ class ClaimedSale : public testsupport::DatabaseTest {
 
 void PrintTo(const ClaimedSale::Stored& s, std::ostream* os) {
   *os << s.count.toStdString() << " " << s.organisation << "/" << s.insured << "/" << s.total << " "
-      << s.code.toStdString() << " " << s.mark.toStdString();
+      << s.code.toStdString() << " " << s.mark.toStdString() << " @" << s.unitPrice;
 }
 
 TEST_P(ClaimedSale, TheRegistrationKeepsWhatTheInsurerConfirmedWithTheSale) {
@@ -220,19 +225,25 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
   };
   const QString kDot = QStringLiteral(".");
   const QString kIns = dispensing::kInsured;
-  const auto keptOther = [&] { return Lines{{"1", 0, 5000, 5000, kDot, dispensing::kNonInsured}}; };
-  const auto whole = [&](common::Rials o, common::Rials i, const QString& id) { return Lines{{"2", o, i, 24000, id, kIns}}; };
+  // The insured lines store the unit price the insurer confirmed (12,000), as the counter
+  // stores it, whatever the goods' own price (42,750 since the sale).
+  const auto keptOther = [&] { return Lines{{"1", 0, 5000, 5000, kDot, dispensing::kNonInsured, 5000}}; };
+  const auto whole = [&](common::Rials o, common::Rials i, const QString& id) {
+    return Lines{{"2", o, i, 24000, id, kIns, 12000}};
+  };
   const Case cases[] = {
       {"count below", [](ClaimedSale& t) { t.setCount(t.drug, "1"); }, false, false,
        [&](common::Rials o, common::Rials, const QString& id) {
          const common::Rials half = common::ShareOfCountHalfEven(o, common::Quantity::Whole(1), common::Quantity::Whole(2));
-         return Lines{{"1", half, 12000 - half, 12000, id, kIns}};
+         return Lines{{"1", half, 12000 - half, 12000, id, kIns, 12000}};
        },
+       keptOther},
+      {"count equal, the line entered again", [](ClaimedSale& t) { t.setCount(t.drug, "2"); }, false, false, whole,
        keptOther},
       {"count equal", [](ClaimedSale&) {}, false, false, whole, keptOther},
       {"count above", [](ClaimedSale& t) { t.setCount(t.drug, "3"); }, false, true, whole, keptOther},
       {"a new line", [](ClaimedSale& t) { t.line(3, t.added, "6", 60000, 42000, QStringLiteral("HI2020")); }, false,
-       false, whole, keptOther, Lines{{"6", 0, 0, 60000, kDot, dispensing::kNonInsured}}},
+       false, whole, keptOther, Lines{{"6", 0, 0, 60000, kDot, dispensing::kNonInsured, 10000}}},
       {"a deleted line",
        [](ClaimedSale& t) {
          t.conn().exec("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?", {kOwner, t.drug});
@@ -246,7 +257,8 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
        false, false,
        [&](common::Rials o, common::Rials, const QString& id) {
          const common::Rials half = common::ShareOfCountHalfEven(o, common::Quantity::Whole(1), common::Quantity::Whole(2));
-         return Lines{{"1", half, 12000 - half, 12000, id, kIns}, {"1", o - half, 12000 - (o - half), 12000, id, kIns}};
+         return Lines{{"1", half, 12000 - half, 12000, id, kIns, 12000},
+                      {"1", o - half, 12000 - (o - half), 12000, id, kIns, 12000}};
        },
        keptOther},
       {"a second line above the confirmed count",
@@ -259,7 +271,10 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
       SCOPED_TRACE(std::string(k.name) + ": " + c.what);
       testsupport::DeleteRegisteredPrescriptions(conn());
       db::ClearOperatorRows(conn(), "C", kOwner);
+      conn().exec("UPDATE \"D\" SET \"SALE\" = ?, \"SALE1\" = ? WHERE \"COD1\" = ?", {12000, "12000", drug});
       const qint64 number = sell(k);
+      // The goods' price rises after the sale.
+      conn().exec("UPDATE \"D\" SET \"SALE\" = ?, \"SALE1\" = ? WHERE \"COD1\" = ?", {42750, "42750", drug});
       const dispensing::archive::LoadedPrescription p = edit(number);
       ASSERT_TRUE(p.found);
       c.change(*this);
@@ -459,7 +474,7 @@ TEST_P(ClaimedSale, AnInsuredLineOfGoodsTheInsurerDidNotConfirmIsRefused) {
     r = RegisterPrescription(conn(), header(k.saleType));
     ASSERT_TRUE(r.registered()) << r.message.toStdString();
     EXPECT_EQ(dispensing::SaleClaiming(conn(), k.service, k.identifier)->number, r.number);
-    EXPECT_EQ(stored(r.number, other), (std::vector<Stored>{{"1", 0, 5000, 5000, k.identifier, dispensing::kNonInsured}}));
+    EXPECT_EQ(stored(r.number, other), (std::vector<Stored>{{"1", 0, 5000, 5000, k.identifier, dispensing::kNonInsured, 5000}}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?", {r.number, other}), 0);
     EXPECT_EQ(conn().scalar("SELECT \"SAHMSA\" FROM \"C2\" WHERE \"NUMFA\" = ?", {r.number}).toLongLong(), k.organisation);
   }

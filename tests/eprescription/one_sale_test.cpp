@@ -457,6 +457,38 @@ TEST_P(OneSale, AWithdrawalIsRefusedWhileASaleClaimsThePrescription) {
   EXPECT_EQ(hsim.calls(hi::Operation::kDelete), 1);
 }
 
+// Each workstation's program talks to the service of its own: a registration made at one
+// counter is withdrawn at the other, once; the counter that registered it, started again,
+// finds it withdrawn, as the service would answer.
+TEST_P(OneSale, ARegistrationIsWithdrawnOnceFromEitherCounter) {
+  Counter& a = counters[0];
+  Counter& b = counters[1];
+  const QString head = fetchSocialSecurity(a);
+  const QString requestId = registerSocialSecurity(a, head);
+  ASSERT_FALSE(HasFailure());
+  ss::Simulator atB(b.cn.get());
+  ss::AccessToken tokenB;
+  ASSERT_TRUE(tokenB.fetch(atB, ss::ReadCredentials(conn()), {}).isEmpty());
+  const ss::RemovalResult removed = ss::RemoveRegistration(*b.cn, atB, tokenB.token(), {}, requestId, std::nullopt, b.owner);
+  EXPECT_TRUE(removed.refusal.isEmpty()) << removed.refusal.toStdString();
+  EXPECT_TRUE(removed.status.ok()) << removed.status.error.toStdString();
+
+  ss::Simulator restartedA(a.cn.get());
+  ss::AccessToken tokenA;
+  ASSERT_TRUE(tokenA.fetch(restartedA, ss::ReadCredentials(conn()), {}).isEmpty());
+  for (const QString& id : {requestId, QStringLiteral("SIM-R-999")}) {
+    SCOPED_TRACE(id.toStdString());
+    for (ss::Simulator* sim : {&restartedA, &atB}) {
+      const QString& t = sim == &atB ? tokenB.token() : tokenA.token();
+      journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRemoval, id);
+      QString answer;
+      const ss::CallStatus again = sim->RemovePresc(id, t, {}, answer);
+      EXPECT_FALSE(again.ok());
+      EXPECT_EQ(again.error, QStringLiteral("نسخه اي با اين شماره ثبت نشده است."));
+    }
+  }
+}
+
 // Both counters hand the prescription back; then one withdraws it at the insurer before
 // either sold it (allowed: no sale claims it yet).  The other's registration is refused,
 // naming the prescription, and writes nothing: a sale would claim what the insurer no

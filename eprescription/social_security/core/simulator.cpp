@@ -6,7 +6,10 @@
 
 #include "db/counters.h"
 #include "db/db_error.h"
+#include "db/query.h"
+#include "db/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
 
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
@@ -411,12 +414,39 @@ CallStatus Simulator::GetDrugList(const QString& token, const CallSwitches&, TGe
   return st;
 }
 
+bool Simulator::registeredAtSite(const QString& requestId) {
+  // The service holds the registrations of every workstation of the site, and of this
+  // program before it was started again: the site's journal keeps each one, "released" once
+  // it was withdrawn.  Any other request id is known to this program only, if at all.
+  if (shared_) {
+    try {
+      if (db::TableNames(*shared_).contains(QStringLiteral("SERVICE_JOURNAL"))) {
+        db::Query q(*shared_, QStringLiteral("SELECT \"STATE\" FROM \"SERVICE_JOURNAL\" WHERE \"SERVICE\" = ? AND "
+                                             "\"OPERATION\" = ? AND \"IDENTIFIER\" = ?"));
+        q.add(kJournalService).add(journal_op::kRegistration).add(requestId).exec();
+        bool released = false;
+        while (q.next()) {
+          const QString state = q.value(0).toString();
+          if (state == QLatin1String("accepted") || state == QLatin1String("applied")) return true;
+          released = released || state == QLatin1String("released");
+        }
+        if (released) return false;
+      }
+    } catch (const db::DbError& e) {
+      qCWarning(lcSocialSecuritySimulator).noquote() << "simulator registrations not read:" << e.message();
+    }
+  }
+  return registered_.contains(requestId);
+}
+
 CallStatus Simulator::sendRemovePresc(const QString& requestId, const QString& token, const CallSwitches& sw,
                                       QString& answer) {
   CallStatus st;
   if (sw.showInput) qCInfo(lcSocialSecuritySimulator) << "RemovePresc input:" << requestId;
   if (refused(Operation::kRemove, token, st)) return st;
-  if (!registered_.remove(requestId)) return {0, QStringLiteral("نسخه اي با اين شماره ثبت نشده است."), QString()};
+  const bool held = registeredAtSite(requestId);
+  registered_.remove(requestId);
+  if (!held) return {0, QStringLiteral("نسخه اي با اين شماره ثبت نشده است."), QString()};
   answer = QStringLiteral("نسخه حذف شد");
   return st;
 }

@@ -126,6 +126,8 @@ class Simulator : public Client {
   // Counts the call; a scripted refusal or a token not issued here refuses it.
   bool refused(Operation op, const QString& token, CallStatus& st);
   CallStatus register_(const TPostPrescIN& in, TPostPrescOut& out);
+  // Whether the service holds the registration of this request id (any workstation's).
+  bool registeredAtSite(const QString& requestId);
   // The next number of the simulator's counter; nothing when the database refused it.
   std::optional<qint64> nextNumber();
 

@@ -494,6 +494,13 @@ TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAf
           form->Edit214->selectAll();
           type(QLatin1String(insurer.quickCode));
           ASSERT_EQ(question(), nullptr);
+          // The header as the hand-back left it: patient, serial, physician.
+          const auto header = [&] {
+            return QStringList{form->Edit9->text(), form->Edit54->text(), form->MaskEdit18->text(),
+                               form->MaskEdit20->text()};
+          };
+          const QStringList handedBackHeader = header();
+          ASSERT_EQ(handedBackHeader.at(2), QStringLiteral("0012345679"));
           form->Edit214->setFocus();
           form->Edit214->selectAll();
           if (way == Way::kQuickCode) {
@@ -510,6 +517,10 @@ TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAf
             QApplication::sendEvent(form->Button22, &up);
             settle();
             ASSERT_EQ(focusName(), "DBGrid6");
+            // Opening the picker asks nothing and clears nothing.
+            EXPECT_EQ(form->Edit47->text(), insurer.saleType);
+            EXPECT_EQ(lines(), 1);
+            EXPECT_EQ(header(), handedBackHeader);
             for (int i = 0; i < 5 && form->ADOQuery14->text(QStringLiteral("NOF")) != saleType; ++i)
               press(Qt::Key_Down);
             ASSERT_EQ(form->ADOQuery14->text(QStringLiteral("NOF")), saleType);
@@ -533,14 +544,22 @@ TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAf
             EXPECT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
             EXPECT_TRUE(form->Panel73->isVisible());
             EXPECT_EQ(handedBackItems(), 2);
+            EXPECT_EQ(form->Edit47->text(), insurer.saleType);
+            EXPECT_EQ(lines(), 1);
+            EXPECT_EQ(header(), handedBackHeader);
             if (way == Way::kQuickCode) {
-              EXPECT_EQ(form->Edit47->text(), insurer.saleType);
               EXPECT_EQ(form->Edit214->text(), QLatin1String(insurer.quickCode));
-              EXPECT_EQ(lines(), 1);
               EXPECT_EQ(focusName(), "Edit214");
             } else {
-              // Opening the picker started the header afresh; the sale type is still to choose.
-              EXPECT_TRUE(form->Edit47->text().isEmpty());
+              // The picker again, nothing chosen; leaving it changes nothing either.
+              ASSERT_EQ(focusName(), "DBGrid6");
+              form->Edit214->setFocus();  // as by a click on the quick code
+              settle();
+              EXPECT_TRUE(form->DBGrid6->isHidden());
+              EXPECT_EQ(form->Edit47->text(), insurer.saleType);
+              EXPECT_EQ(lines(), 1);
+              EXPECT_EQ(header(), handedBackHeader);
+              EXPECT_TRUE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
             }
           } else {
             EXPECT_FALSE(dispensing::HandedBackPrescriptionInHand(conn(), kOwner));
