@@ -13,6 +13,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/window_owner.h"
 #include "db/connection.h"
 #include "goods/core/dosage_texts.h"
 #include "goods/core/goods_deletion.h"
@@ -87,6 +88,19 @@ void GoodsUpkeepArea::show(QFrame* p, QWidget* focus) {
   p->raise();
   if (focus) focus->setFocus();
 }
+
+namespace {
+
+// After a refused or declined correction the keyboard is back in the field it was typed
+// in (the message took it from the field the operator was leaving for), the figure
+// stored now selected to be typed over.
+void BackIntoField(QLineEdit* field) {
+  if (!field) return;
+  common::GiveKeyboardBack(field);
+  field->selectAll();
+}
+
+}  // namespace
 
 void GoodsUpkeepArea::countInto(QLineEdit* f) {
   common::Guarded(form_, [&] {
@@ -174,7 +188,8 @@ void GoodsUpkeepArea::applyCorrection() {
   const QString shown = shownAtEntry_;
   shownAtEntry_ = *typed;
   const QString column = f->column();
-  const auto store = [this, cod1, column, shown, typed = *typed] {
+  const QPointer<common::DBEdit> field = f;
+  const auto store = [this, field, cod1, column, shown, typed = *typed] {
     common::Guarded(form_, [&] {
       const goods::CorrectionResult r = goods::CorrectStock(*conn_, cod1, column, shown, typed, common::Session().userId);
       // The totals (and a sale made meanwhile) are shown once the row move is done.
@@ -182,7 +197,7 @@ void GoodsUpkeepArea::applyCorrection() {
                                 Qt::QueuedConnection);
       // Refused for a figure changed meanwhile: the next correction starts from it.
       if (!r.current.isEmpty() && correctingCod1_ == cod1) shownAtEntry_ = r.current;
-      if (!r.applied) common::ShowMessage(form_, r.message);
+      if (!r.applied) common::ShowMessage(form_, r.message, QStringLiteral("ادامه"), [field] { BackIntoField(field); });
     });
   };
   if (!goods::IsNegativeFigure(*typed)) {
@@ -190,12 +205,11 @@ void GoodsUpkeepArea::applyCorrection() {
     return;
   }
   // A negative stock is asked first; "خير" shows the stored figure again.
-  const QPointer<common::DBEdit> field = f;
   common::AskYesNo(form_, goods::kNegativeStockQuestion.arg(*typed), common::DefaultAnswer::No, store,
                    [this, field, shown] {
                      shownAtEntry_ = shown;
                      if (form_->ADOQuery1->isOpen()) form_->ADOQuery1->refresh();
-                     if (field) field->setFocus();
+                     BackIntoField(field);
                    });
 }
 

@@ -1189,12 +1189,21 @@ void TForm5::addLine(std::optional<qint64> replacing, bool zeroSaleAgreed) {
     common::ShowMessage(this, kCountNotPositiveMessage, QStringLiteral("ادامه"), [this] { MaskEdit2->setFocus(); });
     return;
   }
-  // Required fields; an empty one gives the addition up without a message.
-  const bool header = !supplierField()->text().trimmed().isEmpty() && !referenceField()->text().trimmed().isEmpty();
-  if (Edit19->text().trimmed().isEmpty() || !header || MaskEdit2->text().trimmed().isEmpty() ||
+  // Required line fields; an empty one gives the addition up without a message.
+  if (Edit19->text().trimmed().isEmpty() || MaskEdit2->text().trimmed().isEmpty() ||
       MaskEdit3->text().trimmed().isEmpty() || !current_) {
     clearComputedCoefficient();
     firstSearchField()->setFocus();
+    return;
+  }
+  // A line typed under a header without its supplier or reference is told as the
+  // registration tells it, and the keyboard goes to the empty field.
+  QLineEdit* emptyHeader = supplierField()->text().trimmed().isEmpty()    ? supplierField()
+                           : referenceField()->text().trimmed().isEmpty() ? referenceField()
+                                                                          : nullptr;
+  if (emptyHeader) {
+    clearComputedCoefficient();
+    common::ShowMessage(this, kNoHeaderMessage, QStringLiteral("ادامه"), [emptyHeader] { emptyHeader->setFocus(); });
     return;
   }
   const std::optional<Destination> destination = DestinationFromText(destinationText);

@@ -884,6 +884,12 @@ void TForm19::addLine() {
       focusEntryStart();
       return;
     }
+    if (r.status == returns::AddLineStatus::kNoSupplier) {
+      // The line stays as typed; the keyboard goes to the supplier's name.
+      QLineEdit* supplier = Edit27->isVisible() ? Edit27 : Edit9;
+      common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [supplier] { supplier->setFocus(); });
+      return;
+    }
     if (r.status == returns::AddLineStatus::kDuplicate) {
       // The line already on the return stays as it is; the item typed is dropped.
       if (!Form14) Form14 = new TForm14;

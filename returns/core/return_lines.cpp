@@ -1,4 +1,5 @@
 #include "returns/core/return_lines.h"
+#include "returns/core/return_document.h"
 
 #include "db/connection.h"
 #include "db/line_numbers.h"
@@ -71,9 +72,11 @@ bool UnitPriceIsEmptied(const QString& unitPrice) {
 }
 
 AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& d) {
-  if (d.cod1 <= 0 || d.count.trimmed().isEmpty() || d.location.isEmpty() || d.supplier.trimmed().isEmpty() ||
-      d.reference.trimmed().isEmpty() || (d.unitPrice.trimmed().isEmpty() && d.amount.trimmed().isEmpty()))
+  if (d.cod1 <= 0 || d.count.trimmed().isEmpty() || d.location.isEmpty() || d.reference.trimmed().isEmpty() ||
+      (d.unitPrice.trimmed().isEmpty() && d.amount.trimmed().isEmpty()))
     return Refused(AddLineStatus::kIncomplete);
+  // A line typed under a header without its supplier is told as the registration tells it.
+  if (d.supplier.trimmed().isEmpty()) return Refused(AddLineStatus::kNoSupplier, kNoSupplierMessage);
   const std::optional<goods::Location> location = ReturnLocation(d.location);
   if (!location) return Refused(AddLineStatus::kUnknownLocation, kUnknownLocationMessage);
   const LinePriceResult priced = PriceLine(d.count, d.unitPrice, d.amount);

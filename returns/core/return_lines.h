@@ -41,7 +41,8 @@ struct LineDraft {
 
 enum class AddLineStatus {
   kAdded,
-  kIncomplete,       // a field is empty: nothing is said
+  kIncomplete,       // a field of the line is empty: nothing is said
+  kNoSupplier,       // the header's supplier is empty
   kUnknownLocation,  // not one of the four locations
   kBadCount,         // not a positive number with at most two decimals
   kBadAmount,        // a price or amount that is not whole rials

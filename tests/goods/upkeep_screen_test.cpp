@@ -179,45 +179,53 @@ TEST_P(UpkeepScreenTest, ANegativeStockIsAskedBeforeItIsStored) {
   }
 }
 
-// Two workstations show 6: the other stores 8; a figure typed here over the 6 is refused,
-// naming the 8, and stores nothing; after the message the field shows the 8 and a figure
-// typed over it stands as typed.
+// Two workstations show 6: the other stores 8; a figure typed here over the 6 and the
+// field left by Tab is refused, naming the 8, and stores nothing; after the message the
+// keyboard is back in that field with the 8 selected, and a figure typed over it stands
+// as typed.  So in every location field the screen corrects.
 TEST_P(UpkeepScreenTest, ACorrectionOverAStockChangedElsewhereIsRefusedNamingTheNewFigure) {
   conn().exec(QStringLiteral("INSERT INTO \"ADASTR\" (\"DASTRE\") VALUES (?)"), {QStringLiteral("4321")});
   const qint64 c = item(QStringLiteral("COUNTED"));
-  testsupport::StageStock(conn(), c, goods::StockMove::Add(goods::Location::kPharmacy, Q("6")));
   common::Session().jobCode = QStringLiteral("1");
+  auto other = testdb_->connect();
   showAll();
   gridKey(Qt::Key_F4);
   ASSERT_TRUE(form->Panel2->isVisible());
   area->Edit24->setFocus();
   for (const char* d : {"4", "3", "2", "1"}) key(area->Edit24, Qt::Key_0 + (d[0] - '0'), Qt::NoModifier, QLatin1String(d));
-  common::DBEdit* pharmacy = area->locationFields[size_t(goods::Location::kPharmacy)];
-  ASSERT_FALSE(pharmacy->isReadOnly());
-  pharmacy->setFocus();
-  focusIn(pharmacy);
-  ASSERT_EQ(pharmacy->text(), "6");
-  auto other = testdb_->connect();
-  ASSERT_TRUE(goods::CorrectStock(*other, c, QStringLiteral("SUPDRU"), QStringLiteral("6"), QStringLiteral("8"), 2).applied);
-  pharmacy->selectAll();
-  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-  key(pharmacy, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
-  focusOut(pharmacy);
-  common::MessageWindow* m = message();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->Label1->text(), goods::kStockChangedElsewhere.arg(QStringLiteral("داروخانه"), QStringLiteral("8")));
-  EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), Q("8"));
-  key(m, Qt::Key_Return);
-  EXPECT_EQ(pharmacy->text(), "8");
-  pharmacy->setFocus();
-  focusIn(pharmacy);
-  pharmacy->selectAll();
-  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-  key(pharmacy, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-  focusOut(pharmacy);
-  EXPECT_EQ(message(), nullptr);
-  EXPECT_EQ(goods::ReadStock(conn(), c).at(goods::Location::kPharmacy), Q("11"));
-  EXPECT_EQ(goods::ReadStock(conn(), c).supply, Q("11"));
+  const auto type = [&](common::DBEdit* f, const char* figure) {
+    for (const char* d = figure; *d; ++d) key(f, Qt::Key_0 + (*d - '0'), Qt::NoModifier, QString(QLatin1Char(*d)));
+  };
+  for (size_t i = 0; i < area->locationFields.size(); ++i) {
+    const auto location = goods::Location(i);
+    SCOPED_TRACE(goods::LocationName(location).toStdString());
+    common::DBEdit* f = area->locationFields[i];
+    testsupport::StageStock(conn(), c, goods::StockMove::Add(location, Q("6")));
+    form->ADOQuery1->refresh();
+    ASSERT_FALSE(f->isReadOnly());
+    QApplication::setActiveWindow(form);
+    f->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->hasFocus());
+    ASSERT_EQ(f->text(), "6");
+    ASSERT_TRUE(goods::CorrectStock(*other, c, f->column(), QStringLiteral("6"), QStringLiteral("8"), 2).applied);
+    f->selectAll();
+    type(f, "10");
+    key(f, Qt::Key_Tab);
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), goods::kStockChangedElsewhere.arg(goods::LocationName(location), QStringLiteral("8")));
+    EXPECT_EQ(goods::ReadStock(conn(), c).at(location), Q("8"));
+    key(m, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f) << "the keyboard is back in the refused field";
+    EXPECT_EQ(f->text(), "8");
+    EXPECT_EQ(f->selectedText(), "8");
+    type(f, "11");
+    key(f, Qt::Key_Tab);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(goods::ReadStock(conn(), c).at(location), Q("11"));
+  }
+  EXPECT_EQ(goods::ReadStock(conn(), c).supply, Q("121"));
 }
 
 // A figure typed into a location and the panel or the screen left at once, by F9 or by

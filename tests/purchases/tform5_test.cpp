@@ -1187,6 +1187,44 @@ TEST_P(PurchaseScreenTest, ACountOfZeroAndAMinusAreToldNotDropped) {
   EXPECT_EQ(rows("FA"), 0);
 }
 
+// A line entered with the supplier (or the reference) emptied is refused as F1 refuses
+// it: the message, no line, and the keyboard in the empty field; with the header whole
+// again the line's Enter adds it.
+TEST_P(PurchaseScreenTest, ALineWithoutASupplierOrReferenceIsToldAndTheKeyboardGoesThere) {
+  typeHeader();
+  bool lineTyped = false;
+  for (QLineEdit* header : {form->Edit9, form->Edit10}) {
+    SCOPED_TRACE(header->objectName().toStdString());
+    const QString typed = header->text();
+    ASSERT_FALSE(typed.isEmpty());
+    header->clear();
+    if (!lineTyped) {
+      typeLine("BRU", "2", "30", "");
+      lineTyped = true;
+    } else {
+      form->ComboBox1->setFocus();
+      enter();
+    }
+    common::MessageWindow* m = message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Label1->text(), kNoHeaderMessage);
+    EXPECT_EQ(rows("FA"), 0);
+    key(Qt::Key_Return, m);
+    EXPECT_EQ(QApplication::focusWidget(), header);
+    header->setText(typed);
+  }
+  // From the reference, Enter through the header goes back to the lines, which kept what
+  // was typed.
+  for (const char* next : {"Edit58", "Edit9", "Edit2"}) {
+    enter();
+    ASSERT_EQ(focusName(), next);
+  }
+  form->ComboBox1->setFocus();
+  enter();
+  EXPECT_EQ(message(), nullptr);
+  EXPECT_EQ(rows("FA"), 1);
+}
+
 // F1 stores what every field shows, whichever has the keyboard: a figure typed into a
 // totals field and not left is settled as leaving it would settle it.  Each field is run
 // twice, once F1 right after the typing and once Tab before F1: the invoice stored and

@@ -1220,6 +1220,32 @@ TEST_P(ReturnScreenTest, F1StoresWhatTheFieldBeingTypedInShows) {
   }
 }
 
+// A line entered with the supplier emptied is refused as F1 refuses it: the message, no
+// line, the line's fields kept and the keyboard in the supplier's name; with the name
+// typed again the same Enter adds the line.
+TEST_P(ReturnScreenTest, ALineWithoutASupplierIsToldAndTheKeyboardGoesToTheSupplier) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  type("2");
+  key(Qt::Key_Return);
+  type("1");
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  form->Edit9->setText(QString());
+  key(Qt::Key_Return);
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), returns::kNoSupplierMessage);
+  EXPECT_TRUE(returns::OperatorLines(conn(), 7).empty());
+  key(Qt::Key_Return, m);
+  EXPECT_TRUE(focusIn(form->Edit9));
+  EXPECT_EQ(form->MaskEdit2->text(), "2");
+  form->Edit9->setText(kSupplier);
+  form->ComboBox1->setFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(shownMessage(), nullptr);
+  EXPECT_EQ(returns::OperatorLines(conn(), 7).size(), 1u);
+}
+
 // A supplier the list does not hold is asked about at F1: "خير" goes back to the name and
 // stores nothing; "بله" adds it and registers.  No supplier at all is refused.
 TEST_P(ReturnScreenTest, F1AsksBeforeAddingASupplierAndRefusesNone) {
