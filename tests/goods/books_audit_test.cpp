@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/prescription_edit.h"
+#include "goods/core/goods_schema.h"
 #include "returns/core/return_document.h"
 #include "returns/core/return_schema.h"
 #include "tests/support/audit.h"
@@ -489,5 +490,26 @@ TEST_P(BooksAuditTest, AnInvariantWithoutItsTableIsNamedAsNotRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BooksAuditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// The audit as every test's database runs it when it goes.
+class TestDatabaseAuditTest : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  static std::vector<db::Migration> goodsTables() { return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations()}); }
+};
+
+// Two goods rows whose totals were written by hand, each named by a call of its own: the
+// test passes only when both sentences are expected.
+TEST_P(TestDatabaseAuditTest, FindingsNamedInTwoCallsAreBothExpected) {
+  testsupport::TestDatabase testdb(GetParam(), goodsTables());
+  PHARMACY_REQUIRE_DB(testdb);
+  const auto conn = testdb.connect();
+  for (const char* name : {"LORATADINE", "RANITIDINE"}) {
+    const qint64 cod1 = testsupport::InsertGoodsRow(*conn, QString::fromLatin1(name), {{"STO1", "2"}});
+    conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+    testdb.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TestDatabaseAuditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
