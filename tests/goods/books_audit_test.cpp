@@ -419,6 +419,14 @@ const Break kBreaks[] = {
        v = {t.antihistamine, QStringLiteral("انبار1")};
        e = {QStringLiteral("BA2-2 NUMFA 999: the count of its headers in BA2 is 0, expected 1")};
      }},
+    {"a supplier return line naming goods without a goods row",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("BA2-2"), t.supplierReturn, t.antihistamine);
+       sql = QStringLiteral("UPDATE \"BA2-2\" SET \"COD1\" = 999999 WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {t.supplierReturn, line};
+       e = {QStringLiteral("BA2-2 NUMFA %1 RADEF %2: it moves the stock of goods COD1 999999, which has no row in D").arg(t.supplierReturn).arg(line),
+            QStringLiteral("D COD1 %1: STO1%2 is 3, expected 6").arg(N(t.antihistamine), kSaleMoves)};
+     }},
     // The transfer sheet: 4 of the third item from store 1 to the pharmacy (SUPDRU 4).
     {"a transfer line's destination changed",
      [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
