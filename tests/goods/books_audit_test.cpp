@@ -1,10 +1,12 @@
 // The audit of the books (tests/support/audit.h) against a registered day: each case
 // breaks one invariant with one direct write and names the sentences it must give; the
 // day as registered gives none.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "db/connection.h"
 #include "db/transaction.h"
@@ -503,6 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, BooksAuditTest, testsupport::AllBackends(), t
 class TestDatabaseAuditTest : public ::testing::TestWithParam<db::Dialect::Kind> {
  protected:
   static std::vector<db::Migration> goodsTables() { return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations()}); }
+  void TearDown() override { testsupport::SetAuditStartHookForTesting({}); }
 };
 
 // Two goods rows whose totals were written by hand, each named by a call of its own: the
@@ -516,6 +519,20 @@ TEST_P(TestDatabaseAuditTest, FindingsNamedInTwoCallsAreBothExpected) {
     conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
     testdb.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
   }
+}
+
+// A fault of the audit other than the database's fails the test with its message instead of
+// ending the test program from the database's destructor.
+TEST_P(TestDatabaseAuditTest, AFaultInsideTheAuditFailsTheTestWithItsMessage) {
+  if (GetParam() == db::Dialect::PostgreSQL && !testsupport::PostgresConfigured()) {
+    if (qEnvironmentVariableIsSet("PHARMACY_REQUIRE_PG")) FAIL() << "no PostgreSQL test server";
+    GTEST_SKIP() << "no PostgreSQL test server";
+  }
+  testsupport::SetAuditStartHookForTesting([] { throw std::logic_error("an audit tripped over its own rule"); });
+  static db::Dialect::Kind kind;
+  kind = GetParam();
+  EXPECT_NONFATAL_FAILURE({ testsupport::TestDatabase gone(kind, goodsTables()); },
+                          "the audit failed: an audit tripped over its own rule");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TestDatabaseAuditTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -667,7 +667,17 @@ void Money(Auditor& a) {
 
 }  // namespace
 
+namespace {
+std::function<void()>& AuditStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
+
 AuditResult AuditDatabase(db::Connection& conn) {
+  if (AuditStartHook()) AuditStartHook()();
   Auditor a(conn);
   if (a.empty()) return {};
   DocumentsHaveLines(a);
