@@ -338,18 +338,22 @@ void Stock(Auditor& a) {
               {{QStringLiteral("D"), locationColumns}, {QStringLiteral("STOCK_CHANGE"), {"COD1", "LOCATION", "BEFORE_FIGURE", "AFTER_FIGURE"}}},
               [&] {
                 // Each kind of document line that moves stock: "COD1", "COL", "Q" (signed),
-                // "NUMFA", "RADEF".
+                // "NUMFA", "RADEF" (null where the lines keep no line number).
                 struct Moves {
                   QString lines, sql;
                   QVariantList values;
                 };
                 std::vector<Moves> documents;
+                const auto lineNumber = [&](const char* lines) {
+                  return a.has(QString::fromLatin1(lines), QStringLiteral("RADEF")) ? QStringLiteral("l.\"RADEF\"")
+                                                                                     : QStringLiteral("CAST(NULL AS INTEGER)");
+                };
                 if (a.has(QStringLiteral("C22"), QStringLiteral("MOSHAB")) && a.has(QStringLiteral("C2"), QStringLiteral("STKMOV"))) {
                   Moves m{QStringLiteral("C22"), {}, {QStringLiteral("SUPDRU"), kCustomerReturnPrefix + QLatin1Char('%')}};
                   m.sql = QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", ? AS \"COL\", CASE WHEN h.\"NOEFRO\" LIKE ? THEN l.\"NAMBER\" "
-                                         "ELSE -l.\"NAMBER\" END AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", l.\"RADEF\" AS \"RADEF\" FROM \"C22\" l JOIN \"C2\" h "
+                                         "ELSE -l.\"NAMBER\" END AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", %2 AS \"RADEF\" FROM \"C22\" l JOIN \"C2\" h "
                                          "ON h.\"NUMFA\" = l.\"NUMFA\" WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND COALESCE(l.\"MOSHAB\", '') <> ?")
-                              .arg(a.stockKeepingSql(&m.values));
+                              .arg(a.stockKeepingSql(&m.values), lineNumber("C22"));
                   m.values << kSimilarDrug;
                   documents.push_back(std::move(m));
                 } else {
@@ -364,11 +368,11 @@ void Stock(Auditor& a) {
                 if (!(a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))))
                   a.result().notRun << QStringLiteral("stock: the hospital sheets' moves (missing AA2, AA22 or AA2.STKMOV)");
                 // A line of a header "h" moving "Q" at the location its column "column" names.
-                const auto located = [](const char* lines, const char* header, const char* column, const char* q, const QString& where) {
-                  return QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", c.\"COL\" AS \"COL\", %4 AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", l.\"RADEF\" AS \"RADEF\" "
+                const auto located = [&](const char* lines, const char* header, const char* column, const char* q, const QString& where) {
+                  return QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", c.\"COL\" AS \"COL\", %4 AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", %6 AS \"RADEF\" "
                                         "FROM \"%1\" l JOIN \"%2\" h "
                                         "ON h.\"NUMFA\" = l.\"NUMFA\" JOIN loc c ON c.\"NAME\" = l.\"%3\"%5")
-                      .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(column), QLatin1String(q), where);
+                      .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(column), QLatin1String(q), where, lineNumber(lines));
                 };
                 if (a.has(QStringLiteral("FA2-2"), QStringLiteral("STOCKED")) && a.has(QStringLiteral("FA2")))
                   documents.push_back({QStringLiteral("FA2-2"), located("FA2-2", "FA2", "ANTGAL", "l.\"NAMBER\"", QStringLiteral(" WHERE l.\"STOCKED\" = 1")), {}});
@@ -412,12 +416,14 @@ void Stock(Auditor& a) {
                             r[1].toString() + QStringLiteral(" (the moves of its documents and recorded changes)"), r[2], r[3]);
                 // A line moving goods that have no goods row moves stock nobody keeps.
                 for (const Moves& m : documents)
-                  for (const Row& r : a.rows(QStringLiteral("WITH %1 SELECT DISTINCT x.\"NUMFA\", x.\"RADEF\", x.\"COD1\" FROM (%2) x WHERE NOT EXISTS "
-                                                            "(SELECT 1 FROM \"D\" d WHERE d.\"COD1\" = x.\"COD1\") ORDER BY 1, 2")
+                  for (const Row& r : a.rows(QStringLiteral("WITH %1 SELECT DISTINCT x.\"NUMFA\", x.\"RADEF\", x.\"COD1\" FROM (%2) x WHERE x.\"Q\" <> 0 "
+                                                            "AND NOT EXISTS (SELECT 1 FROM \"D\" d WHERE d.\"COD1\" = x.\"COD1\") ORDER BY 1, 2")
                                                  .arg(cte, m.sql),
-                                             locationValues + m.values))
-                    a.result().findings << QStringLiteral("%1 NUMFA %2 RADEF %3: it moves the stock of goods COD1 %4, which has no row in D")
-                                               .arg(m.lines, Figure(r[0]), Figure(r[1]), Figure(r[2]));
+                                             locationValues + m.values)) {
+                    const QString line = r[1].isNull() ? QString() : QStringLiteral(" RADEF ") + Figure(r[1]);
+                    a.result().findings << QStringLiteral("%1 NUMFA %2%3: it moves the stock of goods COD1 %4, which has no row in D")
+                                               .arg(m.lines, Figure(r[0]), line, Figure(r[2]));
+                  }
               });
 }
 
