@@ -88,7 +88,7 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     till::PaymentRequestRecord r;
     r.date = d.date;
     r.time = QStringLiteral("12:01:00");
-    r.workstation = QStringLiteral("1");
+    r.workstation = testsupport::kLongWorkstation;
     r.origin = QStringLiteral("dispensing");
     r.amount = 70000;
     r.userId = testsupport::kDayCashier;
