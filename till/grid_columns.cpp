@@ -6,12 +6,14 @@
 
 namespace till {
 
-void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<common::GridColumn> columns) {
+void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<common::GridColumn> columns,
+                            const QStringList& computerNames) {
   const QFontMetrics fm(grid->font());
   const int character = qMax(fm.horizontalAdvance(QLatin1Char('0')), fm.averageCharWidth());
+  const int capital = qMax(character, fm.horizontalAdvance(QLatin1Char('W')));
   const int margins = 10;
   for (common::GridColumn& c : columns)
-    if (c.width > 0) c.width = c.width * character + margins;
+    if (c.width > 0) c.width = c.width * (computerNames.contains(c.field) ? capital : character) + margins;
   grid->setDataSource(dataset, std::move(columns));
 }
 

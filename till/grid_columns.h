@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QVector>
 
 #include "common/db_controls.h"
@@ -9,7 +10,10 @@
 // the widths with its font and keeps each at least as wide as its caption.
 namespace till {
 
-void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<common::GridColumn> columns);
+// The columns named in computerNames hold computers' names: upper-case letters, each
+// counted at a capital's width, which is well above a digit's.
+void SetColumnsInCharacters(common::DBGrid* grid, db::Dataset* dataset, QVector<common::GridColumn> columns,
+                            const QStringList& computerNames = {});
 
 // The width that shows every column of the grid side by side, with its row header, frame
 // and vertical scroll bar.

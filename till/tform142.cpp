@@ -144,12 +144,13 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   ADOQuery3 = new db::Dataset(conn_, this);
   DBGrid1 = new common::DBGrid(Panel5);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  // Widths in characters: a computer's name takes up to 15, an IP address 15.
+  // Widths in characters: a computer's name takes up to 15 capitals, an IP address 15.
   till::SetColumnsInCharacters(DBGrid1, ADOQuery2, {{"primar", "primar", 5},
                                                     {"NAMEPZ", QStringLiteral("نام شرکت"), 16},
                                                     {"NAMEPZB", QStringLiteral("نام کامپيوتر"), 15},
                                                     {"TARIFH", QStringLiteral("شماره شرکت"), 3},
-                                                    {"GROHKAR", "*", 2}});
+                                                    {"GROHKAR", "*", 2}},
+                               {QStringLiteral("NAMEPZB")});
   admin->addWidget(DBGrid1, r++, 0, 1, 6);
   DBNavigator1 = buildNavigator(false);
   admin->addWidget(DBNavigator1, r++, 0, 1, 6, Qt::AlignLeft);
@@ -177,7 +178,8 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
                                                     {"b2", QStringLiteral("کد بانک"), 2},
                                                     {"b3", QStringLiteral("فعال"), 2},
                                                     {"COD1", "Port No", 6},
-                                                    {"NAME2", "Invoice Number ", 6}});
+                                                    {"NAME2", "Invoice Number ", 6}},
+                               {QStringLiteral("NAME")});
   admin->addWidget(DBGrid2, r++, 0, 1, 6);
   DBNavigator2 = buildNavigator(true);
   admin->addWidget(DBNavigator2, r++, 0, 1, 6, Qt::AlignLeft);

@@ -22,12 +22,13 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/core/terminal_settings.h"
 #include "till/till_windows.h"
 
 namespace {
 
-const QString kWorkstation = QStringLiteral("PC-DISP1");
+const QString kWorkstation = testsupport::kLongWorkstation;
 const QString kDate = QStringLiteral("1403/08/20");
 
 class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::Kind> {

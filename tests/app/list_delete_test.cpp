@@ -37,6 +37,7 @@
 #include "tests/support/goods_rows.h"
 #include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/core/ledger_book.h"
 #include "till/core/attendance.h"
@@ -395,7 +396,7 @@ const DeletionFamily kFamilies[] = {
      "GHRO1", "08:05:00"},
     {"card terminal companies", "POSCOMPANY", "primar",
      [](db::Connection& c) {
-       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       if (!till::RegisterCompany(c, testsupport::kLongWorkstation, QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
        return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSCOMPANY\"")).toLongLong();
      },
      [](db::Connection& c, qint64 key, const db::RowValues& listed) { return till::DeleteCompany(c, key, listed); },
@@ -403,8 +404,8 @@ const DeletionFamily kFamilies[] = {
     {"card terminals", "POSTERMINAL", "primar",
      [](db::Connection& c) {
        c.exec(QStringLiteral("DELETE FROM \"POSCOMPANY\""));
-       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
-       if (!till::RegisterTerminal(c, "PC-1", 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok())
+       if (!till::RegisterCompany(c, testsupport::kLongWorkstation, QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       if (!till::RegisterTerminal(c, testsupport::kLongWorkstation, 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok())
          return qint64(0);
        return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSTERMINAL\"")).toLongLong();
      },

@@ -35,6 +35,7 @@
 #include "hospital/lists/core/lists.h"
 #include "hospital/sheet/core/templates.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/accounts/core/ledger.h"
 #include "till/accounts/core/ledger_book.h"
 #include "till/core/attendance.h"
@@ -562,7 +563,7 @@ const ListFamily kFamilies[] = {
      "NUMEFR", "b", "c", "NUMFAM", "R-2"},
     {"card terminal companies", "POSCOMPANY", "primar",
      [](db::Connection& c) {
-       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       if (!till::RegisterCompany(c, testsupport::kLongWorkstation, QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
        return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSCOMPANY\"")).toLongLong();
      },
      [](db::Connection& c, qint64 key, const db::RowValues& read, const QString& col, const QString& v) {
@@ -574,8 +575,8 @@ const ListFamily kFamilies[] = {
     {"card terminals", "POSTERMINAL", "primar",
      [](db::Connection& c) {
        c.exec(QStringLiteral("DELETE FROM \"POSCOMPANY\""));
-       if (!till::RegisterCompany(c, "PC-1", QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
-       if (!till::RegisterTerminal(c, "PC-1", 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok())
+       if (!till::RegisterCompany(c, testsupport::kLongWorkstation, QStringLiteral("به پرداخت"), "1").ok()) return qint64(0);
+       if (!till::RegisterTerminal(c, testsupport::kLongWorkstation, 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok())
          return qint64(0);
        return c.scalar(QStringLiteral("SELECT MAX(\"primar\") FROM \"POSTERMINAL\"")).toLongLong();
      },

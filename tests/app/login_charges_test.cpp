@@ -20,6 +20,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
 #include "till/core/till_list.h"
@@ -46,7 +47,7 @@ class LoginChargesTest : public testsupport::DatabaseTest {
   // with its reference) or not, never booked.
   qint64 leftBy(qint64 user, bool answered, qint64 amount) {
     const qint64 id = till::RecordRequest(
-        conn(), {"1402/12/29", "09:15:00", "PC-TILL1", QStringLiteral("ملت"), 0, "till", 1, amount, 0, user});
+        conn(), {"1402/12/29", "09:15:00", testsupport::kLongWorkstation, QStringLiteral("ملت"), 0, "till", 1, amount, 0, user});
     if (answered)
       conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"ANSWERED\" = '09:15:09', \"RRN\" = ? WHERE \"PRIMAR\" = ?",
                   {QStringLiteral("5566%1").arg(amount), id});

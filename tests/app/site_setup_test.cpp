@@ -15,6 +15,7 @@
 #include "dispensing/core/dispensing_demo.h"
 #include "db/settings.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/core/terminal_settings.h"
 
 namespace {
@@ -29,7 +30,7 @@ class SiteSetupTest : public testsupport::DatabaseTest {
     app::SiteSetup s;
     s.realSite = app::SiteSetup::RealSite{QStringLiteral("داروخانه دکتر سعيدي"), QStringLiteral("77"),
                                           QStringLiteral("s3cret-9"), QStringLiteral("2468")};
-    s.workstation = QStringLiteral("COUNTER-1");
+    s.workstation = testsupport::kLongWorkstation;
     return s;
   }
 };
@@ -73,17 +74,17 @@ TEST_P(SiteSetupTest, ADatabaseWithUsersGetsNoManagerButItsSettings) {
   EXPECT_TRUE(common::UsesSimulator(conn(), common::OutsideService::kCardTerminal));
   // Once the simulators are chosen, the workstation setting up reaches the terminal simulator.
   EXPECT_TRUE(r.terminalRegistered);
-  EXPECT_TRUE(till::ActiveTerminal(conn(), QStringLiteral("COUNTER-1")).has_value());
+  EXPECT_TRUE(till::ActiveTerminal(conn(), testsupport::kLongWorkstation).has_value());
 }
 
 TEST_P(SiteSetupTest, WithoutDetailsTheDemonstrationIsMadeAndEachWorkstationGetsTheTerminal) {
   app::SiteSetup demo;
-  demo.workstation = QStringLiteral("COUNTER-1");
+  demo.workstation = testsupport::kLongWorkstation;
   EXPECT_EQ(app::SetUpSite(conn(), demo).outcome, app::SiteSetupResult::kDemonstrationCreated);
   EXPECT_GT(count("D"), 100);
   EXPECT_GE(count("u"), 3);
   EXPECT_TRUE(common::UsesSimulator(conn(), common::OutsideService::kCardTerminal));
-  EXPECT_TRUE(till::ActiveCompany(conn(), QStringLiteral("COUNTER-1")).has_value());
+  EXPECT_TRUE(till::ActiveCompany(conn(), testsupport::kLongWorkstation).has_value());
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CNOEFR\" WHERE \"CODB\" = ?"),
                           {dispensing::kDemoPharmacyCode}).toLongLong(),
             count("CNOEFR"));
@@ -91,12 +92,12 @@ TEST_P(SiteSetupTest, WithoutDetailsTheDemonstrationIsMadeAndEachWorkstationGets
   // The second workstation runs the set-up too: its till reaches the simulator as well, and
   // the first keeps its own.
   app::SiteSetup second;
-  second.workstation = QStringLiteral("COUNTER-2");
+  second.workstation = testsupport::kLongSecondWorkstation;
   const app::SiteSetupResult r = app::SetUpSite(conn(), second);
   EXPECT_EQ(r.outcome, app::SiteSetupResult::kUpgraded);
   EXPECT_TRUE(r.terminalRegistered);
-  EXPECT_TRUE(till::ActiveTerminal(conn(), QStringLiteral("COUNTER-2")).has_value());
-  EXPECT_TRUE(till::ActiveTerminal(conn(), QStringLiteral("COUNTER-1")).has_value());
+  EXPECT_TRUE(till::ActiveTerminal(conn(), testsupport::kLongSecondWorkstation).has_value());
+  EXPECT_TRUE(till::ActiveTerminal(conn(), testsupport::kLongWorkstation).has_value());
   EXPECT_FALSE(app::SetUpSite(conn(), second).terminalRegistered);
 }
 

@@ -33,6 +33,7 @@
 #include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
@@ -366,7 +367,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     const bool charged = c.how != How::kNoChargeCloseEvent;
     qint64 record = 0;
     if (charged) {
-      record = till::RecordRequest(*conn, {QStringLiteral("1403/01/01"), QStringLiteral("10:00:00"), QStringLiteral("PC-1"),
+      record = till::RecordRequest(*conn, {QStringLiteral("1403/01/01"), QStringLiteral("10:00:00"), testsupport::kLongWorkstation,
                                            QStringLiteral("ملت"), 0, QStringLiteral("dispensing"), 1, 140250, 0, 1});
       till::TPosEventArgs answer(till::AnswerKind::kPayment);
       answer.SetResponse(till::TerminalSimulator::successAnswer(140250, QStringLiteral("445566778899")));

@@ -22,6 +22,7 @@
 #include "db/transaction.h"
 #include "platform/file_lock.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 
 using db::Dialect;
 
@@ -253,7 +254,7 @@ TEST_P(SharedTablesTest, AWorkstationNameIsHeldByOneRunningProgramUntilItEnds) {
 // when another program took it meanwhile, the name is lost and says so.
 TEST_P(SharedTablesTest, AWorkstationNameIsTakenAgainAfterAReconnection) {
   if (GetParam() != Dialect::PostgreSQL) GTEST_SKIP() << "the SQLite lock file does not depend on the connection";
-  const QString name = QStringLiteral("COUNTER-1");
+  const QString name = testsupport::kLongWorkstation;
   auto ws = testdb_->connect();
   auto rival = testdb_->connect();
   db::WorkstationLock lock(*ws), other(*rival);

@@ -10,6 +10,7 @@
 #include "dispensing/core/sale_types.h"
 #include "goods/core/goods_demo.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace dispensing {
 namespace {
@@ -22,13 +23,13 @@ TEST_P(DispensingSchema, OptionsStartAsYesAndTheWorkstationRowIsCreated) {
   EXPECT_TRUE(SimilarDrugsOffered(kYes));
   EXPECT_FALSE(SimilarDrugsOffered(kNo));
 
-  EXPECT_FALSE(ReadWorkstationHeaderOption(conn(), "PC1"));
-  StoreWorkstationHeaderOption(conn(), "PC1", false);
-  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC1"}).toInt(), 1);
-  EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC1"}).toInt(), 0);
-  StoreWorkstationHeaderOption(conn(), "PC1", true);
-  EXPECT_TRUE(ReadWorkstationHeaderOption(conn(), "PC1"));
-  EXPECT_FALSE(ReadWorkstationHeaderOption(conn(), "PC2"));
+  EXPECT_FALSE(ReadWorkstationHeaderOption(conn(), testsupport::kLongWorkstation));
+  StoreWorkstationHeaderOption(conn(), testsupport::kLongWorkstation, false);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {testsupport::kLongWorkstation}).toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {testsupport::kLongWorkstation}).toInt(), 0);
+  StoreWorkstationHeaderOption(conn(), testsupport::kLongWorkstation, true);
+  EXPECT_TRUE(ReadWorkstationHeaderOption(conn(), testsupport::kLongWorkstation));
+  EXPECT_FALSE(ReadWorkstationHeaderOption(conn(), testsupport::kLongSecondWorkstation));
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"APRIN5\"").toInt(), 1);
 }
 

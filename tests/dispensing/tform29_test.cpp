@@ -24,6 +24,7 @@
 #include "goods/core/goods_item.h"
 #include "tests/dispensing/dispensing_fixture.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -409,10 +410,10 @@ TEST_P(DispensingScreen, OptionsAreShownNeverChanged) {
   form->optionBoxExit(form->DBComboBox1);
   EXPECT_FALSE(form->ComboBox8->isHidden());
 
-  form->Edit338->setText("PC9");
+  form->Edit338->setText(testsupport::kLongWorkstation);
   form->CheckBox17->setChecked(false);
   form->CheckBox17Exit();
-  EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {"PC9"}).toInt(), 0);
+  EXPECT_EQ(conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {testsupport::kLongWorkstation}).toInt(), 0);
 
   form->Panel24->show();  // the fee fields are left on their panel
   form->DBEdit318->setText("41000");

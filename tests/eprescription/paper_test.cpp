@@ -8,6 +8,7 @@
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/paper.h"
 #include "tests/eprescription/social_security_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace sstest {
 namespace {
@@ -174,13 +175,13 @@ TEST_P(SocialSecurityPaper, TwoCountersSendingOnePaperPrescriptionAtOnceSendItOn
   } slow;
   ss::AccessToken t;
   ASSERT_TRUE(t.fetch(slow, ss::ReadCredentials(conn()), {}).isEmpty());
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   std::optional<std::thread> other;
   std::latch started(1);
   ss::PaperResult b;
   eprescription::journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
     if (other) return;
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     other.emplace([&] {
       auto cn = testdb_->connect();
       started.count_down();
@@ -195,7 +196,7 @@ TEST_P(SocialSecurityPaper, TwoCountersSendingOnePaperPrescriptionAtOnceSendItOn
   qunsetenv("PHARMACY_WORKSTATION");
   EXPECT_TRUE(a.completed) << a.refusal.toStdString();
   EXPECT_EQ(slow.calls(ss::Operation::kPaper), 1);
-  EXPECT_TRUE(b.refusal.contains(QStringLiteral("COUNTER-A"))) << b.refusal.toStdString();
+  EXPECT_TRUE(b.refusal.contains(testsupport::kLongWorkstation)) << b.refusal.toStdString();
   EXPECT_FALSE(col("HeadId", mine).toString().isEmpty());
   EXPECT_TRUE(col("HeadId", theirs).toString().isEmpty());
 }

@@ -17,6 +17,7 @@
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/journal_call.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ namespace journal = eprescription::journal;
 // The workstation the journal names, as each program reads it from its environment.
 class Workstation {
  public:
-  explicit Workstation(const char* name) : old_(qgetenv("PHARMACY_WORKSTATION")), had_(qEnvironmentVariableIsSet("PHARMACY_WORKSTATION")) {
-    qputenv("PHARMACY_WORKSTATION", name);
+  explicit Workstation(const QString& name) : old_(qgetenv("PHARMACY_WORKSTATION")), had_(qEnvironmentVariableIsSet("PHARMACY_WORKSTATION")) {
+    qputenv("PHARMACY_WORKSTATION", name.toUtf8());
   }
   ~Workstation() {
     if (had_)
@@ -34,7 +35,7 @@ class Workstation {
     else
       qunsetenv("PHARMACY_WORKSTATION");
   }
-  static void set(const char* name) { qputenv("PHARMACY_WORKSTATION", name); }
+  static void set(const QString& name) { qputenv("PHARMACY_WORKSTATION", name.toUtf8()); }
 
  private:
   QByteArray old_;
@@ -82,7 +83,7 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
     const QString key = QStringLiteral("K%1").arg(++n);
     qint64 first = -1;
     {
-      Workstation a("COUNTER-A");
+      Workstation a(testsupport::kLongWorkstation);
       first = journal::Begin(conn(), c.service, c.operation, key, 7);
     }
     switch (c.leave) {
@@ -104,7 +105,7 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
       case Leave::kDropped: {
         // Set aside where it was sent (after a restart): another workstation may not while
         // the call may still be waiting.
-        Workstation a("COUNTER-A");
+        Workstation a(testsupport::kLongWorkstation);
         ASSERT_TRUE(journal::Drop(conn(), first));
         break;
       }
@@ -115,7 +116,7 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
     }
     const std::optional<journal::Entry> held = journal::Find(conn(), first);
     ASSERT_TRUE(held);
-    Workstation b("COUNTER-B");
+    Workstation b(testsupport::kLongSecondWorkstation);
     auto other = testdb_->connect();
     std::optional<qint64> second;
     std::optional<journal::Entry> holder;
@@ -124,7 +125,7 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
     } catch (const journal::Claimed& e) {
       holder = e.holder();
       // Said in Persian with the workstation and the Solar Hijri sending time.
-      EXPECT_TRUE(e.message().contains(QStringLiteral("COUNTER-A"))) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(testsupport::kLongWorkstation)) << e.message().toStdString();
       EXPECT_TRUE(e.message().contains(journal::SentAtShown(held->sentAt))) << e.message().toStdString();
       EXPECT_TRUE(journal::SentAtShown(held->sentAt).startsWith(QStringLiteral("14")));
     }
@@ -132,13 +133,13 @@ TEST_P(JournalClaim, ASecondBeginIsRefusedWhileTheFirstRowHoldsTheRequest) {
     EXPECT_EQ(second.has_value(), !c.refused);
     if (holder) {
       EXPECT_EQ(holder->id, first);
-      EXPECT_EQ(holder->workstation, QStringLiteral("COUNTER-A"));
+      EXPECT_EQ(holder->workstation, testsupport::kLongWorkstation);
       // Nothing of the refused Begin is left.
       EXPECT_EQ(rows("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\" WHERE \"REQUEST_KEY\" = ?", {key}), 1);
       EXPECT_EQ(journal::Holder(conn(), c.service, c.operation, key)->id, first);
     } else {
       EXPECT_EQ(journal::Holder(conn(), c.service, c.operation, key)->id, *second);
-      EXPECT_EQ(journal::Find(conn(), *second)->workstation, QStringLiteral("COUNTER-B"));
+      EXPECT_EQ(journal::Find(conn(), *second)->workstation, testsupport::kLongSecondWorkstation);
     }
   }
 }
@@ -170,7 +171,7 @@ TEST_P(JournalClaim, SendingAgainOverAnAppliedRowTakesItsClaim) {
 // claim is written but not committed; it waits, then is refused.  The stand-in service is
 // called once.
 TEST_P(JournalClaim, TwoWorkstationsBeginningAtOnceSendOnce) {
-  Workstation a("COUNTER-A");
+  Workstation a(testsupport::kLongWorkstation);
   std::atomic<int> calls{0};
   std::atomic<bool> secondRefused{false};
   QString refusal;
@@ -178,7 +179,7 @@ TEST_P(JournalClaim, TwoWorkstationsBeginningAtOnceSendOnce) {
   std::latch secondStarted(1);
   journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
     if (second) return;
-    Workstation::set("COUNTER-B");
+    Workstation::set(testsupport::kLongSecondWorkstation);
     second.emplace([&] {
       auto cn = testdb_->connect();
       secondStarted.count_down();
@@ -198,8 +199,8 @@ TEST_P(JournalClaim, TwoWorkstationsBeginningAtOnceSendOnce) {
   second->join();
   EXPECT_EQ(calls.load(), 1);
   EXPECT_TRUE(secondRefused.load());
-  EXPECT_TRUE(refusal.contains(QStringLiteral("COUNTER-A"))) << refusal.toStdString();
-  EXPECT_EQ(journal::Find(conn(), first)->workstation, QStringLiteral("COUNTER-A"));
+  EXPECT_TRUE(refusal.contains(testsupport::kLongWorkstation)) << refusal.toStdString();
+  EXPECT_EQ(journal::Find(conn(), first)->workstation, testsupport::kLongWorkstation);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\""), 1);
 }
 
@@ -217,11 +218,11 @@ TEST_P(JournalClaim, TheUpgradeKeepsRowsAlreadySentTwice) {
       "INSERT INTO \"SERVICE_JOURNAL\" (\"SERVICE\", \"OPERATION\", \"REQUEST_KEY\", \"WORKSTATION\", \"OPRUID\", "
       "\"STATE\", \"SENT_AT\") VALUES (?, ?, ?, ?, ?, ?, ?)";
   const QVariantList stored[] = {
-      {"hix", "report", "5", "PC1", 0, "applied", "2026-12-14 10:00:00"},
-      {"hix", "report", "5", "PC2", 0, "applied", "2026-12-14 10:00:01"},
-      {"healthrecord", "save", "HID|9", "PC1", 7, "sent", "2026-12-14 10:00:02"},
-      {"healthrecord", "save", "HID|9", "PC2", 8, "accepted", "2026-12-14 10:00:03"},
-      {"hix", "report", "6", "PC1", 0, "refused", "2026-12-14 10:00:04"},
+      {"hix", "report", "5", testsupport::kLongWorkstation, 0, "applied", "2026-12-14 10:00:00"},
+      {"hix", "report", "5", testsupport::kLongSecondWorkstation, 0, "applied", "2026-12-14 10:00:01"},
+      {"healthrecord", "save", "HID|9", testsupport::kLongWorkstation, 7, "sent", "2026-12-14 10:00:02"},
+      {"healthrecord", "save", "HID|9", testsupport::kLongSecondWorkstation, 8, "accepted", "2026-12-14 10:00:03"},
+      {"hix", "report", "6", testsupport::kLongWorkstation, 0, "refused", "2026-12-14 10:00:04"},
   };
   for (const QVariantList& r : stored) cn->exec(QLatin1String(insert), r);
   const auto snapshot = [&] {
@@ -238,8 +239,8 @@ TEST_P(JournalClaim, TheUpgradeKeepsRowsAlreadySentTwice) {
   const QStringList was = snapshot();
   db::UpgradeSchema(*cn, testsupport::Modules({db::CoreMigrations(), journal::JournalMigrations()}));
   EXPECT_EQ(snapshot(), was);
-  EXPECT_EQ(journal::Holder(*cn, "hix", "report", "5")->workstation, QStringLiteral("PC2"));
-  EXPECT_EQ(journal::Holder(*cn, "healthrecord", "save", "HID|9")->workstation, QStringLiteral("PC2"));
+  EXPECT_EQ(journal::Holder(*cn, "hix", "report", "5")->workstation, testsupport::kLongSecondWorkstation);
+  EXPECT_EQ(journal::Holder(*cn, "healthrecord", "save", "HID|9")->workstation, testsupport::kLongSecondWorkstation);
   EXPECT_FALSE(journal::Holder(*cn, "hix", "report", "6"));
   EXPECT_THROW(journal::Begin(*cn, "hix", "report", "5", 0), journal::Claimed);
   EXPECT_THROW(journal::Begin(*cn, "healthrecord", "save", "HID|9", 7), journal::Claimed);
@@ -252,7 +253,7 @@ TEST_P(JournalClaim, TheUpgradeKeepsRowsAlreadySentTwice) {
 // releases the confirmation, and a new confirmation may go.
 TEST_P(JournalClaim, AnInsurerConfirmationGoesOnceFromTwoWorkstations) {
   namespace hi = eprescription::insurer;
-  Workstation a("COUNTER-A");
+  Workstation a(testsupport::kLongWorkstation);
   std::atomic<int> calls{0};
   const auto service = [&](QString& identifier, QString& answer) {
     ++calls;
@@ -265,7 +266,7 @@ TEST_P(JournalClaim, AnInsurerConfirmationGoesOnceFromTwoWorkstations) {
   hi::JournaledCall b;
   journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
     if (second) return;
-    Workstation::set("COUNTER-B");
+    Workstation::set(testsupport::kLongSecondWorkstation);
     second.emplace([&] {
       auto cn = testdb_->connect();
       started.count_down();
@@ -281,8 +282,8 @@ TEST_P(JournalClaim, AnInsurerConfirmationGoesOnceFromTwoWorkstations) {
   EXPECT_EQ(first.outcome, hi::JournaledCall::Outcome::kAccepted);
   EXPECT_EQ(b.outcome, hi::JournaledCall::Outcome::kRefused);
   ASSERT_TRUE(b.claimedBy);
-  EXPECT_EQ(b.claimedBy->workstation, QStringLiteral("COUNTER-A"));
-  EXPECT_TRUE(hi::NotAnswered(b, QString()).contains(QStringLiteral("COUNTER-A")));
+  EXPECT_EQ(b.claimedBy->workstation, testsupport::kLongWorkstation);
+  EXPECT_TRUE(hi::NotAnswered(b, QString()).contains(testsupport::kLongWorkstation));
 
   // Confirmed and written: a later confirmation from anywhere is refused, until withdrawn.
   hi::WriteMarkingApplied(conn(), first.entry, true, [] {});

@@ -28,6 +28,7 @@
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "tests/eprescription/social_security_fixture.h"
 #include "tests/support/registered_prescription.h"
+#include "tests/support/long_names.h"
 
 namespace sstest {
 namespace {
@@ -798,7 +799,7 @@ TEST_P(SocialSecurityRegistrationScreen, F4IsRefusedOnceAnotherCounterRegistered
   ASSERT_FALSE(form->E_TemporarySubmittingCode->text().isEmpty());
   {
     // The other counter's F1: claimed, accepted and saved there.
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     auto other = testdb_->connect();
     const qint64 id = eprescription::journal::Begin(*other, ss::kJournalService, ss::journal_op::kRegistration,
                                                     ss::DemoPatients()[0].headId, bob.userId);
@@ -810,7 +811,7 @@ TEST_P(SocialSecurityRegistrationScreen, F4IsRefusedOnceAnotherCounterRegistered
   }
   key(Qt::Key_F4);
   ASSERT_NE(shownMessage(), nullptr);
-  EXPECT_TRUE(shownMessage()->Label1->text().contains("COUNTER-B")) << shownMessage()->Label1->text().toStdString();
+  EXPECT_TRUE(shownMessage()->Label1->text().contains(testsupport::kLongSecondWorkstation)) << shownMessage()->Label1->text().toStdString();
   answer(true);
   EXPECT_EQ(sim.calls(ss::Operation::kPostWithWarnings), 0);
   EXPECT_EQ(saved(), 0);
@@ -1488,11 +1489,11 @@ TEST_P(SocialSecuritySoldScreen, ARegisteredAndSoldPrescriptionAsksBeforeItIsSen
 // counter's own F1 again is refused the same way.
 TEST_P(SocialSecuritySoldScreen, AHeadRegisteredOnOneCounterIsNotSentAgainFromAnother) {
   struct Station {
-    explicit Station(const char* name) { qputenv("PHARMACY_WORKSTATION", name); }
+    explicit Station(const QString& name) { qputenv("PHARMACY_WORKSTATION", name.toUtf8()); }
     ~Station() { qunsetenv("PHARMACY_WORKSTATION"); }
   };
   std::optional<Station> station;
-  station.emplace("COUNTER-A");
+  station.emplace(testsupport::kLongWorkstation);
   fetched();
   otp();
   key(Qt::Key_F1);
@@ -1505,11 +1506,11 @@ TEST_P(SocialSecuritySoldScreen, AHeadRegisteredOnOneCounterIsNotSentAgainFromAn
   ASSERT_TRUE(registered);
   ASSERT_EQ(registered->state, eprescription::journal::State::kApplied);
   const QString said = eprescription::journal::ClaimedText(*registered);
-  EXPECT_TRUE(said.contains(QStringLiteral("COUNTER-A")) && said.contains(eprescription::journal::SentAtShown(registered->sentAt)))
+  EXPECT_TRUE(said.contains(testsupport::kLongWorkstation) && said.contains(eprescription::journal::SentAtShown(registered->sentAt)))
       << said.toStdString();
 
   // Counter B: its own connection, screen and operator.
-  station.emplace("COUNTER-B");
+  station.emplace(testsupport::kLongSecondWorkstation);
   std::unique_ptr<db::Connection> other = testdb_->connect();
   ss::TForm148* first = form;
   form = new ss::TForm148(other.get(), &sim);
@@ -1530,7 +1531,7 @@ TEST_P(SocialSecuritySoldScreen, AHeadRegisteredOnOneCounterIsNotSentAgainFromAn
   EXPECT_EQ(saved(), 1);
 
   // The registering counter's own F1 again.
-  station.emplace("COUNTER-A");
+  station.emplace(testsupport::kLongWorkstation);
   otp();
   key(Qt::Key_F1);
   ASSERT_NE(shownMessage(), nullptr);

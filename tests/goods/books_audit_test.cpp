@@ -1,18 +1,26 @@
 // The audit of the books (tests/support/audit.h) against a registered day: each case
 // breaks one invariant with one direct write and names the sentences it must give; the
 // day as registered gives none.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/prescription_edit.h"
+#include "goods/core/goods_schema.h"
+#include "returns/core/return_document.h"
+#include "returns/core/return_schema.h"
 #include "tests/support/audit.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/long_names.h"
 #include "tests/support/registered_day.h"
 #include "till/core/payment_record.h"
+#include "transfers/core/transfer_schema.h"
+#include "transfers/core/transfer_sheet.h"
 
 namespace {
 
@@ -20,9 +28,46 @@ using testsupport::AuditDatabase;
 
 QString N(qint64 v) { return QString::number(v); }
 
+// The day, and after it a third goods item with 10 in store 1 of which 4 go to the
+// pharmacy on a transfer sheet and 3 go back to the supplier from store 1: STO1 3, SUPDRU 4.
 class BooksAuditTest : public testsupport::RegisteredDayTest {
  public:
   using testsupport::RegisteredDayTest::conn;
+  qint64 antihistamine = 0;  // "COD1" of the third goods item
+  qint64 supplierReturn = 0;  // "NUMFA" of the return ("BA2")
+  qint64 transfer = 0;        // "NUMFA" of the transfer sheet ("M2")
+
+  std::vector<db::Migration> migrations() const override {
+    return testsupport::Modules({testsupport::RegisteredDayMigrations(), returns::ReturnMigrations(), transfers::TransferMigrations()});
+  }
+  void SetUp() override {
+    testsupport::RegisteredDayTest::SetUp();
+    if (HasFailure() || IsSkipped()) return;
+    antihistamine = testsupport::InsertGoodsRow(conn(), QStringLiteral("CETIRIZINE"), {{"STO1", "10"}});
+    const goods::WorkOwner op{testsupport::kDayOperator, testsupport::kDayOperatorName};
+    const QString store1 = QStringLiteral("انبار1");
+    const transfers::AddLineResult moved =
+        transfers::AddTransferLine(conn(), op, {antihistamine, QStringLiteral("4"), store1, QStringLiteral("داروخانه")});
+    ASSERT_TRUE(moved.added()) << moved.message.toStdString();
+    const transfers::SheetResult sheet =
+        transfers::RegisterTransfer(conn(), op, {QStringLiteral("-"), op.name, QStringLiteral("16:00:00"), day.date, QString()});
+    ASSERT_TRUE(sheet.done()) << sheet.message.toStdString();
+    transfer = sheet.number;
+    const returns::AddLineResult sent = returns::AddReturnLine(
+        conn(), op, {antihistamine, QStringLiteral("3"), QStringLiteral("30000"), QString(), store1, testsupport::kLongSupplierName,
+                     QStringLiteral("F-1404")});
+    ASSERT_TRUE(sent.added()) << sent.message.toStdString();
+    returns::ReturnHeader h;
+    h.reference = QStringLiteral("F-1404");
+    h.referenceDate = day.date;
+    h.supplier = testsupport::kLongSupplierName;
+    h.registeredBy = op.name;
+    h.time = QStringLiteral("16:30:00");
+    h.date = day.date;
+    const returns::ReturnResult back = returns::RegisterReturn(conn(), op, h);
+    ASSERT_TRUE(back.done()) << back.message.toStdString();
+    supplierReturn = back.key;
+  }
   qint64 scalar(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toLongLong(); }
   qint64 purchase() { return scalar(QStringLiteral("SELECT MIN(\"NUMFA\") FROM \"FA2\"")); }
   // The first line of a document naming a goods item.
@@ -43,7 +88,7 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     till::PaymentRequestRecord r;
     r.date = d.date;
     r.time = QStringLiteral("12:01:00");
-    r.workstation = QStringLiteral("1");
+    r.workstation = testsupport::kLongWorkstation;
     r.origin = QStringLiteral("dispensing");
     r.amount = 70000;
     r.userId = testsupport::kDayCashier;
@@ -356,6 +401,57 @@ const Break kBreaks[] = {
             QStringLiteral("D COD1 %1: DRTOTA (the sum of its locations) is 2, expected 0").arg(d.acetaminophen),
             QStringLiteral("D COD1 %1: STODRU (the sum of its locations) is 9, expected 8").arg(d.acetaminophen)};
      }},
+    // The supplier return: 3 of the third item at 30,000 from store 1 (STO1 3).
+    {"a supplier return's total",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"BA2\" SET \"JAMBAH\" = 90001 WHERE \"NUMFA\" = ?");
+       v = {t.supplierReturn};
+       e = {QStringLiteral("BA2 NUMFA %1: JAMBAH (the sum of its lines' BUYTOT) is 90001, expected 90000").arg(t.supplierReturn)};
+     }},
+    {"a supplier return's count changed without the stock",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"BA2-2\" SET \"NAMBER\" = 4 WHERE \"NUMFA\" = ?");
+       v = {t.supplierReturn};
+       e = {QStringLiteral("D COD1 %1: STO1%2 is 3, expected 2").arg(N(t.antihistamine), kSaleMoves)};
+     }},
+    {"a supplier return line without its header",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"BA2-2\" (\"NUMFA\", \"RADEF\", \"COD1\", \"NAMBER\", \"BUYTOT\", \"ANTGAL\") "
+                            "VALUES (999, 1, ?, 1, 30000, ?)");
+       v = {t.antihistamine, QStringLiteral("انبار1")};
+       e = {QStringLiteral("BA2-2 NUMFA 999: the count of its headers in BA2 is 0, expected 1")};
+     }},
+    {"a supplier return line naming goods without a goods row",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       const qint64 line = t.firstLine(QStringLiteral("BA2-2"), t.supplierReturn, t.antihistamine);
+       sql = QStringLiteral("UPDATE \"BA2-2\" SET \"COD1\" = 999999 WHERE \"NUMFA\" = ? AND \"RADEF\" = ?");
+       v = {t.supplierReturn, line};
+       e = {QStringLiteral("BA2-2 NUMFA %1 RADEF %2: it moves the stock of goods COD1 999999, which has no row in D").arg(t.supplierReturn).arg(line),
+            QStringLiteral("D COD1 %1: STO1%2 is 3, expected 6").arg(N(t.antihistamine), kSaleMoves)};
+     }},
+    // The transfer sheet: 4 of the third item from store 1 to the pharmacy (SUPDRU 4).
+    {"a transfer line's destination changed",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"M22\" SET \"1ANTGA\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("انبار2"), t.transfer};
+       e = {QStringLiteral("D COD1 %1: SUPDRU%2 is 4, expected 0").arg(N(t.antihistamine), kSaleMoves),
+            QStringLiteral("D COD1 %1: STO2%2 is 0, expected 4").arg(N(t.antihistamine), kSaleMoves)};
+     }},
+    {"a transfer line's count changed",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("UPDATE \"M22\" SET \"NAMBER\" = 5 WHERE \"NUMFA\" = ?");
+       v = {t.transfer};
+       e = {QStringLiteral("D COD1 %1: STO1%2 is 3, expected 2").arg(N(t.antihistamine), kSaleMoves),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 4, expected 5").arg(N(t.antihistamine), kSaleMoves)};
+     }},
+    {"a transfer sheet without its lines",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("DELETE FROM \"M22\" WHERE \"NUMFA\" = ?");
+       v = {t.transfer};
+       e = {QStringLiteral("M2 NUMFA %1: the count of its lines in M22 is 0, expected at least 1").arg(t.transfer),
+            QStringLiteral("D COD1 %1: STO1%2 is 3, expected 7").arg(N(t.antihistamine), kSaleMoves),
+            QStringLiteral("D COD1 %1: SUPDRU%2 is 4, expected 0").arg(N(t.antihistamine), kSaleMoves)};
+     }},
     // Names.
     {"a ledger purchase-return row from a supplier not listed",
      [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
@@ -385,16 +481,60 @@ TEST_P(BooksAuditTest, EachBrokenInvariantIsNamed) {
 
 // Where a table the audit reads is missing, the invariant is named as not run.
 TEST_P(BooksAuditTest, AnInvariantWithoutItsTableIsNamedAsNotRun) {
-  // The day keeps no transfers: the stock they would move is named as not counted.
-  EXPECT_TRUE(AuditDatabase(conn()).notRun.contains(QStringLiteral("stock: the transfers' moves (missing M2, M22)")));
+  // The fixture keeps supplier returns and transfers: their stock is counted.
+  const QString transfersNotCounted = QStringLiteral("stock: the transfers' moves (missing M2, M22)");
+  const QStringList kept = AuditDatabase(conn()).notRun;
+  EXPECT_FALSE(kept.contains(transfersNotCounted));
+  EXPECT_FALSE(kept.contains(QStringLiteral("stock: the supplier returns' moves (missing BA2, BA2-2)")));
   db::Transaction tx(conn());
+  // Without the transfers' lines, the stock they would move is named as not counted.
+  conn().exec(QStringLiteral("DROP TABLE \"M22\""));
+  const testsupport::AuditResult withoutTransfers = AuditDatabase(conn());
   conn().exec(QStringLiteral("DROP TABLE \"STOCK_CHANGE\""));
   const testsupport::AuditResult r = AuditDatabase(conn());
   tx.rollback();
   EXPECT_TRUE(r.notRun.contains(QStringLiteral("D locations from the documents and STOCK_CHANGE (missing STOCK_CHANGE)")))
       << r.notRun.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(withoutTransfers.notRun.contains(transfersNotCounted))
+      << withoutTransfers.notRun.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BooksAuditTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// The audit as every test's database runs it when it goes.
+class TestDatabaseAuditTest : public ::testing::TestWithParam<db::Dialect::Kind> {
+ protected:
+  static std::vector<db::Migration> goodsTables() { return testsupport::Modules({db::CoreMigrations(), goods::GoodsMigrations()}); }
+  void TearDown() override { testsupport::SetAuditStartHookForTesting({}); }
+};
+
+// Two goods rows whose totals were written by hand, each named by a call of its own: the
+// test passes only when both sentences are expected.
+TEST_P(TestDatabaseAuditTest, FindingsNamedInTwoCallsAreBothExpected) {
+  testsupport::TestDatabase testdb(GetParam(), goodsTables());
+  PHARMACY_REQUIRE_DB(testdb);
+  const auto conn = testdb.connect();
+  for (const char* name : {"LORATADINE", "RANITIDINE"}) {
+    const qint64 cod1 = testsupport::InsertGoodsRow(*conn, QString::fromLatin1(name), {{"STO1", "2"}});
+    conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+    testdb.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
+  }
+}
+
+// A fault of the audit other than the database's fails the test with its message instead of
+// ending the test program from the database's destructor.
+TEST_P(TestDatabaseAuditTest, AFaultInsideTheAuditFailsTheTestWithItsMessage) {
+  if (GetParam() == db::Dialect::PostgreSQL && !testsupport::PostgresConfigured()) {
+    if (qEnvironmentVariableIsSet("PHARMACY_REQUIRE_PG")) FAIL() << "no PostgreSQL test server";
+    GTEST_SKIP() << "no PostgreSQL test server";
+  }
+  testsupport::SetAuditStartHookForTesting([] { throw std::logic_error("an audit tripped over its own rule"); });
+  static db::Dialect::Kind kind;
+  kind = GetParam();
+  EXPECT_NONFATAL_FAILURE({ testsupport::TestDatabase gone(kind, goodsTables()); },
+                          "the audit failed: an audit tripped over its own rule");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TestDatabaseAuditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

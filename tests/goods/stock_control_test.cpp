@@ -214,8 +214,15 @@ TEST_P(StockControlTest, AFailedWriteBackChangesNothing) {
   purchase(b, "1402/01/02", "09:00:00", "10", 100, kPharmacy);
   testsupport::StageStock(conn(), a, StockMove::Set(Location::kPharmacy, Q("1")));
   const auto r = goods::RunStockControl(conn(), params());
-  // The second goods item is deleted between the report and the write-back.
+  // The second goods item is deleted between the report and the write-back (by hand: the
+  // program keeps a goods item a document names, so its purchase line is left naming none).
   conn().exec("DELETE FROM \"D\" WHERE \"COD1\" = ?", {b});
+  const QVariant line = conn().scalar("SELECT \"RADEF\" FROM \"FA2-2\" WHERE \"COD1\" = ?", {b});
+  const QVariant invoice = conn().scalar("SELECT \"NUMFA\" FROM \"FA2-2\" WHERE \"COD1\" = ?", {b});
+  testdb_->expectAuditFindings({QStringLiteral("FA2-2 NUMFA %1 RADEF %2: it moves the stock of goods COD1 %3, which has no row in D")
+                                    .arg(invoice.toLongLong())
+                                    .arg(line.toLongLong())
+                                    .arg(b)});
   EXPECT_THROW(goods::WriteBackStock(conn(), r, 7), goods::GoodsNotFound);
   EXPECT_EQ(goods::ReadStock(conn(), a).at(Location::kPharmacy), Q("1"));
   EXPECT_EQ(goods::ReadStock(conn(), a).supply, Q("1"));

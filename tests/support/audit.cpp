@@ -337,16 +337,25 @@ void Stock(Auditor& a) {
   a.invariant(QStringLiteral("D locations from the documents and STOCK_CHANGE"),
               {{QStringLiteral("D"), locationColumns}, {QStringLiteral("STOCK_CHANGE"), {"COD1", "LOCATION", "BEFORE_FIGURE", "AFTER_FIGURE"}}},
               [&] {
-                QVariantList values;
-                const QString cte = Auditor::locationsCte(&values);
-                QStringList moves;
+                // Each kind of document line that moves stock: "COD1", "COL", "Q" (signed),
+                // "NUMFA", "RADEF" (null where the lines keep no line number).
+                struct Moves {
+                  QString lines, sql;
+                  QVariantList values;
+                };
+                std::vector<Moves> documents;
+                const auto lineNumber = [&](const char* lines) {
+                  return a.has(QString::fromLatin1(lines), QStringLiteral("RADEF")) ? QStringLiteral("l.\"RADEF\"")
+                                                                                     : QStringLiteral("CAST(NULL AS INTEGER)");
+                };
                 if (a.has(QStringLiteral("C22"), QStringLiteral("MOSHAB")) && a.has(QStringLiteral("C2"), QStringLiteral("STKMOV"))) {
-                  moves << QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", ? AS \"COL\", CASE WHEN h.\"NOEFRO\" LIKE ? THEN l.\"NAMBER\" "
-                                          "ELSE -l.\"NAMBER\" END AS \"Q\" FROM \"C22\" l JOIN \"C2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND COALESCE(l.\"MOSHAB\", '') <> ?");
-                  values << QStringLiteral("SUPDRU") << kCustomerReturnPrefix + QLatin1Char('%');
-                  moves.back() = moves.back().arg(a.stockKeepingSql(&values));
-                  values << kSimilarDrug;
+                  Moves m{QStringLiteral("C22"), {}, {QStringLiteral("SUPDRU"), kCustomerReturnPrefix + QLatin1Char('%')}};
+                  m.sql = QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", ? AS \"COL\", CASE WHEN h.\"NOEFRO\" LIKE ? THEN l.\"NAMBER\" "
+                                         "ELSE -l.\"NAMBER\" END AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", %2 AS \"RADEF\" FROM \"C22\" l JOIN \"C2\" h "
+                                         "ON h.\"NUMFA\" = l.\"NUMFA\" WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND COALESCE(l.\"MOSHAB\", '') <> ?")
+                              .arg(a.stockKeepingSql(&m.values), lineNumber("C22"));
+                  m.values << kSimilarDrug;
+                  documents.push_back(std::move(m));
                 } else {
                   a.result().notRun << QStringLiteral("stock: the sales' moves (missing C2, C22, C22.MOSHAB or C2.STKMOV)");
                 }
@@ -358,23 +367,36 @@ void Stock(Auditor& a) {
                   a.result().notRun << QStringLiteral("stock: the transfers' moves (missing M2, M22)");
                 if (!(a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))))
                   a.result().notRun << QStringLiteral("stock: the hospital sheets' moves (missing AA2, AA22 or AA2.STKMOV)");
+                // A line of a header "h" moving "Q" at the location its column "column" names.
+                const auto located = [&](const char* lines, const char* header, const char* column, const char* q, const QString& where) {
+                  return QStringLiteral("SELECT l.\"COD1\" AS \"COD1\", c.\"COL\" AS \"COL\", %4 AS \"Q\", l.\"NUMFA\" AS \"NUMFA\", %6 AS \"RADEF\" "
+                                        "FROM \"%1\" l JOIN \"%2\" h "
+                                        "ON h.\"NUMFA\" = l.\"NUMFA\" JOIN loc c ON c.\"NAME\" = l.\"%3\"%5")
+                      .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(column), QLatin1String(q), where, lineNumber(lines));
+                };
                 if (a.has(QStringLiteral("FA2-2"), QStringLiteral("STOCKED")) && a.has(QStringLiteral("FA2")))
-                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", l.\"NAMBER\" FROM \"FA2-2\" l JOIN \"FA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\" WHERE l.\"STOCKED\" = 1");
+                  documents.push_back({QStringLiteral("FA2-2"), located("FA2-2", "FA2", "ANTGAL", "l.\"NAMBER\"", QStringLiteral(" WHERE l.\"STOCKED\" = 1")), {}});
                 if (a.has(QStringLiteral("BA2-2")) && a.has(QStringLiteral("BA2")))
-                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", -l.\"NAMBER\" FROM \"BA2-2\" l JOIN \"BA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\"");
+                  documents.push_back({QStringLiteral("BA2-2"), located("BA2-2", "BA2", "ANTGAL", "-l.\"NAMBER\"", QString()), {}});
                 if (a.has(QStringLiteral("M22")) && a.has(QStringLiteral("M2")))
-                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", -l.\"NAMBER\" FROM \"M22\" l JOIN \"M2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\"")
-                        << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", l.\"NAMBER\" FROM \"M22\" l JOIN \"M2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "JOIN loc c ON c.\"NAME\" = l.\"1ANTGA\"");
+                  documents.push_back({QStringLiteral("M22"),
+                                       located("M22", "M2", "ANTGAL", "-l.\"NAMBER\"", QString()) + QStringLiteral(" UNION ALL ") +
+                                           located("M22", "M2", "1ANTGA", "l.\"NAMBER\"", QString()),
+                                       {}});
                 if (a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))) {
-                  moves << QStringLiteral("SELECT l.\"COD1\", c.\"COL\", CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN l.\"NAMBER\" "
-                                          "ELSE -l.\"NAMBER\" END FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                          "JOIN loc c ON c.\"NAME\" = l.\"ANTGAL\" WHERE COALESCE(h.\"STKMOV\", %1) = 1");
-                  values << kReturnSheet;
-                  moves.back() = moves.back().arg(a.stockKeepingSql(&values));
+                  Moves m{QStringLiteral("AA22"), {}, {kReturnSheet}};
+                  m.sql = located("AA22", "AA2", "ANTGAL", "CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN l.\"NAMBER\" ELSE -l.\"NAMBER\" END",
+                                  QStringLiteral(" WHERE COALESCE(h.\"STKMOV\", %1) = 1"))
+                              .arg(a.stockKeepingSql(&m.values));
+                  documents.push_back(std::move(m));
+                }
+                QVariantList values;
+                const QString cte = Auditor::locationsCte(&values);
+                const QVariantList locationValues = values;
+                QStringList moves;
+                for (const Moves& m : documents) {
+                  moves << QStringLiteral("SELECT x.\"COD1\", x.\"COL\", x.\"Q\" FROM (%1) x").arg(m.sql);
+                  values << m.values;
                 }
                 moves << QStringLiteral("SELECT \"COD1\", \"LOCATION\", \"AFTER_FIGURE\" - \"BEFORE_FIGURE\" FROM \"STOCK_CHANGE\"");
                 QStringList stored;
@@ -392,6 +414,16 @@ void Stock(Auditor& a) {
                 for (const Row& r : a.rows(sql, values))
                   a.finding(QStringLiteral("D"), Key("COD1", r[0]),
                             r[1].toString() + QStringLiteral(" (the moves of its documents and recorded changes)"), r[2], r[3]);
+                // A line moving goods that have no goods row moves stock nobody keeps.
+                for (const Moves& m : documents)
+                  for (const Row& r : a.rows(QStringLiteral("WITH %1 SELECT DISTINCT x.\"NUMFA\", x.\"RADEF\", x.\"COD1\" FROM (%2) x WHERE x.\"Q\" <> 0 "
+                                                            "AND NOT EXISTS (SELECT 1 FROM \"D\" d WHERE d.\"COD1\" = x.\"COD1\") ORDER BY 1, 2")
+                                                 .arg(cte, m.sql),
+                                             locationValues + m.values)) {
+                    const QString line = r[1].isNull() ? QString() : QStringLiteral(" RADEF ") + Figure(r[1]);
+                    a.result().findings << QStringLiteral("%1 NUMFA %2%3: it moves the stock of goods COD1 %4, which has no row in D")
+                                               .arg(m.lines, Figure(r[0]), line, Figure(r[2]));
+                  }
               });
 }
 
@@ -641,7 +673,17 @@ void Money(Auditor& a) {
 
 }  // namespace
 
+namespace {
+std::function<void()>& AuditStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
+
 AuditResult AuditDatabase(db::Connection& conn) {
+  if (AuditStartHook()) AuditStartHook()();
   Auditor a(conn);
   if (a.empty()) return {};
   DocumentsHaveLines(a);

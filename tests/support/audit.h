@@ -3,6 +3,7 @@
 // the program did, read from the database alone and computed in SQL.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -21,5 +22,9 @@ struct AuditResult {
 // is missing is skipped and named in notRun; a database without any of the audited tables
 // gives nothing at all.
 AuditResult AuditDatabase(db::Connection& conn);
+
+// For the tests of the audit itself: runs as each audit starts (empty: nothing), so that a
+// test can make the audit fail as a fault of its own would.
+void SetAuditStartHookForTesting(std::function<void()> hook);
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <exception>
 #include <sys/stat.h>
 
 namespace testsupport {
@@ -298,6 +299,13 @@ void TestDatabase::audit() {
     result = AuditDatabase(c);
   } catch (const db::DbError& e) {
     ADD_FAILURE() << "the audit failed: " << e.message().toStdString();
+    return;
+  } catch (const std::exception& e) {
+    // Let out of the destructor, any other fault would end the whole test program.
+    ADD_FAILURE() << "the audit failed: " << e.what();
+    return;
+  } catch (...) {
+    ADD_FAILURE() << "the audit failed with an exception of an unknown kind";
     return;
   }
   // Each invariant that could not run is logged once per test program.

@@ -52,8 +52,8 @@ class TestDatabase {
   // Before the database goes, the audit (tests/support/audit.h)
   // reads it whole, and every broken invariant fails the test.  A test that stages a
   // broken state or old data names here the exact sentences it expects: any other
-  // finding, or one of these missing, fails.
-  void expectAuditFindings(const QStringList& findings) { expectedFindings_ = findings; }
+  // finding, or one of these missing, fails.  Each call adds to the sentences named before.
+  void expectAuditFindings(const QStringList& findings) { expectedFindings_ << findings; }
 
  private:
   QStringList expectedFindings_;

@@ -228,7 +228,7 @@ TEST_P(RegisteredTillReports, APaidPrescriptionDeletedStaysInTheTillsFigures) {
   const TillRow back = dispense(kReturn100, "1", "10:00:00");
   const TillRow card = dispense(kInsuredSale, "2", "10:30:00");
   for (const TillRow* r : {&kept, &cash, &back}) ASSERT_TRUE(BookReceived(conn(), *r, stamp("12:00:00")).booked());
-  const qint64 record = RecordRequest(conn(), {kDay, "12:05:00", "PC-TILL1", "ملت", 0, "till", 1, card.payable, 0, kCashier});
+  const qint64 record = RecordRequest(conn(), {kDay, "12:05:00", testsupport::kLongWorkstation, "ملت", 0, "till", 1, card.payable, 0, kCashier});
   TPosEventArgs answer(AnswerKind::kPayment);
   answer.SetResponse(QStringLiteral("00,0,%1,998877665544").arg(card.payable));
   RecordAnswer(conn(), record, "12:05:09", answer);
@@ -278,7 +278,7 @@ TEST_P(RegisteredTillReports, APaidPrescriptionDeletedStaysInTheTillsFigures) {
 TEST_P(RegisteredTillReports, ACardChargedAtTheCounterIsInTheTillsReportOfItsCashier) {
   const common::Rials payable = dispense(kInsuredSale, "3", "09:00:00").payable;
   const qint64 record =
-      RecordRequest(conn(), {kDay, "09:59:00", "PC-COUNTER1", "ملت", 0, "dispensing", 1, payable, 0, kOwner});
+      RecordRequest(conn(), {kDay, "09:59:00", testsupport::kLongSecondWorkstation, "ملت", 0, "dispensing", 1, payable, 0, kOwner});
   TPosEventArgs answer(AnswerKind::kPayment);
   answer.SetResponse(QStringLiteral("00,0,%1,112233445566").arg(payable));
   RecordAnswer(conn(), record, "09:59:08", answer);

@@ -11,6 +11,7 @@
 #include "db/query.h"
 #include "dispensing/header/core/registration.h"
 #include "tests/support/listed_row.h"
+#include "tests/support/long_names.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/collection.h"
@@ -250,7 +251,7 @@ TEST_P(TillCoreTest, ACardPaidPrescriptionBookedAgainOtherwiseIsNoLongerPaidByTh
     SCOPED_TRACE(c.name);
     const qint64 first = prescription(++number, 17500), second = prescription(++number, 2500);
     const qint64 charge =
-        RecordRequest(conn(), {kToday, "10:10:00", "PC-TILL1", "ملت", 0, "till", 1, 20000, 0, 7});
+        RecordRequest(conn(), {kToday, "10:10:00", testsupport::kLongWorkstation, "ملت", 0, "till", 1, 20000, 0, 7});
     conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"ANSWERED\" = '10:10:09', \"RRN\" = '445566778899' "
                 "WHERE \"PRIMAR\" = ?",
                 {charge});
@@ -400,10 +401,10 @@ TEST_P(TillCoreTest, SplitBookingByKey) {
 }
 
 TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
-  const QString ws = "PC-TILL1";
+  const QString ws = testsupport::kLongWorkstation;
   ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), "1").ok());
   ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("سداد"), "2").ok());
-  ASSERT_TRUE(RegisterCompany(conn(), "PC-OTHER", QStringLiteral("سداد"), "1").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), testsupport::kLongSecondWorkstation, QStringLiteral("سداد"), "1").ok());
   EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "1").ok()) << "company numbers are unique per workstation";
   EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "4").ok());
   EXPECT_FALSE(RegisterCompany(conn(), ws, "x", "a").ok());
@@ -413,7 +414,7 @@ TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
                                    QStringLiteral("192.168.1.%1").arg(company * 10 + bank), QString::number(bank),
                                    "17000", "10")
                       .ok());
-  ASSERT_TRUE(RegisterTerminal(conn(), "PC-OTHER", 1, "x", "10.0.0.1", "2", "17000", "10").ok());
+  ASSERT_TRUE(RegisterTerminal(conn(), testsupport::kLongSecondWorkstation, 1, "x", "10.0.0.1", "2", "17000", "10").ok());
   EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1.9", "2", "17000", "10").ok()) << "bank 2 again";
   EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1", "3", "17000", "10").ok());
   EXPECT_FALSE(RegisterTerminal(conn(), ws, 1, "x", "192.168.1.9", "3", "70000", "10").ok());
@@ -443,18 +444,18 @@ TEST_P(TillCoreTest, TerminalChoiceLeavesOneActive) {
 }
 
 TEST_P(TillCoreTest, TheDemonstrationTerminalIsChosenForTheWorkstationOnly) {
-  const QString ws = "PC-DEMO";
+  const QString ws = testsupport::kLongWorkstation;
   SeedDemoTerminal(conn(), ws);
   const std::optional<Terminal> t = ActiveTerminal(conn(), ws);
   ASSERT_TRUE(t) << "the till's card payment finds a terminal on the demonstration pharmacy";
   EXPECT_EQ(t->company, 1);
   EXPECT_EQ(t->bank, 1);
   EXPECT_EQ(ActiveCompany(conn(), ws)->number, 1);
-  EXPECT_FALSE(ActiveTerminal(conn(), "PC-OTHER"));
+  EXPECT_FALSE(ActiveTerminal(conn(), testsupport::kLongSecondWorkstation));
   // Seeding again adds nothing; a workstation with its own company keeps it as it is.
   SeedDemoTerminal(conn(), ws);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ?", {ws}).toInt(), 1);
-  const QString own = "PC-OWN";
+  const QString own = testsupport::kLongSecondWorkstation;
   ASSERT_TRUE(RegisterCompany(conn(), own, QStringLiteral("سداد"), "1").ok());
   SeedDemoTerminal(conn(), own);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ?", {own}).toInt(), 0);
@@ -466,7 +467,7 @@ TEST_P(TillCoreTest, TheDemonstrationTerminalIsChosenForTheWorkstationOnly) {
 // Settings typed on a Persian keyboard are taken as their Latin figures; names longer than
 // the settings hold are refused on both databases alike.
 TEST_P(TillCoreTest, TerminalSettingsAsTyped) {
-  const QString ws = "PC-TILL1";
+  const QString ws = testsupport::kLongWorkstation;
   const QString tooLong(51, QChar(0x0628));
   EXPECT_FALSE(RegisterCompany(conn(), ws, tooLong, "1").ok());
   ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), QStringLiteral("۱")).ok());
@@ -496,7 +497,7 @@ TEST_P(TillCoreTest, TerminalSettingsAsTyped) {
 // A row changed from the navigators keeps the checks of a registration and its
 // workstation and active mark; a company's terminals follow its number and name.
 TEST_P(TillCoreTest, ChangesOfOneRow) {
-  const QString ws = "PC-TILL1";
+  const QString ws = testsupport::kLongWorkstation;
   ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("به پرداخت"), "1").ok());
   ASSERT_TRUE(RegisterCompany(conn(), ws, QStringLiteral("سداد"), "2").ok());
   ASSERT_TRUE(RegisterTerminal(conn(), ws, 1, QStringLiteral("ملت"), "192.168.1.11", "1", "17000", "10").ok());
@@ -553,7 +554,7 @@ TEST_P(TillCoreTest, ChangesOfOneRow) {
 }
 
 TEST_P(TillCoreTest, PaymentRecordKeepsRequestAnswerAndBooking) {
-  const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", "PC-TILL1", "ملت 192.168.1.12:17000", 0, "till", 3,
+  const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", testsupport::kLongWorkstation, "ملت 192.168.1.12:17000", 0, "till", 3,
                                            15000, 0, 7});
   TPosEventArgs a(AnswerKind::kPayment);
   a.SetResponse("00,0,15000,987654321098");
@@ -607,7 +608,7 @@ TEST_P(TillCoreTest, TheUpgradeReadsTheBookingsFromTheTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.booked.right(20).toStdString());
-    const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", "PC-TILL1", "ملت", 0, "till", 3, 1000, 0, 7});
+    const qint64 id = RecordRequest(conn(), {kToday, "10:00:00", testsupport::kLongWorkstation, "ملت", 0, "till", 3, 1000, 0, 7});
     conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"BOOKED\" = ?, \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?",
                 {c.booked, c.notBooked, id});
     FillBookingRows(conn());
@@ -643,7 +644,7 @@ TEST_P(TillCoreTest, TheUpgradeReadsTheBookingsFromTheTexts) {
 // refused request and a bill payment are left as they are.
 TEST_P(TillCoreTest, TheLoginMarksTheUsersChargesLeftUnbooked) {
   const auto request = [&](qint64 user, int kind, int result, const char* code, const char* answered, qint64 amount) {
-    const qint64 id = RecordRequest(conn(), {kToday, "09:15:00", "PC-TILL1", "ملت", kind, "till", 1, amount, result, user});
+    const qint64 id = RecordRequest(conn(), {kToday, "09:15:00", testsupport::kLongWorkstation, "ملت", kind, "till", 1, amount, result, user});
     conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = ?, \"ANSWERED\" = ?, \"RRN\" = ? WHERE \"PRIMAR\" = ?",
                 {QString::fromLatin1(code), QString::fromLatin1(answered), *code ? "556677889900" : "", id});
     return id;

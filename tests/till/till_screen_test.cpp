@@ -18,6 +18,7 @@
 #include "db/db_error.h"
 #include "db/query.h"
 #include "tests/support/deleted_sales.h"
+#include "tests/support/long_names.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
@@ -29,7 +30,7 @@ namespace {
 using namespace till;
 using tilltest::kToday;
 
-const QString kWorkstation = QStringLiteral("PC-TILL1");
+const QString kWorkstation = testsupport::kLongWorkstation;
 
 class TillScreenTest : public tilltest::TillDb {
  protected:
@@ -1100,7 +1101,7 @@ TEST_P(TillScreenTest, AFailureAfterTheChargeIsToldAndTheChargeKept) {
 // From the list of every computer's companies, a terminal is registered for the computer
 // of the company chosen in the list.
 TEST_P(TillScreenTest, ATerminalIsRegisteredForTheChosenCompanysComputer) {
-  ASSERT_TRUE(RegisterCompany(conn(), "PC-OTHER", QStringLiteral("سامان"), "2").ok());
+  ASSERT_TRUE(RegisterCompany(conn(), testsupport::kLongSecondWorkstation, QStringLiteral("سامان"), "2").ok());
   Form142->accessCode = [] { return QStringLiteral("4321"); };
   Form142->openPreloaded();
   Form142->Edit3->setText("4321");
@@ -1108,15 +1109,15 @@ TEST_P(TillScreenTest, ATerminalIsRegisteredForTheChosenCompanysComputer) {
   db::Dataset* companies = Form142->ADOQuery2;
   bool found = false;
   for (bool ok = companies->first(); ok && !found; ok = found ? true : companies->next())
-    found = companies->text("NAMEPZB") == "PC-OTHER";
+    found = companies->text("NAMEPZB") == testsupport::kLongSecondWorkstation;
   ASSERT_TRUE(found);
   Form142->Edit4->setText(QStringLiteral("ملت"));
   Form142->Edit5->setText("192.168.1.40");
   Form142->Edit6->setText("1");
   Form142->Button13->click();
   EXPECT_EQ(message(), QString());
-  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = 'PC-OTHER' AND \"b1\" = 2 AND "
-                          "\"a1\" = ?", {QStringLiteral("سامان")}).toInt(), 1);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSTERMINAL\" WHERE \"NAME\" = ? AND \"b1\" = 2 AND "
+                          "\"a1\" = ?", {testsupport::kLongSecondWorkstation, QStringLiteral("سامان")}).toInt(), 1);
 }
 
 // Every row of the till's list, its status and stamps, and the card payments recorded: what

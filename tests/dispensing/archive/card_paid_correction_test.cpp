@@ -17,6 +17,7 @@
 #include "till/core/till_booking.h"
 #include "till/core/till_list.h"
 #include "till/core/till_schema.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class CardPaidCorrection : public ArchiveDb {
   }
   qint64 chargeRecord(const char* origin, common::Rials amount) {
     const qint64 id = till::RecordRequest(
-        conn(), {kDay, "10:40:00", "PC-TILL1", QStringLiteral("ملت"), 0, QString::fromLatin1(origin), 1, amount, 0, 9});
+        conn(), {kDay, "10:40:00", testsupport::kLongWorkstation, QStringLiteral("ملت"), 0, QString::fromLatin1(origin), 1, amount, 0, 9});
     till::TPosEventArgs answer(till::AnswerKind::kPayment);
     answer.SetResponse(QStringLiteral("00,0,%1,445566778899").arg(amount));
     till::RecordAnswer(conn(), id, "10:40:09", answer);

@@ -14,6 +14,7 @@
 #include "till/core/pos_answer.h"
 #include "till/core/till_list.h"
 #include "till/core/till_schema.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_P(PaidDeletionScreen, TheQuestionNamesThePaymentAndTheLogKeepsIt) {
   ASSERT_TRUE(till::BookReceived(conn(), tillRow(back), stamp).booked());
   const till::TillRow cardRow = tillRow(card);
   const qint64 record =
-      till::RecordRequest(conn(), {kDay, "10:40:00", "PC-TILL1", QStringLiteral("ملت"), 0, "till", 1, cardRow.payable, 0, 9});
+      till::RecordRequest(conn(), {kDay, "10:40:00", testsupport::kLongWorkstation, QStringLiteral("ملت"), 0, "till", 1, cardRow.payable, 0, 9});
   till::TPosEventArgs answer(till::AnswerKind::kPayment);
   answer.SetResponse(QStringLiteral("00,0,%1,445566778899").arg(cardRow.payable));
   till::RecordAnswer(conn(), record, "10:40:09", answer);

@@ -13,6 +13,7 @@
 
 #include "tests/support/confirmed_goods.h"
 #include "tests/support/goods_rows.h"
+#include "tests/support/long_names.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "dispensing/archive/core/archive_texts.h"
@@ -451,21 +452,21 @@ TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
   auto second = testdb_->connect();
   auto lockA = std::make_unique<PrescriptionEditLock>(*first);
   PrescriptionEditLock lockB(*second);
-  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - PC1")), QString());
-  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - PC1")), QString()) << "held here already";
-  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - PC2")),
-            kPrescriptionInEditMessage.arg(QStringLiteral("رضا کريمي - PC1")));
-  EXPECT_EQ(lockB.tryAcquire(6, QStringLiteral("مريم احمدي - PC2")), QString()) << "another prescription";
-  EXPECT_EQ(lockA->tryAcquire(6, QStringLiteral("رضا کريمي - PC1")),
-            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - PC2")));
+  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - ") + testsupport::kLongWorkstation), QString());
+  EXPECT_EQ(lockA->tryAcquire(5, QStringLiteral("رضا کريمي - ") + testsupport::kLongWorkstation), QString()) << "held here already";
+  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation),
+            kPrescriptionInEditMessage.arg(QStringLiteral("رضا کريمي - ") + testsupport::kLongWorkstation));
+  EXPECT_EQ(lockB.tryAcquire(6, QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation), QString()) << "another prescription";
+  EXPECT_EQ(lockA->tryAcquire(6, QStringLiteral("رضا کريمي - ") + testsupport::kLongWorkstation),
+            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation));
   lockA.reset();
   first.reset();  // the workstation is gone
-  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - PC2")), QString());
+  EXPECT_EQ(lockB.tryAcquire(5, QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation), QString());
 
   // Prescriptions held one after another leave one lock file beside the database, not
   // one each.
   if (!conn().dialect().isPostgres()) {
-    for (qint64 n = 10; n < 30; ++n) EXPECT_EQ(lockB.tryAcquire(n, QStringLiteral("PC2")), QString());
+    for (qint64 n = 10; n < 30; ++n) EXPECT_EQ(lockB.tryAcquire(n, testsupport::kLongSecondWorkstation), QString());
     const QFileInfo file(conn().settings().sqlitePath);
     const QStringList locks = file.dir().entryList({file.fileName() + QStringLiteral(".prescription*")}, QDir::Files);
     EXPECT_EQ(locks.size(), 1) << locks.join(' ').toStdString();
@@ -478,7 +479,7 @@ TEST_P(PrescriptionEditTest, ASecondEditorIsToldWhoHoldsThePrescription) {
 // too.
 TEST_P(PrescriptionEditTest, TwoEditorsAtOnceTheRefusedOneIsToldTheHoldersName) {
   constexpr int kRounds = 25;
-  const QString names[] = {QStringLiteral("رضا کريمي - PC1"), QStringLiteral("مريم احمدي - PC2")};
+  const QString names[] = {QStringLiteral("رضا کريمي - ") + testsupport::kLongWorkstation, QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation};
   QString refusals[2][kRounds];
   std::barrier sync(3);
   std::vector<std::thread> editors;
@@ -501,7 +502,7 @@ TEST_P(PrescriptionEditTest, TwoEditorsAtOnceTheRefusedOneIsToldTheHoldersName) 
   for (int round = 0; round < kRounds; ++round) {
     // An earlier correction of the prescription, finished, left its editor's name.
     conn().exec(QStringLiteral("INSERT INTO \"CEDIT\" (\"NUMFA\", \"HOLDER\") VALUES (?, ?)"),
-                {100 + round, QStringLiteral("حسن قديمي - PC3")});
+                {100 + round, QStringLiteral("حسن قديمي - ") + testsupport::kLongWorkstation});
     sync.arrive_and_wait();
     sync.arrive_and_wait();
     const QString& a = refusals[0][round];
@@ -526,12 +527,12 @@ TEST_P(PrescriptionEditTest, TheHeldElsewhereProbeTakesNothingAndWritesNothing) 
   EXPECT_EQ(PrescriptionEditLock::HeldElsewhere(conn(), 7), QString());
   EXPECT_EQ(rows(), 0) << "the probe wrote a CEDIT row";
   PrescriptionEditLock editor(*other);
-  EXPECT_EQ(editor.tryAcquire(7, QStringLiteral("مريم احمدي - PC2")), QString()) << "the probe kept its hold";
+  EXPECT_EQ(editor.tryAcquire(7, QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation), QString()) << "the probe kept its hold";
   EXPECT_EQ(PrescriptionEditLock::HeldElsewhere(conn(), 7),
-            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - PC2")));
+            kPrescriptionInEditMessage.arg(QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation));
   EXPECT_EQ(rows(), 1);
   EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"HOLDER\" FROM \"CEDIT\" WHERE \"NUMFA\" = 7")).toString(),
-            QStringLiteral("مريم احمدي - PC2"));
+            QStringLiteral("مريم احمدي - ") + testsupport::kLongSecondWorkstation);
 }
 
 // Re-registering and deleting while another workstation sells the same goods: no stock

@@ -14,6 +14,7 @@
 #include "dispensing/archive/core/prescription_print_data.h"
 #include "dispensing/prescription_print.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace archivetest {
 namespace {
@@ -144,7 +145,7 @@ TEST_P(PrescriptionPrintsTest, TheFormAndThePatientsCopyOfARegisteredPrescriptio
 }
 
 TEST_P(PrescriptionPrintsTest, ThePrintOptionsComeBackAsTheWorkstationLeftThem) {
-  const QString ws = QStringLiteral("COUNTER-1");
+  const QString ws = testsupport::kLongWorkstation;
   StoredPrintOptions none = ReadPrintOptions(conn(), ws);
   EXPECT_FALSE(none.insurerForm || none.patientCopy || none.text || none.withRegistration);
 
@@ -161,7 +162,7 @@ TEST_P(PrescriptionPrintsTest, ThePrintOptionsComeBackAsTheWorkstationLeftThem) 
   EXPECT_EQ(rows("APRIN5"), 1);
 
   // A row made by the header's option alone leaves the print boxes as the screen starts them.
-  const QString other = QStringLiteral("COUNTER-2");
+  const QString other = testsupport::kLongSecondWorkstation;
   dispensing::StoreWorkstationHeaderOption(conn(), other, true);
   o = ReadPrintOptions(conn(), other);
   EXPECT_FALSE(o.insurerForm.has_value());

@@ -76,13 +76,15 @@ class SalesExchangeTest : public claimstest::ClaimsDb {
   // A prescription header kept from an older program without its lines, which the
   // program no longer registers: the audit names it.
   void addOldHeader(const claimstest::Rx& r) {
+    insertOldHeader(r);
+    testdb_->expectAuditFindings({QStringLiteral("C2 NUMFA %1: the count of its lines in C22 is 0, expected at least 1").arg(r.number)});
+  }
+  // The same header, for a test that deletes it again before it ends.
+  void insertOldHeader(const claimstest::Rx& r) {
     db::InsertRow(conn(), QStringLiteral("C2"),
                   {{"NUMFA", r.number}, {"SHOMAR", r.number}, {"NOEFRO", r.saleType}, {"TARIWW", r.visit},
                    {"TARIK1", r.visit}, {"NUMEBK", r.firstName}, {"NUMEBB", r.familyName}});
-    oldHeaders_ << QStringLiteral("C2 NUMFA %1: the count of its lines in C22 is 0, expected at least 1").arg(r.number);
-    testdb_->expectAuditFindings(oldHeaders_);
   }
-  QStringList oldHeaders_;
   std::vector<QStringList> rows(const QString& name) {
     QString error;
     const auto r = px::ReadRows(path(name), &error);
@@ -159,15 +161,13 @@ TEST_P(SalesExchangeTest, AFailureHalfWayLeavesThePreviousFilesWhole) {
   ASSERT_TRUE(send("14030201", "14030231").sent());
   const auto before = digests();
   // A name longer than the reception's field: the second prescription stops the send.
-  addOldHeader({8, QStringLiteral("آزاد"), "14030110", QStringLiteral("عبدالرحمن محمدزاده")});
+  insertOldHeader({8, QStringLiteral("آزاد"), "14030110", QStringLiteral("عبدالرحمن محمدزاده")});
   SalesExchangeOutcome o = send("14030101", "14030131");
   EXPECT_EQ(o.status, SalesExchangeOutcome::Status::kRefused);
   EXPECT_TRUE(o.message.contains(QStringLiteral("NUMEBK"))) << o.message.toStdString();
   EXPECT_EQ(digests(), before);
   EXPECT_TRUE(leftovers().isEmpty());
   conn().exec("DELETE FROM \"C2\" WHERE \"NUMFA\" = 8");
-  oldHeaders_.removeLast();
-  testdb_->expectAuditFindings(oldHeaders_);
 
   // The file system fails after the headers' table was put in place: both come back.
   o = send("14030101", "14030131", {nullptr, [](const QString& p) { return !p.endsWith("A2.DB"); }});

@@ -57,8 +57,11 @@ TEST_P(SubmissionTest, ASharedPayersMonthByteForByte) {
                  {QStringLiteral("شربت سرفه"), "1", 9000, 0, 0, kNonInsured},
                  {QStringLiteral("قرص حذف شده"), "1.5", 40000, 28000, 12000, dispensing::kInsured, "2"}};
   addRx(first);
-  // The third line's goods item is gone from the catalogue since.
-  conn().exec("DELETE FROM \"D\" WHERE \"NAME1\" = ?", {QStringLiteral("قرص حذف شده")});
+  // The third line's goods item is gone from the catalogue since, as older data may hold
+  // it (the program keeps a goods item any document names).
+  const qint64 gone = conn().scalar("SELECT \"COD1\" FROM \"D\" WHERE \"NAME1\" = ?", {QStringLiteral("قرص حذف شده")}).toLongLong();
+  conn().exec("DELETE FROM \"D\" WHERE \"COD1\" = ?", {gone});
+  testdb_->expectAuditFindings({QStringLiteral("C22 NUMFA 1 RADEF 3: it moves the stock of goods COD1 %1, which has no row in D").arg(gone)});
   claimstest::Rx twin{2, kMidwife + "*", "14030106", QStringLiteral("زهرا"), 50000, 15000, 35000, 9985, "", "12345"};
   twin.lines = {{amoxicillin, "1", 50000, 35000, 15000}};
   addRx(twin);

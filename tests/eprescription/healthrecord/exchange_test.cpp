@@ -21,6 +21,7 @@
 #include "eprescription/healthrecord/core/exchange_settings.h"
 #include "tests/eprescription/healthrecord/exchange_fixture.h"
 #include "platform/clock.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST_P(ExchangeTest, AcceptedPrescriptionsAreLeftOutUnlessAskedFor) {
     h.number = n;
     prescription(h);
   }
-  EXPECT_TRUE(RecordAccepted(conn(), {2, "1402/01/20 10:00:00", "PC1", "{}"}));
+  EXPECT_TRUE(RecordAccepted(conn(), {2, "1402/01/20 10:00:00", testsupport::kLongWorkstation, "{}"}));
   RetrievalRange range = Range("1402/01/20", "1402/01/20");
   Retrieval r = Retrieve(conn(), range);
   EXPECT_EQ(Numbers(r), (std::vector<qint64>{1, 3}));
@@ -470,7 +471,7 @@ TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
                       {200, "{\"TYPE\":\"ORDINARY\"}"}};
   ExchangeRun run(conn(), library_);
   run.setTransferTimeout(400);
-  run.setWorkstation(QStringLiteral("PC7"));
+  run.setWorkstation(testsupport::kLongWorkstation);
   int progress = 0;
   QObject::connect(&run, &ExchangeRun::progress, &run, [&progress] { ++progress; });
   ASSERT_TRUE(runAll(run, Range("1402/01/20", "1402/01/20"), conn()));
@@ -498,7 +499,7 @@ TEST_P(ExchangeRunTest, AnswersCountOnlyWhenTheyAccept) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].number, 1);
   EXPECT_EQ(rows[1].number, 6);
-  EXPECT_EQ(rows[0].workstation, QStringLiteral("PC7"));
+  EXPECT_EQ(rows[0].workstation, testsupport::kLongWorkstation);
   EXPECT_EQ(rows[0].answer, QStringLiteral("{\"type\":\"ordinary\"}"));
   // The request: a POST to the trimmed address, JSON in UTF-8, the ids from the clock,
   // the trimmed sender id and the stand-in library.
@@ -549,11 +550,11 @@ TEST_P(ExchangeRunTest, SecondWorkstationPostsOnlyWhatWasNotAccepted) {
                       {200, "{\"TYPE\":\"ORDINARY\"}"},
                       {500, "busy"}};
   ExchangeRun a(*first, library_);
-  a.setWorkstation(QStringLiteral("PC1"));
+  a.setWorkstation(testsupport::kLongWorkstation);
   ASSERT_TRUE(runAll(a, Range("1402/01/20", "1402/01/20"), *first));
   EXPECT_EQ(a.accepted(), 2);
   ExchangeRun b(*second, library_);
-  b.setWorkstation(QStringLiteral("PC2"));
+  b.setWorkstation(testsupport::kLongSecondWorkstation);
   const Retrieval left = Retrieve(*second, Range("1402/01/20", "1402/01/20"));
   EXPECT_EQ(Numbers(left), (std::vector<qint64>{2, 4}));
   EXPECT_EQ(left.leftOutAccepted, 2);
@@ -565,9 +566,9 @@ TEST_P(ExchangeRunTest, SecondWorkstationPostsOnlyWhatWasNotAccepted) {
   }
   const auto rows = AcceptedRows(conn());
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].workstation, QStringLiteral("PC1"));
-  EXPECT_EQ(rows[1].workstation, QStringLiteral("PC2"));
-  EXPECT_EQ(rows[3].workstation, QStringLiteral("PC2"));
+  EXPECT_EQ(rows[0].workstation, testsupport::kLongWorkstation);
+  EXPECT_EQ(rows[1].workstation, testsupport::kLongSecondWorkstation);
+  EXPECT_EQ(rows[3].workstation, testsupport::kLongSecondWorkstation);
 }
 
 // Both workstations retrieve the period before either sends: the second passes over what
@@ -592,11 +593,11 @@ TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) 
     return WaitFor([&] { return ended; });
   };
   ExchangeRun a(*first, library_);
-  a.setWorkstation(QStringLiteral("PC1"));
+  a.setWorkstation(testsupport::kLongWorkstation);
   ASSERT_TRUE(runList(a, listA));
   EXPECT_EQ(a.accepted(), 2);
   ExchangeRun b(*second, library_);
-  b.setWorkstation(QStringLiteral("PC2"));
+  b.setWorkstation(testsupport::kLongSecondWorkstation);
   ASSERT_TRUE(runList(b, listB));
   EXPECT_EQ(b.alreadyAccepted(), 2);
   ASSERT_EQ(standIn_.requests.size(), 4);
@@ -604,7 +605,7 @@ TEST_P(ExchangeRunTest, RetrievedBeforeTheOtherSentPostsOnlyWhatWasNotAccepted) 
   EXPECT_EQ(m["plainId"], "20261213090507042");
   const auto rows = AcceptedRows(conn());
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1].workstation, QStringLiteral("PC2"));
+  EXPECT_EQ(rows[1].workstation, testsupport::kLongSecondWorkstation);
   // Asked for, the accepted ones go again; the log keeps one row each.
   ExchangeRun again(*second, library_);
   agreeToPostAgain(again, listB, *second);
@@ -636,7 +637,7 @@ TEST_P(ExchangeRunTest, TheLogNamesTheLatestAcceptanceAndTheWorkstationThatSentI
   first.resize(1);
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\",\"n\":1}"}};
   ExchangeRun a(conn(), library_);
-  a.setWorkstation(QStringLiteral("PC1"));
+  a.setWorkstation(testsupport::kLongWorkstation);
   ASSERT_TRUE(runList(a, first));
   ASSERT_TRUE(Recorded(conn(), 1).has_value());
   EXPECT_EQ(Recorded(conn(), 1)->sentAt, QStringLiteral("1405/09/22 09:05:07"));
@@ -645,31 +646,31 @@ TEST_P(ExchangeRunTest, TheLogNamesTheLatestAcceptanceAndTheWorkstationThatSentI
   auto second = testdb_->connect();
   standIn_.answers = {{200, "{\"TYPE\":\"ORDINARY\",\"n\":2}"}};
   ExchangeRun b(*second, library_);
-  b.setWorkstation(QStringLiteral("PC2"));
+  b.setWorkstation(testsupport::kLongSecondWorkstation);
   agreeToPostAgain(b, first, *second);
   ASSERT_TRUE(runList(b, first));
   ASSERT_EQ(standIn_.requests.size(), 2);
   const std::optional<AcceptedRow> again = Recorded(conn(), 1);
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->sentAt, QStringLiteral("1405/09/22 09:06:07"));
-  EXPECT_EQ(again->workstation, QStringLiteral("PC2"));
+  EXPECT_EQ(again->workstation, testsupport::kLongSecondWorkstation);
   EXPECT_EQ(again->answer, QStringLiteral("{\"TYPE\":\"ORDINARY\",\"n\":2}"));
   EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
   // A question asked after this names the second acceptance.
   EXPECT_TRUE(AcceptedAgainQuestion({*again}).contains(QStringLiteral("09:06:07")));
 
   // Prescription 2: accepted on another workstation, whose program stopped before logging.
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-X");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
   const qint64 row = journal::Begin(*second, "hix", "report", "2", 0);
   journal::Accept(*second, row, "2", "{\"TYPE\":\"ORDINARY\",\"n\":3}");
   qunsetenv("PHARMACY_WORKSTATION");
   ExchangeRun c(conn(), library_);
-  c.setWorkstation(QStringLiteral("PC3"));
+  c.setWorkstation(testsupport::kLongWorkstation);
   ASSERT_TRUE(runAll(c, range, conn()));
   EXPECT_EQ(standIn_.requests.size(), 2);
   const std::optional<AcceptedRow> theirs = Recorded(conn(), 2);
   ASSERT_TRUE(theirs.has_value());
-  EXPECT_EQ(theirs->workstation, QStringLiteral("COUNTER-X"));
+  EXPECT_EQ(theirs->workstation, testsupport::kLongSecondWorkstation);
   EXPECT_EQ(theirs->sentAt, journal::SentAtShown(journal::Find(conn(), row)->sentAt));
   EXPECT_EQ(journal::Find(conn(), row)->state, journal::State::kApplied);
 }
@@ -827,14 +828,14 @@ TEST_P(ExchangeRunTest, TwoWorkstationsSendingAtOncePostEachOnce) {
   const RetrievalRange range = Range("1402/01/20", "1402/01/20");
   const auto list = Retrieve(conn(), range).prescriptions;
   ASSERT_EQ(list.size(), 1u);
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   QThread* other = nullptr;
   std::vector<Unsent> otherUnsent;
   int otherPosted = -1;
   std::latch started(1);
   journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
     if (other) return;
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     other = QThread::create([&] {
       auto cn = testdb_->connect();
       SimulatedSecurityLibrary library;
@@ -866,7 +867,7 @@ TEST_P(ExchangeRunTest, TwoWorkstationsSendingAtOncePostEachOnce) {
   EXPECT_EQ(a.accepted(), 1);
   EXPECT_EQ(otherPosted, 0);
   ASSERT_EQ(otherUnsent.size(), 1u);
-  EXPECT_TRUE(otherUnsent[0].reasons.join(' ').contains("COUNTER-A")) << otherUnsent[0].reasons.join(' ').toStdString();
+  EXPECT_TRUE(otherUnsent[0].reasons.join(' ').contains(testsupport::kLongWorkstation)) << otherUnsent[0].reasons.join(' ').toStdString();
   EXPECT_EQ(AcceptedRows(conn()).size(), 1u);
 }
 
@@ -883,10 +884,10 @@ TEST_P(ExchangeRunTest, SentElsewhereIsListedAsSuchAndSettlingNeverRepostsAccept
   }
   const RetrievalRange range = Range("1402/01/20", "1402/01/20");
   {
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     auto other = testdb_->connect();
     journal::Begin(*other, "hix", "report", "1", 0);  // out at the exchange from there now
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   }
   for (bool settle : {false, true}) {
     SCOPED_TRACE(settle ? "settling" : "plain");
@@ -896,7 +897,7 @@ TEST_P(ExchangeRunTest, SentElsewhereIsListedAsSuchAndSettlingNeverRepostsAccept
     ASSERT_EQ(run.unsent().size(), 1u);
     EXPECT_EQ(run.unsent()[0].number, 1);
     const QString why = run.unsent()[0].reasons.join(' ');
-    EXPECT_TRUE(why.contains("COUNTER-B")) << why.toStdString();
+    EXPECT_TRUE(why.contains(testsupport::kLongSecondWorkstation)) << why.toStdString();
     EXPECT_FALSE(run.unsent()[0].reasons.contains(kReportUnknown));
   }
   EXPECT_EQ(standIn_.requests.size(), 1);  // prescription 2, once
@@ -934,7 +935,7 @@ TEST_P(ExchangeRunTest, AnAgreedRoundFromTwoWindowsAtOncePostsEachPrescriptionOn
     prescription(h);
   }
   const RetrievalRange range = Range("1402/01/20", "1402/01/20");
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   {
     ExchangeRun first(conn(), library_);
     ASSERT_TRUE(runAll(first, range, conn()));
@@ -961,12 +962,12 @@ TEST_P(ExchangeRunTest, AnAgreedRoundFromTwoWindowsAtOncePostsEachPrescriptionOn
   QObject::connect(&a, &ExchangeRun::progress, &a, [&](int done, int) {
     if (done != 2 || bRan) return;
     bRan = true;
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     bool ended = false;
     QObject::connect(&b, &ExchangeRun::finished, &b, [&ended] { ended = true; });
     EXPECT_TRUE(b.start(listB, settings_, Site()));
     EXPECT_TRUE(WaitFor([&] { return ended; }));
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   });
   bool ended = false;
   QObject::connect(&a, &ExchangeRun::finished, &a, [&ended] { ended = true; });
@@ -985,8 +986,8 @@ TEST_P(ExchangeRunTest, AnAgreedRoundFromTwoWindowsAtOncePostsEachPrescriptionOn
   const QStringList byB = listed(b), byA = listed(a);
   ASSERT_EQ(byB.size(), 2) << byB.join('\n').toStdString();
   ASSERT_EQ(byA.size(), 2) << byA.join('\n').toStdString();
-  for (const QString& l : byB) EXPECT_TRUE(l.contains("COUNTER-A")) << l.toStdString();
-  for (const QString& l : byA) EXPECT_TRUE(l.contains("COUNTER-B")) << l.toStdString();
+  for (const QString& l : byB) EXPECT_TRUE(l.contains(testsupport::kLongWorkstation)) << l.toStdString();
+  for (const QString& l : byA) EXPECT_TRUE(l.contains(testsupport::kLongSecondWorkstation)) << l.toStdString();
   EXPECT_TRUE(byB[0].startsWith("1 ") && byB[1].startsWith("2 "));
   EXPECT_TRUE(byA[0].startsWith("3 ") && byA[1].startsWith("4 "));
   // Two rows a prescription: the first post and the one post again; none begun for the

@@ -22,6 +22,7 @@
 #include "eprescription/healthrecord/core/simulator.h"
 #include "eprescription/healthrecord/core/site_client.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 
 namespace {
 
@@ -585,12 +586,12 @@ TEST_P(HealthRecordSave, ASaveOfUnknownOutcomeOnOneCounterHoldsTheSamePrescripti
 // request holds the composition it edits: its first save goes, a second one asks too.
 TEST_P(HealthRecordSave, ASecondSaveOfAnAcceptedPrescriptionAsksFirst) {
   namespace journal = eprescription::journal;
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   const auto m = message();
   const hr::SaveOutcome first = hr::SaveDispensedPrescription(conn(), sim, *m, false, kOwner);
   ASSERT_EQ(first.status, hr::SaveOutcome::Status::kSaved);
   const auto counterB = testdb_->connect();
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
   for (const auto& [who, cn] : {std::pair{"same counter", &conn()}, std::pair{"other counter", counterB.get()}}) {
     SCOPED_TRACE(who);
     const hr::SaveOutcome again = hr::SaveDispensedPrescription(*cn, sim, *m, false, 8);
@@ -598,7 +599,7 @@ TEST_P(HealthRecordSave, ASecondSaveOfAnAcceptedPrescriptionAsksFirst) {
     EXPECT_EQ(again.journalEntry, first.journalEntry);
     EXPECT_FALSE(again.saved());
     EXPECT_TRUE(again.message.contains(again.sentAt)) << again.message.toStdString();
-    EXPECT_TRUE(again.message.contains(QStringLiteral("COUNTER-A")));
+    EXPECT_TRUE(again.message.contains(testsupport::kLongWorkstation));
     EXPECT_TRUE(again.message.contains(first.compositionUid));
     EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
   }
@@ -633,14 +634,14 @@ TEST_P(HealthRecordSave, ASecondSaveOfAnAcceptedPrescriptionAsksFirst) {
 // counter is told which workstation sent it.
 TEST_P(HealthRecordSave, TwoCountersSavingOnePrescriptionAtOnceSendItOnce) {
   namespace journal = eprescription::journal;
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   const auto m = message();
   std::optional<std::thread> other;
   std::latch started(1);
   hr::SaveOutcome b;
   journal::SetBeginHookForTesting([&](db::Connection&, qint64) {
     if (other) return;
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     other.emplace([&] {
       auto cn = testdb_->connect();
       started.count_down();
@@ -656,7 +657,7 @@ TEST_P(HealthRecordSave, TwoCountersSavingOnePrescriptionAtOnceSendItOnce) {
   ASSERT_EQ(a.status, hr::SaveOutcome::Status::kSaved) << a.message.toStdString();
   EXPECT_TRUE(b.status == hr::SaveOutcome::Status::kClaimed || b.status == hr::SaveOutcome::Status::kSavedBefore)
       << b.message.toStdString();
-  EXPECT_TRUE(b.message.contains(QStringLiteral("COUNTER-A"))) << b.message.toStdString();
+  EXPECT_TRUE(b.message.contains(testsupport::kLongWorkstation)) << b.message.toStdString();
   EXPECT_EQ(sim.calls(hr::Operation::kSave), 1);
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"SERVICE_JOURNAL\"").toInt(), 1);
   EXPECT_EQ(applied(*m).size(), 1u);
@@ -673,26 +674,26 @@ TEST_P(HealthRecordSave, AnotherCountersSaveStillWaitingIsClaimedNotOfUnknownOut
   constexpr qint64 kSameUser = kOwner;  // one user logged in at both counters
   const struct {
     const char* name;
-    const char* sentFrom;
+    QString sentFrom;
     int secondsAgo;
     hr::SaveOutcome::Status status;
     bool setAside;
   } cases[] = {
-      {"other counter, just sent", "COUNTER-A", 2, hr::SaveOutcome::Status::kClaimed, false},
-      {"other counter, within the wait", "COUNTER-A", hr::kSaveWaitSeconds, hr::SaveOutcome::Status::kClaimed, false},
-      {"other counter, wait over", "COUNTER-A", hr::kSaveWaitSeconds + 120, hr::SaveOutcome::Status::kUnknown, true},
-      {"this counter before a restart", "COUNTER-B", 2, hr::SaveOutcome::Status::kUnknown, true},
+      {"other counter, just sent", testsupport::kLongWorkstation, 2, hr::SaveOutcome::Status::kClaimed, false},
+      {"other counter, within the wait", testsupport::kLongWorkstation, hr::kSaveWaitSeconds, hr::SaveOutcome::Status::kClaimed, false},
+      {"other counter, wait over", testsupport::kLongWorkstation, hr::kSaveWaitSeconds + 120, hr::SaveOutcome::Status::kUnknown, true},
+      {"this counter before a restart", testsupport::kLongSecondWorkstation, 2, hr::SaveOutcome::Status::kUnknown, true},
   };
   const auto counterB = testdb_->connect();
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto m = message(QStringLiteral("00100000%1").arg(++n, 2, 10, QLatin1Char('0')));
-    qputenv("PHARMACY_WORKSTATION", c.sentFrom);
+    qputenv("PHARMACY_WORKSTATION", c.sentFrom.toUtf8());
     const qint64 row = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kSameUser);
     conn().exec(QStringLiteral("UPDATE \"SERVICE_JOURNAL\" SET \"SENT_AT\" = ? WHERE \"ID\" = ?"),
                 {QDateTime::currentDateTime().addSecs(-c.secondsAgo).toString("yyyy-MM-dd HH:mm:ss"), row});
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
 
     const hr::SaveOutcome o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kSameUser);
     EXPECT_EQ(o.status, c.status) << o.message.toStdString();
@@ -714,8 +715,8 @@ TEST_P(HealthRecordSave, AnotherCountersSaveStillWaitingIsClaimedNotOfUnknownOut
         EXPECT_FALSE(e.message().contains(QStringLiteral("بيمه"))) << e.message().toStdString();
       }
     } else {
-      EXPECT_TRUE(o.message.contains(QStringLiteral("COUNTER-A"))) << o.message.toStdString();
-      EXPECT_TRUE(refusal.contains(QStringLiteral("COUNTER-A"))) << refusal.toStdString();
+      EXPECT_TRUE(o.message.contains(testsupport::kLongWorkstation)) << o.message.toStdString();
+      EXPECT_TRUE(refusal.contains(testsupport::kLongWorkstation)) << refusal.toStdString();
       EXPECT_FALSE(o.message.contains(hr::kSetSaveAside));
     }
   }
@@ -728,14 +729,14 @@ TEST_P(HealthRecordSave, AnotherCountersAnsweredSaveIsClaimedNotFinishedHere) {
   namespace journal = eprescription::journal;
   const auto counterB = testdb_->connect();
   const auto m = message(QStringLiteral("0010000077"));
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   const qint64 row = journal::Begin(conn(), hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m), kOwner);
   journal::Accept(conn(), row, QStringLiteral("C-OF-A"), QStringLiteral("{}"));
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
   const hr::SaveOutcome o = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOwner);
   qunsetenv("PHARMACY_WORKSTATION");
   EXPECT_EQ(o.status, hr::SaveOutcome::Status::kClaimed) << o.message.toStdString();
-  EXPECT_TRUE(o.message.contains(QStringLiteral("COUNTER-A"))) << o.message.toStdString();
+  EXPECT_TRUE(o.message.contains(testsupport::kLongWorkstation)) << o.message.toStdString();
   EXPECT_FALSE(o.message.contains(QStringLiteral("C-OF-A"))) << o.message.toStdString();
   EXPECT_EQ(journal::Find(conn(), row)->state, journal::State::kAccepted) << "A finishes its own row";
   EXPECT_EQ(sim.calls(hr::Operation::kSave), 0);
@@ -759,20 +760,20 @@ TEST_P(HealthRecordSave, ASaveOutAtTheRecordCannotBeSetAsideFromAnotherCounter) 
     }
   } simA;
   simA.meanwhile = [&] {
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-B");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongSecondWorkstation.toUtf8());
     b = hr::SaveDispensedPrescription(*counterB, sim, *m, false, kOwner);
     const auto open = journal::OpenForRequest(*counterB, hr::kJournalService, hr::kJournalSave, hr::SaveRequestKey(*m));
     if (!open.empty()) refusal = hr::SetSaveAside(*counterB, open.front().id);
-    qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+    qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   };
-  qputenv("PHARMACY_WORKSTATION", "COUNTER-A");
+  qputenv("PHARMACY_WORKSTATION", testsupport::kLongWorkstation.toUtf8());
   const hr::SaveOutcome a = hr::SaveDispensedPrescription(conn(), simA, *m, false, kOwner);
   qunsetenv("PHARMACY_WORKSTATION");
 
   ASSERT_EQ(a.status, hr::SaveOutcome::Status::kSaved) << a.message.toStdString();
   EXPECT_EQ(b.status, hr::SaveOutcome::Status::kClaimed) << b.message.toStdString();
   EXPECT_FALSE(b.message.contains(QStringLiteral("معلوم نيست"))) << b.message.toStdString();
-  EXPECT_TRUE(b.message.contains(QStringLiteral("COUNTER-A"))) << b.message.toStdString();
+  EXPECT_TRUE(b.message.contains(testsupport::kLongWorkstation)) << b.message.toStdString();
   EXPECT_TRUE(b.message.contains(b.sentAt));
   EXPECT_FALSE(refusal.isEmpty());
   EXPECT_EQ(simA.calls(hr::Operation::kSave), 1);

@@ -16,6 +16,7 @@
 #include "printing/amount_words.h"
 #include "tests/hospital/archive/archive_sheets.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace hospitaltest {
 namespace {
@@ -46,7 +47,7 @@ class BillScreen : public SheetScreen {
     Form67->setMessageHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     Form67->hide();
     // A workstation's print options in "APRIN5": no report of the hospital touches them.
-    db::InsertRow(conn(), "APRIN5", {{"BHZENF", "PC1"}, {"BNOS", "1"}});
+    db::InsertRow(conn(), "APRIN5", {{"BHZENF", testsupport::kLongWorkstation}, {"BNOS", "1"}});
   }
   void TearDown() override {
     if (Form67) {
@@ -86,7 +87,7 @@ class BillScreen : public SheetScreen {
   }
   QString printOptions() {
     return conn().scalar("SELECT COUNT(*) FROM \"APRIN5\"").toString() + "|" +
-           conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = 'PC1'").toString();
+           conn().scalar("SELECT \"BNOS\" FROM \"APRIN5\" WHERE \"BHZENF\" = ?", {testsupport::kLongWorkstation}).toString();
   }
 };
 

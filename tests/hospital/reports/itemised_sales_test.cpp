@@ -92,7 +92,7 @@ void InsertSales(db::Connection& conn) {
     db::InsertRow(conn, "C2",
                   {{"NUMFA", c.numfa}, {"SHOMAR", c.numfa}, {"TARIKS", c.day}, {"TARIK1", Digits(c.day)},
                    {"NOEFRO", QString::fromUtf8(c.noefro)}, {"JAMBAH", c.jambah}, {"HAGHFA", c.haghfa},
-                   {"JAMTOT", c.jamtot}});
+                   {"JAMTOT", c.jamtot}, {"STKMOV", 0}});  // records of sales alone, as the sheets: no stock moved
   for (const SalesLine& l : kCounterLines)
     db::InsertRow(conn, "C22",
                   {{"NUMFA", l.numfa}, {"RADEF", l.radef}, {"COD1", l.cod1}, {"NAMBER", l.namber},
