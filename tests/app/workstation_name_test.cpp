@@ -19,6 +19,7 @@
 #include "platform/site_file.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_db.h"
+#include "tests/support/long_names.h"
 #include "till/core/till_schema.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST(WorkstationName, TheSiteFilesNameIsTheOneEveryClaimUses) {
   const QString site = dir.filePath(QStringLiteral("site.conf"));
   QFile f(site);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  // A short host name with a domain, in lower case: how the name is folded is what is tested.
   f.write("# counter two\nPHARMACY_SERVER=\nPHARMACY_WORKSTATION = counter-2.pharmacy.local\n");
   f.close();
   const QByteArray sitePath = site.toUtf8();
@@ -140,7 +142,7 @@ class FormerWorkstationName : public testsupport::DatabaseTest {
 // once: its card terminal, its clinic switches, its calls still open; another workstation's
 // rows are not its own, and a workstation called by its host name has nothing to list.
 TEST_P(FormerWorkstationName, WhatWasKeptUnderTheHostNameIsListedOnce) {
-  const QString former = QStringLiteral("PHARMACY_PC"), current = QStringLiteral("COUNTER-2");
+  const QString former = QStringLiteral("PHARMACY_PC"), current = testsupport::kLongWorkstation;
   db::InsertRow(conn(), "POSCOMPANY", {{"NAMEPZB", former}, {"NAMEPZ", QStringLiteral("به پرداخت")}, {"TARIFH", 1}});
   db::InsertRow(conn(), "POSTERMINAL",
                 {{"NAME", former}, {"b1", 1}, {"a2", QStringLiteral("ملت")}, {"a3", "192.168.1.20"}, {"b2", 1}});
