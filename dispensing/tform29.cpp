@@ -631,6 +631,9 @@ void TForm29::startPrescription(QuickCode quickCode) {
   // The fee settings left open close as their back button closes them: the code is typed
   // again for the next prescription.
   if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
+  // The sale-type picker left open (a pick that gave a hand-back up) closes with its list.
+  DBGrid6->hide();
+  ADOQuery14->close();
   // The overlays and the entries of a prescription.
   for (QWidget* w : {static_cast<QWidget*>(Panel68), static_cast<QWidget*>(Panel61), static_cast<QWidget*>(Panel59),
                      static_cast<QWidget*>(Panel13), static_cast<QWidget*>(Panel33), static_cast<QWidget*>(Panel42),

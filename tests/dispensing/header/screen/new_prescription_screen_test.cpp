@@ -570,6 +570,7 @@ TEST_P(NewPrescriptionScreen, ASaleTypeThatWouldNotSellTheHandBackIsChosenOnlyAf
             EXPECT_EQ(form->Edit47->text(), saleType);
             EXPECT_EQ(form->Edit214->text(), QLatin1String(code));
             EXPECT_TRUE(form->MaskEdit18->text().isEmpty()) << "nothing of the hand-back's patient";
+            EXPECT_TRUE(form->DBGrid6->isHidden()) << "the picker closes with the prescription given up";
           }
         }
 }
