@@ -80,6 +80,7 @@
 #include "triage/tform117.h"
 #include "common/core/session.h"
 #include "common/core/money.h"
+#include "tests/clinic/services_header.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -602,14 +603,7 @@ TEST_F(ScreenFitAt1366, TheServicesArchiveFitsWithEachPanelOpen) {
                                      {"GROHKAREI", clinic::kDentistGroup}},
                                     QStringLiteral("primar"))
                           .toLongLong();
-  clinic::ServicesHeader h;
-  h.admission = admitted.key;
-  h.saleType = a.insurer;
-  h.firstName = a.firstName;
-  h.lastName = a.lastName;
-  h.booklet = a.booklet;
-  h.admittedBy = a.admittedBy;
-  h.day = a.date;
+  const clinic::ServicesHeader h = clinictest::HeaderOf(*clinic::ReadAdmission(*conn_, admitted.key));
   const clinic::ServicesOperator op{1, QStringLiteral("زهرا نوري")};
   clinic::LineRequest line;
   line.count = QStringLiteral("1");

@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/clinic/services_header.h"
 #include "tests/support/test_db.h"
 
 namespace clinictest {
@@ -76,26 +77,7 @@ class ServicesTest : public testsupport::DatabaseTest {
   }
 
   // The billing screen's header after picking an admission.
-  clinic::ServicesHeader header(qint64 admission) {
-    const clinic::Admission a = *clinic::ReadAdmission(conn(), admission);
-    clinic::ServicesHeader h;
-    h.admission = a.key;
-    h.saleType = a.insurer;
-    h.firstName = a.firstName;
-    h.lastName = a.lastName;
-    h.relation = a.relation;
-    h.booklet = a.booklet;
-    h.nationalCode = a.fileNumber;
-    h.queueNumber = QString::number(a.queueNumber);
-    h.age = QString::number(a.age);
-    h.sex = a.sex;
-    h.admittedBy = a.admittedBy;
-    h.company = a.company;
-    h.shift = a.specialityCode;
-    h.speciality = a.speciality;
-    h.day = a.date;
-    return h;
-  }
+  clinic::ServicesHeader header(qint64 admission) { return HeaderOf(*clinic::ReadAdmission(conn(), admission)); }
 
   static clinic::ServicesOperator dentist() { return {3, QStringLiteral("زهرا نوري")}; }
 

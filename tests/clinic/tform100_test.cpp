@@ -32,6 +32,7 @@
 #include "printing/migrations.h"
 #include "printing/report_viewer.h"
 #include "tests/clinic/clinic_fixture.h"
+#include "tests/clinic/services_header.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
@@ -109,15 +110,7 @@ class ArchiveWindow : public clinictest::ClinicTest, protected testsupport::Scre
     a.fileNumber = QString::fromUtf8(d.fileNumber);
     a.date = QString::fromLatin1(d.date);
     const qint64 admission = admit(a).key;
-    clinic::ServicesHeader h;
-    h.admission = admission;
-    h.saleType = a.insurer;
-    h.firstName = a.firstName;
-    h.lastName = a.lastName;
-    h.booklet = a.booklet;
-    h.nationalCode = a.fileNumber;
-    h.admittedBy = a.admittedBy;
-    h.day = a.date;
+    const clinic::ServicesHeader h = clinictest::HeaderOf(*clinic::ReadAdmission(conn(), admission));
     const clinic::ServicesOperator op{3, d.operatorText};
     clinic::LineRequest l;
     l.count = QStringLiteral("1");
