@@ -406,18 +406,20 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   r.totals.lineCount = int(lines.size());
 
   const std::vector<StoredLine> storedLines = ReadStoredLines(conn, edit.number);
+  // What the sale claims now: an insurer's prescription, or else perhaps a typed code (one
+  // claim a sale at most).
+  dispensing::ClaimsHeld held;
+  held.prescription = claim.has_value();
+  if (!claim) held.typedCode = dispensing::TypedCodeOfSale(conn, edit.number);
   // The prescription's reference every line carries again (below): the code the sale
   // claims when one was typed for it, else that of its last registered line.
   QString reference;
-  if (!storedLines.empty() && !claim) {
-    reference = dispensing::TypedCodeOfSale(conn, edit.number);
-    if (reference.isEmpty()) reference = storedLines.back().doz1;
-  }
+  if (!storedLines.empty() && !claim) reference = held.typedCode.isEmpty() ? storedLines.back().doz1 : held.typedCode;
   // Its claim of that code follows the sale type and lines as corrected, before any goods
   // row is locked.
   if (!dispensing::header::ClaimTypedCode(conn, h.saleType, lines,
                                           storedLines.empty() || claim ? std::nullopt : std::optional(reference),
-                                          edit.number, r.totals)) {
+                                          edit.number, held, r.totals)) {
     r.status = EditStatus::kRefused;
     r.message = r.totals.message;
     return r;
