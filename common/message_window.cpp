@@ -262,6 +262,19 @@ ErrorBox::ErrorBox(const QString& sentence, const QString& details, QWidget* par
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
   Label1->setMinimumWidth(320);
+  // A path or a command it names can be copied from it.
+  Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A line that is one left-to-right run (a command, a path) is not broken where the screen
+  // has room for it whole.
+  int widest = 0;
+  for (const QString& line : sentence.split(QLatin1Char('\n'))) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QChar(0x2066)) && t.endsWith(QChar(0x2069)))
+      widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(t) + 16);
+  }
+  const int roomForText = ScreenRoom().width() * 9 / 10 - 64;
+  if (widest > Label1->minimumWidth() && roomForText > Label1->minimumWidth())
+    Label1->setMinimumWidth(std::min(widest, roomForText));
   top->addWidget(Label1, 1);
   v->addLayout(top);
   auto* keys = new QHBoxLayout;
