@@ -105,17 +105,6 @@
 #include "common/core/shamsi_date.h"
 
 namespace app {
-namespace {
-
-// The text's first characters that the column keeps (the whole text where it fits).
-QString CutToColumn(const QString& text, const char* table, const char* column) {
-  const int width = db::ColumnWidth(QLatin1String(table), QLatin1String(column));
-  if (width <= 0 || db::TextLength(text) <= width) return text;
-  const QList<uint> characters = text.toUcs4();
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), width).trimmed();
-}
-
-}  // namespace
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
@@ -172,6 +161,8 @@ void SeedDemo(db::Connection& conn) {
 QString CheckRealSite(const SiteSetup::RealSite& site) {
   if (site.pharmacyName.trimmed().isEmpty()) return QStringLiteral("نام داروخانه را وارد کنيد.");
   if (site.managerCode.trimmed().isEmpty()) return QStringLiteral("کد کاربر مدير را وارد کنيد.");
+  if (site.managerName.trimmed().isEmpty() || site.managerFamily.trimmed().isEmpty())
+    return QStringLiteral("نام و نام خانوادگي مدير را وارد کنيد.");
   if (site.managerPassword.isEmpty()) return QStringLiteral("کلمه عبور مدير را وارد کنيد.");
   if (site.accessCode.trimmed().isEmpty()) return QStringLiteral("کد دسترسي را وارد کنيد.");
   return {};
@@ -191,10 +182,9 @@ SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup) {
     SeedFeeTable(conn);
     dispensing::SeedSaleTypes(conn, QString());
     dispensing::header::SeedSpecialtiesAndFees(conn);
-    // The manager's surname is the pharmacy's name, as far as the users' column keeps it
-    // (the name itself may be longer).
-    UserRow manager{-1, QStringLiteral("مدير"), CutToColumn(site.pharmacyName.trimmed(), "u", "name"),
-                    site.managerCode.trimmed(), QStringLiteral("1")};
+    // The users' table keeps the given name in "family" and the family name in "name".
+    UserRow manager{-1, site.managerName.trimmed(), site.managerFamily.trimmed(), site.managerCode.trimmed(),
+                    QStringLiteral("1")};
     CreateUser(conn, manager, site.managerPassword);
     result.outcome = SiteSetupResult::kSiteCreated;
   } else if (fresh) {
