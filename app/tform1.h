@@ -60,7 +60,7 @@ class TForm1 : public QWidget {
   db::Connection* ADOConnection1;
 
   // Session fields.
-  QLineEdit* Edit1;   // pharmacy name
+  QLabel* Edit1;      // pharmacy name, shown whole
   QLineEdit* Edit2;   // today's Solar Hijri date
   QLineEdit* Edit3;   // operator's display name (outside the visible area)
   QLineEdit* Edit4;   // clock
@@ -189,6 +189,10 @@ class TForm1 : public QWidget {
   void colourWeekday();
   void runChequeReminder();
   void computeToday();
+  // The pharmacy's name at the largest size, up to the designed one, at which it fits its
+  // box whole.
+  void fitPharmacyName();
+  qreal namePointSize_ = 0;
   std::array<std::function<void()>, app::kMainEntryCount> openers_{};
   QHash<QPushButton*, std::function<void()>> clinicOpeners_;
   // The clinic buttons' rights: as the window is made (all but the dentist's) until the login.
