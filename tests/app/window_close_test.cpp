@@ -9,6 +9,9 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -54,6 +57,36 @@ void StartLoggedIn(db::Connection& conn) {
   Form1->show();
   PumpClose(20);
   apptest::LogIn();
+}
+
+// The service panel shown and its clinic option ticked: every clinic button the user's job
+// allows is enabled.
+void ShowTheClinicPanel() {
+  if (!Form1->Panel3->isVisible()) Form1->Edit44DblClick();
+  if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
+  PumpClose(10);
+}
+
+// The main window's buttons that open a window of the clinic, as the program wires them.
+QList<QPushButton*> ClinicOpeners() {
+  QList<QPushButton*> all(Form1->clinicButtons.begin(), Form1->clinicButtons.end());
+  all << Form1->Button12 << Form1->Button16;
+  QList<QPushButton*> opening;
+  for (QPushButton* b : all)
+    if (b && Form1->hasClinicOpener(b) && !opening.contains(b)) opening << b;
+  return opening;
+}
+
+// The texts of a window's shown labels: what it says.
+QStringList Words(const QWidget* w) {
+  QStringList words;
+  for (const QLabel* l : w->findChildren<QLabel*>())
+    if (l->isVisible()) words << l->text();
+  return words;
+}
+
+QString NameOf(const QWidget* w) {
+  return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {
@@ -150,14 +183,20 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   // One twin: logs in, opens the entry, types a few keys drawn from the seed into the
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
   TwinOutcome twin(int entry, bool byClose, quint32 seed) {
+    return twin([entry] { return Form1->entryButtons[entry]; }, false, byClose, seed);
+  }
+  // The same for the window a button of the main window opens (found once the program runs),
+  // a clinic button with the clinic panel shown.
+  TwinOutcome twin(const std::function<QAbstractButton*()>& opener, bool clinic, bool byClose, quint32 seed) {
     TwinOutcome out;
     testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     if (!tdb.available()) return out;
     auto conn = tdb.connect();
     StartLoggedIn(*conn);
     PumpClose(50);
+    if (clinic) ShowTheClinicPanel();
     QApplication::setActiveWindow(Form1);
-    Form1->entryButtons[entry]->click();
+    opener()->click();
     PumpClose(300);
     testsupport::AnswerMessages();
     QWidget* w = QApplication::activeWindow();
@@ -207,7 +246,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();
     QApplication::setActiveWindow(Form1);
-    Form1->entryButtons[entry]->click();
+    opener()->click();
     PumpClose(300);
     testsupport::AnswerMessages();
     out.reopened = Sight(w);
@@ -233,6 +272,77 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
   without.removeDuplicates();
   without.sort();
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every window the program makes, shown and then closed from outside (a close event to its
+// native window, as the title bar's ✕ and Alt+F4 send it), goes, or asks its question: a
+// close that leaves it shown asking nothing is no way out of it.  The windows are those
+// the program made, whatever opens them (entries, clinic buttons, other windows).
+TEST_P(WindowCloseTest, EveryWindowOfTheProgramGoesWhenClosedOrAsks) {
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+  QList<QWidget*> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != Form1 && w != Form8 && !common::LeavesByItself(w) && !qobject_cast<common::MessageWindow*>(w) &&
+        !w->isVisible())
+      windows << w;
+  ASSERT_GT(windows.size(), 50);
+  QStringList stayed;
+  for (QWidget* w : windows) {
+    const QPointer<QWidget> window(w);
+    const QString name = NameOf(w);
+    SCOPED_TRACE(name.toStdString());
+    w->show();
+    PumpClose(20);
+    testsupport::AnswerMessages();  // what its showing said
+    if (!window || !window->isVisible()) continue;  // a window that goes by itself when shown bare
+    const QStringList words = Words(window);
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+    PumpClose(20);
+    // Asked, or said why it stays (a wait window while its call would run).
+    const bool asked = ShownQuestion() != nullptr || (window && Words(window) != words);
+    if (window && window->isVisible() && !asked) stayed << name;
+    testsupport::DropMessageWindows();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != Form1 && t->isVisible()) t->hide();
+    QApplication::setActiveWindow(Form1);
+  }
+  EXPECT_TRUE(stayed.isEmpty()) << "closed, shown still, nothing asked: " << stayed.join(QStringLiteral(", ")).toStdString();
+  testsupport::DropMessageWindows();
+  app::DestroyAllWindows();
+}
+
+// The windows the clinic's buttons open, twins as the entries' are: closed from outside or
+// left by their keys, the same questions, rows, work rows and holds.
+TEST_P(WindowCloseTest, EveryClinicButtonsWindowClosedIsLeftAsByItsLeavingKey) {
+  QStringList buttons;
+  {
+    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+    PHARMACY_REQUIRE_DB(tdb);
+    auto conn = tdb.connect();
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+    ShowTheClinicPanel();
+    for (QPushButton* b : ClinicOpeners())
+      if (b->isEnabled()) buttons << b->objectName();
+    app::DestroyAllWindows();
+  }
+  ASSERT_GE(buttons.size(), 8);
+  for (const QString& button : buttons) {
+    const auto opener = [button] { return Form1->findChild<QAbstractButton*>(button); };
+    const TwinOutcome closed = twin(opener, true, true, 11);
+    if (closed.window.isEmpty()) continue;  // a button that only says why it opens nothing
+    SCOPED_TRACE(closed.window.toStdString() + " from " + button.toStdString());
+    const TwinOutcome keyed = twin(opener, true, false, 11);
+    EXPECT_EQ(closed.window, keyed.window);
+    EXPECT_EQ(closed.said.join('\n').toStdString(), keyed.said.join('\n').toStdString()) << "the same questions";
+    EXPECT_EQ(closed.shownAfter, keyed.shownAfter);
+    EXPECT_TRUE(!closed.shownAfter || !closed.said.isEmpty()) << "closed, the window went or asked";
+    EXPECT_EQ(closed.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString()) << "the same rows, work rows and holds";
+    EXPECT_EQ(closed.reopened.join('\n').toStdString(), keyed.reopened.join('\n').toStdString());
+  }
 }
 
 // Every entry's window opens again shown and in front, as just opened, however it was
@@ -315,6 +425,7 @@ class ClosedWindowTwins : public WindowCloseTest {
       EXPECT_EQ(closed.shownAfter, keyed.shownAfter);
       EXPECT_EQ(closed.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString()) << "the same rows, work rows and holds";
       EXPECT_EQ(closed.reopened.join('\n').toStdString(), keyed.reopened.join('\n').toStdString()) << "the window opens again the same";
+      EXPECT_TRUE(!closed.shownAfter || !closed.said.isEmpty()) << "closed, the window went or asked";
     }
     EXPECT_TRUE(common::WindowsShownWithoutLeavingPath().isEmpty())
         << common::WindowsShownWithoutLeavingPath().join(QStringLiteral(", ")).toStdString();
