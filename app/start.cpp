@@ -139,7 +139,8 @@ void HandleLostConnection(db::Connection& conn) {
     common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله:\n%1\n"
                                                "اين ايستگاه از برنامه خارج مي شود.")
                                     .arg(workstationLock->lostMessage()));
-    Form1->StaticText12Click();
+    // No choice: a «خير» would keep two programs working under one name.
+    Form1->endWithoutChoice();
     return;
   }
   switch (outcome) {

@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include "app/program_ending.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -683,9 +685,17 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::StaticText12Click() {
   if (exiting_) return;
-  if (askBeforeEnding && askBeforeEnding([this] { StaticText12Click(); })) return;
-  endWithoutChoice();
+  // Every open window is left first by its own path, asking what it asks; then what the
+  // program itself holds is asked about.  A «خير» anywhere keeps the program running.
+  if (!ending_)
+    ending_ = new app::WindowsEnding(this, [this] {
+      if (askBeforeEnding && askBeforeEnding([this] { StaticText12Click(); })) return;
+      endWithoutChoice();
+    });
+  ending_->run();
 }
+
+QString TForm1::endingFault() const { return ending_ ? ending_->fault() : QString(); }
 
 void TForm1::endWithoutChoice() {
   if (exiting_) return;

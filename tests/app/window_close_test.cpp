@@ -538,6 +538,232 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
   }
 }
 
+// Keys typed at whatever has the focus, as the counter types them.
+void Type(const QString& text) {
+  for (const QChar c : text) {
+    KeyTo(QApplication::focusWidget(), 0, QString(c));
+    PumpClose(2);
+  }
+  PumpClose(80);  // a search waits for a pause in the typing
+}
+void Press(int key) {
+  KeyTo(QApplication::focusWidget(), key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+  PumpClose(20);
+}
+QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+// The program's window open over the main window (the active one, when it is one of them).
+QWidget* OpenWindow() {
+  QWidget* open = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t) && !common::LeavesByItself(t))
+      if (!open || t == QApplication::activeWindow()) open = t;
+  return open;
+}
+
+// How the program is ended: its exit entry «خروج», or the main window's close (its ✕,
+// Alt+F4).
+enum class Ending { kExitEntry, kCloseEvent };
+void EndTheProgram(Ending how) {
+  if (how == Ending::kExitEntry) {
+    Form1->StaticText12Click();
+  } else {
+    QCloseEvent e;
+    QApplication::sendEvent(Form1->windowHandle(), &e);
+  }
+  PumpClose(30);
+}
+
+// The program's ending answered «بله» to every question it asks; the questions' sentences.
+QStringList AnswerYesUntilEnded(Ending how) {
+  QStringList said;
+  EndTheProgram(how);
+  for (int i = 0; i < 12 && ShownQuestion(); ++i) {
+    common::MessageWindow* m = ShownQuestion();
+    said << m->Label1->text();
+    m->BitBtn1->click();  // «بله» (or a message's one button)
+    PumpClose(30);
+  }
+  return said;
+}
+
+// The windows that work was left open in, each brought there by the keys the counter
+// presses; each returns the window it leaves in front.
+struct OpenWork {
+  const char* name;
+  std::function<QWidget*(db::Connection&)> open;
+  bool asks;  // ending asks about the work (a «خير» then keeps it)
+};
+
+std::vector<OpenWork> OpenWorks() {
+  return {
+      {"a purchase invoice with a line",
+       [](db::Connection& conn) -> QWidget* {
+         Form1->entryButtons[app::kF3]->click();
+         PumpClose(100);
+         Type(QStringLiteral("R-117"));
+         Press(Qt::Key_Return);
+         Type(QStringLiteral("2"));  // the supplier's code
+         Press(Qt::Key_Return);
+         Press(Qt::Key_Return);
+         Type(QStringLiteral("AMO"));
+         Press(Qt::Key_Return);
+         for (const char* typed : {"1", "100", ""}) {
+           Type(QString::fromLatin1(typed));
+           Press(Qt::Key_Return);
+         }
+         Press(Qt::Key_Return);
+         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA\"")).toInt(), 1) << "a line entered, " << FocusName().toStdString();
+         return OpenWindow();
+       },
+       true},
+      {"a purchase correction with its remarks changed",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF3]->click();
+         PumpClose(100);
+         Press(Qt::Key_F5);  // the stored invoices
+         Press(Qt::Key_F7);  // the first corrected
+         PumpClose(50);
+         QWidget* w = OpenWindow();
+         if (auto* remarks = w ? w->findChild<QWidget*>(QStringLiteral("Memo1")) : nullptr) {
+           remarks->setFocus(Qt::OtherFocusReason);
+           Type(QStringLiteral("تحويل ناقص"));
+         }
+         return w;
+       },
+       true},
+      {"the return screen's supplier list with a name typed over",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF4]->click();
+         PumpClose(100);
+         Type(QStringLiteral("9"));
+         Press(Qt::Key_Return);
+         testsupport::AnswerMessages();  // no invoice of that number to return from
+         QWidget* w = OpenWindow();
+         if (w) QApplication::setActiveWindow(w);
+         if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
+         PumpClose(30);
+         Press(Qt::Key_F2);
+         Type(QStringLiteral("پخش البرز نو"));
+         Press(Qt::Key_Return);
+         return w;
+       },
+       false},
+      {"the physician's desk",
+       [](db::Connection&) -> QWidget* {
+         ShowTheClinicPanel();
+         Form1->Button20->click();
+         PumpClose(100);
+         return OpenWindow();
+       },
+       false},
+      {"the reception with its physicians' list open",
+       [](db::Connection&) -> QWidget* {
+         ShowTheClinicPanel();
+         Form1->Button12->click();
+         PumpClose(100);
+         testsupport::AnswerMessages();
+         Press(Qt::Key_F2);
+         QWidget* w = OpenWindow();
+         if (auto* code = w ? w->findChild<QWidget*>(QStringLiteral("Edit21")) : nullptr) {
+           code->setFocus(Qt::OtherFocusReason);
+           Type(QStringLiteral("4321"));  // the access code: the list opens for changes
+         }
+         return w;
+       },
+       false},
+  };
+}
+
+// Ending the program leaves every window left open by its own leaving path, asking what that
+// path asks: «خروج» or the main window's close, answered «بله», ends with the same questions,
+// rows, work rows and holds as leaving each window by its key and then «خروج»; a «خير» at
+// the first question keeps the program running, the window as it was and nothing written.
+// A window that takes no question (the desk, the reception) is left all the same.
+TEST_P(WindowCloseTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
+  for (const OpenWork& work : OpenWorks()) {
+    for (const Ending how : {Ending::kExitEntry, Ending::kCloseEvent}) {
+      SCOPED_TRACE(std::string(work.name) + (how == Ending::kExitEntry ? ", «خروج»" : ", the main window's close"));
+      struct Run {
+        QString window;
+        QStringList said, rows;
+        bool ended = false;
+        QString fault;
+      };
+      // (a) each open window left by its key, «بله» to what it asks, then the program ended;
+      // (b) the program ended with the window open.
+      const auto run = [&](bool byKeysFirst, bool firstNo) {
+        Run out;
+        testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+        if (!tdb.available()) return out;
+        auto conn = tdb.connect();
+        StartLoggedIn(*conn);
+        QApplication::setActiveWindow(Form1);
+        QWidget* w = work.open(*conn);
+        EXPECT_TRUE(w && w != Form1 && w->isVisible()) << "the work's window is open";
+        if (!w) {
+          app::DestroyAllWindows();
+          return out;
+        }
+        out.window = NameOf(w);
+        if (firstNo) {
+          const QStringList before = AllRows(*conn) + Holds(*conn);
+          EndTheProgram(how);
+          common::MessageWindow* asked = ShownQuestion();
+          EXPECT_EQ(asked != nullptr, work.asks);
+          if (asked) {
+            EXPECT_NE(asked->BitBtn2, nullptr) << "a question, «خير» its default";
+            KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));  // «خير»
+            PumpClose(30);
+            EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
+            EXPECT_TRUE(w->isVisible()) << "the window as it was";
+            EXPECT_EQ((AllRows(*conn) + Holds(*conn)).join('\n').toStdString(), before.join('\n').toStdString())
+                << "nothing written";
+            EXPECT_EQ(ShownQuestion(), nullptr);
+          }
+        }
+        if (byKeysFirst) {
+          for (int i = 0; i < 8; ++i) {
+            QWidget* open = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+              if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t) && !common::LeavesByItself(t))
+                open = t;
+            if (!open) break;
+            common::LeaveWindow(open);
+            PumpClose(30);
+            for (int q = 0; q < 6 && ShownQuestion(); ++q) {
+              out.said << ShownQuestion()->Label1->text();
+              ShownQuestion()->BitBtn1->click();
+              PumpClose(30);
+            }
+          }
+        }
+        out.said += AnswerYesUntilEnded(how);
+        out.ended = !Form1->isVisible();
+        out.fault = Form1->endingFault();
+        out.rows = AllRows(*conn) + Holds(*conn);
+        testsupport::DropMessageWindows();
+        app::DestroyAllWindows();
+        return out;
+      };
+      const Run ended = run(false, false);
+      if (ended.window.isEmpty()) continue;
+      EXPECT_TRUE(ended.ended) << "«بله»: the program ended";
+      EXPECT_TRUE(ended.fault.isEmpty()) << ended.fault.toStdString();
+      EXPECT_EQ(!ended.said.isEmpty(), work.asks) << ended.said.join(" | ").toStdString();
+      const Run keyed = run(true, false);
+      EXPECT_TRUE(keyed.ended);
+      EXPECT_EQ(ended.said.join('\n').toStdString(), keyed.said.join('\n').toStdString()) << "the same questions, in order";
+      EXPECT_EQ(ended.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString())
+          << "the same rows, work rows and holds";
+      if (!work.asks) continue;
+      const Run keptFirst = run(false, true);
+      EXPECT_TRUE(keptFirst.ended) << "ended at last";
+      EXPECT_EQ(ended.rows.join('\n').toStdString(), keptFirst.rows.join('\n').toStdString())
+          << "a «خير» first changes nothing of the ending";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WindowCloseTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
