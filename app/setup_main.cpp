@@ -128,14 +128,19 @@ int main(int argc, char** argv) {
     if (eq <= 0) return refuse(QStringLiteral("هر تنظيم به شکل کليد=مقدار است: %1").arg(s));
     setup.settings.emplace_back(s.left(eq).trimmed(), s.mid(eq + 1).trimmed());
   }
+  // An option as it is typed, one left-to-right run inside the Persian sentence.
+  const auto option = [](const QCommandLineOption& o) {
+    return common::LeftToRightRun(QStringLiteral("--") + o.names().constFirst());
+  };
   const bool anyOfSite = parser.isSet(site) || parser.isSet(manager) || parser.isSet(managerName) ||
                          parser.isSet(managerFamily) || parser.isSet(accessCode);
   if (anyOfSite) {
     if (!parser.isSet(site) || !parser.isSet(manager) || !parser.isSet(managerName) || !parser.isSet(managerFamily) ||
         !parser.isSet(accessCode))
-      return refuse(QStringLiteral("داروخانه واقعي --site، --manager، --manager-name، --manager-family و --access-code را "
-                                   "با هم مي خواهد."));
-    if (parser.isSet(upgrade)) return refuse(QStringLiteral("--upgrade داروخانه اي نمي سازد: --site را بدون آن بدهيد."));
+      return refuse(QStringLiteral("داروخانه واقعي %1، %2، %3، %4 و %5 را با هم مي خواهد.")
+                        .arg(option(site), option(manager), option(managerName), option(managerFamily), option(accessCode)));
+    if (parser.isSet(upgrade))
+      return refuse(QStringLiteral("%1 داروخانه اي نمي سازد: %2 را بدون آن بدهيد.").arg(option(upgrade), option(site)));
     app::SiteSetup::RealSite real;
     real.pharmacyName = parser.value(site);
     real.managerCode = parser.value(manager);
