@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -90,6 +91,23 @@ void MessageWindow::keyPressEvent(QKeyEvent* e) {
   }
   if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     (escape_ ? escape_ : BitBtn2 ? BitBtn2 : BitBtn1)->click();
+    return;
+  }
+  if (passTypingOn_ && !BitBtn2 && !e->text().isEmpty() && e->text().at(0).isPrint() &&
+      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const QPointer<QWidget> caller = caller_;
+    const int key = e->key();
+    const Qt::KeyboardModifiers modifiers = e->modifiers();
+    const QString text = e->text();
+    BitBtn1->click();
+    // The answer has put the keyboard where the entry goes on: the key goes there.
+    QWidget* to = caller ? caller->window()->focusWidget() : nullptr;
+    if (to && to->isEnabled()) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+      QApplication::sendEvent(to, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(to, &release);
+    }
     return;
   }
   QWidget::keyPressEvent(e);
