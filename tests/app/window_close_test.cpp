@@ -316,8 +316,10 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramGoesWhenClosedOrAsks) {
 }
 
 // The windows the clinic's buttons open, twins as the entries' are: closed from outside or
-// left by their keys, the same questions, rows, work rows and holds.
-TEST_P(WindowCloseTest, EveryClinicButtonsWindowClosedIsLeftAsByItsLeavingKey) {
+// left by their keys, the same questions, rows, work rows and holds.  A suite of its own, so
+// that it runs beside the others.
+class ClinicWindowCloseTwins : public WindowCloseTest {};
+TEST_P(ClinicWindowCloseTwins, EveryClinicButtonsWindowClosedIsLeftAsByItsLeavingKey) {
   QStringList buttons;
   {
     testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
@@ -679,7 +681,8 @@ std::vector<OpenWork> OpenWorks() {
 // rows, work rows and holds as leaving each window by its key and then «خروج»; a «خير» at
 // the first question keeps the program running, the window as it was and nothing written.
 // A window that takes no question (the desk, the reception) is left all the same.
-TEST_P(WindowCloseTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
+class ProgramEndingTest : public WindowCloseTest {};
+TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
   for (const OpenWork& work : OpenWorks()) {
     for (const Ending how : {Ending::kExitEntry, Ending::kCloseEvent}) {
       SCOPED_TRACE(std::string(work.name) + (how == Ending::kExitEntry ? ", «خروج»" : ", the main window's close"));
@@ -765,5 +768,7 @@ TEST_P(WindowCloseTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WindowCloseTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ClinicWindowCloseTwins, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ProgramEndingTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
