@@ -165,6 +165,28 @@ QString CheckRealSite(const SiteSetup::RealSite& site) {
     return QStringLiteral("نام و نام خانوادگي مدير را وارد کنيد.");
   if (site.managerPassword.isEmpty()) return QStringLiteral("کلمه عبور مدير را وارد کنيد.");
   if (site.accessCode.trimmed().isEmpty()) return QStringLiteral("کد دسترسي را وارد کنيد.");
+  // A value longer than the column that keeps it, named as the set-up asks for it (the
+  // widths are known once the schema is: always by the time the site is written).
+  struct Kept {
+    const QString& text;
+    const char* table;
+    const char* column;
+    const char* what;
+  };
+  const Kept kept[] = {{site.pharmacyName, "N", "NAME", "نام داروخانه"},
+                       {site.managerCode, "u", "username", "کد کاربر مدير"},
+                       {site.managerName, "u", "family", "نام مدير"},
+                       {site.managerFamily, "u", "name", "نام خانوادگي مدير"},
+                       {site.accessCode, "ADASTR", "DASTRE", "کد دسترسي"}};
+  for (const Kept& k : kept) {
+    const int width = db::ColumnWidth(QLatin1String(k.table), QLatin1String(k.column));
+    const int length = db::TextLength(k.text.trimmed());
+    if (width > 0 && length > width)
+      return QStringLiteral("%1 %2 حرف دارد و بيش از %3 حرف جا نمي شود؛ آن را کوتاه کنيد.")
+          .arg(QString::fromUtf8(k.what))
+          .arg(length)
+          .arg(width);
+  }
   return {};
 }
 

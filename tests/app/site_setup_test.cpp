@@ -127,6 +127,18 @@ TEST_P(SiteSetupTest, IncompleteDetailsAreRefusedInPersianAndWriteNothing) {
        details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral(" "))},
       {"no family name of the manager",
        details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral("مريم"), QString())},
+      // One letter past what each column keeps: refused naming the detail, never the column.
+      {"a pharmacy's name past its column",
+       details(QString(121, QChar(0x0646)), QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"a manager's code past its column",
+       details(pharmacy, QString(41, QChar(0x0645)), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"a manager's given name past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QString(61, QChar(0x0646)))},
+      {"a manager's family name past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral("مريم"),
+               QString(61, QChar(0x0646)))},
+      {"an access code past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QString(61, QChar(0x0662)))},
   };
   for (const Case& c : cases) {
     const QString refusal = app::CheckRealSite(c.site);
