@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -50,12 +51,13 @@ int Height(const QWidget* w) {
   return height;
 }
 
-// What the operator sees of a window: its shown controls.
+// What the operator sees of a window: its shown controls (those of a question it owns
+// aside).
 QList<const QWidget*> Sight(const QWidget* w) {
   QList<const QWidget*> seen;
   if (!w) return seen;
   for (const QWidget* c : w->findChildren<QWidget*>())
-    if (c->isVisible()) seen << c;
+    if (c->isVisible() && c->window() == w) seen << c;
   return seen;
 }
 
@@ -124,6 +126,13 @@ void WindowsEnding::run() {
 
 void WindowsEnding::waitFor(QWidget* question) {
   question_ = question;
+  // A yes-or-no question: its first button goes on; anything else («خير», Esc, its close)
+  // keeps the window, whatever the answer's own work shows or hides in it.
+  answer_ = Answer::kOther;
+  if (auto* m = qobject_cast<common::MessageWindow*>(question); m && m->BitBtn2) {
+    answer_ = Answer::kNotYes;
+    connect(m->BitBtn1, &QPushButton::clicked, this, [this] { answer_ = Answer::kYes; });
+  }
   // A question deleted without being hidden first is answered too.
   connect(question, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { answered(); }); });
   question->raise();
@@ -171,6 +180,9 @@ void WindowsEnding::step() {
     if (!common::LeaveWindow(w)) w->close();
     inPath_ = false;
     if (QWidget* q = openQuestion()) {
+      // The window as its question finds it: the path may have closed an overlay before
+      // asking, and a «خير» keeps the window so.
+      before_ = Sight(w);
       waitFor(q);
       return;
     }
@@ -196,8 +208,10 @@ void WindowsEnding::answered() {
     waitFor(q);
     return;
   }
-  // Kept: the window is shown as it was before its path asked.
-  if (leaving_ && leaving_->isVisible() && Sight(leaving_) == before_) {
+  // Kept: a question answered other than «بله», or a message or dialog after which the
+  // window is shown as the question found it.
+  if (leaving_ && leaving_->isVisible() &&
+      (answer_ == Answer::kNotYes || (answer_ == Answer::kOther && Sight(leaving_) == before_))) {
     stop();
     return;
   }

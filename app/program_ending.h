@@ -17,10 +17,11 @@ namespace app {
 //
 // Questions do not block: when a path asks, the walk waits for the answer and resumes
 // after it; a question already open when the walk starts or resumes is brought to the
-// front, not asked again.  A window still shown after its question was answered, as it was
-// before its path ran, was kept («خير», Esc, the question's own close), and so was one whose
-// path said why it stays (a text of the window changed): the walk stops, the program keeps
-// running, and the windows already left stay left.  A path that asks and says nothing and
+// front, not asked again.  A window still shown after its question was answered other
+// than «بله» («خير», Esc, the question's own close) was kept, as was one still shown as it
+// was after a message its path showed, and one whose path said why it stays (a text of
+// the window changed): the walk stops, the program keeps running, and the windows already
+// left stay left.  After «بله» a window still shown (one overlay closed) is left again.  A path that asks and says nothing and
 // leaves its window shown as it was is a fault of that window: the walk stops there too and
 // names it (fault()), never trying it again and again.
 class WindowsEnding : public QObject {
@@ -52,10 +53,14 @@ class WindowsEnding : public QObject {
   QPointer<QWidget> main_;
   std::function<void()> allLeft_;
   // The question waited for, the window whose path asked it and what that window showed
-  // before its path ran.
+  // when it was asked.
   QPointer<QWidget> question_;
   QPointer<QWidget> leaving_;
   QList<const QWidget*> before_;
+  // How the question waited for was answered: «بله», another answer of a yes-or-no
+  // question, or a message's or a dialog's.
+  enum class Answer { kYes, kNotYes, kOther };
+  Answer answer_ = Answer::kOther;
   // How often each window's path ran in this walk: a path that keeps its window shown
   // while changing it (one overlay at a time) runs again, a bounded number of times.
   QHash<const QWidget*, int> rounds_;

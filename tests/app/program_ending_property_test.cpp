@@ -428,23 +428,26 @@ struct EndingEnd : Cmd {
     db::Connection& conn = *sut.world->programConn;
     if (noFirst) {
       const QStringList before = check ? RowsAndHolds(conn) : QStringList();
-      const QPointer<QWidget> front = FrontWindow();
-      const QStringList shownBefore = [] {
-        QStringList names;
-        for (QWidget* w : OpenWindows()) names << NameOf(w);
-        return names;
-      }();
+      QStringList shownBefore;
+      for (QWidget* w : OpenWindows()) shownBefore << NameOf(w);
       EndTheProgram(how);
       if (common::MessageWindow* q = ShownQuestion(); q && q->BitBtn2) {
+        // The window the question was asked for (a window's own leaving, or the program's
+        // ending itself, asking about what it holds, after every window was left).
+        const QPointer<QWidget> askedFor = q->caller() ? q->caller()->window() : nullptr;
+        const QString said = q->Label1->text();
         if (no == No::kButton) q->BitBtn2->click();
         else KeyTo(q->focusWidget() ? q->focusWidget() : q, Qt::Key_Escape);
         Pump(30);
         if (check) {
           EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
-          EXPECT_EQ(ShownQuestion(), nullptr) << "asked once";
+          EXPECT_EQ(ShownQuestion(), nullptr)
+              << "asked once: " << said.toStdString() << " | then: " << (ShownQuestion() ? ShownQuestion()->Label1->text() : QString()).toStdString();
           const QStringList after = RowsAndHolds(conn);
           EXPECT_EQ(after.join('\n').toStdString(), before.join('\n').toStdString()) << "«خير»: nothing written";
-          if (front) EXPECT_TRUE(front->isVisible()) << "«خير»: the window as it was";
+          if (askedFor && askedFor != Form1) {
+            EXPECT_TRUE(askedFor->isVisible()) << "«خير»: the window kept";
+          }
           QStringList shownAfter;
           for (QWidget* w : OpenWindows()) shownAfter << NameOf(w);
           for (const QString& w : shownAfter)
