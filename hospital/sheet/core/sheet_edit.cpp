@@ -338,15 +338,15 @@ Statement DeleteStoredLines(qint64 number) {
 }
 
 // The header rewritten in place: the corrected date, time and operator, the totals of the
-// lines, the remarks when typed, the edit stamp, what the stock did, one edition more.
-Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, const SheetTotals& t, bool stockMoved) {
+// lines, the remarks when typed, the edit stamp, one edition more.  Whether the sheet
+// moves stock ("STKMOV") stays as its registration wrote it.
+Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, const SheetTotals& t) {
   QVariantMap v = sheet_writing::HeaderStampAndTotals(h, t);
   if (!input.remarks.isEmpty()) v.insert(QStringLiteral("TOZHAT"), input.remarks);
   v.insert(QStringLiteral("VRAISH"), goods::kEditedMark);
   v.insert(QStringLiteral("NUMEOV"), goods::TextOrNull(input.editor));
   v.insert(QStringLiteral("SAATSV"), goods::TextOrNull(input.editTime));
   v.insert(QStringLiteral("TARIKV"), goods::TextOrNull(input.editDate));
-  v.insert(QStringLiteral("STKMOV"), stockMoved ? 1 : 0);
   Statement s;
   QStringList sets;
   for (auto it = v.cbegin(); it != v.cend(); ++it) {
@@ -361,6 +361,16 @@ Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, c
 }
 
 }  // namespace
+
+bool LinesMoveStock(db::Connection& conn, const StoredSheet* edited) {
+  // A sheet moves stock, or not, as the option stood at its first registration, through
+  // every edit and its deletion; an older one that does not say moved none.
+  if (edited) {
+    const QVariant moved = edited->header.value(QStringLiteral("STKMOV"));
+    return !moved.isNull() && moved.toInt() == 1;
+  }
+  return dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+}
 
 bool SheetOpenForChange(const QString& tt) {
   return tt == QLatin1String("-") || tt == QLatin1String("0000/00/00");
@@ -474,9 +484,12 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (rows.empty()) return Refused(SheetChangeStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetChangeStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
-  // With stock kept every line added names its location; a stored line without one (an
-  // older registration) moved nothing and stays as it is.
-  const bool moveNow = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  // The sheet moves stock as its registration did, whatever the option says now (it
+  // applies to new sheets): a sheet that moved stock gives back what its stored lines took
+  // and takes what its new lines take, one that did not moves nothing.  With stock moved
+  // every line added names its location; a stored line without one (an older
+  // registration) moved nothing and stays as it is.
+  const bool moveNow = stored.stockMoved;
   if (moveNow)
     if (const std::optional<std::size_t> line =
             sheet_writing::FirstWithoutLocation(rows, StoredGoodsCodes(conn, input.number)))
@@ -510,8 +523,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
       }
   }
 
-  // The stored lines give back what their registration moved; the new lines move by the
-  // stock-keeping option of the moment.  The set that lowers the stock goes first (a
+  // The stored lines give back what their registration moved; the new lines move as it
+  // did.  The set that lowers the stock goes first (a
   // goods row's entries keep the plan's order), so a new line's snapshot starts from the
   // stock as it stood before the edit on an ordinary sheet, and from the stock with the
   // stored lines taken out again on a return sheet.
@@ -560,7 +573,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
        sheet_writing::LineStatements(conn, input.number, h, stored.patient, rows, moveNow ? &snapshots : nullptr))
     writes.push_back(std::move(s));
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
-  writes.push_back(UpdateHeader(input, h, r.totals, moveNow));
+  writes.push_back(UpdateHeader(input, h, r.totals));
   sheet_writing::RunTogether(conn, writes);
   if (holderOfReturns)
     if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holderOfReturns, beyondBefore)) return *refused;

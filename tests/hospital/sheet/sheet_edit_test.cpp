@@ -586,30 +586,75 @@ TEST_P(SheetEditTest, ACountLoweredMovesTheDifference) {
   }
 }
 
-// The stored lines are given back only where their registration moved stock; the new
-// lines move by the option of the moment, and the header says what they did.
-TEST_P(SheetEditTest, ReRegistrationFollowsTheOptionOfEachMoment) {
+// A sheet moves stock, or not, as the option stood at its first registration, through its
+// edit and its deletion: the option turned since changes nothing of it, "STKMOV" stays as
+// registered (an older sheet's empty one too, which moved nothing), and line entry in the
+// edit asks a location of a line added only where the sheet moves stock.
+TEST_P(SheetEditTest, AnEditMovesStockAsTheSheetsRegistrationDid) {
   struct Case {
+    const char* name;
+    bool returnSheet;
     const char* registeredUnder;
+    bool unmarked;  // stored before "STKMOV" was kept
     const char* editedUnder;
-    const char* after;  // DR2 after an edit from 3 to 2
-    int stkmov;
-    const char* snapshot;
+    const char* registered;  // DR2 after the registration (10 at the start; 5 before a return)
+    const char* edited;      // after the edit from 3 to 2
+    const char* stkmov;      // after the edit
+    const char* snapshot;    // the edited line's "DR2"
+    const char* deleted;     // after the deletion
   };
-  const Case cases[] = {{"خير", "بلي", "8", 1, "10"}, {"بلي", "خير", "10", 0, "null"}};
-  const qint64 stay = admit();
+  const Case cases[] = {
+      {"kept, turned off since", false, "بلي", false, "خير", "7", "8", "1", "7", "10"},
+      {"not kept, turned on since", false, "خير", false, "بلي", "10", "10", "0", "null", "10"},
+      {"a return kept, turned off since", true, "بلي", false, "خير", "8", "7", "1", "5", "5"},
+      {"a return not kept, turned on since", true, "خير", false, "بلي", "5", "5", "0", "null", "5"},
+      {"an older sheet that does not say", false, "خير", true, "بلي", "10", "10", "null", "null", "10"},
+  };
+  int record = 2000;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.registeredUnder);
-    const qint64 item = goodsRow(QString::fromUtf8(c.registeredUnder));
+    SCOPED_TRACE(c.name);
+    const qint64 stay = admit(QString::number(++record));
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    const qint64 other = goodsRow(QString::fromUtf8(c.name) + QStringLiteral(" 2"));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" IN (?, ?)", {item, other});
+    if (c.returnSheet) {
+      setStockKeeping(kYes);
+      sheetOf(item, "5", stay);
+    }
     setStockKeeping(QString::fromUtf8(c.registeredUnder));
-    const qint64 number = sheetOf(item, "3", stay);
-    const hospital::SheetEditLoad l = load(number);
-    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 2 WHERE \"OPRUID\" = ?", {owner.id});
+    const qint64 number = sheetOf(item, "3", stay, c.returnSheet ? kEditReturn : QString());
+    if (c.unmarked) conn().exec("UPDATE \"AA2\" SET \"STKMOV\" = NULL WHERE \"NUMFA\" = ?", {number});
+    EXPECT_EQ(stock(item, "DR2"), c.registered);
+
     setStockKeeping(QString::fromUtf8(c.editedUnder));
-    ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
-    EXPECT_EQ(stock(item, "DR2"), c.after);
-    EXPECT_EQ(headerValue(number, "STKMOV").toInt(), c.stkmov);
+    const hospital::SheetEditLoad l = load(number);
+    // Line entry, as the screen asks it: a line added without a location is refused only
+    // where the sheet moves stock.
+    const bool moves = QLatin1String(c.stkmov) == QLatin1String("1");
+    EXPECT_EQ(hospital::LinesMoveStock(conn(), &l.sheet), moves);
+    hospital::SheetLineContext sheet = editContext(stay, number, c.returnSheet);
+    sheet.location.clear();
+    sheet.stockKept = hospital::LinesMoveStock(conn(), &l.sheet);
+    const hospital::LineResult added = hospital::AddSheetLine(conn(), sheet, other, QStringLiteral("1"));
+    EXPECT_EQ(added.status, moves ? hospital::LineStatus::kNoLocation
+                                  : c.returnSheet ? hospital::LineStatus::kNeverReceived : hospital::LineStatus::kWritten);
+    if (added.written()) conn().exec("DELETE FROM \"AA\" WHERE \"primar\" = ?", {added.key});
+
+    // The quantity edit: 3 to 2.
+    sheet.location = kEditSub2;
+    const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    ASSERT_TRUE(hospital::RewriteSheetLine(conn(), sheet, row, QStringLiteral("2")).written());
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(r.stockMoved, moves);
+    EXPECT_EQ(stock(item, "DR2"), c.edited);
+    EXPECT_EQ(text(headerValue(number, "STKMOV")), c.stkmov);
     EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
+
+    setStockKeeping(QString::fromUtf8(c.registeredUnder) == kYes ? kNo : kYes);
+    ASSERT_EQ(remove(number).status, Status::kDone);
+    EXPECT_EQ(stock(item, "DR2"), c.deleted);
+    setStockKeeping(kYes);
   }
 }
 
@@ -833,8 +878,11 @@ TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
   const qint64 added = goodsRow("ADDED");
   const qint64 number = sheetOf(old, "2", stay);
   ASSERT_EQ(stock(old, "DR2"), "8");
-  // As an older version stored it: no location, no stock moved by the line.
+  // As an older version stored it: no location, no stock moved by the line (the audit
+  // names it: the sheet says it kept stock).
   conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = NULL WHERE \"NUMFA\" = ?", {number});
+  testdb_->expectAuditFindings(
+      {QStringLiteral("AA22 NUMFA %1 RADEF 1: a line of a stock-keeping sheet names no location").arg(number)});
   conn().exec("UPDATE \"D\" SET \"DR2\" = 10, \"DRTOTA\" = 10 WHERE \"COD1\" = ?", {old});
 
   hospital::SheetEditLoad l = load(number);
@@ -852,11 +900,16 @@ TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
   EXPECT_EQ(stock(old, "DR2"), "10") << "the stored line moved nothing and moves nothing";
   EXPECT_EQ(stock(added, "DR2"), "9");
 
-  // With stock keeping off a line added without a location is no fault.
+  // A sheet registered with stock keeping off moves none: a line added without a location
+  // is no fault, whatever the option says by the time of the edit.
   setStockKeeping(kNo);
-  l = load(number);
-  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"OPRUID\" = ?", {owner.id});
+  const qint64 unkept = sheetOf(old, "1", stay);
+  setStockKeeping(kYes);
+  l = load(unkept);
+  line(owner, added, "1");
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"COD1\" = ?", {added});
   EXPECT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
+  EXPECT_EQ(stock(added, "DR2"), "9");
 }
 
 // A return sheet under edit gains a line of an item the stay received on another sheet;
