@@ -129,10 +129,11 @@ struct StoredLinePrice {
   Quantity count;
   Rials amount = 0, difference = 0, unitPrice = 0;
   bool withDifference = false;
+  QString mark;  // "KHAREJ"
 };
 std::optional<StoredLinePrice> ReadStoredLinePrice(db::Connection& conn, qint64 number, qint64 cod1) {
   if (number <= 0) return std::nullopt;
-  db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"SALTOT\", \"AHKTELAF\", \"SALE\" FROM \"AA22\" "
+  db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"SALTOT\", \"AHKTELAF\", \"SALE\", \"KHAREJ\" FROM \"AA22\" "
                                    "WHERE \"NUMFA\" = ? AND \"COD1\" = ? ORDER BY \"RADEF\" LIMIT 1"));
   q.add(number).add(cod1).exec();
   if (!q.next()) return std::nullopt;
@@ -143,6 +144,7 @@ std::optional<StoredLinePrice> ReadStoredLinePrice(db::Connection& conn, qint64 
   s.withDifference = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
   s.difference = q.value(2).toLongLong();
   s.unitPrice = q.value(3).isNull() ? UnitPriceOf(s.amount, s.count, std::nullopt) : q.value(3).toLongLong();
+  s.mark = q.value(4).toString();
   return s;
 }
 
@@ -512,6 +514,16 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   out.status = CheckReturn(conn, sheet, cod1, *count, out);
   if (out.status != LineStatus::kWritten) return out;
   TakeReturnPrice(conn, sheet, cod1, *count, out);
+  // An item of the stored sheet under edit entered again (its line deleted in the edit):
+  // its stored units keep what they were charged, their price difference and mark, as the
+  // quantity edit keeps them; only units beyond them are priced today.
+  if (!sheet.returnSheet)
+    if (const std::optional<StoredLinePrice> stored = ReadStoredLinePrice(conn, sheet.editedSheet, cod1)) {
+      const std::optional<LinePrice> beyond =
+          *count > stored->count ? PriceLine(*count - stored->count, g->prices, coverage) : std::nullopt;
+      out.price = KeepStoredPrice(*stored, *count, beyond);
+      out.mark = stored->mark;
+    }
   if (goods::WorkHoldsItem(conn, kWork, sheet.owner.id, cod1)) {
     out.status = LineStatus::kDuplicate;
     return out;

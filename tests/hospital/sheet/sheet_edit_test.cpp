@@ -17,6 +17,7 @@
 #include "goods/core/stock.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/line_maintenance.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/sheet_edit.h"
 #include "printing/report_renderer.h"
@@ -655,6 +656,57 @@ TEST_P(SheetEditTest, AnEditMovesStockAsTheSheetsRegistrationDid) {
     ASSERT_EQ(remove(number).status, Status::kDone);
     EXPECT_EQ(stock(item, "DR2"), c.deleted);
     setStockKeeping(kYes);
+  }
+}
+
+// Within one edit the units a line held keep what they were charged, their price
+// difference and their marks, however the line was entered again (the quantity edit, or
+// F3 and the item entered anew); only units beyond them are charged today's price.
+TEST_P(SheetEditTest, UnitsEnteredAgainInAnEditKeepTheirCharge) {
+  struct Case {
+    const char* name;
+    bool enteredAgain;
+    const char* count;
+    qint64 amount, difference;  // the line's, as stored again
+  };
+  // Registered ×2 at 1,000 out of coverage («آزاد»), the sale price 1,200: 2,000 and a
+  // difference of 400; the approved price then raised to 1,100 (a difference of 100).
+  const Case cases[] = {
+      {"the quantity edit, the same count", false, "2", 2000, 400},
+      {"deleted and entered again", true, "2", 2000, 400},
+      {"entered again with one more", true, "3", 3100, 500},
+      {"entered again with one less", true, "1", 1000, 200},
+      {"the quantity edit, one more", false, "3", 3100, 500},
+  };
+  const qint64 stay = admit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 1000, \"SALE\" = '1200' WHERE \"COD1\" = ?", {item});
+    hospital::SheetLineContext entering = editContext(stay, 0, false);
+    entering.freeBox = true;
+    const hospital::LineResult first = hospital::AddSheetLine(conn(), entering, item, QStringLiteral("2"));
+    ASSERT_TRUE(first.written());
+    ASSERT_EQ(first.mark, hospital::kOutOfCoverage);
+    const qint64 number = registerSheet(hospital::kWardSheet, stay);
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 1100 WHERE \"COD1\" = ?", {item});
+
+    const hospital::SheetEditLoad l = load(number);
+    const hospital::SheetLineContext editing = editContext(stay, number, false);
+    const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    if (c.enteredAgain) {
+      ASSERT_TRUE(hospital::DeleteSheetLine(conn(), owner.id, row));
+      ASSERT_TRUE(hospital::AddSheetLine(conn(), editing, item, QString::fromLatin1(c.count)).written());
+    } else {
+      ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editing, row, QString::fromLatin1(c.count)).written());
+    }
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(lineValue(number, 1, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(lineValue(number, 1, "AHKTELAF").toLongLong(), c.difference);
+    EXPECT_EQ(lineValue(number, 1, "KHAREJ").toString(), hospital::kOutOfCoverage);
+    EXPECT_EQ(lineValue(number, 1, "TARKEB").toString(), hospital::kWithDifference);
+    EXPECT_EQ(headerValue(number, "GHABEL").toLongLong(), c.amount + c.difference);
   }
 }
 
