@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <variant>
 
 #include "common/core/money.h"
@@ -176,9 +178,38 @@ qint64 OtherSheetsThatDay(db::Connection& conn, qint64 number, const QString& da
       .toLongLong();
 }
 
+// A line's goods item, count, amount and price difference, for telling whether an edit
+// changed the sheet's lines.
+using LineFigures = std::tuple<qint64, qint64, qint64, qint64>;
+std::vector<LineFigures> ReadFigures(db::Query& q) {
+  q.exec();
+  std::vector<LineFigures> out;
+  while (q.next())
+    out.emplace_back(q.value(0).toLongLong(), goods::Quantity::FromVariant(q.value(1)).valueOr(goods::Quantity()).units(),
+                     q.value(2).toLongLong(), q.value(3).toLongLong());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+// Whether the owner's lines are the stored sheet's lines as they were registered: the
+// same items, counts, amounts and price differences, however they were entered.
+bool LinesAsStored(db::Connection& conn, qint64 owner, qint64 number) {
+  db::Query work(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", COALESCE(\"AHKTELAF\", 0) FROM \"AA\" "
+                                      "WHERE \"OPRUID\" = ?"));
+  work.add(owner);
+  db::Query stored(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", COALESCE(\"AHKTELAF\", 0) FROM \"AA22\" "
+                                        "WHERE \"NUMFA\" = ?"));
+  stored.add(number);
+  return ReadFigures(work) == ReadFigures(stored);
+}
+
+// The totals of the edited sheet's lines: an edit that changed no line keeps the fee the
+// sheet was charged, whatever the fee table says now; one that changed a line is charged
+// the fee its lines are charged today (a return or consumables sheet keeps its fee).
 SheetTotals EditTotals(db::Connection& conn, const std::vector<TotalsLine>& lines, qint64 number, const QString& kind,
-                       bool returnSheet, const QString& recordNumber, qint64 storedFee, const SheetEditInput& input) {
+                       bool returnSheet, const QString& recordNumber, qint64 storedFee, const SheetEditInput& input,
+                       bool linesAsStored) {
   SheetContext c;
+  c.feeKept = linesAsStored;
   c.kind = kind;
   c.returnSheet = returnSheet;
   c.recordNumber = recordNumber;
@@ -465,7 +496,8 @@ SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owne
   q.add(input.number).exec();
   if (!q.next()) return {};
   return EditTotals(conn, ReadTotalsLines(conn, owner.id), input.number, q.value(0).toString(),
-                    q.value(1).toString() == kReturnSheet, q.value(2).toString(), q.value(3).toLongLong(), input);
+                    q.value(1).toString() == kReturnSheet, q.value(2).toString(), q.value(3).toLongLong(), input,
+                    LinesAsStored(conn, owner.id, input.number));
 }
 
 SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input,
@@ -498,7 +530,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
 
   SheetChange r;
   r.totals = EditTotals(conn, sheet_writing::TotalsLines(rows), input.number, stored.kind, stored.returnSheet(),
-                        stored.patient.p, stored.fee, input);
+                        stored.patient.p, stored.fee, input, LinesAsStored(conn, owner.id, input.number));
   if (input.shownPayable && *input.shownPayable != r.totals.payable) {
     r.status = SheetChangeStatus::kPayableChanged;
     r.message = kPayableChangedMessage;

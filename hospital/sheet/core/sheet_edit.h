@@ -125,8 +125,8 @@ void LeaveStoredSheet(db::Connection& conn, const goods::WorkOwner& owner);
 // The totals of the owner's lines as the edited sheet would store them at F1: its kind,
 // document type and patient as stored, the date and time of the input (the fee's hours
 // and its limit of sheets a day, this sheet not counted), the stored fee where the totals
-// keep it (return and consumables sheets).  What the screen shows during an edit; zero
-// totals when the sheet is gone.
+// keep it (return and consumables sheets, and every sheet whose lines are as stored).
+// What the screen shows during an edit; zero totals when the sheet is gone.
 SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input);
 
 // The deletion log "ZAA2": one row per deleted sheet, never changed afterwards, under a

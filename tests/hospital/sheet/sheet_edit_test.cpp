@@ -20,6 +20,7 @@
 #include "hospital/sheet/core/line_maintenance.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/sheet_edit.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
@@ -707,6 +708,72 @@ TEST_P(SheetEditTest, UnitsEnteredAgainInAnEditKeepTheirCharge) {
     EXPECT_EQ(lineValue(number, 1, "KHAREJ").toString(), hospital::kOutOfCoverage);
     EXPECT_EQ(lineValue(number, 1, "TARKEB").toString(), hospital::kWithDifference);
     EXPECT_EQ(headerValue(number, "GHABEL").toLongLong(), c.amount + c.difference);
+  }
+}
+
+// An edit that changes no line keeps the fee the sheet was charged, whatever the fee table
+// says by then (entered again as it was, or with only its date or time corrected); an edit
+// that changes a line is charged today's fee.
+TEST_P(SheetEditTest, OnlyAChangeOfLinesChargesTheFeeAgain) {
+  using dispensing::header::FeeSetting;
+  const auto flatFee = [this](const char* amount) {
+    dispensing::header::FeeSettings fees;
+    for (FeeSetting f : {FeeSetting::kKAMTAR, FeeSetting::kBESHTA, FeeSetting::k1KAMTA, FeeSetting::k1BESHT})
+      fees.set(f, QString::fromLatin1(amount));
+    for (FeeSetting f : {FeeSetting::kMEGHDA, FeeSetting::k1MEGHD}) fees.set(f, QStringLiteral("100000"));
+    fees.set(FeeSetting::kCAHGFN, QStringLiteral("0"));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+  };
+  qint64 stay = 0;
+  struct Case {
+    const char* name;
+    std::function<void(qint64 item, SheetEditInput& in)> change;
+    qint64 fee;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](qint64, SheetEditInput&) {}, 60000},
+      {"the date and time corrected",
+       [](qint64, SheetEditInput& in) {
+         in.date = QStringLiteral("1405/09/22");
+         in.time = QStringLiteral("23:30:00");
+       },
+       60000},
+      {"the line deleted and entered again as it was",
+       [&](qint64 item, SheetEditInput&) {
+         const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+         ASSERT_TRUE(hospital::DeleteSheetLine(conn(), owner.id, row));
+         ASSERT_TRUE(hospital::AddSheetLine(conn(), editContext(stay, 0, false), item, "3").written());
+       },
+       60000},
+      {"a count changed",
+       [&](qint64, SheetEditInput&) {
+         conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 2, \"SALTOT\" = 20000 WHERE \"OPRUID\" = ?", {owner.id});
+       },
+       80000},
+  };
+  int record = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stay = admit(QString::number(++record));
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000, \"SALE\" = '10000' WHERE \"COD1\" = ?", {item});
+    flatFee("60000");
+    ASSERT_TRUE(hospital::AddSheetLine(conn(), editContext(stay, 0, false), item, "3").written());
+    const qint64 number = registerSheet(hospital::kWardSheet, stay);
+    ASSERT_EQ(headerValue(number, "HAGHFA").toLongLong(), 60000);
+    flatFee("80000");
+
+    const hospital::SheetEditLoad l = load(number);
+    SheetEditInput in = edit(l);
+    c.change(item, in);
+    // What the screen shows during the edit is what F1 stores.
+    const hospital::SheetTotals shown = hospital::EditedSheetTotals(conn(), owner, in);
+    EXPECT_EQ(shown.fee.value_or(0), c.fee);
+    in.shownPayable = shown.payable;
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(headerValue(number, "HAGHFA").toLongLong(), c.fee);
+    EXPECT_EQ(headerValue(number, "GHABEL").toLongLong(), headerValue(number, "JAMBAH").toLongLong() + c.fee);
   }
 }
 
