@@ -50,6 +50,7 @@ const char* const kRuleNames[] = {"SalesLinesSql",     "IsCustomerReturn", "IsRe
 #define COLUMN_NAMES "the names of one document's columns, read or copied as they stand"
 #define OTHER_DOCUMENTS "a purchase invoice's or purchase return's figures, not sales"
 #define SIGNED_ALREADY "rows whose figures the statement beside it has already counted by the rule"
+#define LOTS "one registered sheet's lines of an item split into the lots their units were charged in, the lots adding up to the lines"
 #define CARD_LINES "the sales card's lines each as registered, a return's marked; its sums are SumSalesCard's"
 
 struct ListedRead {
@@ -126,6 +127,11 @@ const ListedRead kListedReads[] = {
     {"hospital/sheet/core/line_entry.cpp", "CreditReturnLineAgain", WORK_ROWS},
     {"hospital/sheet/core/line_entry.cpp", "PriceColumns", WORK_ROWS},
     {"hospital/sheet/core/line_entry.cpp", "RewriteSheetLine", WORK_ROWS},
+    {"hospital/sheet/core/lots.cpp", "InsertLot", LOTS},
+    {"hospital/sheet/core/lots.cpp", "RewriteLots", LOTS},
+    {"hospital/sheet/core/lots.cpp", "SheetLotMigrations", SCHEMA},
+    {"hospital/sheet/core/lots.cpp", "WriteLotsOfLines", LOTS},
+    {"hospital/sheet/core/lots.cpp", "kLotsOfSheet", LOTS},
     {"hospital/sheet/core/sheet_edit.cpp", "EditLineColumns", COLUMN_NAMES},
     {"hospital/sheet/core/sheet_edit.cpp", "EditedSheetTotals", WRITES},
     {"hospital/sheet/core/sheet_edit.cpp", "LockedColumns", COLUMN_NAMES},

@@ -95,8 +95,8 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 }
 
 // What a return of `count` units of the goods item credits: the price each unit was
-// charged.  The holder's lines of the item, in sheet-number order, are units at their
-// line's price; a return takes off the newest units left.  The amount is the sum of the
+// charged.  The holder's lots of the item (hospital/sheet/core/lots.h), in the order they
+// were charged, are units at their lot's price; a return takes off the newest units left.  The amount is the sum of the
 // returned units' charged amounts, the difference the sum of theirs, the unit price the
 // one price charged or, when the units were charged at two prices or more, the amount ÷
 // count (a half to the even rial); the mark is the newest returned unit's.  None when the

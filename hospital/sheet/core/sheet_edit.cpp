@@ -19,6 +19,7 @@
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_options.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/lots.h"
 #include "hospital/sheet/core/pricing.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/core/sheet_writing.h"
@@ -592,6 +593,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   const std::optional<Holder> holderOfReturns = StoredHolder(stored);
   const std::map<qint64, CreditBeyondCharge> beyondBefore =
       holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, items) : std::map<qint64, CreditBeyondCharge>{};
+  // The units the stored lines hold, lot by lot, before the lines are rewritten.
+  const std::map<qint64, std::vector<SheetLot>> storedLots = ReadSheetLots(conn, input.number);
   // The stored lines go first on their own: the new ones take the same numbers.
   sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
   SheetHeaderInput h;
@@ -607,6 +610,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
   writes.push_back(UpdateHeader(input, h, r.totals));
   sheet_writing::RunTogether(conn, writes);
+  RewriteLots(conn, input.number, stored.returnSheet(), storedLots);
   if (holderOfReturns)
     if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holderOfReturns, beyondBefore)) return *refused;
   r.stockMoved = !plan.empty();
@@ -654,6 +658,7 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
       holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, StoredGoodsCodes(conn, number))
                       : std::map<qint64, CreditBeyondCharge>{};
   writes.push_back(DeleteStoredLines(number));
+  writes.push_back({QStringLiteral("DELETE FROM \"AA22L\" WHERE \"NUMFA\" = ?"), {number}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});
   sheet_writing::RunTogether(conn, writes);

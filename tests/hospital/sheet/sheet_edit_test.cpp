@@ -711,6 +711,123 @@ TEST_P(SheetEditTest, UnitsEnteredAgainInAnEditKeepTheirCharge) {
   }
 }
 
+// Units an edit adds to a line are charged today's price and kept apart from the units the
+// sheet was registered with: a return credits each unit at what it was charged, newest
+// first, whatever the line's average; a lowered count gives up the newest units first.
+// One item on one stay per case, priced from the goods row: a price ("V"), a sheet
+// registered, the last sheet's count edited, a return (its credit and price difference),
+// the last sheet deleted; at the end what the stay still holds is charged less credited.
+TEST_P(SheetEditTest, EachUnitIsCreditedAtWhatItWasCharged) {
+  struct Step {
+    enum Kind { kPrice, kSheet, kCount, kReturn, kDelete } kind;
+    qint64 value = 0;                    // the price, or the count
+    qint64 credit = 0, difference = 0;   // a return's
+    Status status = Status::kDone;       // an edit's or a deletion's
+  };
+  using S = Step;
+  struct Case {
+    const char* name;
+    bool outOfCoverage;  // «آزاد»: a difference of the sale price (1200) above the approved price
+    std::vector<Step> steps;
+    qint64 heldAmount, heldDifference;
+  };
+  const Case cases[] = {
+      {"two raises at two prices",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kPrice, 1500}, {S::kCount, 4},
+        {S::kReturn, 1, 1500}, {S::kReturn, 1, 1300}, {S::kReturn, 1, 1000}},
+       1000, 0},
+      {"the stay of 1,002,500 raised to 1,300,000",
+       false,
+       {{S::kPrice, 1002500}, {S::kSheet, 2}, {S::kPrice, 1300000}, {S::kCount, 3}, {S::kReturn, 1, 1300000}},
+       2005000, 0},
+      {"a lowering between two raises",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kCount, 2}, {S::kPrice, 1500},
+        {S::kCount, 3}, {S::kReturn, 2, 2500}},
+       1000, 0},
+      {"a lowering below the registered count",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kCount, 1}, {S::kReturn, 1, 1000}},
+       0, 0},
+      {"a return before the edit and one after, the count raised at a lower price",
+       false,
+       {{S::kPrice, 342500}, {S::kSheet, 2}, {S::kReturn, 1, 342500}, {S::kPrice, 300000}, {S::kCount, 3},
+        {S::kReturn, 1, 300000}},
+       342500, 0},
+      {"a coverage difference",
+       true,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1100}, {S::kCount, 3}, {S::kReturn, 1, 1100, 100},
+        {S::kReturn, 1, 1000, 200}},
+       1000, 200},
+      {"the edited sheet deleted",
+       false,
+       {{S::kPrice, 900}, {S::kSheet, 1}, {S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3},
+        {S::kDelete}, {S::kReturn, 1, 900}},
+       0, 0},
+      {"the edited sheet's deletion refused while its newest unit is given back",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kReturn, 1, 1300},
+        {S::kDelete, 0, 0, 0, Status::kBeyondReceived}},
+       2000, 0},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(5001 + stays++));
+    const qint64 item = goodsRow(QStringLiteral("LOTS %1").arg(stays));
+    qint64 last = 0;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(int(&step - c.steps.data()));
+      const QString units = QString::number(step.value);
+      switch (step.kind) {
+        case S::kPrice:
+          conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?",
+                      {step.value, QString::number(c.outOfCoverage ? 1200 : step.value), item});
+          break;
+        case S::kSheet: {
+          hospital::SheetLineContext entering = editContext(stayKey, 0, false);
+          entering.freeBox = c.outOfCoverage;
+          ASSERT_TRUE(hospital::AddSheetLine(conn(), entering, item, units).written());
+          last = registerSheet(hospital::kWardSheet, stayKey);
+          break;
+        }
+        case S::kCount: {
+          const SheetEditInput in = edit(load(last));
+          const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+          ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editContext(stayKey, last, false), row, units).written());
+          const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+          ASSERT_EQ(r.status, step.status) << r.message.toStdString();
+          db::ClearOperatorRows(conn(), "AA", owner.id);
+          break;
+        }
+        case S::kReturn: {
+          const hospital::LineResult back = hospital::AddSheetLine(conn(), editContext(stayKey, 0, true), item, units);
+          ASSERT_TRUE(back.written()) << int(back.status);
+          const qint64 number = registerSheet(hospital::kWardSheet, stayKey, kEditReturn);
+          EXPECT_EQ(lineValue(number, 1, "SALTOT").toLongLong(), step.credit);
+          EXPECT_EQ(lineValue(number, 1, "AHKTELAF").toLongLong(), step.difference);
+          break;
+        }
+        case S::kDelete: {
+          const SheetChange r = remove(last);
+          ASSERT_EQ(r.status, step.status) << r.message.toStdString();
+          if (r.status == Status::kDone)
+            EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22L\" WHERE \"NUMFA\" = ?", {last}), 0);
+          break;
+        }
+      }
+    }
+    db::Query held(conn(), QStringLiteral("SELECT COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -l.\"SALTOT\" ELSE l.\"SALTOT\" END), 0), "
+                                          "COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -l.\"AHKTELAF\" ELSE l.\"AHKTELAF\" END), 0) "
+                                          "FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD1\" = ?"));
+    held.add(kEditReturn).add(kEditReturn).add(item).exec();
+    ASSERT_TRUE(held.next());
+    EXPECT_EQ(held.value(0).toLongLong(), c.heldAmount);
+    EXPECT_EQ(held.value(1).toLongLong(), c.heldDifference);
+  }
+}
+
 // An edit that changes no line keeps the fee the sheet was charged, whatever the fee table
 // says by then (entered again as it was, or with only its date or time corrected); an edit
 // that changes a line is charged today's fee.
