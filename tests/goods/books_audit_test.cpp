@@ -82,6 +82,14 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
                 {QStringLiteral("insurer"), QStringLiteral("123"), d.insuredSale});
   }
+  // The same claim with what the insurer confirmed of the line: the sale as the counter
+  // registers a handed-back prescription.
+  void claimInsuredSale(const testsupport::RegisteredDay& d) {
+    claimBrandOfGeneric(d);
+    conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM_LINE\" (\"NUMFA\", \"SERVICE\", \"IDENTIFIER\", \"COD1\", \"GENERIC\", "
+                               "\"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\") VALUES (?, ?, ?, ?, ?, 1, 140000, 60000, 200000)"),
+                {d.insuredSale, QStringLiteral("insurer"), QStringLiteral("123"), d.acetaminophen, QStringLiteral("5500")});
+  }
   // The insured sale's card payment as the counter's card dialog records it: a charge of
   // its payable, answered with success and booked on its prescription.
   qint64 cardCharge(const testsupport::RegisteredDay& d) {
@@ -288,6 +296,53 @@ const Break kBreaks[] = {
                            "100000 (SALE_CLAIM_LINE)").arg(d.insuredSale),
             QStringLiteral("C22 NUMFA %1 generic 5500: the total claimed (its lines' SALTOT) is 200000, expected at most "
                            "150000 (SALE_CLAIM_LINE)").arg(d.insuredSale)};
+     }},
+    // The insurer prices only the lines carrying its identifier: in a sale that claims its
+    // prescription, any other line asks it nothing.
+    {"a line sold outside insurance keeps a share in a claimed sale",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"ARTICL\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("غيربيمه اي"), d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (marked «غيربيمه اي») is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    {"a line without the claimed identifier keeps a share",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '.' WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (no identifier, the sale claiming 123) "
+                           "is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    {"a line carrying another identifier keeps a share",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '456' WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (identifier 456, the sale claiming 123) "
+                           "is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    // Typed in Persian digits, with blanks around, the line carries the claimed identifier.
+    {"the claimed identifier typed in other digits",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral(" ۱۲٣ "), d.insuredSale};
+     }},
+    // A code typed by hand claims a paper prescription, which the insurer prices by its
+    // shares as the counter entered them.
+    {"a paper prescription's typed code leaves its shares alone",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
+                     {QStringLiteral("typed_tracking_code"), QStringLiteral("777"), d.insuredSale});
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '.', \"ARTICL\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("غيربيمه اي"), d.insuredSale};
      }},
     {"a free sale claimed",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {

@@ -22,6 +22,8 @@ namespace {
 const QString kCustomerReturnPrefix = QStringLiteral("مرجوعي");
 // A sale line's coverage mark for a line sold outside insurance.
 const QString kNonInsuredLine = QStringLiteral("غيربيمه اي");
+// The service of a claim of a code typed by hand for a paper prescription: no insurer's.
+const QString kTypedCodeService = QStringLiteral("typed_tracking_code");
 const QString kReturnSheet = QStringLiteral("مرجوعي");
 const QString kFullReturn = QStringLiteral("مرجوعي100");
 const QString kSimilarDrug = QStringLiteral("مشابه دارد");
@@ -596,6 +598,36 @@ void Claims(Auditor& a) {
                                values))
       a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of its SALE_CLAIM rows (its lines carry an identifier)"), 0, 1);
   });
+  // In a sale that claims an insurer's prescription the insurer prices only the lines that
+  // carry its identifier: a line sold outside insurance, or one carrying another code or
+  // none, was priced by nobody and claims no organisation share.  A code typed by hand for
+  // a paper prescription is no insurer's claim: such a sale keeps its paper shares.
+  a.invariant(QStringLiteral("a line the insurer did not price claims nothing"),
+              {{QStringLiteral("C22"), {"NUMFA", "RADEF", "DOZ1", "SAHMSA", "ARTICL"}},
+               {QStringLiteral("SALE_CLAIM"), {"SERVICE", "IDENTIFIER", "NUMFA"}}},
+              [&] {
+                QVariantList values;
+                const QString line = FoldedIdentifier(QStringLiteral("l.\"DOZ1\""), &values);
+                const QString claimed = FoldedIdentifier(QStringLiteral("c.\"IDENTIFIER\""), &values);
+                values << kNonInsuredLine << kTypedCodeService;
+                const QString sql = QStringLiteral(
+                                        "SELECT x.* FROM (SELECT l.\"NUMFA\", l.\"RADEF\", l.\"SAHMSA\", %1 AS \"L\", %2 AS \"C\", "
+                                        "CASE WHEN COALESCE(l.\"ARTICL\", '') = ? THEN 1 ELSE 0 END AS \"OUTSIDE\" FROM \"C22\" l "
+                                        "JOIN \"SALE_CLAIM\" c ON c.\"NUMFA\" = l.\"NUMFA\" WHERE c.\"SERVICE\" <> ? "
+                                        "AND COALESCE(l.\"SAHMSA\", 0) <> 0) x WHERE x.\"OUTSIDE\" = 1 OR x.\"L\" <> x.\"C\" "
+                                        "ORDER BY x.\"NUMFA\", x.\"RADEF\"")
+                                        .arg(line, claimed);
+                for (const Row& r : a.rows(sql, values)) {
+                  const QString carried = r[3].toString(), identifier = r[4].toString();
+                  QString why;
+                  if (r[5].toInt() == 1) why = QStringLiteral("marked «%1»").arg(kNonInsuredLine);
+                  else if (carried.isEmpty() || carried == QLatin1String(".") || carried == QLatin1String("0"))
+                    why = QStringLiteral("no identifier, the sale claiming %1").arg(identifier);
+                  else why = QStringLiteral("identifier %1, the sale claiming %2").arg(carried, identifier);
+                  a.finding(QStringLiteral("C22"), QStringLiteral("NUMFA %1 RADEF %2").arg(Figure(r[0]), Figure(r[1])),
+                            QStringLiteral("SAHMSA of a line the insurer did not price (%1)").arg(why), r[2], 0);
+                }
+              });
   a.invariant(QStringLiteral("a free sale claims nothing"), {{QStringLiteral("C2"), {"NUMFA", "NOEFRO"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
     QString claims = QStringLiteral("(SELECT COUNT(*) FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = h.\"NUMFA\")");
     if (a.has(QStringLiteral("SALE_CLAIM_LINE"), QStringLiteral("NUMFA")))
