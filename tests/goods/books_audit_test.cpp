@@ -508,6 +508,24 @@ const Break kBreaks[] = {
             QStringLiteral("D COD1 %1: SUPDRU%2 is 4, expected 0").arg(N(t.antihistamine), kSaleMoves)};
      }},
     // Names.
+    {"a supplier listed again with the other kaf and a joiner",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       QString twin = testsupport::kLongSupplierName;
+       twin.replace(QChar(u'\u06A9'), QChar(u'\u0643'));
+       twin.replace(twin.indexOf(QLatin1Char(' ')), 1, QChar(u'\u200C'));
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?)");
+       v = {twin};
+       e = {QStringLiteral("FROSHA «%1» and «%2»: the count of its rows (one name typed on either keyboard) is 2, expected 1")
+                .arg(testsupport::kLongSupplierName, twin)};
+     }},
+    {"a supplier listed three times with the yeh of each keyboard",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       const QString arabic = QStringLiteral("پخش ايران"), persian = QStringLiteral(" پخش ایران "), maksura = QStringLiteral("پخش اىران");
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?), ('S4', ?), ('S5', ?)");
+       v = {arabic, persian, maksura, QStringLiteral("پخش ايرانيان")};
+       e = {QStringLiteral("FROSHA «%1» and «%2» and «%3»: the count of its rows (one name typed on either keyboard) is 3, expected 1")
+                .arg(arabic, persian, maksura)};
+     }},
     {"a ledger purchase-return row from a supplier not listed",
      [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
        sql = QStringLiteral("UPDATE \"HESAAB\" SET \"NOEFAC\" = ?, \"NUMEFR\" = ? WHERE \"PRIMAR\" = ?");

@@ -1,6 +1,7 @@
 #include "tests/support/audit.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -429,7 +430,20 @@ void Stock(Auditor& a) {
               });
 }
 
-// Names: suppliers in the list, locations that are stock locations.
+// A typed name as the name searches and duplicate checks compare it: the Persian yeh and
+// the alef maksura read as the Arabic yeh, the Arabic kaf as the Persian one, a zero-width
+// non-joiner as a blank; trimmed.
+QString FoldedName(const QString& column, QVariantList* values) {
+  QString sql = column;
+  const std::pair<char16_t, char16_t> letters[] = {{u'\u06CC', u'\u064A'}, {u'\u0649', u'\u064A'}, {u'\u0643', u'\u06A9'}, {u'\u200C', u' '}};
+  for (const auto& [from, to] : letters) {
+    sql = QStringLiteral("REPLACE(%1, ?, ?)").arg(sql);
+    *values << QString(QChar(from)) << QString(QChar(to));
+  }
+  return QStringLiteral("TRIM(%1)").arg(sql);
+}
+
+// Names: suppliers in the list, one row each; locations that are stock locations.
 void Names(Auditor& a) {
   for (const char* t : {"FA2", "BA2"}) {
     const QString table = QString::fromLatin1(t);
@@ -450,6 +464,25 @@ void Names(Auditor& a) {
                                               "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"),
                                {kPurchaseEntry, kPurchaseReturnEntry}))
       a.result().findings << QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «%3» row is not in FROSHA").arg(Figure(r[0]), r[1].toString(), r[2].toString());
+  });
+  // One supplier, one row: documents and the ledger know a supplier by its name, so two
+  // names that read the same whichever keyboard typed them are one supplier listed twice.
+  a.invariant(QStringLiteral("FROSHA one row per supplier"), {{QStringLiteral("FROSHA"), {"RID", "FROSHA"}}}, [&] {
+    QVariantList values;
+    const QString folded = FoldedName(QStringLiteral("\"FROSHA\""), &values);
+    const QString sql = QStringLiteral("SELECT f.\"K\", f.\"RID\", f.\"FROSHA\" FROM (SELECT \"RID\", \"FROSHA\", %1 AS \"K\" FROM \"FROSHA\") f "
+                                       "WHERE f.\"K\" IN (SELECT g.\"K\" FROM (SELECT %1 AS \"K\" FROM \"FROSHA\") g GROUP BY g.\"K\" "
+                                       "HAVING COUNT(*) > 1)")
+                            .arg(folded);
+    // Each name read alike, its rows in the order they were added.
+    QMap<QString, QMap<qint64, QString>> twins;
+    for (const Row& r : a.rows(sql, values + values)) twins[r[0].toString()].insert(r[1].toLongLong(), r[2].toString());
+    for (const QMap<qint64, QString>& rows : std::as_const(twins)) {
+      QStringList names;
+      for (const QString& n : rows) names << QStringLiteral("«%1»").arg(n);
+      a.finding(QStringLiteral("FROSHA"), names.join(QStringLiteral(" and ")),
+                QStringLiteral("the count of its rows (one name typed on either keyboard)"), names.size(), 1);
+    }
   });
   // Lines that moved stock name a stock location.
   struct Moving {
