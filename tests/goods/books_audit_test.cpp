@@ -515,7 +515,7 @@ const Break kBreaks[] = {
        twin.replace(twin.indexOf(QLatin1Char(' ')), 1, QChar(u'\u200C'));
        sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?)");
        v = {twin};
-       e = {QStringLiteral("FROSHA «%1» and «%2»: the count of its rows (one name typed on either keyboard) is 2, expected 1")
+       e = {QStringLiteral("FROSHA «%1» and «%2»: the count of its rows (one name, however typed) is 2, expected 1")
                 .arg(testsupport::kLongSupplierName, twin)};
      }},
     {"a supplier listed three times with the yeh of each keyboard",
@@ -523,8 +523,14 @@ const Break kBreaks[] = {
        const QString arabic = QStringLiteral("پخش ايران"), persian = QStringLiteral(" پخش ایران "), maksura = QStringLiteral("پخش اىران");
        sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?), ('S4', ?), ('S5', ?)");
        v = {arabic, persian, maksura, QStringLiteral("پخش ايرانيان")};
-       e = {QStringLiteral("FROSHA «%1» and «%2» and «%3»: the count of its rows (one name typed on either keyboard) is 3, expected 1")
+       e = {QStringLiteral("FROSHA «%1» and «%2» and «%3»: the count of its rows (one name, however typed) is 3, expected 1")
                 .arg(arabic, persian, maksura)};
+     }},
+    {"a supplier listed again in other letters' case",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?)");
+       v = {QStringLiteral("Darou Pakhsh"), QStringLiteral("DAROU PAKHSH")};
+       e = {QStringLiteral("FROSHA «Darou Pakhsh» and «DAROU PAKHSH»: the count of its rows (one name, however typed) is 2, expected 1")};
      }},
     {"a ledger purchase-return row from a supplier not listed",
      [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {

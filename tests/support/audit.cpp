@@ -432,9 +432,10 @@ void Stock(Auditor& a) {
 
 // A typed name as the name searches and duplicate checks compare it: the Persian yeh and
 // the alef maksura read as the Arabic yeh, the Arabic kaf as the Persian one, a zero-width
-// non-joiner as a blank; trimmed.
+// non-joiner as a blank, the letter case as the database's LOWER() folds it (Latin letters
+// on SQLite, every letter on PostgreSQL, as the searches' own fold); trimmed.
 QString FoldedName(const QString& column, QVariantList* values) {
-  QString sql = column;
+  QString sql = QStringLiteral("LOWER(%1)").arg(column);
   const std::pair<char16_t, char16_t> letters[] = {{u'\u06CC', u'\u064A'}, {u'\u0649', u'\u064A'}, {u'\u0643', u'\u06A9'}, {u'\u200C', u' '}};
   for (const auto& [from, to] : letters) {
     sql = QStringLiteral("REPLACE(%1, ?, ?)").arg(sql);
@@ -481,7 +482,7 @@ void Names(Auditor& a) {
       QStringList names;
       for (const QString& n : rows) names << QStringLiteral("«%1»").arg(n);
       a.finding(QStringLiteral("FROSHA"), names.join(QStringLiteral(" and ")),
-                QStringLiteral("the count of its rows (one name typed on either keyboard)"), names.size(), 1);
+                QStringLiteral("the count of its rows (one name, however typed)"), names.size(), 1);
     }
   });
   // Lines that moved stock name a stock location.
