@@ -600,6 +600,83 @@ TEST_P(TestDatabaseAuditTest, FindingsNamedInTwoCallsAreBothExpected) {
   }
 }
 
+// A copy of a prepared database has its findings whether anyone wrote it or not: a copy
+// nobody wrote is the prepared database, a copy written since (its rows, or a write still in
+// a connection's log when the database goes) is read for what it now holds.
+TEST_P(TestDatabaseAuditTest, ACopyHasTheFindingsOfWhatItHolds) {
+  // The prepared database holds a goods row whose total was written by hand.
+  const testsupport::Seed handWritten{QStringLiteral("audit test: a goods total written by hand"), [](db::Connection& c) {
+                                        const qint64 cod1 = testsupport::InsertGoodsRow(c, QStringLiteral("LORATADINE"), {{"STO1", "2"}});
+                                        c.exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+                                      }};
+  const QString mend = QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 2");
+  struct Copy {
+    const char* name;
+    bool mended;
+    std::function<void(testsupport::TestDatabase&)> use;
+  };
+  const Copy copies[] = {
+      {"read only", false, [](testsupport::TestDatabase& t) { t.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")); }},
+      {"read only, a second time", false, [](testsupport::TestDatabase& t) { t.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")); }},
+      {"its total mended", true, [&](testsupport::TestDatabase& t) { t.connect()->exec(mend); }},
+      {"read only after another was mended", false, [](testsupport::TestDatabase&) {}},
+  };
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestDatabase copy(GetParam(), goodsTables(), handWritten);
+    PHARMACY_REQUIRE_DB(copy);
+    const qint64 cod1 = copy.connect()->scalar(QStringLiteral("SELECT \"COD1\" FROM \"D\"")).toLongLong();
+    c.use(copy);
+    if (!c.mended) copy.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
+  }
+  // Mended by a connection still open when the copy goes: on SQLite the write may still be
+  // in the write-ahead log only, the file itself as it was prepared.
+  std::unique_ptr<db::Connection> open;
+  {
+    testsupport::TestDatabase copy(GetParam(), goodsTables(), handWritten);
+    PHARMACY_REQUIRE_DB(copy);
+    open = copy.connect();
+    open->exec(mend);
+  }
+}
+
+// A copy whose tables a statement changed is audited for the tables it has now, not for the
+// prepared database's: a table dropped is not read, a table made is.
+TEST_P(TestDatabaseAuditTest, TheTablesAreReadAgainOnceAStatementChangedThem) {
+  const QString total = QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2");
+  struct Change {
+    const char* name;
+    QStringList statements;
+    QStringList findings;  // with the goods row's code for %1
+  };
+  const Change changes[] = {
+      {"nothing changed", {}, {total}},
+      // Its invariant not run: reading the table as the prepared database had it would fail.
+      {"the recorded changes dropped", {QStringLiteral("DROP TABLE \"STOCK_CHANGE\"")}, {total}},
+      {"a supplier list made, a supplier in it twice",
+       {QStringLiteral("CREATE TABLE \"FROSHA\" (\"RID\" BIGINT, \"FROSHA\" VARCHAR(200))"),
+        QStringLiteral("INSERT INTO \"FROSHA\" (\"RID\", \"FROSHA\") VALUES (1, 'پخش کيميا'), (2, 'پخش كيميا')")},
+       {total, QStringLiteral("FROSHA «پخش کيميا» and «پخش كيميا»: the count of its rows (one name, however typed) is 2, expected 1")}},
+  };
+  // The prepared database's tables read first, by a copy nobody changed.
+  {
+    testsupport::TestDatabase first(GetParam(), goodsTables());
+    PHARMACY_REQUIRE_DB(first);
+  }
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestDatabase copy(GetParam(), goodsTables());
+    PHARMACY_REQUIRE_DB(copy);
+    const auto conn = copy.connect();
+    const qint64 cod1 = testsupport::InsertGoodsRow(*conn, QStringLiteral("LORATADINE"), {{"STO1", "2"}});
+    conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+    for (const QString& sql : c.statements) conn->exec(sql);
+    QStringList expected;
+    for (const QString& f : c.findings) expected << (f.contains(QLatin1String("%1")) ? f.arg(cod1) : f);
+    copy.expectAuditFindings(expected);
+  }
+}
+
 // A fault of the audit other than the database's fails the test with its message instead of
 // ending the test program from the database's destructor.
 TEST_P(TestDatabaseAuditTest, AFaultInsideTheAuditFailsTheTestWithItsMessage) {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -211,6 +213,7 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migrati
   }
   const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations, seed.key);
   createPostgres(name.postgresTemplate(), [&](db::Connection& server) { preparePostgres(server, name, migrations, seed); });
+  if (available_) prepared_ = name.full();
 }
 
 // A new database copied from `templateName`; when there is no such template yet,
@@ -274,7 +277,11 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations, cons
     if (!made)
       for (const char* end : {"", "-wal", "-shm", "-journal"}) QFile::remove(making + QLatin1String(end));
   }
-  if (QFile::copy(prepared, settings_.sqlitePath)) return;
+  if (QFile::copy(prepared, settings_.sqlitePath)) {
+    prepared_ = name.full();
+    preparedFile_ = prepared;
+    return;
+  }
   // No copy to be had: the steps run on the test's own file.
   upgradeAlone(settings_, migrations, seed);
 }
@@ -285,18 +292,64 @@ static QStringList Sorted(QStringList l) {
   return l;
 }
 
+namespace {
+// Whether the SQLite database at `path` holds exactly the file `prepared`: no write-ahead
+// log or journal beside it that could hold more, and the same bytes.
+bool SameSqliteFile(const QString& path, const QString& prepared) {
+  for (const char* end : {"-wal", "-journal"}) {
+    const QFileInfo beside(path + QLatin1String(end));
+    if (beside.exists() && beside.size() > 0) return false;
+  }
+  QFile a(path), b(prepared);
+  if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kChunk = 1 << 20;
+  while (!a.atEnd()) {
+    const QByteArray x = a.read(kChunk), y = b.read(kChunk);
+    if (x.isEmpty() || x != y) return false;
+  }
+  return b.atEnd();
+}
+
+std::function<void()>& AuditStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// The findings of the prepared SQLite databases, by file, for the copies nobody wrote.
+QMutex preparedFindingsLock;
+QHash<QString, AuditResult> preparedFindings;
+}  // namespace
+
+void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
+
+AuditResult TestDatabase::auditOnce() {
+  if (AuditStartHook()) AuditStartHook()();
+  // A copy nobody wrote holds what its prepared database holds, and so has its findings.
+  const bool untouched = kind_ == db::Dialect::SQLite && !preparedFile_.isEmpty() && SameSqliteFile(settings_.sqlitePath, preparedFile_);
+  if (untouched) {
+    const QMutexLocker lock(&preparedFindingsLock);
+    const auto it = preparedFindings.constFind(preparedFile_);
+    if (it != preparedFindings.constEnd()) return *it;
+  }
+  db::Connection c(settings_);
+  QString error;
+  if (!c.open(&error)) throw db::DbError(QStringLiteral("the audit cannot open the test database: ") + error);
+  AuditResult result = AuditDatabase(c, prepared_);
+  if (untouched) {
+    const QMutexLocker lock(&preparedFindingsLock);
+    preparedFindings.insert(preparedFile_, result);
+  }
+  return result;
+}
+
 void TestDatabase::audit() {
   if (!available_ || !auditAtEnd_) return;
+  // Only for measuring what the audit costs (./test unsets it): no audit at all.
+  if (qEnvironmentVariableIsSet("PHARMACY_TEST_SKIP_AUDIT")) return;
   if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
   AuditResult result;
   try {
-    db::Connection c(settings_);
-    QString error;
-    if (!c.open(&error)) {
-      ADD_FAILURE() << "the audit cannot open the test database: " << error.toStdString();
-      return;
-    }
-    result = AuditDatabase(c);
+    result = auditOnce();
   } catch (const db::DbError& e) {
     ADD_FAILURE() << "the audit failed: " << e.message().toStdString();
     return;

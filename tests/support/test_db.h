@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/schema.h"
+#include "tests/support/audit.h"
 
 namespace testsupport {
 
@@ -62,6 +63,7 @@ class TestDatabase {
   QStringList expectedFindings_;
   bool auditAtEnd_ = true;
   void audit();
+  AuditResult auditOnce();
 
   db::Dialect::Kind kind_;
   bool available_ = false;
@@ -69,10 +71,18 @@ class TestDatabase {
   QTemporaryDir dir_;
   db::ConnectionSettings settings_;
   QString pgDatabase_;
+  // The prepared database this one was copied from: its name, and on SQLite its file.
+  // Empty when the steps ran on this database.
+  QString prepared_;
+  QString preparedFile_;
 
   void copySqlite(const std::vector<db::Migration>& migrations, const Seed& seed);
   void createPostgres(const QString& templateName, const std::function<void(db::Connection&)>& prepareTemplate);
 };
+
+// For the tests of the audit itself: runs as each test database's audit starts (empty:
+// nothing), so that a test can make the audit fail as a fault of its own would.
+void SetAuditStartHookForTesting(std::function<void()> hook);
 
 // The PostgreSQL server's settings, or an empty optional when none is configured.
 bool PostgresConfigured();
