@@ -322,7 +322,49 @@ QHash<QString, AuditResult> preparedFindings;
 
 void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
 
-AuditResult TestDatabase::auditOnce() {
+// Audits on the test's own connection when it is open on this database, in no transaction
+// and in no failed state, and no table of its own hides one of the database's; false
+// (nothing found) when it cannot, and the audit takes a new connection.  Any error on it
+// is taken as such a state of the connection, never as a finding: the new connection's
+// audit says what the database holds.
+bool TestDatabase::auditOn(db::Connection& own, AuditResult* result) {
+  if (!own.isOpen() || own.isLost() || own.transactionDepth() > 0 || own.settings().kind != kind_) return false;
+  const db::ConnectionSettings& s = own.settings();
+  if (kind_ == db::Dialect::SQLite ? s.sqlitePath != settings_.sqlitePath
+                                   : s.database != settings_.database || s.host != settings_.host || s.port != settings_.port)
+    return false;
+  // A lost connection reports to whoever the test made listen; they are gone.
+  own.setLostHandler({});
+  try {
+    if (kind_ == db::Dialect::PostgreSQL) {
+      // The session as a new one starts: the test's settings, temporary tables, role and
+      // prepared statements go.  Refused inside a transaction block, which is what the
+      // audit must not read from (the test's own writes, not committed, or an old
+      // snapshot).
+      own.dropPrepared();
+      own.exec(QStringLiteral("DISCARD ALL"));
+      *result = AuditDatabase(own, prepared_);
+      return true;
+    }
+    // A temporary table of the same name would be read instead of the database's.
+    if (own.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt() > 0) return false;
+    // Refused when a transaction is open already (one begun by a statement of the test's).
+    QSqlDatabase db = own.database();
+    if (!db.transaction()) return false;
+    try {
+      *result = AuditDatabase(own, prepared_);
+    } catch (...) {
+      db.rollback();
+      throw;
+    }
+    db.rollback();  // it only read
+    return true;
+  } catch (const db::DbError&) {
+    return false;
+  }
+}
+
+AuditResult TestDatabase::auditOnce(db::Connection* own) {
   if (AuditStartHook()) AuditStartHook()();
   // A copy nobody wrote holds what its prepared database holds, and so has its findings.
   const bool untouched = kind_ == db::Dialect::SQLite && !preparedFile_.isEmpty() && SameSqliteFile(settings_.sqlitePath, preparedFile_);
@@ -331,10 +373,13 @@ AuditResult TestDatabase::auditOnce() {
     const auto it = preparedFindings.constFind(preparedFile_);
     if (it != preparedFindings.constEnd()) return *it;
   }
-  db::Connection c(settings_);
-  QString error;
-  if (!c.open(&error)) throw db::DbError(QStringLiteral("the audit cannot open the test database: ") + error);
-  AuditResult result = AuditDatabase(c, prepared_);
+  AuditResult result;
+  if (!own || !auditOn(*own, &result)) {
+    db::Connection c(settings_);
+    QString error;
+    if (!c.open(&error)) throw db::DbError(QStringLiteral("the audit cannot open the test database: ") + error);
+    result = AuditDatabase(c, prepared_);
+  }
   if (untouched) {
     const QMutexLocker lock(&preparedFindingsLock);
     preparedFindings.insert(preparedFile_, result);
@@ -342,14 +387,19 @@ AuditResult TestDatabase::auditOnce() {
   return result;
 }
 
-void TestDatabase::audit() {
+void TestDatabase::auditNow(db::Connection* conn) {
+  audit(conn);
+  auditAtEnd_ = false;  // audited once
+}
+
+void TestDatabase::audit(db::Connection* own) {
   if (!available_ || !auditAtEnd_) return;
   // Only for measuring what the audit costs (./test unsets it): no audit at all.
   if (qEnvironmentVariableIsSet("PHARMACY_TEST_SKIP_AUDIT")) return;
   if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
   AuditResult result;
   try {
-    result = auditOnce();
+    result = auditOnce(own);
   } catch (const db::DbError& e) {
     ADD_FAILURE() << "the audit failed: " << e.message().toStdString();
     return;

@@ -58,12 +58,19 @@ class TestDatabase {
   // For a database whose user audits it itself (a property's sequence audits after every
   // action): nothing is audited when it goes.
   void skipAuditAtEnd() { auditAtEnd_ = false; }
+  // Audits now, once, instead of when the database goes, on `conn` when that is an open
+  // connection to this database outside any transaction (its server process has this
+  // database's tables at hand already, where a new connection starts cold), else on a new
+  // one.  `conn` is the test's own, read by nothing after this: its kept statements and
+  // session settings may be dropped.
+  void auditNow(db::Connection* conn);
 
  private:
   QStringList expectedFindings_;
   bool auditAtEnd_ = true;
-  void audit();
-  AuditResult auditOnce();
+  void audit(db::Connection* own = nullptr);
+  AuditResult auditOnce(db::Connection* own);
+  bool auditOn(db::Connection& own, AuditResult* result);
 
   db::Dialect::Kind kind_;
   bool available_ = false;
@@ -107,6 +114,10 @@ class DatabaseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     PHARMACY_REQUIRE_DB(*testdb_);
     conn_ = testdb_->connect();
     db::UpgradeSchema(*conn_, migrations());
+  }
+  // The test's own members are gone by now: the audit runs on its connection.
+  ~DatabaseTest() override {
+    if (testdb_) testdb_->auditNow(conn_.get());
   }
   db::Connection& conn() { return *conn_; }
 
