@@ -184,6 +184,7 @@ set(PHARMACY_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==
 set(PHARMACY_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;PHARMACY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data]==])
 set(PHARMACY_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(PHARMACY_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
+set(PHARMACY_SUITES_ROOT [==[${CMAKE_BINARY_DIR}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/PharmacyTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

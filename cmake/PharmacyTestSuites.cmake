@@ -16,7 +16,52 @@
 #   PHARMACY_SUITES_ENV      the entries' ENVIRONMENT (a ;-list)
 #   PHARMACY_SUITES_DIR      the entries' working folder
 #   PHARMACY_SUITES_CMAKE    cmake, for its `-E env` (ctest does not say where it is)
+#   PHARMACY_SUITES_ROOT     the build folder, where ctest keeps its timings
+#
+# The order of a run: ctest starts the entries of the greatest COST first, so that a long
+# suite never starts last and ends the run alone.  A build folder that has run keeps
+# ctest's own timings (Testing/Temporary/CTestCostData.txt), which then decide for the
+# entries they name.  For the others (every entry of a fresh folder, as on a build
+# server) the COST comes from tests/suite_costs.txt, the suites' times as measured on a
+# whole run (scripts/suite-costs.sh writes it from a folder's timings).  A suite that
+# neither names is taken for a long one (kUntimedCost): it starts among the long ones
+# rather than last.
 
+# Sets the COST of this program's entries (pharmacy_suite_entries) that ctest has not timed.
+macro(pharmacy_suite_costs)
+  set(timed "")
+  if(EXISTS "${PHARMACY_SUITES_ROOT}/Testing/Temporary/CTestCostData.txt")
+    # "<name> <runs> <average seconds>" lines, then "---" and the names that failed last.
+    file(STRINGS "${PHARMACY_SUITES_ROOT}/Testing/Temporary/CTestCostData.txt" timings
+         REGEX "^${PHARMACY_SUITES_NAME}:[^ ]+ [0-9]+ ")
+    foreach(t IN LISTS timings)
+      string(REGEX REPLACE " .*" "" t "${t}")
+      list(APPEND timed "${t}")
+    endforeach()
+  endif()
+  set(kept "")
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../tests/suite_costs.txt")
+    file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tests/suite_costs.txt" kept REGEX "^${PHARMACY_SUITES_NAME}:[^ ]+ [0-9.]+$")
+  endif()
+  set(kUntimedCost 30)
+  foreach(name IN LISTS pharmacy_suite_entries)
+    list(FIND timed "${name}" at)
+    if(at GREATER -1)
+      continue()
+    endif()
+    set(cost ${kUntimedCost})
+    foreach(k IN LISTS kept)
+      string(FIND "${k}" "${name} " at)
+      if(at EQUAL 0)
+        string(REGEX REPLACE "^.* " "" cost "${k}")
+        break()
+      endif()
+    endforeach()
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endforeach()
+endmacro()
+
+set(pharmacy_suite_entries "")
 if(NOT EXISTS "${PHARMACY_SUITES_PROGRAM}")
   # Not built: an entry that fails and says so, as a missing program would.
   add_test("${PHARMACY_SUITES_NAME}_NOT_BUILT" "${PHARMACY_SUITES_NAME}_NOT_BUILT")
@@ -50,8 +95,7 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
   # of its tests indented (a parameter's value may follow, after "  # GetParam() = ").
   # Square brackets or a closing backslash in such a value would keep CMake from splitting
   # the listing into lines; no suite's name holds either.  The suites keep the program's
-  # order: a first run, before ctest has timed any, then ends on many small suites rather
-  # than on one long one.
+  # order; when they run is their COST's (pharmacy_suite_costs).
   set(suites)
   if(listed EQUAL 0)
     string(REPLACE "[" "" listing "${listing}")
@@ -98,6 +142,7 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     set(suite "${CMAKE_MATCH_1}")
     set(disabled "${CMAKE_MATCH_2}")
     set(name "${PHARMACY_SUITES_NAME}:${suite}")
+    string(APPEND lines "list(APPEND pharmacy_suite_entries [==[${name}]==])\n")
     string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n")
     string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
                         "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==] "
@@ -112,6 +157,7 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     file(WRITE "${making}" "${lines}")
     include("${making}")
     file(REMOVE "${making}")
+    pharmacy_suite_costs()
     return()
   endif()
   file(WRITE "${making}" "${lines}")
@@ -119,3 +165,4 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
 endif()
 
 include("${PHARMACY_SUITES_LIST}")
+pharmacy_suite_costs()

@@ -82,6 +82,14 @@ class BooksAuditTest : public testsupport::RegisteredDayTest {
     conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
                 {QStringLiteral("insurer"), QStringLiteral("123"), d.insuredSale});
   }
+  // The same claim with what the insurer confirmed of the line: the sale as the counter
+  // registers a handed-back prescription.
+  void claimInsuredSale(const testsupport::RegisteredDay& d) {
+    claimBrandOfGeneric(d);
+    conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM_LINE\" (\"NUMFA\", \"SERVICE\", \"IDENTIFIER\", \"COD1\", \"GENERIC\", "
+                               "\"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\") VALUES (?, ?, ?, ?, ?, 1, 140000, 60000, 200000)"),
+                {d.insuredSale, QStringLiteral("insurer"), QStringLiteral("123"), d.acetaminophen, QStringLiteral("5500")});
+  }
   // The insured sale's card payment as the counter's card dialog records it: a charge of
   // its payable, answered with success and booked on its prescription.
   qint64 cardCharge(const testsupport::RegisteredDay& d) {
@@ -289,6 +297,53 @@ const Break kBreaks[] = {
             QStringLiteral("C22 NUMFA %1 generic 5500: the total claimed (its lines' SALTOT) is 200000, expected at most "
                            "150000 (SALE_CLAIM_LINE)").arg(d.insuredSale)};
      }},
+    // The insurer prices only the lines carrying its identifier: in a sale that claims its
+    // prescription, any other line asks it nothing.
+    {"a line sold outside insurance keeps a share in a claimed sale",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"ARTICL\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("غيربيمه اي"), d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (marked «غيربيمه اي») is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    {"a line without the claimed identifier keeps a share",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '.' WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (no identifier, the sale claiming 123) "
+                           "is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    {"a line carrying another identifier keeps a share",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '456' WHERE \"NUMFA\" = ?");
+       v = {d.insuredSale};
+       e = {QStringLiteral("C22 NUMFA %1 RADEF %2: SAHMSA of a line the insurer did not price (identifier 456, the sale claiming 123) "
+                           "is 140000, expected 0")
+                .arg(d.insuredSale)
+                .arg(t.firstLine(QStringLiteral("C22"), d.insuredSale, d.acetaminophen))};
+     }},
+    // Typed in Persian digits, with blanks around, the line carries the claimed identifier.
+    {"the claimed identifier typed in other digits",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.claimInsuredSale(d);
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral(" ۱۲٣ "), d.insuredSale};
+     }},
+    // A code typed by hand claims a paper prescription, which the insurer prices by its
+    // shares as the counter entered them.
+    {"a paper prescription's typed code leaves its shares alone",
+     [](BooksAuditTest& t, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList&) {
+       t.conn().exec(QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)"),
+                     {QStringLiteral("typed_tracking_code"), QStringLiteral("777"), d.insuredSale});
+       sql = QStringLiteral("UPDATE \"C22\" SET \"DOZ1\" = '.', \"ARTICL\" = ? WHERE \"NUMFA\" = ?");
+       v = {QStringLiteral("غيربيمه اي"), d.insuredSale};
+     }},
     {"a free sale claimed",
      [](BooksAuditTest&, const testsupport::RegisteredDay& d, QString& sql, QVariantList& v, QStringList& e) {
        sql = QStringLiteral("INSERT INTO \"SALE_CLAIM\" (\"SERVICE\", \"IDENTIFIER\", \"NUMFA\") VALUES (?, ?, ?)");
@@ -453,6 +508,30 @@ const Break kBreaks[] = {
             QStringLiteral("D COD1 %1: SUPDRU%2 is 4, expected 0").arg(N(t.antihistamine), kSaleMoves)};
      }},
     // Names.
+    {"a supplier listed again with the other kaf and a joiner",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       QString twin = testsupport::kLongSupplierName;
+       twin.replace(QChar(u'\u06A9'), QChar(u'\u0643'));
+       twin.replace(twin.indexOf(QLatin1Char(' ')), 1, QChar(u'\u200C'));
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?)");
+       v = {twin};
+       e = {QStringLiteral("FROSHA «%1» and «%2»: the count of its rows (one name, however typed) is 2, expected 1")
+                .arg(testsupport::kLongSupplierName, twin)};
+     }},
+    {"a supplier listed three times with the yeh of each keyboard",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       const QString arabic = QStringLiteral("پخش ايران"), persian = QStringLiteral(" پخش ایران "), maksura = QStringLiteral("پخش اىران");
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?), ('S4', ?), ('S5', ?)");
+       v = {arabic, persian, maksura, QStringLiteral("پخش ايرانيان")};
+       e = {QStringLiteral("FROSHA «%1» and «%2» and «%3»: the count of its rows (one name, however typed) is 3, expected 1")
+                .arg(arabic, persian, maksura)};
+     }},
+    {"a supplier listed again in other letters' case",
+     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?)");
+       v = {QStringLiteral("Darou Pakhsh"), QStringLiteral("DAROU PAKHSH")};
+       e = {QStringLiteral("FROSHA «Darou Pakhsh» and «DAROU PAKHSH»: the count of its rows (one name, however typed) is 2, expected 1")};
+     }},
     {"a ledger purchase-return row from a supplier not listed",
      [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
        sql = QStringLiteral("UPDATE \"HESAAB\" SET \"NOEFAC\" = ?, \"NUMEFR\" = ? WHERE \"PRIMAR\" = ?");
@@ -518,6 +597,83 @@ TEST_P(TestDatabaseAuditTest, FindingsNamedInTwoCallsAreBothExpected) {
     const qint64 cod1 = testsupport::InsertGoodsRow(*conn, QString::fromLatin1(name), {{"STO1", "2"}});
     conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
     testdb.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
+  }
+}
+
+// A copy of a prepared database has its findings whether anyone wrote it or not: a copy
+// nobody wrote is the prepared database, a copy written since (its rows, or a write still in
+// a connection's log when the database goes) is read for what it now holds.
+TEST_P(TestDatabaseAuditTest, ACopyHasTheFindingsOfWhatItHolds) {
+  // The prepared database holds a goods row whose total was written by hand.
+  const testsupport::Seed handWritten{QStringLiteral("audit test: a goods total written by hand"), [](db::Connection& c) {
+                                        const qint64 cod1 = testsupport::InsertGoodsRow(c, QStringLiteral("LORATADINE"), {{"STO1", "2"}});
+                                        c.exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+                                      }};
+  const QString mend = QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 2");
+  struct Copy {
+    const char* name;
+    bool mended;
+    std::function<void(testsupport::TestDatabase&)> use;
+  };
+  const Copy copies[] = {
+      {"read only", false, [](testsupport::TestDatabase& t) { t.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")); }},
+      {"read only, a second time", false, [](testsupport::TestDatabase& t) { t.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\"")); }},
+      {"its total mended", true, [&](testsupport::TestDatabase& t) { t.connect()->exec(mend); }},
+      {"read only after another was mended", false, [](testsupport::TestDatabase&) {}},
+  };
+  for (const Copy& c : copies) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestDatabase copy(GetParam(), goodsTables(), handWritten);
+    PHARMACY_REQUIRE_DB(copy);
+    const qint64 cod1 = copy.connect()->scalar(QStringLiteral("SELECT \"COD1\" FROM \"D\"")).toLongLong();
+    c.use(copy);
+    if (!c.mended) copy.expectAuditFindings({QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2").arg(cod1)});
+  }
+  // Mended by a connection still open when the copy goes: on SQLite the write may still be
+  // in the write-ahead log only, the file itself as it was prepared.
+  std::unique_ptr<db::Connection> open;
+  {
+    testsupport::TestDatabase copy(GetParam(), goodsTables(), handWritten);
+    PHARMACY_REQUIRE_DB(copy);
+    open = copy.connect();
+    open->exec(mend);
+  }
+}
+
+// A copy whose tables a statement changed is audited for the tables it has now, not for the
+// prepared database's: a table dropped is not read, a table made is.
+TEST_P(TestDatabaseAuditTest, TheTablesAreReadAgainOnceAStatementChangedThem) {
+  const QString total = QStringLiteral("D COD1 %1: SUPPLY (the sum of its locations) is 9, expected 2");
+  struct Change {
+    const char* name;
+    QStringList statements;
+    QStringList findings;  // with the goods row's code for %1
+  };
+  const Change changes[] = {
+      {"nothing changed", {}, {total}},
+      // Its invariant not run: reading the table as the prepared database had it would fail.
+      {"the recorded changes dropped", {QStringLiteral("DROP TABLE \"STOCK_CHANGE\"")}, {total}},
+      {"a supplier list made, a supplier in it twice",
+       {QStringLiteral("CREATE TABLE \"FROSHA\" (\"RID\" BIGINT, \"FROSHA\" VARCHAR(200))"),
+        QStringLiteral("INSERT INTO \"FROSHA\" (\"RID\", \"FROSHA\") VALUES (1, 'پخش کيميا'), (2, 'پخش كيميا')")},
+       {total, QStringLiteral("FROSHA «پخش کيميا» and «پخش كيميا»: the count of its rows (one name, however typed) is 2, expected 1")}},
+  };
+  // The prepared database's tables read first, by a copy nobody changed.
+  {
+    testsupport::TestDatabase first(GetParam(), goodsTables());
+    PHARMACY_REQUIRE_DB(first);
+  }
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestDatabase copy(GetParam(), goodsTables());
+    PHARMACY_REQUIRE_DB(copy);
+    const auto conn = copy.connect();
+    const qint64 cod1 = testsupport::InsertGoodsRow(*conn, QStringLiteral("LORATADINE"), {{"STO1", "2"}});
+    conn->exec(QStringLiteral("UPDATE \"D\" SET \"SUPPLY\" = 9 WHERE \"COD1\" = ?"), {cod1});
+    for (const QString& sql : c.statements) conn->exec(sql);
+    QStringList expected;
+    for (const QString& f : c.findings) expected << (f.contains(QLatin1String("%1")) ? f.arg(cod1) : f);
+    copy.expectAuditFindings(expected);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "tests/support/audit.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QMutex>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,6 +25,8 @@ namespace {
 const QString kCustomerReturnPrefix = QStringLiteral("مرجوعي");
 // A sale line's coverage mark for a line sold outside insurance.
 const QString kNonInsuredLine = QStringLiteral("غيربيمه اي");
+// The service of a claim of a code typed by hand for a paper prescription: no insurer's.
+const QString kTypedCodeService = QStringLiteral("typed_tracking_code");
 const QString kReturnSheet = QStringLiteral("مرجوعي");
 const QString kFullReturn = QStringLiteral("مرجوعي100");
 const QString kSimilarDrug = QStringLiteral("مشابه دارد");
@@ -52,9 +57,14 @@ using Row = QVariantList;
 // A figure as a person reads it: "12" for 12.00, "2.5" for 2.5000.
 QString Figure(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("0");
-  QString s;
-  if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'f', 4);
-  else s = v.toString().trimmed();
+  QString s = v.toString().trimmed();
+  // A figure read as a number, or as the text of one with a fraction or an exponent (the
+  // audit reads its rows as text): to four places, as the program keeps quantities.
+  if (v.typeId() == QMetaType::Double || s.contains(QLatin1Char('.')) || s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+    bool number = false;
+    const double d = v.toDouble(&number);
+    if (number) s = QString::number(d, 'f', 4);
+  }
   if (s.contains(QLatin1Char('.'))) {
     while (s.endsWith(QLatin1Char('0'))) s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
@@ -76,7 +86,7 @@ qint64 HalfEven(double x) {
 
 class Auditor {
  public:
-  explicit Auditor(db::Connection& conn) : conn_(conn) { readSchema(); }
+  Auditor(db::Connection& conn, const QString& prepared) : conn_(conn) { readSchema(prepared); }
 
   bool empty() const { return columns_.isEmpty(); }
   AuditResult& result() { return result_; }
@@ -99,16 +109,65 @@ class Auditor {
       result_.notRun << QStringLiteral("%1 (missing %2)").arg(name, missing.join(QStringLiteral(", ")));
       return;
     }
-    try {
-      check();
-    } catch (const db::DbError& e) {
-      result_.findings << QStringLiteral("audit %1 could not read the database: %2").arg(name, e.message());
-    }
+    current_ = name;
+    check();
   }
 
   bool has(const QString& table, const QString& column = QString()) const {
     const auto it = columns_.constFind(table);
     return it != columns_.constEnd() && (column.isEmpty() || it->contains(column));
+  }
+
+  // Asks `sql` for the invariant being declared, its values bound in order, its result of
+  // `columns` columns.  Once every invariant has asked, `take` gets its rows, each value as
+  // text (NULL as a null value).  The statement may read "loc", the stock locations
+  // ("NAME", "COL").
+  void ask(const QString& sql, const QVariantList& values, int columns, std::function<void(const std::vector<Row>&)> take) {
+    asked_.push_back({current_, sql, values, columns, std::move(take)});
+  }
+
+  // The same, `take` getting each row in turn.
+  void each(const QString& sql, const QVariantList& values, int columns, std::function<void(const Row&)> take) {
+    ask(sql, values, columns, [take = std::move(take)](const std::vector<Row>& rows) {
+      for (const Row& r : rows) take(r);
+    });
+  }
+
+  // Runs what the invariants asked, all in one statement: each statement is a common
+  // table expression, and their rows come back together, told apart by their number.  A
+  // database that refuses it runs them one by one, and a statement it refuses alone is
+  // the finding of its invariant.
+  void run() {
+    if (asked_.empty()) return;
+    QVariantList values;
+    QStringList tables, selects;
+    const QString locations = locationsCte(&values);
+    int width = 0;
+    for (const Asked& q : asked_) width = std::max(width, q.columns);
+    for (size_t i = 0; i < asked_.size(); ++i) {
+      const Asked& q = asked_[i];
+      QStringList names, texts;
+      for (int c = 0; c < width; ++c) {
+        if (c < q.columns) names << QStringLiteral("c%1").arg(c);
+        texts << (c < q.columns ? QStringLiteral("CAST(c%1 AS TEXT)").arg(c) : QStringLiteral("CAST(NULL AS TEXT)"));
+      }
+      tables << QStringLiteral("q%1 (%2) AS (%3)").arg(i).arg(names.join(QStringLiteral(", ")), q.sql);
+      selects << QStringLiteral("SELECT %1, %2 FROM q%1").arg(i).arg(texts.join(QStringLiteral(", ")));
+      values << q.values;
+    }
+    std::vector<std::vector<Row>> answers(asked_.size());
+    try {
+      for (Row& r : rows(QStringLiteral("WITH %1, %2 %3").arg(locations, tables.join(QStringLiteral(", ")), selects.join(QStringLiteral(" UNION ALL "))),
+                         values)) {
+        const int i = r.takeFirst().toInt();
+        r.resize(asked_[i].columns);
+        answers[i].push_back(std::move(r));
+      }
+    } catch (const db::DbError& together) {
+      runOneByOne(together.message());
+      return;
+    }
+    for (size_t i = 0; i < asked_.size(); ++i) asked_[i].take(answers[i]);
   }
 
   std::vector<Row> rows(const QString& sql, const QVariantList& values = {}) {
@@ -150,7 +209,49 @@ class Auditor {
   }
 
  private:
-  void readSchema() {
+  using Columns = QHash<QString, QSet<QString>>;
+
+  // The tables and columns.  On SQLite they are read once per prepared database and kept
+  // for its copies whose tables are as it made them, told by a digest of the statements
+  // that made the tables as the database keeps them (every change of a table rewrites its
+  // statement): a copy whose tables a statement changed (a table dropped or made, a column
+  // added or renamed) reads its own.  PostgreSQL reads its catalogue as fast as any mark
+  // of it could be worked out, so it reads the columns each time.
+  void readSchema(const QString& prepared) {
+    if (prepared.isEmpty() || conn_.dialect().isPostgres()) {
+      readColumns();
+      return;
+    }
+    static QMutex lock;
+    static QHash<QString, Columns> kept;
+    const QString key = prepared + QLatin1Char('|') + schemaMark();
+    {
+      const QMutexLocker locked(&lock);
+      const auto it = kept.constFind(key);
+      if (it != kept.constEnd()) {
+        columns_ = *it;
+        return;
+      }
+    }
+    readColumns();
+    const QMutexLocker locked(&lock);
+    kept.insert(key, columns_);
+  }
+
+  QString schemaMark() {
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    db::Query q(conn_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? ORDER BY name"));
+    q.add(QStringLiteral("table")).exec();
+    while (q.next()) {
+      digest.addData(q.value(0).toString().toUtf8());
+      digest.addData(QByteArrayView("\n", 1));
+      digest.addData(q.value(1).toString().toUtf8());
+      digest.addData(QByteArrayView("\n", 1));
+    }
+    return QString::fromLatin1(digest.result().toHex());
+  }
+
+  void readColumns() {
     const bool pg = conn_.dialect().isPostgres();
     const QString sql = pg ? QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                                             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
@@ -163,9 +264,40 @@ class Auditor {
     while (q.next()) columns_[q.value(0).toString()].insert(q.value(1).toString());
   }
 
+  void runOneByOne(const QString& together) {
+    bool refused = false;
+    for (const Asked& q : asked_) {
+      QVariantList values;
+      const QString locations = locationsCte(&values);
+      std::vector<Row> answer;
+      try {
+        answer = rows(QStringLiteral("WITH %1 %2").arg(locations, q.sql), values + q.values);
+      } catch (const db::DbError& e) {
+        result_.findings << QStringLiteral("audit %1 could not read the database: %2").arg(q.invariant, e.message());
+        refused = true;
+        continue;
+      }
+      for (Row& r : answer)
+        for (QVariant& v : r)
+          if (!v.isNull()) v = v.toString();
+      q.take(answer);
+    }
+    // Each statement ran alone: they do not fit together, a fault of the audit's own.
+    if (!refused) result_.findings << QStringLiteral("audit could not run its statements together: %1").arg(together);
+  }
+
+  struct Asked {
+    QString invariant, sql;
+    QVariantList values;
+    int columns;
+    std::function<void(const std::vector<Row>&)> take;
+  };
+
   db::Connection& conn_;
-  QHash<QString, QSet<QString>> columns_;
+  Columns columns_;
   AuditResult result_;
+  QString current_;
+  std::vector<Asked> asked_;
 };
 
 QString Key(const char* column, const QVariant& v) { return QStringLiteral("%1 %2").arg(QLatin1String(column), Figure(v)); }
@@ -185,19 +317,20 @@ void DocumentsHaveLines(Auditor& a) {
                               "UNION ALL SELECT 1, l.\"%3\", COUNT(*) FROM \"%2\" l WHERE NOT EXISTS "
                               "(SELECT 1 FROM \"%1\" h WHERE h.\"%3\" = l.\"%3\") GROUP BY l.\"%3\"")
                               .arg(h, l, k);
-      for (const Row& r : a.rows(sql)) {
+      a.each(sql, {}, 3, [=, &a](const Row& r) {
         if (r[0].toInt() == 0) a.finding(h, Key(p.key, r[1]), QStringLiteral("the count of its lines in %1").arg(l), 0, QStringLiteral("at least 1"));
         else a.finding(l, Key(p.key, r[1]), QStringLiteral("the count of its headers in %1").arg(h), 0, 1);
-      }
+      });
     });
   }
   a.invariant(QStringLiteral("PDARMANGAH and its admission PPDARMANGAH"),
               {{QStringLiteral("PDARMANGAH"), {QStringLiteral("PRIMAR")}}, {QStringLiteral("PPDARMANGAH"), {QStringLiteral("PRIMAR")}}},
               [&] {
-                for (const Row& r : a.rows(QStringLiteral("SELECT f.\"PRIM\", f.\"PRIMAR\" FROM \"PDARMANGAH\" f WHERE NOT EXISTS "
-                                                          "(SELECT 1 FROM \"PPDARMANGAH\" p WHERE p.\"PRIMAR\" = f.\"PRIMAR\")")))
+                a.each(QStringLiteral("SELECT f.\"PRIM\", f.\"PRIMAR\" FROM \"PDARMANGAH\" f WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM \"PPDARMANGAH\" p WHERE p.\"PRIMAR\" = f.\"PRIMAR\")"), {}, 2, [=, &a](const Row& r) {
                   a.finding(QStringLiteral("PDARMANGAH"), Key("PRIM", r[0]),
                             QStringLiteral("the count of its admissions PPDARMANGAH %1").arg(Figure(r[1])), 0, 1);
+                });
               });
 }
 
@@ -223,7 +356,7 @@ void SaleHeaders(Auditor& a) {
                     "LEFT JOIN (SELECT \"NOF\", MIN(\"PRDAHK\") AS \"PRDAHK\", MIN(\"S1\") AS \"S1\" FROM \"CNOEFR\" "
                     "GROUP BY \"NOF\") t ON t.\"NOF\" = h.\"NOEFRO\"")
                                         .arg(similar);
-                for (const Row& r : a.rows(sql)) {
+                a.each(sql, {}, 20, [=, &a](const Row& r) {
                   const QString key = Key("NUMFA", r[0]);
                   const QString type = r[1].toString();
                   const qint64 sahmsa = Whole(r[2]), sahmbe = Whole(r[3]), akhtel = Whole(r[4]), maazad = Whole(r[5]);
@@ -266,7 +399,7 @@ void SaleHeaders(Auditor& a) {
                                          (ghabel % 10 == 0 && d >= -5 && d <= 4);
                     if (!rounded) a.finding(QStringLiteral("C2"), key, QStringLiteral("GHABEL (the payable of its lines and fee)"), ghabel, *payable);
                   }
-                }
+                });
               });
 }
 
@@ -276,27 +409,28 @@ void OtherHeaders(Auditor& a) {
     const QString header = QString::fromLatin1(h), lines = header + QStringLiteral("-2");
     a.invariant(QStringLiteral("%1 JAMBAH from %2").arg(header, lines),
                 {{header, {"NUMFA", "JAMBAH"}}, {lines, {"NUMFA", "BUYTOT"}}}, [&] {
-                  for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\" FROM \"%1\" h JOIN "
-                                                            "(SELECT \"NUMFA\", SUM(COALESCE(\"BUYTOT\", 0)) AS \"T\" FROM \"%2\" "
-                                                            "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\" WHERE h.\"JAMBAH\" <> s.\"T\"")
-                                                 .arg(header, lines)))
+                  a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\" FROM \"%1\" h JOIN "
+                                        "(SELECT \"NUMFA\", SUM(COALESCE(\"BUYTOT\", 0)) AS \"T\" FROM \"%2\" "
+                                        "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\" WHERE h.\"JAMBAH\" <> s.\"T\"")
+                             .arg(header, lines), {}, 3, [=, &a](const Row& r) {
                     a.finding(header, Key("NUMFA", r[0]), QStringLiteral("JAMBAH (the sum of its lines' BUYTOT)"), r[1], r[2]);
+                  });
                 });
   }
   a.invariant(QStringLiteral("AA2 totals from AA22"),
               {{QStringLiteral("AA2"), {"NUMFA", "JAMBAH", "AHKTELAF", "HAGHFA", "GHABEL"}},
                {QStringLiteral("AA22"), {"NUMFA", "SALTOT", "AHKTELAF"}}},
               [&] {
-                for (const Row& r : a.rows(QStringLiteral(
-                         "SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\", h.\"AHKTELAF\", s.\"D\", h.\"GHABEL\", "
-                         "h.\"JAMBAH\" + h.\"HAGHFA\" + h.\"AHKTELAF\" FROM \"AA2\" h JOIN (SELECT \"NUMFA\", "
-                         "SUM(COALESCE(\"SALTOT\", 0)) AS \"T\", SUM(COALESCE(\"AHKTELAF\", 0)) AS \"D\" FROM \"AA22\" "
-                         "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\""))) {
+                a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"JAMBAH\", s.\"T\", h.\"AHKTELAF\", s.\"D\", h.\"GHABEL\", "
+                                      "h.\"JAMBAH\" + h.\"HAGHFA\" + h.\"AHKTELAF\" FROM \"AA2\" h JOIN (SELECT \"NUMFA\", "
+                                      "SUM(COALESCE(\"SALTOT\", 0)) AS \"T\", SUM(COALESCE(\"AHKTELAF\", 0)) AS \"D\" FROM \"AA22\" "
+                                      "GROUP BY \"NUMFA\") s ON s.\"NUMFA\" = h.\"NUMFA\""),
+                       {}, 7, [=, &a](const Row& r) {
                   const QString key = Key("NUMFA", r[0]);
                   if (Whole(r[1]) != Whole(r[2])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("JAMBAH (the sum of its lines' SALTOT)"), r[1], r[2]);
                   if (Whole(r[3]) != Whole(r[4])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("AHKTELAF (the sum of its lines' AHKTELAF)"), r[3], r[4]);
                   if (Whole(r[5]) != Whole(r[6])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("GHABEL (JAMBAH + HAGHFA + AHKTELAF)"), r[5], r[6]);
-                }
+                });
               });
   // A sheet's lots of an item (its units as charged, which returns credit) add up to its
   // lines of the item; an item without any (lines written by hand) counts as one lot; a
@@ -338,10 +472,11 @@ void OtherHeaders(Auditor& a) {
                                              insured.arg(QStringLiteral("SAHMBEMHSHODE")));
                 const char* what[] = {"BAHAKOL (the sum of its insured lines' BAHATOTAL)", "SAHMSAZMAN (the sum of its insured lines' SAHMSAZMAN)",
                                       "SAHMBEMHSHODE (the sum of its insured lines' SAHMBEMHSHODE)", "BAHAAZAD (the sum of its lines' b1)"};
-                for (const Row& r : a.rows(sql, {kFreeServiceLine, kFreeServiceLine, kFreeServiceLine}))
+                a.each(sql, {kFreeServiceLine, kFreeServiceLine, kFreeServiceLine}, 9, [=, &a](const Row& r) {
                   for (int i = 0; i < 4; ++i)
                     if (Whole(r[1 + 2 * i]) != Whole(r[2 + 2 * i]))
                       a.finding(QStringLiteral("PP2"), Key("SHOMAR", r[0]), QString::fromLatin1(what[i]), r[1 + 2 * i], r[2 + 2 * i]);
+                });
               });
 }
 
@@ -356,8 +491,9 @@ void Stock(Auditor& a) {
       parts << QStringLiteral("SELECT \"COD1\", ?, \"%1\", %2 FROM \"D\" WHERE ABS(\"%1\" - (%2)) > 0.00005").arg(QLatin1String(t[0]), QLatin1String(t[1]));
       values << QString::fromLatin1(t[0]);
     }
-    for (const Row& r : a.rows(parts.join(QStringLiteral(" UNION ALL ")), values))
+    a.each(parts.join(QStringLiteral(" UNION ALL ")), values, 4, [=, &a](const Row& r) {
       a.finding(QStringLiteral("D"), Key("COD1", r[0]), r[1].toString() + QStringLiteral(" (the sum of its locations)"), r[2], r[3]);
+    });
   });
 
   a.invariant(QStringLiteral("D locations from the documents and STOCK_CHANGE"),
@@ -416,44 +552,55 @@ void Stock(Auditor& a) {
                               .arg(a.stockKeepingSql(&m.values));
                   documents.push_back(std::move(m));
                 }
+                // The stored figures, then the moves (their values bound in that order).
                 QVariantList values;
-                const QString cte = Auditor::locationsCte(&values);
-                const QVariantList locationValues = values;
-                QStringList moves;
-                for (const Moves& m : documents) {
-                  moves << QStringLiteral("SELECT x.\"COD1\", x.\"COL\", x.\"Q\" FROM (%1) x").arg(m.sql);
-                  values << m.values;
-                }
-                moves << QStringLiteral("SELECT \"COD1\", \"LOCATION\", \"AFTER_FIGURE\" - \"BEFORE_FIGURE\" FROM \"STOCK_CHANGE\"");
                 QStringList stored;
                 for (const QString& c : locationColumns) {
                   stored << QStringLiteral("SELECT \"COD1\", ? AS \"COL\", \"%1\" AS \"V\" FROM \"D\"").arg(c);
                   values << c;
                 }
+                QStringList moves;
+                for (const Moves& m : documents) {
+                  moves << QStringLiteral("SELECT x.\"COD1\", x.\"COL\", x.\"Q\" FROM (%1) x").arg(m.sql);
+                  values << m.values;
+                }
+                moves << QStringLiteral("SELECT \"COD1\", \"LOCATION\" AS \"COL\", \"AFTER_FIGURE\" - \"BEFORE_FIGURE\" AS \"Q\" FROM \"STOCK_CHANGE\"");
                 const QString sql =
-                    QStringLiteral("WITH %1, mv (\"COD1\", \"COL\", \"Q\") AS (%2), sums AS (SELECT \"COD1\", \"COL\", "
-                                   "SUM(\"Q\") AS \"Q\" FROM mv GROUP BY \"COD1\", \"COL\"), stored (\"COD1\", \"COL\", \"V\") AS (%3) "
-                                   "SELECT d.\"COD1\", d.\"COL\", d.\"V\", COALESCE(s.\"Q\", 0) FROM stored d LEFT JOIN sums s "
-                                   "ON s.\"COD1\" = d.\"COD1\" AND s.\"COL\" = d.\"COL\" "
-                                   "WHERE ABS(d.\"V\" - COALESCE(s.\"Q\", 0)) > 0.00005 ORDER BY d.\"COD1\", d.\"COL\"")
-                        .arg(cte, moves.join(QStringLiteral(" UNION ALL ")), stored.join(QStringLiteral(" UNION ALL ")));
-                for (const Row& r : a.rows(sql, values))
+                    QStringLiteral("SELECT d.\"COD1\", d.\"COL\", d.\"V\", COALESCE(s.\"Q\", 0) FROM (%1) d LEFT JOIN "
+                                   "(SELECT mv.\"COD1\", mv.\"COL\", SUM(mv.\"Q\") AS \"Q\" FROM (%2) mv GROUP BY mv.\"COD1\", mv.\"COL\") s "
+                                   "ON s.\"COD1\" = d.\"COD1\" AND s.\"COL\" = d.\"COL\" WHERE ABS(d.\"V\" - COALESCE(s.\"Q\", 0)) > 0.00005")
+                        .arg(stored.join(QStringLiteral(" UNION ALL ")), moves.join(QStringLiteral(" UNION ALL ")));
+                a.each(sql, values, 4, [=, &a](const Row& r) {
                   a.finding(QStringLiteral("D"), Key("COD1", r[0]),
                             r[1].toString() + QStringLiteral(" (the moves of its documents and recorded changes)"), r[2], r[3]);
+                });
                 // A line moving goods that have no goods row moves stock nobody keeps.
                 for (const Moves& m : documents)
-                  for (const Row& r : a.rows(QStringLiteral("WITH %1 SELECT DISTINCT x.\"NUMFA\", x.\"RADEF\", x.\"COD1\" FROM (%2) x WHERE x.\"Q\" <> 0 "
-                                                            "AND NOT EXISTS (SELECT 1 FROM \"D\" d WHERE d.\"COD1\" = x.\"COD1\") ORDER BY 1, 2")
-                                                 .arg(cte, m.sql),
-                                             locationValues + m.values)) {
+                  a.each(QStringLiteral("SELECT DISTINCT x.\"NUMFA\", x.\"RADEF\", x.\"COD1\" FROM (%1) x WHERE x.\"Q\" <> 0 "
+                                        "AND NOT EXISTS (SELECT 1 FROM \"D\" d WHERE d.\"COD1\" = x.\"COD1\")")
+                             .arg(m.sql), m.values, 3, [=, &a](const Row& r) {
                     const QString line = r[1].isNull() ? QString() : QStringLiteral(" RADEF ") + Figure(r[1]);
                     a.result().findings << QStringLiteral("%1 NUMFA %2%3: it moves the stock of goods COD1 %4, which has no row in D")
                                                .arg(m.lines, Figure(r[0]), line, Figure(r[2]));
-                  }
+                  });
               });
 }
 
-// Names: suppliers in the list, locations that are stock locations.
+// A typed name as the name searches and duplicate checks compare it: the Persian yeh and
+// the alef maksura read as the Arabic yeh, the Arabic kaf as the Persian one, a zero-width
+// non-joiner as a blank, the letter case as the database's LOWER() folds it (Latin letters
+// on SQLite, every letter on PostgreSQL, as the searches' own fold); trimmed.
+QString FoldedName(const QString& column, QVariantList* values) {
+  QString sql = QStringLiteral("LOWER(%1)").arg(column);
+  const std::pair<char16_t, char16_t> letters[] = {{u'\u06CC', u'\u064A'}, {u'\u0649', u'\u064A'}, {u'\u0643', u'\u06A9'}, {u'\u200C', u' '}};
+  for (const auto& [from, to] : letters) {
+    sql = QStringLiteral("REPLACE(%1, ?, ?)").arg(sql);
+    *values << QString(QChar(from)) << QString(QChar(to));
+  }
+  return QStringLiteral("TRIM(%1)").arg(sql);
+}
+
+// Names: suppliers in the list, one row each; locations that are stock locations.
 void Names(Auditor& a) {
   for (const char* t : {"FA2", "BA2"}) {
     const QString table = QString::fromLatin1(t);
@@ -463,17 +610,39 @@ void Names(Auditor& a) {
       const QString imported = a.has(table, QStringLiteral("FILEKEY"))
                                    ? QStringLiteral(" AND NOT (COALESCE(h.\"FILEKEY\", '') <> '' AND TRIM(COALESCE(h.\"NUMEFR\", '')) = '')")
                                    : QString();
-      for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")%2")
-                                     .arg(table, imported)))
+      a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
+                            "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")%2")
+                 .arg(table, imported), {}, 2, [=, &a](const Row& r) {
         a.result().findings << QStringLiteral("%1 NUMFA %2: supplier «%3» is not in FROSHA").arg(table, Figure(r[0]), r[1].toString());
+      });
     });
   }
   a.invariant(QStringLiteral("HESAAB suppliers in FROSHA"), {{QStringLiteral("HESAAB"), {"PRIMAR", "NOEFAC", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
-    for (const Row& r : a.rows(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) "
-                                              "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"),
-                               {kPurchaseEntry, kPurchaseReturnEntry}))
+    a.each(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) "
+                          "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"), {kPurchaseEntry, kPurchaseReturnEntry}, 3, [=, &a](const Row& r) {
       a.result().findings << QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «%3» row is not in FROSHA").arg(Figure(r[0]), r[1].toString(), r[2].toString());
+    });
+  });
+  // One supplier, one row: documents and the ledger know a supplier by its name, so two
+  // names that read the same whichever keyboard typed them are one supplier listed twice.
+  a.invariant(QStringLiteral("FROSHA one row per supplier"), {{QStringLiteral("FROSHA"), {"RID", "FROSHA"}}}, [&] {
+    QVariantList values;
+    const QString folded = FoldedName(QStringLiteral("\"FROSHA\""), &values);
+    const QString sql = QStringLiteral("SELECT f.\"K\", f.\"RID\", f.\"FROSHA\" FROM (SELECT \"RID\", \"FROSHA\", %1 AS \"K\" FROM \"FROSHA\") f "
+                                       "WHERE f.\"K\" IN (SELECT g.\"K\" FROM (SELECT %1 AS \"K\" FROM \"FROSHA\") g GROUP BY g.\"K\" "
+                                       "HAVING COUNT(*) > 1)")
+                            .arg(folded);
+    a.ask(sql, values + values, 3, [&a](const std::vector<Row>& rows) {
+      // Each group of names read alike, its rows in the order they were added.
+      QMap<QString, QMap<qint64, QString>> twins;
+      for (const Row& r : rows) twins[r[0].toString()].insert(r[1].toLongLong(), r[2].toString());
+      for (const QMap<qint64, QString>& group : std::as_const(twins)) {
+        QStringList names;
+        for (const QString& n : group) names << QStringLiteral("«%1»").arg(n);
+        a.finding(QStringLiteral("FROSHA"), names.join(QStringLiteral(" and ")),
+                  QStringLiteral("the count of its rows (one name, however typed)"), names.size(), 1);
+      }
+    });
   });
   // Lines that moved stock name a stock location.
   struct Moving {
@@ -492,15 +661,15 @@ void Names(Auditor& a) {
     if (header == QLatin1String("AA2")) headerCols << QStringLiteral("STKMOV");
     a.invariant(QStringLiteral("%1.%2 a stock location").arg(lines, col), {{lines, lineCols}, {header, headerCols}}, [&] {
       QVariantList values;
-      const QString cte = Auditor::locationsCte(&values);
       QString condition = QString::fromLatin1(m.condition);
       if (condition.contains(QLatin1String("%1"))) condition = condition.arg(a.stockKeepingSql(&values));
-      const QString sql = QStringLiteral("WITH %1 SELECT l.\"NUMFA\", l.\"RADEF\", l.\"%2\" FROM \"%3\" l JOIN \"%4\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                         "WHERE %5 AND NOT EXISTS (SELECT 1 FROM loc c WHERE c.\"NAME\" = l.\"%2\")")
-                              .arg(cte, col, lines, header, condition);
-      for (const Row& r : a.rows(sql, values))
+      const QString sql = QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\", l.\"%1\" FROM \"%2\" l JOIN \"%3\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                         "WHERE %4 AND NOT EXISTS (SELECT 1 FROM loc c WHERE c.\"NAME\" = l.\"%1\")")
+                              .arg(col, lines, header, condition);
+      a.each(sql, values, 3, [=, &a](const Row& r) {
         a.result().findings << QStringLiteral("%1 NUMFA %2 RADEF %3: %4 «%5» is no stock location")
                                    .arg(lines, Figure(r[0]), Figure(r[1]), col, r[2].toString());
+      });
     });
   }
 }
@@ -515,21 +684,22 @@ void Hospital(Auditor& a) {
                                         "WHEN COALESCE(s.\"TAKNOS\", '') = ? OR s.\"BB\" IN ('A', 'B') THEN s.\"GHABEL\" ELSE 0 END) "
                                         "FROM \"AA2\" s WHERE s.\"COD\" = a.\"COD\"), 0) FROM \"A\" a WHERE a.\"STAR\" = ?")
                                         .arg(isReturn);
-                for (const Row& r : a.rows(sql, {kReturnSheet, kSingleSheet, QStringLiteral("-")}))
+                a.each(sql, {kReturnSheet, kSingleSheet, QStringLiteral("-")}, 3, [=, &a](const Row& r) {
                   if (Whole(r[1]) != Whole(r[2]))
                     a.finding(QStringLiteral("A"), Key("COD", r[0]),
                               QStringLiteral("TOTAL (ordinary + operating-room + single-prescription sheets - return sheets)"), r[1], r[2]);
+                });
               });
   a.invariant(QStringLiteral("AA22 location on a stock-keeping sheet"),
               {{QStringLiteral("AA22"), {"NUMFA", "RADEF", "ANTGAL"}}, {QStringLiteral("AA2"), {"NUMFA", "STKMOV"}}}, [&] {
                 QVariantList values;
                 const QString keeping = a.stockKeepingSql(&values);
-                for (const Row& r : a.rows(QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                                          "WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND TRIM(COALESCE(l.\"ANTGAL\", '')) = ''")
-                                               .arg(keeping),
-                                           values))
+                a.each(QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                      "WHERE COALESCE(h.\"STKMOV\", %1) = 1 AND TRIM(COALESCE(l.\"ANTGAL\", '')) = ''")
+                           .arg(keeping), values, 2, [=, &a](const Row& r) {
                   a.result().findings << QStringLiteral("AA22 NUMFA %1 RADEF %2: a line of a stock-keeping sheet names no location")
                                              .arg(Figure(r[0]), Figure(r[1]));
+                });
               });
 }
 
@@ -595,7 +765,7 @@ void Claims(Auditor& a) {
                                              goods.arg(QStringLiteral("c.\"COD1\"")));
                 const char* what[] = {"the count claimed (its lines' NAMBER)", "the organisation share claimed (its lines' SAHMSA)",
                                       "the total claimed (its lines' SALTOT)"};
-                for (const Row& r : a.rows(sql, values)) {
+                a.each(sql, values, 8, [=, &a](const Row& r) {
                   const QString k = r[1].toString();
                   const QString key = k.startsWith(QLatin1String("c:")) ? QStringLiteral("NUMFA %1 COD1 %2").arg(Figure(r[0]), k.mid(2))
                                                                         : QStringLiteral("NUMFA %1 generic %2").arg(Figure(r[0]), k);
@@ -603,25 +773,55 @@ void Claims(Auditor& a) {
                     if (r[2 + i].toDouble() > r[5 + i].toDouble() + 0.00005)
                       a.finding(QStringLiteral("C22"), key, QString::fromLatin1(what[i]), r[2 + i],
                                 QStringLiteral("at most ") + Figure(r[5 + i]) + QStringLiteral(" (SALE_CLAIM_LINE)"));
-                }
+                });
               });
   a.invariant(QStringLiteral("C22 identifier on one sale"), {lines, sales}, [&] {
     QVariantList values;
-    for (const Row& r : a.rows(QStringLiteral("SELECT x.\"F\", COUNT(DISTINCT x.\"NUMFA\"), MIN(x.\"NUMFA\"), MAX(x.\"NUMFA\") FROM "
-                                              "(%1) x GROUP BY x.\"F\" HAVING COUNT(DISTINCT x.\"NUMFA\") > 1")
-                                   .arg(ClaimingLinesSql(&values)),
-                               values))
+    a.each(QStringLiteral("SELECT x.\"F\", COUNT(DISTINCT x.\"NUMFA\"), MIN(x.\"NUMFA\"), MAX(x.\"NUMFA\") FROM "
+                          "(%1) x GROUP BY x.\"F\" HAVING COUNT(DISTINCT x.\"NUMFA\") > 1")
+               .arg(ClaimingLinesSql(&values)), values, 4, [=, &a](const Row& r) {
       a.result().findings << QStringLiteral("C22 identifier %1: the count of sales carrying it is %2, expected 1 (NUMFA %3 and %4)")
                                  .arg(r[0].toString(), Figure(r[1]), Figure(r[2]), Figure(r[3]));
+    });
   });
   a.invariant(QStringLiteral("SALE_CLAIM of a sale with identifiers"), {lines, sales, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
     QVariantList values;
-    for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT x.\"NUMFA\" FROM (%1) x WHERE NOT EXISTS "
-                                              "(SELECT 1 FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = x.\"NUMFA\")")
-                                   .arg(ClaimingLinesSql(&values)),
-                               values))
+    a.each(QStringLiteral("SELECT DISTINCT x.\"NUMFA\" FROM (%1) x WHERE NOT EXISTS "
+                          "(SELECT 1 FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = x.\"NUMFA\")")
+               .arg(ClaimingLinesSql(&values)), values, 1, [=, &a](const Row& r) {
       a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of its SALE_CLAIM rows (its lines carry an identifier)"), 0, 1);
+    });
   });
+  // In a sale that claims an insurer's prescription the insurer prices only the lines that
+  // carry its identifier: a line sold outside insurance, or one carrying another code or
+  // none, was priced by nobody and claims no organisation share.  A code typed by hand for
+  // a paper prescription is no insurer's claim: such a sale keeps its paper shares.
+  a.invariant(QStringLiteral("a line the insurer did not price claims nothing"),
+              {{QStringLiteral("C22"), {"NUMFA", "RADEF", "DOZ1", "SAHMSA", "ARTICL"}},
+               {QStringLiteral("SALE_CLAIM"), {"SERVICE", "IDENTIFIER", "NUMFA"}}},
+              [&] {
+                QVariantList values;
+                const QString line = FoldedIdentifier(QStringLiteral("l.\"DOZ1\""), &values);
+                const QString claimed = FoldedIdentifier(QStringLiteral("c.\"IDENTIFIER\""), &values);
+                values << kNonInsuredLine << kTypedCodeService;
+                const QString sql = QStringLiteral(
+                                        "SELECT x.* FROM (SELECT l.\"NUMFA\", l.\"RADEF\", l.\"SAHMSA\", %1 AS \"L\", %2 AS \"C\", "
+                                        "CASE WHEN COALESCE(l.\"ARTICL\", '') = ? THEN 1 ELSE 0 END AS \"OUTSIDE\" FROM \"C22\" l "
+                                        "JOIN \"SALE_CLAIM\" c ON c.\"NUMFA\" = l.\"NUMFA\" WHERE c.\"SERVICE\" <> ? "
+                                        "AND COALESCE(l.\"SAHMSA\", 0) <> 0) x WHERE x.\"OUTSIDE\" = 1 OR x.\"L\" <> x.\"C\" "
+                                        "ORDER BY x.\"NUMFA\", x.\"RADEF\"")
+                                        .arg(line, claimed);
+                a.each(sql, values, 6, [=, &a](const Row& r) {
+                  const QString carried = r[3].toString(), identifier = r[4].toString();
+                  QString why;
+                  if (r[5].toInt() == 1) why = QStringLiteral("marked «%1»").arg(kNonInsuredLine);
+                  else if (carried.isEmpty() || carried == QLatin1String(".") || carried == QLatin1String("0"))
+                    why = QStringLiteral("no identifier, the sale claiming %1").arg(identifier);
+                  else why = QStringLiteral("identifier %1, the sale claiming %2").arg(carried, identifier);
+                  a.finding(QStringLiteral("C22"), QStringLiteral("NUMFA %1 RADEF %2").arg(Figure(r[0]), Figure(r[1])),
+                            QStringLiteral("SAHMSA of a line the insurer did not price (%1)").arg(why), r[2], 0);
+                });
+              });
   a.invariant(QStringLiteral("a free sale claims nothing"), {{QStringLiteral("C2"), {"NUMFA", "NOEFRO"}}, {QStringLiteral("SALE_CLAIM"), {"NUMFA"}}}, [&] {
     QString claims = QStringLiteral("(SELECT COUNT(*) FROM \"SALE_CLAIM\" s WHERE s.\"NUMFA\" = h.\"NUMFA\")");
     if (a.has(QStringLiteral("SALE_CLAIM_LINE"), QStringLiteral("NUMFA")))
@@ -632,10 +832,10 @@ void Claims(Auditor& a) {
       marks << QStringLiteral("?");
       values << t;
     }
-    for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NOEFRO\", %1 FROM \"C2\" h WHERE h.\"NOEFRO\" IN (%2) AND %1 > 0")
-                                   .arg(claims, marks.join(QStringLiteral(", "))),
-                               values))
+    a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"NOEFRO\", %1 FROM \"C2\" h WHERE h.\"NOEFRO\" IN (%2) AND %1 > 0")
+               .arg(claims, marks.join(QStringLiteral(", "))), values, 3, [=, &a](const Row& r) {
       a.finding(QStringLiteral("C2"), Key("NUMFA", r[0]), QStringLiteral("the count of claim rows of a «%1» sale").arg(r[1].toString()), r[2], 0);
+    });
   });
 }
 
@@ -646,71 +846,61 @@ void Money(Auditor& a) {
   const std::pair<QString, QStringList> booking = {QStringLiteral("POSPAYMENT_BOOKING"), {"PAYMENT", "SHOMAR", "MARK"}};
   const QString success = QStringLiteral("p.\"CODE\" = '0' AND p.\"KIND\" = 0");
   a.invariant(QStringLiteral("a successful charge booked or marked"), {payment, booking}, [&] {
-    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT\" p WHERE %1 AND NOT EXISTS "
-                                              "(SELECT 1 FROM \"POSPAYMENT_BOOKING\" b WHERE b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" IN (?, ?))")
-                                   .arg(success),
-                               {QStringLiteral("booked"), QStringLiteral("notbooked")}))
+    a.each(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT\" p WHERE %1 AND NOT EXISTS "
+                          "(SELECT 1 FROM \"POSPAYMENT_BOOKING\" b WHERE b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" IN (?, ?))")
+               .arg(success), {QStringLiteral("booked"), QStringLiteral("notbooked")}, 2, [=, &a](const Row& r) {
       a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]), QStringLiteral("the count of its booking rows (a charge of %1)").arg(Figure(r[1])), 0,
                 QStringLiteral("at least 1"));
+    });
   });
   a.invariant(QStringLiteral("a card booking names prescriptions that add up to the charge"), {payment, booking, {QStringLiteral("C2"), {"SHOMAR", "GHABEL"}}}, [&] {
     // The counter charges the payable itself; an amount typed at the till may differ.
-    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\", SUM(COALESCE(h.\"GHABEL\", 0)) FROM \"POSPAYMENT\" p "
-                                              "JOIN \"POSPAYMENT_BOOKING\" b ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? "
-                                              "LEFT JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" WHERE %1 AND p.\"ORIGIN\" = ? "
-                                              "AND COALESCE(p.\"DELETEDMARK\", '') = '' GROUP BY p.\"PRIMAR\", p.\"AMOUNT\" "
-                                              "HAVING p.\"AMOUNT\" <> SUM(COALESCE(h.\"GHABEL\", 0))")
-                                   .arg(success),
-                               {QStringLiteral("booked"), QStringLiteral("dispensing")}))
+    a.each(QStringLiteral("SELECT p.\"PRIMAR\", p.\"AMOUNT\", SUM(COALESCE(h.\"GHABEL\", 0)) FROM \"POSPAYMENT\" p "
+                          "JOIN \"POSPAYMENT_BOOKING\" b ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? "
+                          "LEFT JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" WHERE %1 AND p.\"ORIGIN\" = ? "
+                          "AND COALESCE(p.\"DELETEDMARK\", '') = '' GROUP BY p.\"PRIMAR\", p.\"AMOUNT\" "
+                          "HAVING p.\"AMOUNT\" <> SUM(COALESCE(h.\"GHABEL\", 0))")
+               .arg(success), {QStringLiteral("booked"), QStringLiteral("dispensing")}, 3, [=, &a](const Row& r) {
       a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]), QStringLiteral("AMOUNT (the payables of the prescriptions it booked)"), r[1], r[2]);
+    });
   });
   a.invariant(QStringLiteral("a booked prescription exists or its deletion is marked"), {payment, booking, {QStringLiteral("C2"), {"SHOMAR"}}}, [&] {
-    for (const Row& r : a.rows(QStringLiteral("SELECT p.\"PRIMAR\", b.\"SHOMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
-                                              "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE COALESCE(p.\"DELETEDMARK\", '') = '' "
-                                              "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\")"),
-                               {QStringLiteral("booked")}))
+    a.each(QStringLiteral("SELECT p.\"PRIMAR\", b.\"SHOMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                          "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE COALESCE(p.\"DELETEDMARK\", '') = '' "
+                          "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\")"), {QStringLiteral("booked")}, 2, [=, &a](const Row& r) {
       a.finding(QStringLiteral("POSPAYMENT"), Key("PRIMAR", r[0]),
                 QStringLiteral("the count of prescriptions %1 it booked (no deletion marked)").arg(Figure(r[1])), 0, 1);
+    });
   });
   a.invariant(QStringLiteral("a prescription booked by a card has its booking stamp"),
               {payment, booking, {QStringLiteral("C2"), {"SHOMAR", "DRYFT", "SANDOGTAREKH"}}}, [&] {
-                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT h.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
-                                                          "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" "
-                                                          "WHERE %1 AND (TRIM(COALESCE(h.\"SANDOGTAREKH\", '')) = '' OR COALESCE(h.\"DRYFT\", '-') IN ('-', ''))")
-                                               .arg(success),
-                                           {QStringLiteral("booked")}))
+                a.each(QStringLiteral("SELECT DISTINCT h.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                      "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? JOIN \"C2\" h ON h.\"SHOMAR\" = b.\"SHOMAR\" "
+                                      "WHERE %1 AND (TRIM(COALESCE(h.\"SANDOGTAREKH\", '')) = '' OR COALESCE(h.\"DRYFT\", '-') IN ('-', ''))")
+                           .arg(success), {QStringLiteral("booked")}, 2, [=, &a](const Row& r) {
                   a.result().findings << QStringLiteral("C2 SHOMAR %1: booked by POSPAYMENT PRIMAR %2 without its till status and booking stamp")
                                              .arg(Figure(r[0]), Figure(r[1]));
+                });
               });
   a.invariant(QStringLiteral("a deleted card-paid prescription keeps its till status in ZC2"),
               {payment, booking, {QStringLiteral("C2"), {"SHOMAR"}}, {QStringLiteral("ZC2"), {"SHOMAR", "DRYFT", "GHABEL", "SANDOGTAREKH", "SANDOGSAAT", "SANDOGOPRATOR", "SANDOGSAATEND"}}},
               [&] {
-                for (const Row& r : a.rows(QStringLiteral("SELECT DISTINCT b.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
-                                                          "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE %1 "
-                                                          "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\") "
-                                                          "AND NOT EXISTS (SELECT 1 FROM \"ZC2\" z WHERE z.\"SHOMAR\" = b.\"SHOMAR\" "
-                                                          "AND COALESCE(z.\"DRYFT\", '-') NOT IN ('-', '') AND TRIM(COALESCE(z.\"SANDOGTAREKH\", '')) <> '')")
-                                               .arg(success),
-                                           {QStringLiteral("booked")}))
+                a.each(QStringLiteral("SELECT DISTINCT b.\"SHOMAR\", p.\"PRIMAR\" FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                      "ON b.\"PAYMENT\" = p.\"PRIMAR\" AND b.\"MARK\" = ? WHERE %1 "
+                                      "AND NOT EXISTS (SELECT 1 FROM \"C2\" h WHERE h.\"SHOMAR\" = b.\"SHOMAR\") "
+                                      "AND NOT EXISTS (SELECT 1 FROM \"ZC2\" z WHERE z.\"SHOMAR\" = b.\"SHOMAR\" "
+                                      "AND COALESCE(z.\"DRYFT\", '-') NOT IN ('-', '') AND TRIM(COALESCE(z.\"SANDOGTAREKH\", '')) <> '')")
+                           .arg(success), {QStringLiteral("booked")}, 2, [=, &a](const Row& r) {
                   a.result().findings << QStringLiteral("ZC2 SHOMAR %1: deleted after POSPAYMENT PRIMAR %2 booked it, logged without its till status")
                                              .arg(Figure(r[0]), Figure(r[1]));
+                });
               });
 }
 
 }  // namespace
 
-namespace {
-std::function<void()>& AuditStartHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-}  // namespace
-
-void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
-
-AuditResult AuditDatabase(db::Connection& conn) {
-  if (AuditStartHook()) AuditStartHook()();
-  Auditor a(conn);
+AuditResult AuditDatabase(db::Connection& conn, const QString& prepared) {
+  Auditor a(conn, prepared);
   if (a.empty()) return {};
   DocumentsHaveLines(a);
   SaleHeaders(a);
@@ -720,6 +910,7 @@ AuditResult AuditDatabase(db::Connection& conn) {
   Hospital(a);
   Claims(a);
   Money(a);
+  a.run();
   return std::move(a.result());
 }
 

@@ -3,7 +3,6 @@
 // the program did, read from the database alone and computed in SQL.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace db {
 class Connection;
@@ -20,11 +19,9 @@ struct AuditResult {
 
 // Reads every row of every table the invariants name.  An invariant whose table or column
 // is missing is skipped and named in notRun; a database without any of the audited tables
-// gives nothing at all.
-AuditResult AuditDatabase(db::Connection& conn);
-
-// For the tests of the audit itself: runs as each audit starts (empty: nothing), so that a
-// test can make the audit fail as a fault of its own would.
-void SetAuditStartHookForTesting(std::function<void()> hook);
+// gives nothing at all.  `prepared` names the prepared database this one was copied from
+// (test_db.h), when it was: on SQLite its tables and columns, read once, serve every copy
+// whose tables no statement has changed since.  The invariants' statements run as one.
+AuditResult AuditDatabase(db::Connection& conn, const QString& prepared = QString());
 
 }  // namespace testsupport

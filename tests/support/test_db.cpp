@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -211,6 +213,7 @@ TestDatabase::TestDatabase(db::Dialect::Kind kind, const std::vector<db::Migrati
   }
   const PreparedName name = preparedName(db::Dialect::PostgreSQL, migrations, seed.key);
   createPostgres(name.postgresTemplate(), [&](db::Connection& server) { preparePostgres(server, name, migrations, seed); });
+  if (available_) prepared_ = name.full();
 }
 
 // A new database copied from `templateName`; when there is no such template yet,
@@ -274,7 +277,11 @@ void TestDatabase::copySqlite(const std::vector<db::Migration>& migrations, cons
     if (!made)
       for (const char* end : {"", "-wal", "-shm", "-journal"}) QFile::remove(making + QLatin1String(end));
   }
-  if (QFile::copy(prepared, settings_.sqlitePath)) return;
+  if (QFile::copy(prepared, settings_.sqlitePath)) {
+    prepared_ = name.full();
+    preparedFile_ = prepared;
+    return;
+  }
   // No copy to be had: the steps run on the test's own file.
   upgradeAlone(settings_, migrations, seed);
 }
@@ -285,18 +292,114 @@ static QStringList Sorted(QStringList l) {
   return l;
 }
 
-void TestDatabase::audit() {
+namespace {
+// Whether the SQLite database at `path` holds exactly the file `prepared`: no write-ahead
+// log or journal beside it that could hold more, and the same bytes.
+bool SameSqliteFile(const QString& path, const QString& prepared) {
+  for (const char* end : {"-wal", "-journal"}) {
+    const QFileInfo beside(path + QLatin1String(end));
+    if (beside.exists() && beside.size() > 0) return false;
+  }
+  QFile a(path), b(prepared);
+  if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kChunk = 1 << 20;
+  while (!a.atEnd()) {
+    const QByteArray x = a.read(kChunk), y = b.read(kChunk);
+    if (x.isEmpty() || x != y) return false;
+  }
+  return b.atEnd();
+}
+
+std::function<void()>& AuditStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// The findings of the prepared SQLite databases, by file, for the copies nobody wrote.
+QMutex preparedFindingsLock;
+QHash<QString, AuditResult> preparedFindings;
+}  // namespace
+
+void SetAuditStartHookForTesting(std::function<void()> hook) { AuditStartHook() = std::move(hook); }
+
+// Audits on the test's own connection when it is open on this database, in no transaction
+// and in no failed state, and no table of its own hides one of the database's; false
+// (nothing found) when it cannot, and the audit takes a new connection.  Any error on it
+// is taken as such a state of the connection, never as a finding: the new connection's
+// audit says what the database holds.
+bool TestDatabase::auditOn(db::Connection& own, AuditResult* result) {
+  if (!own.isOpen() || own.isLost() || own.transactionDepth() > 0 || own.settings().kind != kind_) return false;
+  const db::ConnectionSettings& s = own.settings();
+  if (kind_ == db::Dialect::SQLite ? s.sqlitePath != settings_.sqlitePath
+                                   : s.database != settings_.database || s.host != settings_.host || s.port != settings_.port)
+    return false;
+  // A lost connection reports to whoever the test made listen; they are gone.
+  own.setLostHandler({});
+  try {
+    if (kind_ == db::Dialect::PostgreSQL) {
+      // The session as a new one starts: the test's settings, temporary tables, role and
+      // prepared statements go.  Refused inside a transaction block, which is what the
+      // audit must not read from (the test's own writes, not committed, or an old
+      // snapshot).
+      own.dropPrepared();
+      own.exec(QStringLiteral("DISCARD ALL"));
+      *result = AuditDatabase(own, prepared_);
+      return true;
+    }
+    // A temporary table of the same name would be read instead of the database's.
+    if (own.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt() > 0) return false;
+    // Refused when a transaction is open already (one begun by a statement of the test's).
+    QSqlDatabase db = own.database();
+    if (!db.transaction()) return false;
+    try {
+      *result = AuditDatabase(own, prepared_);
+    } catch (...) {
+      db.rollback();
+      throw;
+    }
+    db.rollback();  // it only read
+    return true;
+  } catch (const db::DbError&) {
+    return false;
+  }
+}
+
+AuditResult TestDatabase::auditOnce(db::Connection* own) {
+  if (AuditStartHook()) AuditStartHook()();
+  // A copy nobody wrote holds what its prepared database holds, and so has its findings.
+  const bool untouched = kind_ == db::Dialect::SQLite && !preparedFile_.isEmpty() && SameSqliteFile(settings_.sqlitePath, preparedFile_);
+  if (untouched) {
+    const QMutexLocker lock(&preparedFindingsLock);
+    const auto it = preparedFindings.constFind(preparedFile_);
+    if (it != preparedFindings.constEnd()) return *it;
+  }
+  AuditResult result;
+  if (!own || !auditOn(*own, &result)) {
+    db::Connection c(settings_);
+    QString error;
+    if (!c.open(&error)) throw db::DbError(QStringLiteral("the audit cannot open the test database: ") + error);
+    result = AuditDatabase(c, prepared_);
+  }
+  if (untouched) {
+    const QMutexLocker lock(&preparedFindingsLock);
+    preparedFindings.insert(preparedFile_, result);
+  }
+  return result;
+}
+
+void TestDatabase::auditNow(db::Connection* conn) {
+  audit(conn);
+  auditAtEnd_ = false;  // audited once
+}
+
+void TestDatabase::audit(db::Connection* own) {
   if (!available_ || !auditAtEnd_) return;
+  // Only for measuring what the audit costs (./test unsets it): no audit at all.
+  if (qEnvironmentVariableIsSet("PHARMACY_TEST_SKIP_AUDIT")) return;
   if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
   AuditResult result;
   try {
-    db::Connection c(settings_);
-    QString error;
-    if (!c.open(&error)) {
-      ADD_FAILURE() << "the audit cannot open the test database: " << error.toStdString();
-      return;
-    }
-    result = AuditDatabase(c);
+    result = auditOnce(own);
   } catch (const db::DbError& e) {
     ADD_FAILURE() << "the audit failed: " << e.message().toStdString();
     return;

@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/schema.h"
+#include "tests/support/audit.h"
 
 namespace testsupport {
 
@@ -57,11 +58,19 @@ class TestDatabase {
   // For a database whose user audits it itself (a property's sequence audits after every
   // action): nothing is audited when it goes.
   void skipAuditAtEnd() { auditAtEnd_ = false; }
+  // Audits now, once, instead of when the database goes, on `conn` when that is an open
+  // connection to this database outside any transaction (its server process has this
+  // database's tables at hand already, where a new connection starts cold), else on a new
+  // one.  `conn` is the test's own, read by nothing after this: its kept statements and
+  // session settings may be dropped.
+  void auditNow(db::Connection* conn);
 
  private:
   QStringList expectedFindings_;
   bool auditAtEnd_ = true;
-  void audit();
+  void audit(db::Connection* own = nullptr);
+  AuditResult auditOnce(db::Connection* own);
+  bool auditOn(db::Connection& own, AuditResult* result);
 
   db::Dialect::Kind kind_;
   bool available_ = false;
@@ -69,10 +78,18 @@ class TestDatabase {
   QTemporaryDir dir_;
   db::ConnectionSettings settings_;
   QString pgDatabase_;
+  // The prepared database this one was copied from: its name, and on SQLite its file.
+  // Empty when the steps ran on this database.
+  QString prepared_;
+  QString preparedFile_;
 
   void copySqlite(const std::vector<db::Migration>& migrations, const Seed& seed);
   void createPostgres(const QString& templateName, const std::function<void(db::Connection&)>& prepareTemplate);
 };
+
+// For the tests of the audit itself: runs as each test database's audit starts (empty:
+// nothing), so that a test can make the audit fail as a fault of its own would.
+void SetAuditStartHookForTesting(std::function<void()> hook);
 
 // The PostgreSQL server's settings, or an empty optional when none is configured.
 bool PostgresConfigured();
@@ -97,6 +114,10 @@ class DatabaseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     PHARMACY_REQUIRE_DB(*testdb_);
     conn_ = testdb_->connect();
     db::UpgradeSchema(*conn_, migrations());
+  }
+  // The test's own members are gone by now: the audit runs on its connection.
+  ~DatabaseTest() override {
+    if (testdb_) testdb_->auditNow(conn_.get());
   }
   db::Connection& conn() { return *conn_; }
 
