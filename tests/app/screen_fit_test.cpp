@@ -82,6 +82,7 @@
 #include "common/core/money.h"
 #include "tests/clinic/services_header.h"
 #include "tests/support/test_db.h"
+#include "tests/support/inner_run.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(ScreenFit, EveryWindowFitsA1366x768Screen) {
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenFitAt1366.*"});
-  ASSERT_TRUE(p.waitForFinished(180000));
+  ASSERT_TRUE(p.waitForFinished(testsupport::kInnerRunWaitMs));
   const QString out = QString::fromUtf8(p.readAll());
   EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
   EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();

@@ -69,6 +69,7 @@
 #include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "tests/support/inner_run.h"
 
 namespace {
 
@@ -835,7 +836,7 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
     const QString backend = GetParam() == db::Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=Backends/%1.*/%2").arg(QLatin1String(suite()), backend)});
-    const bool finished = p.waitForFinished(190000);
+    const bool finished = p.waitForFinished(testsupport::kInnerRunWaitMs);
     if (!finished) {
       p.kill();
       p.waitForFinished();

@@ -23,6 +23,7 @@
 #include "printing/report_viewer.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "tests/support/inner_run.h"
 
 namespace {
 
@@ -436,7 +437,7 @@ TEST(ReferralWindowFit, FitsA1366x768ScreenWithEachPanelOpen) {
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReferralWindowAt1366.*"});
-  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_TRUE(p.waitForFinished(testsupport::kInnerRunWaitMs));
   const QString out = QString::fromUtf8(p.readAll());
   EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
   EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();

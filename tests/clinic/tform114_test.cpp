@@ -24,6 +24,7 @@
 #include "printing/report_viewer.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "tests/support/inner_run.h"
 
 namespace {
 
@@ -495,7 +496,7 @@ TEST(EquipmentWindowFit, FitsA1366x768ScreenWithEachListOpen) {
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EquipmentWindowAt1366.*"});
-  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_TRUE(p.waitForFinished(testsupport::kInnerRunWaitMs));
   const QString out = QString::fromUtf8(p.readAll());
   EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
   EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();

@@ -33,6 +33,7 @@
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "tests/dispensing/dispensing_fixture.h"
+#include "tests/support/inner_run.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool AtCounterScreen() {
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(t->test_suite_name()), QLatin1String(t->name()))});
-  if (!child.waitForFinished(180000)) child.kill();
+  if (!child.waitForFinished(testsupport::kInnerRunWaitMs)) child.kill();
   const QString out = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

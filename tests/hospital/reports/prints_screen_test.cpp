@@ -173,7 +173,7 @@ TEST_P(SheetPrintScreen, PreviewShowsTheSheetWithTheScreensHeader) {
   ASSERT_TRUE(Form63->exportPdf(pdf, &error)) << error.toStdString();
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) GTEST_SKIP() << "pdftotext is not available";
+  ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << "pdftotext failed (poppler-utils)";
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   for (const char* v : {"AMOXI", "BRUFEN", "5001", "1405/09/19", "6,000", "3,000"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(v))) << v << "\n" << text.toStdString();
