@@ -259,7 +259,8 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
   const qint64 amoxi = goods(QStringLiteral("AMOXI"), "10", 2000);
   // The controls that live on between sheets, by name, with what lies inside them.
   const auto withoutLive = [&](std::map<QString, testsupport::Control> controls, bool cancelled) {
-    QStringList live{"ComboBox1", "Edit29", "Edit178", "ComboBox8", "CheckBox4", "Edit11"};
+    // Edit75 and Edit76 show the admission panel's clock, which its timer moves on.
+    QStringList live{"ComboBox1", "Edit29", "Edit178", "ComboBox8", "CheckBox4", "Edit11", "Edit75", "Edit76"};
     // The cancel takes away the sheet's print and its options, which the screen opens with.
     if (cancelled) live << "Button1" << "Button5";
     std::erase_if(controls, [&](const auto& entry) {
