@@ -571,13 +571,21 @@ void ArchivePanel::everyDocumentType(bool runSearch) {
   else SetQuietly(Edit116, QString());
 }
 
-void ArchivePanel::reloadAfterDeletion() {
+void ArchivePanel::reloadAfterDeletion(std::optional<qint64> kept) {
   const QString tt = MaskEdit40->text();
+  // The list that follows holds to the discharge date alone: no other filter may go on
+  // reading a value it does not hold to.
+  std::vector<QWidget*> others = allFilters();
+  std::erase(others, static_cast<QWidget*>(MaskEdit40));
+  resetQuietly(others, false);
   everyDocumentType(false);
   runList([tt](ArchiveOrder order) { return DischargeList(tt, order); });
-  common::Guarded(this, [&] {
-    if (ADOQuery9->isOpen()) ADOQuery9->last();
-  });
+  // A sheet whose deletion was refused stays the current row: F3 or F7 next acts on the
+  // sheet the operator chose, not on the list's last.
+  if (!kept || !moveToSheet(*kept))
+    common::Guarded(this, [&] {
+      if (ADOQuery9->isOpen()) ADOQuery9->last();
+    });
   updateActionButtons();
   Edit15->setFocus();
 }

@@ -51,9 +51,10 @@ class ArchivePanel : public QFrame {
   // when that changed one), the count shown, delete and edit disabled until a row is
   // selected.
   void showAfterReview();
-  // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the last
-  // one selected, the focus in "Edit15".
-  void reloadAfterDeletion();
+  // After a deletion: the sheets whose "TT" is the discharge-date filter's text, the other
+  // filters emptied, the last one selected (`kept`, a sheet whose deletion was refused,
+  // when it is listed), the focus in "Edit15".
+  void reloadAfterDeletion(std::optional<qint64> kept = std::nullopt);
   // The list of every document type: the kind box and its value "Edit116" emptied, so that
   // the box never reads "عادي" over a list that holds return sheets too; the search runs
   // again when runSearch (the change of "Edit116"), else the caller lists anew itself.

@@ -349,7 +349,7 @@ void TForm38::Button11Click() {
     const bool ran = common::Guarded(f, [&] { r = DeleteSheet(*f->conn_, f->workOwner(), number, edition, stamp); });
     GiveHoldBack(f, f->hold_.get());
     f->progress(80);
-    f->Panel8->reloadAfterDeletion();
+    f->Panel8->reloadAfterDeletion(ran && !r.done() ? std::optional<qint64>(number) : std::nullopt);
     f->progress(100);
     f->progress(-1);
     f->Panel8->Edit15->setFocus();

@@ -321,6 +321,44 @@ TEST_P(ArchiveRoad, AfterAReviewOrADeletionTheArchiveShowsWhatItActsOn) {
   EXPECT_EQ(form->Panel8->selected()->number, returned);
 }
 
+// After F3 the filters read what the list holds to: a deletion refused (a return depends
+// on the sheet) keeps the refused sheet the current row, not the list's last (here the
+// return), and the list that follows a deletion, listed by the discharge date alone,
+// leaves no filter reading a sheet number it does not hold to.
+TEST_P(ArchiveRoad, AfterADeletionOrItsRefusalTheFiltersReadWhatIsListed) {
+  const qint64 first = registered("09:00:00", {{101, "3"}});
+  const qint64 other = registered("10:00:00", {{102, "2"}});
+  const qint64 returned = registered("11:00:00", {{101, "3"}}, true);
+  const QString before = stored();
+  key(Qt::Key_F5);
+  ASSERT_EQ(form->mode(), SheetMode::kArchive);
+
+  pick(first);
+  key(Qt::Key_F3);
+  answer(kYes);
+  EXPECT_EQ(said().size(), 1) << "the refusal is told";
+  EXPECT_EQ(stored(), before);
+  ASSERT_TRUE(form->Panel8->selected().has_value());
+  EXPECT_EQ(form->Panel8->selected()->number, first) << "not " << returned;
+  auto holdsToFilter = [&] {
+    const QString typed = form->Panel8->Edit164->text();
+    db::Dataset* list = form->Panel8->ADOQuery9;
+    for (int r = 0; r < list->recordCount(); ++r) {
+      const QString n = db::Dataset::displayText(list->valueAt(r, list->fieldIndex("NUMFA")));
+      if (!n.startsWith(typed)) return n + QStringLiteral(" listed under ") + typed;
+    }
+    return QString();
+  };
+  EXPECT_EQ(holdsToFilter().toStdString(), "");
+
+  pick(other);
+  key(Qt::Key_F3);
+  answer(kYes);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"NUMFA\" = ?", {other}), 0);
+  EXPECT_EQ(holdsToFilter().toStdString(), "");
+  EXPECT_GE(form->Panel8->ADOQuery9->recordCount(), 2);
+}
+
 // F5 on a sheet being entered: its lines go without a question and the sheet is held
 // under the archive; F9 of the archive gives back an empty sheet screen.
 TEST_P(ArchiveRoad, F5ThrowsTheSheetAwayAndF9ReturnsToAnEmptySheet) {
