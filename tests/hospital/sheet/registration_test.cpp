@@ -158,11 +158,12 @@ TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnap
     const qint64 stay = admit(QStringLiteral("P-%1").arg(QString::fromUtf8(c.returnBox)));
     const qint64 item = exampleGoods();
     if (*c.returnBox) {
-      // What the stay received earlier (stored without a stock move), for the return check,
-      // charged what the return credits.
+      // What the stay received earlier, for the return check, charged what the return
+      // credits: a sheet of stock kept whose line names no location the books follow (it
+      // left the shelf before them), so the return puts its units back.
       db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay},
                                     {"MARJOO", QStringLiteral("عادي")}, {"JAMBAH", 50000}, {"GHABEL", 50000},
-                                    {"STKMOV", 0}});
+                                    {"STKMOV", 1}});
       db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay},
                                      {"SALTOT", 50000}});
     }
