@@ -505,14 +505,17 @@ StockControlResult RunStockControl(db::Connection& conn, const StockControlParam
   }
   // Hospital sheets of the period whose registration moved stock ("STKMOV" 1; a sheet
   // registered with stock keeping off moved none): each line out of its location, or
-  // back into it on a return sheet.  They count with the transfers, outside the sale
-  // columns, so that a rebuild keeps the goods dispensed on sheets out of stock.
+  // back into it on a return sheet, a return line by the units it put back on the shelf
+  // ("STKNUM": those of sheets that took them off it).  They count with the transfers,
+  // outside the sale columns, so that a rebuild keeps the goods dispensed on sheets out
+  // of stock.
   if (HasTable(conn, QString::fromLatin1(kHospitalSheetLines)) && HasTable(conn, QString::fromLatin1(kHospitalSheets))) {
     common::SalesLinesSql rule;
-    db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", l.\"NAMBER\", l.\"ANTGAL\", "
+    db::Query q(conn, QStringLiteral("SELECT l.\"COD1\", COALESCE(l.\"STKNUM\", l.\"NAMBER\"), l.\"ANTGAL\", "
                                      "CASE WHEN %1 THEN 1 ELSE 0 END FROM \"AA22\" l "
                                      "JOIN \"AA2\" s ON s.\"NUMFA\" = l.\"NUMFA\" "
-                                     "WHERE s.\"STKMOV\" = 1 AND s.\"TARIKS\" >= :from AND s.\"TARIKS\" <= :to")
+                                     "WHERE (s.\"STKMOV\" = 1 OR l.\"STKNUM\" IS NOT NULL) "
+                                     "AND s.\"TARIKS\" >= :from AND s.\"TARIKS\" <= :to")
                           .arg(rule.sheetIsReturn(QStringLiteral("s"))));
     q.bind(QStringLiteral(":from"), from).bind(QStringLiteral(":to"), to);
     rule.bind(q);

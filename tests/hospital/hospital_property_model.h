@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <tuple>
@@ -20,11 +21,13 @@ inline constexpr int kItems = 3;
 inline constexpr int kPlaces = 2;    // the main pharmacy, sub-pharmacy 1
 inline constexpr int kListHolder = -1;  // the consumables list, the holder of "C" sheets
 
-// One unit's charge: its price and its price difference.
+// One unit's charge: its price and its price difference; and whether it left the shelf
+// (its sheet moved stock).  Units added up count those that left it.
 struct Unit {
   Rials price = 0, diff = 0;
-  void add(const Unit& u) { price += u.price, diff += u.diff; }
-  bool operator==(const Unit&) const = default;
+  int moved = 0;
+  void add(const Unit& u) { price += u.price, diff += u.diff, moved += u.moved; }
+  bool operator==(const Unit& u) const { return price == u.price && diff == u.diff; }
 };
 
 // Units charged together: a sheet's line as registered, or what an edit added to it.  The
@@ -40,6 +43,7 @@ struct Line {
   int item = 0, count = 0, place = 0;
   std::vector<Lot> lots;  // an ordinary sheet's, oldest first
   Unit credit;            // a return's whole credit
+  int moved = 0;          // a return's units put back on the shelf: those that left it
 };
 
 struct Sheet {
@@ -96,6 +100,7 @@ struct Replayed {
   std::vector<Unit> held;      // oldest first
   std::map<int, Unit> took;    // per return sheet (index into Model::sheets)
   Unit credited, charged;      // over the registered returns
+  int shelfOff = 0;            // units the returns put on the shelf other than those that left it
   Rials imbalance() const { return credited.price - charged.price; }
   Rials diffImbalance() const { return credited.diff - charged.diff; }
   Unit value() const {
@@ -118,7 +123,11 @@ inline Replayed Replay(const Model& m, int holder, int item, std::optional<std::
     if (!l || !sh.alive || sh.holder != holder) continue;
     if (sh.returned) events.push_back({sh.number, 0, -1, s, l->count, {}, true});
     else
-      for (const Lot& lot : l->lots) events.push_back({lot.key, lot.phase, lot.serial, s, lot.count, lot.unit, false});
+      for (const Lot& lot : l->lots) {
+        Unit u = lot.unit;
+        u.moved = sh.moved ? 1 : 0;
+        events.push_back({lot.key, lot.phase, lot.serial, s, lot.count, u, false});
+      }
   }
   if (returnAt) events.push_back({returnAt->first, 0, -1, -1, returnAt->second, {}, true});
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
@@ -142,7 +151,10 @@ inline Replayed Replay(const Model& m, int holder, int item, std::optional<std::
     r.held.insert(r.held.end(), std::size_t(n), e.unit);
   }
   for (const auto& [s, u] : r.took)
-    if (s >= 0) r.charged.add(u);
+    if (s >= 0) {
+      r.charged.add(u);
+      r.shelfOff += std::abs(u.moved - m.sheets[std::size_t(s)].line(item)->moved);
+    }
   return r;
 }
 

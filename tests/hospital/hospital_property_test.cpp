@@ -289,7 +289,8 @@ Outcome OutcomeOf(hospital::SheetChangeStatus s) {
 
 // What the program refuses of a change that turned `before` into `after` for the holder's
 // items, in the order it asks: an item held below nothing where it was not already; the
-// returns of an item crediting further from what the units they give back were charged.
+// returns of an item crediting further from what the units they give back were charged, or
+// putting on the shelf more units other than those of theirs that left it.
 bool HoldingRefused(const Model& before, const Model& after, int holder, const std::set<int>& items) {
   for (int i : items) {
     const int now = after.holding(holder, i), was = before.holding(holder, i);
@@ -301,7 +302,8 @@ bool ChargeRefused(const Model& before, const Model& after, int holder, const st
   const auto away = [](Rials now, Rials was) { return (now > 0 && now > was) || (now < 0 && now < was); };
   for (int i : items) {
     const Replayed b = Replay(before, holder, i), a = Replay(after, holder, i);
-    if (away(a.imbalance(), b.imbalance()) || away(a.diffImbalance(), b.diffImbalance())) return true;
+    if (away(a.imbalance(), b.imbalance()) || away(a.diffImbalance(), b.diffImbalance()) || a.shelfOff > b.shelfOff)
+      return true;
   }
   return false;
 }
@@ -319,9 +321,12 @@ void TakeNewest(Line& l, int count) {
   for (const Lot& lot : l.lots) l.count += lot.count;
 }
 
+// What a sheet moved: an ordinary one its lines' counts when it moved stock; a return the
+// units it gave back that left the shelf, whatever the option said at the return.
 void MoveStock(Model& m, const Sheet& s, int sign) {
-  if (!s.moved) return;
-  for (const Line& l : s.lines) m.stock[l.item][l.place] += (s.returned ? 1 : -1) * sign * l.count;
+  for (const Line& l : s.lines)
+    if (s.returned) m.stock[l.item][l.place] += sign * l.moved;
+    else if (s.moved) m.stock[l.item][l.place] -= sign * l.count;
 }
 
 // ---- Commands -----------------------------------------------------------------------
@@ -468,6 +473,7 @@ struct HospReturn : HospCommand {
     for (const Chosen& c : lines) {
       Line l{c.item, c.count, c.place, {}, {}};
       l.credit = Replay(m, holder, c.item, std::pair{s.number, c.count}).took[-1];
+      l.moved = l.credit.moved;
       s.lines.push_back(l);
     }
     MoveStock(m, s, 1);
@@ -551,6 +557,7 @@ Edited EditSheet(const Model& m, int index, const std::vector<Change>& changes) 
       const Unit took = Replay(e.after, was.holder, l.item).took[index];
       creditChanged = creditChanged || (untouched.count(l.item) && !(took == l.credit));
       l.credit = took;
+      l.moved = took.moved;
     }
   if (HoldingRefused(m, e.after, was.holder, items)) e.outcome = Outcome::kBeyondReceived;
   else if (creditChanged) e.outcome = Outcome::kCreditChanged;

@@ -547,9 +547,19 @@ void Stock(Auditor& a) {
                                        {}});
                 if (a.has(QStringLiteral("AA22")) && a.has(QStringLiteral("AA2"), QStringLiteral("STKMOV"))) {
                   Moves m{QStringLiteral("AA22"), {}, {kReturnSheet}};
-                  m.sql = located("AA22", "AA2", "ANTGAL", "CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN l.\"NAMBER\" ELSE -l.\"NAMBER\" END",
-                                  QStringLiteral(" WHERE COALESCE(h.\"STKMOV\", %1) = 1"))
-                              .arg(a.stockKeepingSql(&m.values));
+                  if (a.has(QStringLiteral("AA22"), QStringLiteral("STKNUM"))) {
+                    // A line that keeps what it moved ("STKNUM", a return line's units put
+                    // back on the shelf) moved that; another its count when its sheet moved stock.
+                    m.sql = located("AA22", "AA2", "ANTGAL",
+                                    "CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN 1 ELSE -1 END * COALESCE(l.\"STKNUM\", "
+                                    "CASE WHEN COALESCE(h.\"STKMOV\", %1) = 1 THEN l.\"NAMBER\" ELSE 0 END)",
+                                    QString())
+                                .arg(a.stockKeepingSql(&m.values));
+                  } else {
+                    m.sql = located("AA22", "AA2", "ANTGAL", "CASE WHEN TRIM(COALESCE(h.\"MARJOO\", '')) = ? THEN l.\"NAMBER\" ELSE -l.\"NAMBER\" END",
+                                    QStringLiteral(" WHERE COALESCE(h.\"STKMOV\", %1) = 1"))
+                                .arg(a.stockKeepingSql(&m.values));
+                  }
                   documents.push_back(std::move(m));
                 }
                 // The stored figures, then the moves (their values bound in that order).

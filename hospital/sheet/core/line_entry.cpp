@@ -279,6 +279,8 @@ struct HeldLine {
   bool withDifference = false;
   QString mark;
   bool returned = false;
+  bool moved = false;  // its sheet's registration took its units off the shelf
+  Quantity shelved;    // a return's units put back on the shelf
   // Whether it comes after a sheet registered as number `n`.
   bool after(qint64 n) const { return key > n || (key == n && edited); }
 };
@@ -290,11 +292,12 @@ std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint
       "ORDER BY l.\"RADEF\" LIMIT 1)");
   db::Query q(conn, QStringLiteral("SELECT t.\"NAMBER\", t.\"SALTOT\", t.\"AHKTELAF\", %3, %4, h.\"MARJOO\", t.\"NUMFA\", "
                                    "t.\"ORDKEY\", t.\"EDITED\", (SELECT SUM(l.\"NAMBER\") FROM \"AA22\" l "
-                                   "WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\"), t.\"PRIMAR\", 0 "
+                                   "WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\"), t.\"PRIMAR\", 0, h.\"STKMOV\", "
+                                   "(SELECT SUM(l.\"STKNUM\") FROM \"AA22\" l WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\") "
                                    "FROM \"AA22L\" t JOIN \"AA2\" h ON h.\"NUMFA\" = t.\"NUMFA\" "
                                    "WHERE t.\"COD1\" = ? AND %1 AND t.\"NUMFA\" <> ? "
                                    "UNION ALL SELECT l.\"NAMBER\", COALESCE(l.\"SALTOT\", 0), COALESCE(l.\"AHKTELAF\", 0), "
-                                   "l.\"SALE\", l.\"KHAREJ\", h.\"MARJOO\", l.\"NUMFA\", l.\"NUMFA\", 0, l.\"NAMBER\", 0, l.\"RADEF\" "
+                                   "l.\"SALE\", l.\"KHAREJ\", h.\"MARJOO\", l.\"NUMFA\", l.\"NUMFA\", 0, l.\"NAMBER\", 0, l.\"RADEF\", h.\"STKMOV\", l.\"STKNUM\" "
                                    "FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
                                    "WHERE l.\"COD1\" = ? AND %2 AND l.\"NUMFA\" <> ? AND NOT EXISTS (SELECT 1 FROM \"AA22L\" x "
                                    "WHERE x.\"NUMFA\" = l.\"NUMFA\" AND x.\"COD1\" = l.\"COD1\") "
@@ -325,6 +328,11 @@ std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint
     l.sheet = q.value(6).toLongLong();
     l.key = q.value(7).toLongLong();
     l.edited = q.value(8).toInt() != 0;
+    // Only a registration that says it moved stock took its units off the shelf.
+    l.moved = !q.value(12).isNull() && q.value(12).toInt() == 1;
+    // A return line that does not say what it put back moved its count when its sheet moved stock.
+    l.shelved = q.value(13).isNull() ? (l.moved ? l.count : Quantity())
+                                     : Quantity::FromVariant(q.value(13)).valueOr(Quantity());
     lines.push_back(std::move(l));
   }
   return lines;
@@ -336,6 +344,7 @@ struct Lot {
   Rials amount = 0, difference = 0, unitPrice = 0;
   bool withDifference = false;
   QString mark;
+  bool moved = false;  // its units left the shelf when they were dispensed
 };
 
 // Takes `count` units off the newest lots; what was taken, newest first.
@@ -396,7 +405,7 @@ class Replay {
   }
   void dispense(const HeldLine& l) {
     if (l.count <= Quantity()) return;
-    std::vector<Lot> lot{{l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark}};
+    std::vector<Lot> lot{{l.count, l.amount, l.difference, l.unitPrice, l.withDifference, l.mark, l.moved}};
     while (!owed_.empty() && !lot.empty()) {
       Owed& o = owed_.front();
       const std::vector<Lot> part = TakeNewest(lot, o.count);
@@ -477,6 +486,7 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   if (!edited) edited = replay.giveBack(count);
   const std::vector<Lot>& taken = replay.taken(*edited);
   if (taken.empty()) return std::nullopt;
+  ReturnPrice r;
   Charge moved;
   for (const Later& r : later) {
     const Charge now = ChargeOf(replay.taken(r.ret));
@@ -493,8 +503,8 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
     withDifference = withDifference || t.withDifference;
     if (onePrice && t.unitPrice != *onePrice) onePrice.reset();
     units += t.count;
+    if (t.moved) r.moved += t.count;
   }
-  ReturnPrice r;
   // Never a charge on a return: a later return that credited dearer units than the edited
   // sheet now leaves it takes the edited sheet's credit to nothing at most, and the change
   // is refused as crediting beyond the charge (ReturnsCreditedBeyondCharge).
@@ -505,21 +515,25 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
 
 CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1) {
   Replay replay;
-  std::vector<std::size_t> returns;
+  std::vector<std::pair<std::size_t, Quantity>> returns;
   Charge credited, charged;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, 0)) {
     if (!l.returned) {
       replay.dispense(l);
       continue;
     }
-    returns.push_back(replay.giveBack(l.count));
+    returns.push_back({replay.giveBack(l.count), l.shelved});
     credited.add(l.amount, l.difference);
   }
-  for (const std::size_t ret : returns) {
+  CreditBeyondCharge beyond;
+  for (const auto& [ret, shelved] : returns) {
     const Charge c = ChargeOf(replay.taken(ret));
     charged.add(c.amount, c.difference);
+    Quantity moved;
+    for (const Lot& t : replay.taken(ret))
+      if (t.moved) moved += t.count;
+    beyond.shelf += moved > shelved ? moved - shelved : shelved - moved;
   }
-  CreditBeyondCharge beyond;
   beyond.amount = std::max<Rials>(common::AddRials(credited.amount, -charged.amount), 0);
   beyond.difference = std::max<Rials>(common::AddRials(credited.difference, -charged.difference), 0);
   return beyond;

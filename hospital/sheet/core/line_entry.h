@@ -105,9 +105,13 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 // (what it finds short of them, the units dispensed next), and each return registered
 // after it adds what it would take now less what it credited (never below nothing), so
 // all the returns together credit the units they give back once.
+// `moved` counts the units it gives back that left the shelf: those of sheets registered
+// with stock kept ("STKMOV" 1).  A return puts back on the shelf those units and no other,
+// whatever the stock-keeping option says at the return.
 struct ReturnPrice {
   LinePrice price;
   QString mark;  // "KHAREJ"
+  Quantity moved;
 };
 std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holder, qint64 cod1, Quantity count,
                                        qint64 leaving = 0);
@@ -118,15 +122,22 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
 // what it finds short of them the units dispensed next.  Nothing when the returns stay
 // within it.  A change of a registered sheet (an edit, a deletion) is refused when it
 // raises either.
+// With them, the units the returns put back on the shelf other than those of the units
+// they give back that left it (each return's "STKNUM" against what the sheets of its units
+// moved, the differences added whatever their sign).
 struct CreditBeyondCharge {
   Rials amount = 0;      // "SALTOT"
   Rials difference = 0;  // "AHKTELAF"
+  Quantity shelf;
 };
 CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
 inline const QString kReturnsBeyondChargeMessage = QStringLiteral(
     "با اين تغيير، مرجوعي هاي «%1» %2 ريال بيش از بهاي واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
 inline const QString kReturnsDifferenceBeyondChargeMessage = QStringLiteral(
     "با اين تغيير، مرجوعي هاي «%1» %2 ريال اختلاف قيمت بيش از اختلاف قيمت واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
+inline const QString kReturnsShelfMessage = QStringLiteral(
+    "با اين تغيير، آنچه مرجوعي هاي «%1» به انبار برگردانده اند با واحدهايي که از انبار برداشته شده بود "
+    "نمي خواند (%2 واحد)؛ ابتدا آن مرجوعي ها را اصلاح يا حذف کنيد. تغيير ثبت نشد.");
 
 // A return line of the owner's work rows ("AA" key `key`) credited again from what the
 // holder holds now, as line entry credits it: when that differs from what the row holds

@@ -175,7 +175,11 @@ std::vector<db::Migration> SheetLotMigrations() {
                            "\"AHKTELAF\") SELECT \"NUMFA\", \"COD1\", \"NUMFA\", 0, SUM(COALESCE(\"NAMBER\", 0)), "
                            "SUM(COALESCE(\"SALTOT\", 0)), SUM(COALESCE(\"AHKTELAF\", 0)) FROM \"AA22\" "
                            "WHERE \"COD1\" IS NOT NULL GROUP BY \"NUMFA\", \"COD1\"")},
-           {}}};
+           {}},
+          // The units a return line put back on the shelf: those of the units it gave back
+          // that their sheet took off it.  Null on the lines registered before (and on an
+          // ordinary sheet's), which moved their count or nothing, as their sheet's "STKMOV" says.
+          {"hospital_lots", 2, {QStringLiteral("ALTER TABLE \"AA22\" ADD COLUMN \"STKNUM\" NUMERIC(19,2)")}, {}}};
 }
 
 }  // namespace hospital

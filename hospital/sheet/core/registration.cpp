@@ -151,9 +151,12 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   if (rows.empty()) return Refused(SheetRegistrationStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetRegistrationStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
-  // With stock kept, a line charged must move its goods: every line names its location.
-  const bool moveStock = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
-  if (moveStock)
+  // With stock kept, a line charged must move its goods: every line names its location.  A
+  // return puts back on the shelf the units it gives back that left it, whatever the option
+  // says now: its lines are checked once they are counted (below).
+  const bool returnSheet = h.returnBox == kReturnSheet;
+  const bool stockKept = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  if (stockKept && !returnSheet)
     if (const std::optional<std::size_t> line = sheet_writing::FirstWithoutLocation(rows))
       return Refused(SheetRegistrationStatus::kNoLocation,
                      kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
@@ -166,7 +169,7 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
   } else {
     LockConsumablesList(conn, h.target);
   }
-  if (h.returnBox == kReturnSheet) {
+  if (returnSheet) {
     const Holder holder = patientSheet ? Holder::Stay(patient.cod) : Holder::ConsumablesList(h.target);
     if (const std::optional<QString> refused = ReturnBeyondReceived(conn, holder, rows))
       return Refused(SheetRegistrationStatus::kBeyondReceived, *refused);
@@ -176,11 +179,15 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
       tx.commit();
       return Refused(SheetRegistrationStatus::kReturnCreditChanged, sheet_writing::ReturnCreditChangedMessage(*line));
     }
+    sheet_writing::CountReturnsToShelf(conn, holder, rows);
+    if (const std::optional<std::size_t> line = sheet_writing::FirstToShelfWithoutLocation(rows))
+      return Refused(SheetRegistrationStatus::kNoLocation,
+                     kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
   }
+  const bool moveStock = returnSheet ? sheet_writing::AnyToShelf(rows) : stockKept;
 
   SheetRegistration r;
   r.lineCount = int(rows.size());
-  const bool returnSheet = h.returnBox == kReturnSheet;
   SheetContext context;
   context.kind = h.kind;
   context.returnSheet = returnSheet;

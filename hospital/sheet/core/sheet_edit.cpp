@@ -222,16 +222,22 @@ SheetTotals EditTotals(db::Connection& conn, const std::vector<TotalsLine>& line
                             OtherSheetsThatDay(conn, number, input.date, recordNumber));
 }
 
-// The stored lines' moves at their locations, count × sign; a line without a count or at
-// a location that names none moved nothing at its registration and moves nothing now.
-void AppendStoredMoves(std::vector<goods::LineMoves>& plan, const std::vector<goods::DocumentLine>& lines, int sign,
-                       std::vector<goods::StockSnapshot>& scratch) {
+// The stored lines' moves at their locations, × sign: what each moved at its registration
+// (LockStoredLines), a return line the units it put back on the shelf ("STKNUM"), any
+// other line its count when the sheet moved stock (`stockMoved`, its "STKMOV"); a line
+// without a count or at a location that names none moved nothing and moves nothing now.
+void AppendStoredMoves(std::vector<goods::LineMoves>& plan, const std::vector<goods::DocumentLine>& lines,
+                       bool stockMoved, int sign, std::vector<goods::StockSnapshot>& scratch) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::optional<goods::Location> location = SheetLocation(lines[i].values.value(0).toString());
-    if (!lines[i].count || !location) continue;
+    const QVariant toShelf = lines[i].values.value(1);
+    const std::optional<goods::Quantity> moved =
+        toShelf.isNull() ? (stockMoved ? lines[i].count : std::nullopt)
+                         : std::optional(goods::Quantity::FromVariant(toShelf).valueOr(goods::Quantity()));
+    if (!moved || moved->isZero() || !location) continue;
     goods::LineMoves m;
     m.cod1 = lines[i].cod1;
-    m.moves.push_back(goods::StockMove::Add(*location, sign < 0 ? -*lines[i].count : *lines[i].count));
+    m.moves.push_back(goods::StockMove::Add(*location, sign < 0 ? -*moved : *moved));
     m.snapshot = &scratch[i];
     plan.push_back(std::move(m));
   }
@@ -342,27 +348,33 @@ std::map<qint64, CreditBeyondCharge> CreditedBeyondCharge(db::Connection& conn, 
 
 // The first goods item whose returns, after the change written in this transaction, credit
 // the holder more beyond the charge of the units they give back than before it, in amount
-// or in price difference: its refusal.  An excess older data already holds does not stop a
+// or in price difference, or whose returns put back on the shelf more units other than
+// those that left it: its refusal.  An excess older data already holds does not stop a
 // change that keeps or lowers it.
 std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder,
                                                const std::map<qint64, CreditBeyondCharge>& before) {
   for (const auto& [cod1, was] : before) {
     const CreditBeyondCharge now = ReturnsCreditedBeyondCharge(conn, holder, cod1);
-    const bool amount = now.amount > was.amount;
-    if (!amount && now.difference <= was.difference) continue;
+    const bool amount = now.amount > was.amount, difference = now.difference > was.difference;
+    if (!amount && !difference && now.shelf <= was.shelf) continue;
     const QString name = conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
+    const QString item = name.isEmpty() ? QString::number(cod1) : name;
     SheetChange r;
     r.status = SheetChangeStatus::kBeyondCharge;
-    r.message = (amount ? kReturnsBeyondChargeMessage : kReturnsDifferenceBeyondChargeMessage)
-                    .arg(name.isEmpty() ? QString::number(cod1) : name,
-                         common::FormatRials(amount ? now.amount - was.amount : now.difference - was.difference));
+    if (amount || difference)
+      r.message = (amount ? kReturnsBeyondChargeMessage : kReturnsDifferenceBeyondChargeMessage)
+                      .arg(item, common::FormatRials(amount ? now.amount - was.amount : now.difference - was.difference));
+    else
+      // A sheet whose units a return put back on the shelf no longer took them off it (or
+      // the other way round): the stock would keep units nobody has, or lose some.
+      r.message = kReturnsShelfMessage.arg(item, (now.shelf - was.shelf).toString());
     return r;
   }
   return std::nullopt;
 }
 
 std::vector<goods::DocumentLine> LockStoredLines(db::Connection& conn, qint64 number) {
-  return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL")}, true);
+  return goods::ReadStoredLines(conn, kLines, number, {QStringLiteral("ANTGAL"), QStringLiteral("STKNUM")}, true);
 }
 
 Statement DeleteStoredLines(qint64 number) {
@@ -513,7 +525,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (auto* refused = std::get_if<SheetChange>(&locked)) return *refused;
   const LockedSheet stored = std::get<LockedSheet>(locked);
 
-  const std::vector<WorkRow> rows = sheet_writing::LockWorkRows(conn, owner.id);
+  std::vector<WorkRow> rows = sheet_writing::LockWorkRows(conn, owner.id);
   if (rows.empty()) return Refused(SheetChangeStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetChangeStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
@@ -521,11 +533,12 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   // applies to new sheets): a sheet that moved stock gives back what its stored lines took
   // and takes what its new lines take, one that did not moves nothing.  With stock moved
   // every line added names its location; a stored line without one (an older
-  // registration) moved nothing and stays as it is.
-  const bool moveNow = stored.stockMoved;
-  if (moveNow)
-    if (const std::optional<std::size_t> line =
-            sheet_writing::FirstWithoutLocation(rows, StoredGoodsCodes(conn, input.number)))
+  // registration) moved nothing and stays as it is.  A return gives back what its stored
+  // lines put on the shelf and puts back the units its new lines give back that left it
+  // (counted below).
+  const std::set<qint64> storedItems = StoredGoodsCodes(conn, input.number);
+  if (stored.stockMoved && !stored.returnSheet())
+    if (const std::optional<std::size_t> line = sheet_writing::FirstWithoutLocation(rows, storedItems))
       return Refused(SheetChangeStatus::kNoLocation,
                      kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
 
@@ -554,7 +567,16 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
         tx.commit();
         return Refused(SheetChangeStatus::kReturnCreditChanged, sheet_writing::ReturnCreditChangedMessage(*line));
       }
+    if (stored.returnSheet()) {
+      sheet_writing::CountReturnsToShelf(conn, *holder, rows, input.number);
+      for (WorkRow& w : rows)
+        if (!SheetLocation(w.location) && storedItems.contains(w.cod1)) w.toShelf = goods::Quantity();
+      if (const std::optional<std::size_t> line = sheet_writing::FirstToShelfWithoutLocation(rows))
+        return Refused(SheetChangeStatus::kNoLocation,
+                       kLineMessage.arg(*line + 1) + LineMessage(LineStatus::kNoLocation));
+    }
   }
+  const bool moveNow = stored.returnSheet() ? sheet_writing::AnyToShelf(rows) : stored.stockMoved;
 
   // The stored lines give back what their registration moved; the new lines move as it
   // did.  The set that lowers the stock goes first (a
@@ -564,14 +586,15 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (!moveNow)
     if (const std::optional<qint64> gone = sheet_writing::MissingGoods(conn, rows))
       return Refused(SheetChangeStatus::kGoodsGone, goods::GoodsNotFound(*gone).message());
-  const std::vector<goods::DocumentLine> storedLines =
-      stored.stockMoved ? LockStoredLines(conn, input.number) : std::vector<goods::DocumentLine>{};
+  const std::vector<goods::DocumentLine> storedLines = stored.stockMoved || stored.returnSheet()
+                                                           ? LockStoredLines(conn, input.number)
+                                                           : std::vector<goods::DocumentLine>{};
   std::vector<goods::StockSnapshot> snapshots(rows.size()), scratch(storedLines.size());
   std::vector<goods::LineMoves> plan;
   const auto newLines = [&](int sign) {
     if (moveNow) sheet_writing::AppendLineMoves(plan, rows, sign, snapshots);
   };
-  const auto oldLines = [&](int sign) { AppendStoredMoves(plan, storedLines, sign, scratch); };
+  const auto oldLines = [&](int sign) { AppendStoredMoves(plan, storedLines, stored.stockMoved, sign, scratch); };
   if (stored.returnSheet()) {
     oldLines(-1);
     newLines(+1);
@@ -638,13 +661,14 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
                        QStringLiteral("TARIKV"), stamp.date}) != 1)
     throw db::DbError(QStringLiteral("سرصفحه نسخه %1 در دفتر نسخه هاي حذف شده نوشته نشد.").arg(number));
 
-  // What the registration took out is put back (a return sheet's lines taken out again);
-  // a sheet registered without stock keeping moves nothing.
-  const std::vector<goods::DocumentLine> storedLines =
-      stored.stockMoved ? LockStoredLines(conn, number) : std::vector<goods::DocumentLine>{};
+  // What the registration took out is put back (what a return sheet's lines put on the
+  // shelf taken off again); a sheet registered without stock keeping moves nothing.
+  const std::vector<goods::DocumentLine> storedLines = stored.stockMoved || stored.returnSheet()
+                                                           ? LockStoredLines(conn, number)
+                                                           : std::vector<goods::DocumentLine>{};
   std::vector<goods::StockSnapshot> scratch(storedLines.size());
   std::vector<goods::LineMoves> plan;
-  AppendStoredMoves(plan, storedLines, stored.returnSheet() ? -1 : +1, scratch);
+  AppendStoredMoves(plan, storedLines, stored.stockMoved, stored.returnSheet() ? -1 : +1, scratch);
   std::vector<Statement> writes;
   if (!plan.empty()) {
     try {

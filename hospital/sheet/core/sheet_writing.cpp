@@ -73,6 +73,23 @@ std::optional<std::size_t> CreditReturnsAgain(db::Connection& conn, const Holder
   return first;
 }
 
+void CountReturnsToShelf(db::Connection& conn, const Holder& holder, std::vector<WorkRow>& rows, qint64 leaving) {
+  for (WorkRow& w : rows) {
+    const std::optional<ReturnPrice> r = PriceReturn(conn, holder, w.cod1, w.count, leaving);
+    w.toShelf = r ? r->moved : goods::Quantity();
+  }
+}
+
+bool AnyToShelf(const std::vector<WorkRow>& rows) {
+  return std::any_of(rows.begin(), rows.end(), [](const WorkRow& w) { return w.toShelf && !w.toShelf->isZero(); });
+}
+
+std::optional<std::size_t> FirstToShelfWithoutLocation(const std::vector<WorkRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].toShelf && !rows[i].toShelf->isZero() && !SheetLocation(rows[i].location)) return i;
+  return std::nullopt;
+}
+
 QString ReturnCreditChangedMessage(std::size_t line) {
   return QStringLiteral("رديف %1: ").arg(line + 1) +
          QStringLiteral("مبلغ مرجوعي اين کالا به بهاي واحدهايي که بيمار اکنون در دست دارد تغيير کرد (نسخه ديگري از اين "
@@ -161,8 +178,9 @@ void AppendLineMoves(std::vector<goods::LineMoves>& plan, const std::vector<Work
   for (std::size_t i = 0; i < rows.size(); ++i) {
     goods::LineMoves m;
     m.cod1 = rows[i].cod1;
-    if (const auto location = SheetLocation(rows[i].location))
-      m.moves.push_back(goods::StockMove::Add(*location, sign < 0 ? -rows[i].count : rows[i].count));
+    const goods::Quantity count = rows[i].toShelf.value_or(rows[i].count);
+    if (const auto location = SheetLocation(rows[i].location); location && !count.isZero())
+      m.moves.push_back(goods::StockMove::Add(*location, sign < 0 ? -count : count));
     m.snapshot = &snapshots[i];
     plan.push_back(std::move(m));
   }
@@ -197,7 +215,10 @@ std::vector<Statement> LineStatements(db::Connection& conn, qint64 number, const
     select << (column == QLatin1String("COD") ? whole : text);
     shared << value;
   }
-  int perLine = 2;
+  // The units a return line put back on the shelf.
+  columns << QStringLiteral("\"STKNUM\"");
+  select << (postgres ? QStringLiteral("CAST(v.column3 AS NUMERIC)") : QStringLiteral("v.column3"));
+  int perLine = 3;
   if (snapshots)
     for (const QString& s : goods::HospitalSnapshotColumns())
       for (const QString& c : {s, QLatin1Char('1') + s}) {
@@ -217,7 +238,8 @@ std::vector<Statement> LineStatements(db::Connection& conn, qint64 number, const
                      QStringList(int(last - first), row).join(QStringLiteral(", ")));
     s.values = shared;
     for (std::size_t i = first; i < last; ++i) {
-      s.values << QString::number(rows[i].key) << QString::number(i + 1);
+      s.values << QString::number(rows[i].key) << QString::number(i + 1)
+               << (rows[i].toShelf ? QVariant(rows[i].toShelf->toString()) : QVariant(QMetaType(QMetaType::QString)));
       if (snapshots) {
         const QVariantMap snap = (*snapshots)[i].lineValues(goods::HospitalSnapshotColumns());
         for (const QString& c : goods::HospitalSnapshotColumns()) s.values << snap.value(c) << snap.value(QLatin1Char('1') + c);

@@ -45,6 +45,9 @@ struct WorkRow {
   bool countOk = false;
   QString location;
   QVariantList copied;
+  // A return line's units that go back on the shelf (CountReturnsToShelf); none on an
+  // ordinary sheet, whose lines move their whole count or nothing, as the sheet does.
+  std::optional<goods::Quantity> toShelf;
 };
 
 // The owner's work rows in line order, locked: the same operator pressing F1 on a second
@@ -62,6 +65,16 @@ std::optional<qint64> MissingGoods(db::Connection& conn, const std::vector<WorkR
 // whose credit changed, if any.
 std::optional<std::size_t> CreditReturnsAgain(db::Connection& conn, const Holder& holder,
                                               const std::vector<WorkRow>& rows, qint64 leaving = 0);
+// On a return sheet, each line's units that go back on the shelf: those of the units it
+// gives back (as line entry credits them, the sheet `leaving` under edit at its place)
+// that left the shelf when they were dispensed.  A unit dispensed by a sheet registered
+// without stock keeping never left it and is not put back, whatever the option says now.
+void CountReturnsToShelf(db::Connection& conn, const Holder& holder, std::vector<WorkRow>& rows, qint64 leaving = 0);
+// Whether a return line puts units back on the shelf.
+bool AnyToShelf(const std::vector<WorkRow>& rows);
+// The first line (0-based) that puts units back on the shelf and names no dispensing
+// location.
+std::optional<std::size_t> FirstToShelfWithoutLocation(const std::vector<WorkRow>& rows);
 // The refusal of a sheet whose return line `line` (0-based) was credited again.
 QString ReturnCreditChangedMessage(std::size_t line);
 // The lines as the totals read them.
@@ -86,15 +99,18 @@ void AppendStockWrites(std::vector<Statement>& out, std::vector<goods::StockWrit
 // workstation meanwhile stays for the next sheet.
 std::vector<Statement> DeleteWorkRows(qint64 owner, const std::vector<WorkRow>& rows);
 
-// Each work line's moves at its location, count × sign (a location that names none moves
-// nothing, though its goods row's figures still go to the snapshot), appended to plan.
+// Each work line's moves at its location, count × sign (a return line's units put back on
+// the shelf where they are counted; a location that names none moves nothing, though its
+// goods row's figures still go to the snapshot), appended to plan.
 void AppendLineMoves(std::vector<goods::LineMoves>& plan, const std::vector<WorkRow>& rows, int sign,
                      std::vector<goods::StockSnapshot>& snapshots);
 
 // The lines, copied from the locked work rows by the server (INSERT ... SELECT, joined to
 // the keys, line numbers 1, 2, 3 ... and snapshots sent) under the sheet's number, with
 // the sheet's kind, target, date, time and date digits and the patient's values; without
-// snapshots when stock keeping is off.  A statement for up to 990 values.
+// snapshots when stock keeping is off.  A return line keeps the units it put back on the
+// shelf ("STKNUM"; null on an ordinary sheet's line, which moved its count or nothing as
+// the sheet's "STKMOV" says).  A statement for up to 990 values.
 std::vector<Statement> LineStatements(db::Connection& conn, qint64 number, const SheetHeaderInput& h,
                                       const Patient& p, const std::vector<WorkRow>& rows,
                                       const std::vector<goods::StockSnapshot>* snapshots);

@@ -142,29 +142,36 @@ class SheetRegistrationTest : public testsupport::DatabaseTest {
 };
 
 // The example sheet: 3 at the second sub-pharmacy from DR2 10, the stores 5, the main
-// pharmacy 7; taken out on an ordinary sheet, put back on a return sheet.
+// pharmacy 7; taken out on an ordinary sheet, put back on a return sheet (after the sheet
+// that took them out).
 TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnapshot) {
   struct Case {
     const char* returnBox;
+    const char* before;        // DR2 and DRTOTA before the sheet
+    const char* supplyBefore;  // SUPPLY before it
     const char* dr2;
     const char* drtota;
     const char* supply;
     const char* marjoo;
   };
-  const Case cases[] = {{"", "7", "7", "19", "عادي"}, {"مرجوعي", "13", "13", "25", "مرجوعي"}};
+  const Case cases[] = {{"", "10", "22", "7", "7", "19", "عادي"}, {"مرجوعي", "7", "19", "10", "10", "22", "مرجوعي"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.returnBox);
     deleteEverySheet();
     const qint64 stay = admit(QStringLiteral("P-%1").arg(QString::fromUtf8(c.returnBox)));
     const qint64 item = exampleGoods();
     if (*c.returnBox) {
-      // What the stay received earlier (stored without a stock move), for the return check,
-      // charged what the return credits.
+      // What the stay received earlier, for the return check, charged what the return
+      // credits: a sheet of stock kept that took the 3 off the shelf, so the return puts
+      // them back.
       db::InsertRow(conn(), "AA2", {{"NUMFA", 900}, {"SHOMAR", 900}, {"BB", "A"}, {"COD", stay},
                                     {"MARJOO", QStringLiteral("عادي")}, {"JAMBAH", 50000}, {"GHABEL", 50000},
-                                    {"STKMOV", 0}});
+                                    {"STKMOV", 1}});
       db::InsertRow(conn(), "AA22", {{"NUMFA", 900}, {"RADEF", 1}, {"COD1", item}, {"NAMBER", "3"}, {"COD", stay},
-                                     {"SALTOT", 50000}});
+                                     {"SALTOT", 50000}, {"ANTGAL", kSub2}});
+      conn().exec("UPDATE \"D\" SET \"DR2\" = \"DR2\" - 3, \"DRTOTA\" = \"DRTOTA\" - 3, \"SUPPLY\" = \"SUPPLY\" - 3 "
+                  "WHERE \"COD1\" = ?",
+                  {item});
     }
     addLine(owner, item, "3", kSub2);
     SheetHeaderInput h = header(hospital::kWardSheet, stay);
@@ -182,9 +189,9 @@ TEST_P(SheetRegistrationTest, MovesTheLinesStockWithTheSheetsSignAndKeepsTheSnap
     EXPECT_EQ(stock(item, "SUPDRU"), "7");
 
     const std::map<const char*, QString> snapshot = {
-        {"DR2", "10"},     {"1DR2", c.dr2},       {"SUPSTO", "5"},   {"1SUPSTO", "5"},
-        {"SUPDRU", "7"},   {"1SUPDRU", "7"},      {"STODRU", "12"},  {"1STODRU", "12"},
-        {"DRTOTA", "10"},  {"1DRTOTA", c.drtota}, {"SUPPLY", "22"},  {"1SUPPLY", c.supply},
+        {"DR2", c.before},    {"1DR2", c.dr2},       {"SUPSTO", "5"},           {"1SUPSTO", "5"},
+        {"SUPDRU", "7"},      {"1SUPDRU", "7"},      {"STODRU", "12"},          {"1STODRU", "12"},
+        {"DRTOTA", c.before}, {"1DRTOTA", c.drtota}, {"SUPPLY", c.supplyBefore}, {"1SUPPLY", c.supply},
         {"DR1", "0"},      {"1DR1", "0"}};
     for (const auto& [column, value] : snapshot) EXPECT_EQ(text(lineValue(r.number, 1, column)), value) << column;
 

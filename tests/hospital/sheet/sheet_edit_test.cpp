@@ -609,7 +609,8 @@ TEST_P(SheetEditTest, AnEditMovesStockAsTheSheetsRegistrationDid) {
       {"kept, turned off since", false, "بلي", false, "خير", "7", "8", "1", "7", "10"},
       {"not kept, turned on since", false, "خير", false, "بلي", "10", "10", "0", "null", "10"},
       {"a return kept, turned off since", true, "بلي", false, "خير", "8", "7", "1", "5", "5"},
-      {"a return not kept, turned on since", true, "خير", false, "بلي", "5", "5", "0", "null", "5"},
+      // A return puts back the units that left the shelf, whatever the option says then.
+      {"a return not kept, turned on since", true, "خير", false, "بلي", "8", "7", "1", "5", "5"},
       {"an older sheet that does not say", false, "خير", true, "بلي", "10", "10", "null", "null", "10"},
   };
   int record = 2000;
@@ -658,6 +659,60 @@ TEST_P(SheetEditTest, AnEditMovesStockAsTheSheetsRegistrationDid) {
     EXPECT_EQ(stock(item, "DR2"), c.deleted);
     setStockKeeping(kYes);
   }
+}
+
+// A return puts back on the shelf the units it gives back that left it, those of sheets
+// registered with stock kept, whatever the option says at the return, its edit or its
+// deletion; each of these undoes exactly what the stored lines moved.
+TEST_P(SheetEditTest, AReturnPutsBackOnlyTheUnitsThatLeftTheShelf) {
+  const qint64 stay = admit();
+  const qint64 item = goodsRow();
+  conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" = ?", {item});
+  // Every unit charged 10,000.
+  setStockKeeping(kNo);
+  line(owner, item, "3", 30000);
+  registerSheet(hospital::kWardSheet, stay);
+  setStockKeeping(kYes);
+  line(owner, item, "2", 20000);
+  const qint64 moved = registerSheet(hospital::kWardSheet, stay);
+  ASSERT_EQ(stock(item, "DR2"), "8");
+
+  // Three back: the two of the newer sheet, which left the shelf, and one never taken off.
+  const qint64 back = sheetOf(item, "3", stay, hospital::kReturnSheet);
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  EXPECT_EQ(text(lineValue(back, 1, "STKNUM")), "2");
+
+  // The newer sheet deleted, the return would give back three units that never left the
+  // shelf, two of which it put back: refused, nothing moved.
+  const SheetChange kept = remove(moved);
+  EXPECT_EQ(kept.status, Status::kBeyondCharge);
+  EXPECT_TRUE(kept.message.contains(QStringLiteral("به انبار برگردانده اند"))) << kept.message.toStdString();
+  EXPECT_EQ(stock(item, "DR2"), "10");
+
+  // Lowered to one under «خير»: the newest unit, which left the shelf, stays back.
+  setStockKeeping(kNo);
+  const hospital::SheetEditLoad l = load(back);
+  const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+  const hospital::LineResult lowered = hospital::RewriteSheetLine(conn(), editContext(stay, back, true), row, QStringLiteral("1"));
+  ASSERT_TRUE(lowered.written());
+  const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+  ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+  EXPECT_EQ(stock(item, "DR2"), "9");
+  EXPECT_EQ(text(lineValue(back, 1, "STKNUM")), "1");
+
+  setStockKeeping(kYes);
+  ASSERT_EQ(remove(back).status, Status::kDone);
+  EXPECT_EQ(stock(item, "DR2"), "8");
+
+  // With the moved sheet gone, the stay holds only units that never left the shelf: their
+  // return under «بلي» puts nothing back, and its deletion takes nothing off.
+  ASSERT_EQ(remove(moved).status, Status::kDone);
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  const qint64 never = sheetOf(item, "2", stay, hospital::kReturnSheet);
+  EXPECT_EQ(stock(item, "DR2"), "10");
+  EXPECT_EQ(text(lineValue(never, 1, "STKNUM")), "0");
+  ASSERT_EQ(remove(never).status, Status::kDone);
+  EXPECT_EQ(stock(item, "DR2"), "10");
 }
 
 // Within one edit the units a line held keep what they were charged, their price
@@ -1303,7 +1358,7 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreThanTheNewestUnitsWereCharged) {
     const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
     const hospital::LineResult lowered =
         hospital::RewriteSheetLine(conn(), editContext(stayKey, dear, false), key, QStringLiteral("1"));
-    ASSERT_TRUE(lowered.written()) << int(lowered.status);
+    ASSERT_TRUE(lowered.written());
     const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
     // Two units left charged: 50000 + 150000.
     EXPECT_EQ(r.status, Status::kBeyondCharge) << r.message.toStdString();
