@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QWindow>
 
 #include "app/modules.h"
@@ -650,6 +651,27 @@ std::vector<OpenWork> OpenWorks() {
          return w;
        },
        false},
+      {"the return screen's supplier list with a listed name typed over another",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF4]->click();
+         PumpClose(100);
+         Type(QStringLiteral("9"));
+         Press(Qt::Key_Return);
+         testsupport::AnswerMessages();  // no invoice of that number to return from
+         QWidget* w = OpenWindow();
+         if (w) QApplication::setActiveWindow(w);
+         if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
+         PumpClose(30);
+         auto* grid = w ? w->findChild<QTableWidget*>(QStringLiteral("DBGrid5")) : nullptr;
+         EXPECT_TRUE(grid && grid->rowCount() >= 2) << "two suppliers listed";
+         if (!grid || grid->rowCount() < 2) return w;
+         const QString listed = grid->item(1, 1)->text();
+         Press(Qt::Key_F2);
+         Type(listed);  // the first supplier named as the second: it cannot be stored
+         Press(Qt::Key_Return);
+         return w;
+       },
+       true},
       {"the physician's desk",
        [](db::Connection&) -> QWidget* {
          ShowTheClinicPanel();
