@@ -113,7 +113,9 @@ QWidget* WindowsEnding::openQuestion() const {
 void WindowsEnding::run() {
   if (inPath_) return;
   if (question_) {
-    // Asked already: the question comes to the front, not asked again.
+    // Asked already: the question comes to the front, over the window it is about, not
+    // asked again.
+    if (QWidget* about = AskedFor(question_); about && about != main_ && about->isVisible()) about->raise();
     question_->raise();
     question_->activateWindow();
     return;
@@ -135,6 +137,9 @@ void WindowsEnding::waitFor(QWidget* question) {
   }
   // A question deleted without being hidden first is answered too.
   connect(question, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { answered(); }); });
+  // The window asked about comes to the front, under its question: the main window, where
+  // the ending began, never hides what the question is about.
+  if (QWidget* about = AskedFor(question); about && about != main_ && about->isVisible()) about->raise();
   question->raise();
   question->activateWindow();
 }

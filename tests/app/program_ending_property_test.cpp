@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "app/core/app_schema.h"
+#include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
 #include "app/tform1.h"
@@ -257,15 +259,32 @@ struct Model {
 struct Sut;
 using Cmd = prop::Command<Model, Sut>;
 
+// The second workstation's counter: a user of the manager's job as the first, so that every
+// work opens at either workstation (the demonstration's dispenser may open F1 alone).
+constexpr const char* kSecondManagerCode = "5";
+
+// The demonstration pharmacy and that second manager, with the longest names a user takes.
+testsupport::Seed EndingSeed() {
+  const testsupport::Seed demo = apptest::DemoSeed();
+  return {demo.key + QStringLiteral(" and a second manager"), [run = demo.run](db::Connection& c) {
+            run(c);
+            app::CreateUser(c,
+                            app::UserRow{-1, testsupport::kLongOperatorGiven, testsupport::kLongOperatorFamily,
+                                         QString::fromLatin1(kSecondManagerCode), QStringLiteral("1")},
+                            QString::fromLatin1(app::kDemoManagerPassword));
+          }};
+}
+
 // One copy of the world: the database of the sequence and the two workstations on it.
 struct World {
-  World(db::Dialect::Kind kind) : database(kind, app::AllMigrations(), apptest::DemoSeed()) {
+  World(db::Dialect::Kind kind) : database(kind, app::AllMigrations(), EndingSeed()) {
     const QString names[2] = {testsupport::kLongWorkstation, testsupport::kLongSecondWorkstation};
+    const QString codes[2] = {QString::fromLatin1(app::kDemoManagerCode), QString::fromLatin1(kSecondManagerCode)};
     for (int i = 0; i < 2; ++i) {
       ws[i].name = names[i];
-      ws[i].userId = i + 1;
-      ws[i].userCode = QString::number(i + 1);
+      ws[i].userCode = codes[i];
       ws[i].conn = database.connect();
+      ws[i].userId = ws[i].conn->scalar(QStringLiteral("SELECT \"id\" FROM \"u\" WHERE \"username\" = ?"), {codes[i]}).toLongLong();
     }
   }
   prop::SequenceDatabase database;
@@ -478,7 +497,9 @@ struct EndingEnd : Cmd {
     EXPECT_TRUE(stayed.isEmpty()) << "shown after the ending: " << stayed.join(", ").toStdString();
     if (!m.typed && std::any_of(m.opened.begin(), m.opened.end(), Asks))
       EXPECT_FALSE(saidByEnding.isEmpty()) << "typed work given up without a question";
-    const QStringList rowsByEnding = RowsAndHolds(*sut.world->programConn);
+    // Read through the first workstation's own connection: the program's went with it.
+    const QStringList rowsByEnding = RowsAndHolds(sut.conn(0));
+    EXPECT_FALSE(rowsByEnding.isEmpty());
     sut.stopProgram();
 
     // (a): the same actions on a fresh copy, then each window left by its key (or its
@@ -508,7 +529,7 @@ struct EndingEnd : Cmd {
     Pump(30);
     saidByKeys += AnswerYes();
     const bool keyedEnded = !Form1->isVisible();
-    const QStringList rowsByKeys = RowsAndHolds(*sut.world->programConn);
+    const QStringList rowsByKeys = RowsAndHolds(sut.conn(0));
     sut.stopProgram();
     sut.done.resize(before.size() + 1);
     sut.world = std::move(mine);

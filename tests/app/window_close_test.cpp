@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QWindow>
 
 #include "app/modules.h"
@@ -650,6 +651,27 @@ std::vector<OpenWork> OpenWorks() {
          return w;
        },
        false},
+      {"the return screen's supplier list with a listed name typed over another",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF4]->click();
+         PumpClose(100);
+         Type(QStringLiteral("9"));
+         Press(Qt::Key_Return);
+         testsupport::AnswerMessages();  // no invoice of that number to return from
+         QWidget* w = OpenWindow();
+         if (w) QApplication::setActiveWindow(w);
+         if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
+         PumpClose(30);
+         auto* grid = w ? w->findChild<QTableWidget*>(QStringLiteral("DBGrid5")) : nullptr;
+         EXPECT_TRUE(grid && grid->rowCount() >= 2) << "two suppliers listed";
+         if (!grid || grid->rowCount() < 2) return w;
+         const QString listed = grid->item(1, 1)->text();
+         Press(Qt::Key_F2);
+         Type(listed);  // the first supplier named as the second: it cannot be stored
+         Press(Qt::Key_Return);
+         return w;
+       },
+       true},
       {"the physician's desk",
        [](db::Connection&) -> QWidget* {
          ShowTheClinicPanel();
@@ -676,11 +698,43 @@ std::vector<OpenWork> OpenWorks() {
   };
 }
 
+// The order the program's windows were last brought to the front in (shown, raised or
+// activated), the front last: what the operator sees over what.
+class Stacking : public QObject {
+ public:
+  Stacking() { qApp->installEventFilter(this); }
+  // The shown windows from the front back.
+  QList<QWidget*> fromTheFront() const {
+    QList<QWidget*> shown;
+    for (auto it = order_.crbegin(); it != order_.crend(); ++it)
+      if (*it && (*it)->isVisible()) shown << it->data();
+    return shown;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::Show || t == QEvent::ZOrderChange || t == QEvent::WindowActivate) && o->isWidgetType() &&
+        static_cast<QWidget*>(o)->isWindow()) {
+      auto* w = static_cast<QWidget*>(o);
+      order_.removeAll(w);
+      order_.removeAll(nullptr);
+      order_ << w;
+    }
+    return false;
+  }
+
+ private:
+  QList<QPointer<QWidget>> order_;
+};
+
 // Ending the program leaves every window left open by its own leaving path, asking what that
 // path asks: «خروج» or the main window's close, answered «بله», ends with the same questions,
 // rows, work rows and holds as leaving each window by its key and then «خروج»; a «خير» at
 // the first question keeps the program running, the window as it was and nothing written.
-// A window that takes no question (the desk, the reception) is left all the same.
+// A window that takes no question (the desk, the reception) is left all the same.  The ending
+// begins at the main window, over the others; a question asked about a window shows that
+// window in front, right under the question.
 class ProgramEndingTest : public WindowCloseTest {};
 TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
   for (const OpenWork& work : OpenWorks()) {
@@ -710,10 +764,18 @@ TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
         out.window = NameOf(w);
         if (firstNo) {
           const QStringList before = AllRows(*conn) + Holds(*conn);
+          const Stacking stacking;
+          Form1->raise();
+          QApplication::setActiveWindow(Form1);  // the exit entry is clicked, or the main window closed
+          PumpClose(20);
           EndTheProgram(how);
           common::MessageWindow* asked = ShownQuestion();
           EXPECT_EQ(asked != nullptr, work.asks);
           if (asked) {
+            const QList<QWidget*> front = stacking.fromTheFront();
+            EXPECT_TRUE(front.size() >= 2 && front[0] == asked && front[1] == w)
+                << "the question in front, the window it is about right under it: "
+                << (front.size() >= 2 ? NameOf(front[1]).toStdString() : std::string("none"));
             EXPECT_NE(asked->BitBtn2, nullptr) << "a question, «خير» its default";
             KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));  // «خير»
             PumpClose(30);

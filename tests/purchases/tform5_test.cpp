@@ -857,23 +857,16 @@ TEST_P(PurchaseScreenTest, AnInvoiceIsLeftOnlyOnceTheSupplierRowBeingChangedIsSe
       return conn().scalar("SELECT \"FROSHA\" FROM \"FROSHA\" WHERE \"RID\" = ?", {rid}).toString();
     };
 
-    // Changed on another workstation meanwhile: refused, and the invoice stays.
+    // Changed on another workstation meanwhile: refused, and asked whether to drop it,
+    // saying why; "خير" keeps everything as typed.
     const qint64 rid = changeFirstSupplier(QStringLiteral("پخش تازه"));
     auto other = testdb_->connect();
     other->exec("UPDATE \"FROSHA\" SET \"FROSHA\" = ? WHERE \"RID\" = ?", {elsewhere, rid});
     leave();
     common::MessageWindow* m = message();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
-    m->BitBtn1->click();
-    QApplication::processEvents();
-    QApplication::setActiveWindow(form);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Edit10->text(), "R-9");
-    // Asked now; "خير" keeps everything as typed.
-    leave();
-    m = message();
-    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->Label1->text().startsWith(accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere)))
+        << m->Label1->text().toStdString();
     ASSERT_NE(m->BitBtn2, nullptr);
     EXPECT_TRUE(m->BitBtn2->isDefault());
     m->BitBtn2->click();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -495,6 +497,63 @@ TEST_P(ReturnScreenTest, SuppliersAreKeptInTheirListAndItHidesWhenLeft) {
   EXPECT_EQ(platform::ActiveKeyboardLayout(), QLatin1String(platform::kEnglishLayout));
 }
 
+// A supplier row that cannot be stored (a name the list already holds typed into a new
+// row) does not hold the screen forever: F9 and the title bar's close ask whether to drop
+// it, saying why; "خير", the default, keeps the screen and the row as typed; "بله" drops
+// the row and leaves the screen, nothing stored.
+TEST_P(ReturnScreenTest, ASupplierRowThatCannotBeStoredIsDroppedAfterAQuestionWhenTheScreenIsLeft) {
+  // The reference invoice's supplier is listed, under the longest name a supplier takes.
+  const auto listed = [&] {
+    return conn().scalar("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?", {kSupplier}).toInt();
+  };
+  const auto suppliers = [&] { return conn().scalar("SELECT COUNT(*) FROM \"FROSHA\"").toInt(); };
+  const int before = suppliers();
+  for (const bool byClose : {false, true}) {
+    SCOPED_TRACE(byClose ? "the title bar's close" : "F9");
+    const auto leave = [&] {
+      if (!byClose) return key(Qt::Key_F9);
+      QCloseEvent e;
+      QApplication::sendEvent(form->windowHandle(), &e);
+      QApplication::processEvents();
+    };
+    if (!form->isVisible()) form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    type("9");
+    key(Qt::Key_Return);
+    answerNoReferenceInvoice();
+    form->Button22->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(focusIn(form->DBGrid5));
+    key(Qt::Key_Insert);
+    type("92");
+    key(Qt::Key_Tab);
+    type(kSupplier);
+    key(Qt::Key_Return);  // the cell takes the text
+    for (const bool yes : {false, true}) {
+      leave();
+      common::MessageWindow* m = shownMessage();
+      ASSERT_NE(m, nullptr) << "asked";
+      ASSERT_NE(m->BitBtn2, nullptr) << "a question, not a message";
+      EXPECT_TRUE(m->BitBtn2->isDefault()) << "«خير» its default";
+      EXPECT_TRUE(m->Label1->text().contains(accounts::SupplierEditMessage(accounts::SupplierEdit::kNameListed)))
+          << m->Label1->text().toStdString();
+      (yes ? m->BitBtn1 : m->BitBtn2)->click();
+      QApplication::processEvents();
+      EXPECT_EQ(shownMessage(), nullptr);
+      EXPECT_EQ(form->isVisible(), !yes);
+      if (!yes) {
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(form->DBGrid5->isVisible()) << "the row kept as typed";
+        const int row = form->DBGrid5->rowCount() - 1;
+        EXPECT_EQ(form->DBGrid5->item(row, 1)->text(), kSupplier);
+      }
+    }
+    EXPECT_FALSE(form->DBGrid5->isVisible());
+    EXPECT_EQ(listed(), 1);
+    EXPECT_EQ(suppliers(), before) << "nothing stored";
+  }
+}
+
 // A supplier changed in the list is stored when its row is left, whichever row the list
 // moves to, and by the navigator's post; only the row being changed takes typing.
 TEST_P(ReturnScreenTest, AChangedSupplierIsStoredWhenItsRowIsLeft) {
@@ -599,9 +658,9 @@ TEST_P(ReturnScreenTest, ASupplierChangedElsewhereIsDroppedOnlyAfterTheQuestion)
   EXPECT_EQ(form->Edit9->text(), "AA elsewhere");
 }
 
-// A refused supplier row is never left open over a return the screen leaves: F9 asks
-// first whether to drop it; "خير" keeps the row as typed and the return on screen, "بله"
-// drops it and F9 goes on.
+// A refused supplier row is never left open over a return the screen leaves: F9 stores the
+// row first, and once refused asks whether to drop it, saying why; "خير" keeps the row as
+// typed and the return on screen, "بله" drops it and F9 goes on.
 TEST_P(ReturnScreenTest, TheReturnIsLeftOnlyOnceARefusedSupplierRowIsDropped) {
   conn().exec("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('AA', 'AA supplier')");
   type("9");
@@ -616,19 +675,14 @@ TEST_P(ReturnScreenTest, TheReturnIsLeftOnlyOnceARefusedSupplierRowIsDropped) {
   key(Qt::Key_Return);
   auto elsewhere = testdb_->connect();
   elsewhere->exec("UPDATE \"FROSHA\" SET \"FROSHA\" = 'AA elsewhere' WHERE \"COD\" = 'AA'");
-  // F9 stores the row first: refused, and the return stays.
-  key(Qt::Key_F9);
-  common::MessageWindow* m = shownMessage();
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->Label1->text(), accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere));
-  key(Qt::Key_Return, m);
-  QApplication::setActiveWindow(form);
-  EXPECT_TRUE(form->isVisible());
   for (const bool drop : {false, true}) {
     key(Qt::Key_F9);
-    m = shownMessage();
+    common::MessageWindow* m = shownMessage();
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->BitBtn2, nullptr);
+    if (!drop)
+      EXPECT_TRUE(m->Label1->text().startsWith(accounts::SupplierEditMessage(accounts::SupplierEdit::kChangedElsewhere)))
+          << m->Label1->text().toStdString();
     (drop ? m->BitBtn1 : m->BitBtn2)->click();
     QApplication::processEvents();
     QApplication::setActiveWindow(form);

@@ -102,15 +102,19 @@ bool SupplierList::hasFocus() const {
 
 void SupplierList::settleThen(std::function<void()> then) {
   if (!changing()) return then();
-  if (!refused_) {
-    if (!store()) return;
+  // A row that cannot be stored as typed (its name listed, empty, too long, or changed
+  // elsewhere) is dropped only after "بله", the reason said in the question; "خير" keeps it
+  // as typed and the screen where it is.  So a key that leaves the screen (its title bar's
+  // close too) either leaves or asks, never stops at a message time after time.
+  QString why;
+  if (!refused_ && store(&why)) {
     load(storedKey_);
     return then();
   }
   common::AskToDropRefusedRow(screen_, [this, then = std::move(then)] {
     dropChange();
     then();
-  });
+  }, why);
 }
 
 bool SupplierList::settleKey(int key, std::function<void()> resume) {
@@ -189,7 +193,7 @@ void SupplierList::change() {
   grid_->editItem(grid_->item(row, grid_->currentColumn() < 0 ? 1 : grid_->currentColumn()));
 }
 
-bool SupplierList::store() {
+bool SupplierList::store(QString* why) {
   if (changingRow_ < 0) return true;
   const int row = changingRow_;
   if (common::CommitOpenCell(grid_)) grid_->setFocus();  // the open cell keeps what was typed
@@ -203,15 +207,19 @@ bool SupplierList::store() {
       }))
     return false;
   if (result == SupplierEdit::kEmptyName || result == SupplierEdit::kTooLong || result == SupplierEdit::kNameListed) {
-    common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("اصلاح"), [this, row] {
-      if (changingRow_ == row) grid_->editItem(grid_->item(row, 1));
-    });
+    if (why) *why = SupplierEditMessage(result);
+    else
+      common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("اصلاح"), [this, row] {
+        if (changingRow_ == row) grid_->editItem(grid_->item(row, 1));
+      });
     return false;
   }
   if (result == SupplierEdit::kChangedElsewhere) {
     // The row stays as typed, still being changed; Esc asks whether to drop it.
     refused_ = true;
-    common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("ادامه"), [this] { grid_->setFocus(); });
+    if (why) *why = SupplierEditMessage(result);
+    else
+      common::ShowMessage(screen_, SupplierEditMessage(result), QStringLiteral("ادامه"), [this] { grid_->setFocus(); });
     return false;
   }
   changingRow_ = -1;

@@ -33,7 +33,8 @@ common::MessageWindow* AskToRemoveSupplier(QWidget* screen, db::Connection& conn
 // and a refused one stays current as typed.  Once refused, Esc and the re-read ask
 // whether to drop it ("خير" keeps the typing).  While a row is being changed, a button of
 // the screen clicked, or a function key of the screen (settleKey), waits for the row to
-// be settled, so the screen never moves on under it.  Enter or a double click on a row
+// be settled, asking whether to drop a row that cannot be stored, so the screen never
+// moves on under it.  Enter or a double click on a row
 // that is not being changed picks it; the focus leaving the list for another control of the
 // screen hides it, unless a row is being changed.  The list selects the Persian keyboard
 // layout while it has the focus and US English when the focus leaves it.
@@ -52,9 +53,10 @@ class SupplierList : public QObject {
   bool close();
   bool changing() const { return changingRow_ >= 0; }
   bool hasFocus() const;
-  // Runs then once no row is being changed: a typed row is stored first (then does not
-  // run when that is refused); a refused one is dropped only after "بله" ("خير" keeps it
-  // and then does not run).  So nothing of the screen moves on over a change left open.
+  // Runs then once no row is being changed: a typed row is stored first; one that cannot
+  // be stored (now or before) is dropped only after "بله" to a question that says why
+  // ("خير" keeps it and then does not run).  So nothing of the screen moves on over a
+  // change left open, and a key that leaves the screen leaves it or asks.
   void settleThen(std::function<void()> then);
   // For the screen's function keys (common::FunctionKeys::setSettle): a key other than
   // F2 in the list waits until the row being changed is settled.
@@ -83,9 +85,9 @@ class SupplierList : public QObject {
   void pick();
   // Opens the row for typing (only it), or closes every row.
   void openRow(int row);
-  // Writes the row being changed; false when it was refused (the reason is shown and the
-  // row stays current, as typed).
-  bool store();
+  // Writes the row being changed; false when it was refused (the reason is shown, or given
+  // in why when asked for, and the row stays current, as typed).
+  bool store(QString* why = nullptr);
   void rowLeft(int row, int previous);
   void escape();
 
