@@ -276,6 +276,11 @@ void TfrmPosInterface::btnDoPaymentClick() {
     say(QStringLiteral("براي اين کامپيوتر پايانه فعالي انتخاب نشده است؛ با دکمه set شرکت و بانک را انتخاب کنيد."));
     return;
   }
+  // The till's payment books the prescriptions it names: one naming none is never sent.
+  if (request_.origin == PaymentOrigin::kTill && request_.rows.empty()) {
+    say(QStringLiteral("نسخه اي براي اين پرداخت انتخاب نشده است؛ چيزي به پايانه فرستاده نشد."));
+    return;
+  }
   const till::CardAmount amount = till::CheckCardAmount(txtPaymentAmount->text());
   if (!amount.ok()) {
     say(amount.refusal);
@@ -426,12 +431,20 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
     success.booked = r.booked;
     success.notBooked = r.notBooked;
     success.message = r.message;
+  } else if (p.request.origin == PaymentOrigin::kSettings) {
+    // Sent by hand from the terminal settings: booked on no prescription, marked so.
+    const till::Charge charge{p.record, p.amount, success.rrn};
+    till::RecordChargeGivenUp(*conn_, charge, QStringLiteral("sent from the terminal settings"),
+                              till::kSentFromSettingsMark);
+    success.message = till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kFromSettings);
   }
   if (p.opening == opening_) {
     paid_ = true;
     if (isVisible()) closeByItself();
   }
   if (p.request.onSuccess) p.request.onSuccess(success);
+  else if (!success.message.isEmpty())
+    common::ShowMessage(p.request.caller ? p.request.caller.data() : QApplication::activeWindow(), success.message);
   if (p.request.origin == PaymentOrigin::kTill && till::SpecialCashier() && p.request.afterAnswer)
     p.request.afterAnswer();
 }

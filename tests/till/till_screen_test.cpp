@@ -570,6 +570,53 @@ TEST_P(TillScreenTest, ABillPaymentIsListedAndRecordedNotBooked) {
   EXPECT_GE(frmPosInterface->lsbResult->count(), 2);
 }
 
+// A card charge the till could book on no prescription is never sent: the card window
+// the till opens over an empty list refuses an amount typed there, in Latin or Persian
+// digits.  «ارسال به پوز» of the terminal settings, which books nothing at the till, is
+// sent, and its charge is marked not booked, naming where it was sent from.
+TEST_P(TillScreenTest, AChargeWithoutAPrescription) {
+  const auto lines = [] {
+    QStringList l;
+    for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) l << frmPosInterface->lsbResult->item(i)->text();
+    return l.join('\n');
+  };
+  const qint64 k = prescription(50601, 30000);
+  openTill();
+  type(Form53->Edit7, QStringLiteral("zzz"));
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 0);
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  for (const QString& amount : {QStringLiteral("5000"), QStringLiteral("۵۰۰۰")}) {
+    SCOPED_TRACE(amount.toStdString());
+    frmPosInterface->txtPaymentAmount->clear();
+    type(frmPosInterface->txtPaymentAmount, amount);
+    key(frmPosInterface, Qt::Key_F1);
+    EXPECT_TRUE(lines().contains(QStringLiteral("نسخه اي براي اين پرداخت انتخاب نشده است"))) << lines().toStdString();
+  }
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_EQ(payments(), 0);
+  key(frmPosInterface, Qt::Key_F9);
+  Form53->Button10Click();
+
+  Form142->openPayment();
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  sim_->queue({0, TerminalSimulator::successAnswer(3000, "556677889900"), 10, false});
+  type(frmPosInterface->txtPaymentAmount, QStringLiteral("3000"));
+  key(frmPosInterface, Qt::Key_F1);
+  pump(100);
+  ASSERT_EQ(payments(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\"").toString(), kSentFromSettingsMark);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"MARK\" = ?", {kNotBookedMark}).toInt(), 1);
+  const QString told = message();
+  EXPECT_TRUE(told.contains(QStringLiteral("3,000")) && told.contains(QStringLiteral("556677889900")) &&
+              told.contains(QStringLiteral("تنظيمات پوز")))
+      << told.toStdString();
+  EXPECT_EQ(column(k, "DRYFT"), "-");
+}
+
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
   prescription(60001, 0);
   openTill();

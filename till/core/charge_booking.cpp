@@ -64,6 +64,9 @@ QString ChargedNotBookedMessage(const Charge& c, const std::vector<qint64>& numb
     case NotBookedWhy::kGivenUp:
       why = QStringLiteral("نسخه اي که براي آن فرستاده شد ثبت نشده و ديگر روي صفحه نيست");
       break;
+    case NotBookedWhy::kFromSettings:
+      why = QStringLiteral("از صفحه تنظيمات پوز فرستاده شد و به نسخه اي مربوط نيست");
+      break;
   }
   return QStringLiteral("مبلغ %1 ريال از کارت برداشت شد%2، اما %3 غيرنقدي ثبت نشد: %4.\n"
                         "اين پرداخت در فهرست پرداختهاي کارتي مانده است؛ %3 را بررسي کنيد و آن را دوباره از کارت "
@@ -101,11 +104,11 @@ void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 n
   RecordChargeOutcome(conn, charge, {number}, {}, QString());
 }
 
-void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why) {
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why, const QString& mark) {
   qWarning("%s charged but not booked: %s", qPrintable(Describe(charge)), qPrintable(why));
   if (charge.record <= 0) return;
   try {
-    RecordNotBookedOnNone(conn, charge.record, kNoPrescriptionMark);
+    RecordNotBookedOnNone(conn, charge.record, mark);
   } catch (const std::exception& e) {
     qWarning("%s: its outcome was not recorded: %s", qPrintable(Describe(charge)), qPrintable(Cause(e)));
   }

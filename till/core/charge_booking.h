@@ -32,7 +32,7 @@ inline const QString kNoPrescriptionMark = QStringLiteral("نسخه ثبت نش�
 
 // Why a charge was not booked: its prescriptions were changed, booked or deleted elsewhere
 // meanwhile; the booking itself failed; the prescription was given up unregistered.
-enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp };
+enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp, kFromSettings };
 // The cashier's sentence for a charge not booked on the prescriptions of these numbers
 // (none known: "the prescription").
 QString ChargedNotBookedMessage(const Charge& charge, const std::vector<qint64>& numbers, NotBookedWhy why);
@@ -55,9 +55,13 @@ void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::
 // cannot be written is logged.
 void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 number, const TillStamp& stamp);
 // A charge whose prescription was given up unregistered: recorded as booked on none
-// (kNoPrescriptionMark) and logged, at that moment.  The one call for every place where a
-// charge in hand is given up.
-void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why);
+// (kNoPrescriptionMark, or the mark given) and logged, at that moment.  The one call for
+// every place where a charge in hand is booked on no prescription.
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why,
+                         const QString& mark = kNoPrescriptionMark);
+// What "NOTBOOKED" holds for a charge sent from the terminal settings («ارسال به پوز»),
+// which books nothing at the till.
+inline const QString kSentFromSettingsMark = QStringLiteral("ارسال از تنظيمات پوز؛ در صندوق ثبت نمي شود");
 
 // What "NOTBOOKED" holds for a request of a session that ended before it was booked: the
 // terminal charged the card, or its answer never came.
