@@ -699,7 +699,8 @@ void TForm53::unchoose(till::NoChoice why, const QString& stored) {
 void TForm53::book(Action action, bool fromKey) {
   const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
   if (!row) return;
-  if (!Panel12->isVisible() && refuseUnchosenRow()) return;
+  // With prescriptions being collected too: F1, F2 and F4 act on the row chosen.
+  if (refuseUnchosenRow()) return;
   // Paid already: booked again only when the cashier says so, told how it was paid.
   if (row->status != till::kWaiting) {
     till::HowPaid paid;

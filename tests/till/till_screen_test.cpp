@@ -19,6 +19,7 @@
 #include "db/query.h"
 #include "tests/support/deleted_sales.h"
 #include "tests/support/long_names.h"
+#include "tests/support/screen_driver.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
@@ -1244,6 +1245,48 @@ TEST_P(TillScreenTest, AfterEveryBookingTheNextKeyStoresNothing) {
       Form53->Button10Click();
     }
   EXPECT_EQ(sim_->requestsSeen(), 10) << "one request per card booking, none after";
+}
+
+// The collection panel open (F5, or left open when the till was closed, by F9 or as its
+// title bar closes a window, and opened again) is no way around the choice: F1, F2 and F4
+// still ask for a row to be chosen and store nothing.
+TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
+  const struct {
+    const char* how;
+    std::function<void()> open;
+  } panels[] = {
+      {"F5", [&] { key(Form53, Qt::Key_F5); }},
+      {"F5, the till closed by F9 and opened again",
+       [&] {
+         key(Form53, Qt::Key_F5);
+         key(Form53, Qt::Key_F9);
+         openTill();
+       }},
+      {"F5, the till closed as by its title bar and opened again",
+       [&] {
+         key(Form53, Qt::Key_F5);
+         testsupport::CloseByTitleBar(Form53);
+         openTill();
+       }},
+  };
+  qint64 base = 72000;
+  for (const auto& p : panels)
+    for (const int booking : {int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4)}) {
+      SCOPED_TRACE(QStringLiteral("%1, then key %2").arg(QLatin1String(p.how)).arg(booking).toStdString());
+      base += 10;
+      conn().exec("UPDATE \"C2\" SET \"TARIKS\" = '1403/08/19' WHERE \"SHOMAR\" < ?", {base});
+      for (int n = 1; n <= 3; ++n)
+        prescription(base + n, 1000 * n, QStringLiteral("آزاد"), "-", kToday, QStringLiteral("0%1:00:00").arg(n));
+      openTill();
+      p.open();
+      ASSERT_TRUE(Form53->Panel12->isVisible());
+      const QString before = TillState(conn());
+      key(Form53, booking);
+      EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد")));
+      EXPECT_EQ(TillState(conn()), before) << "nothing booked";
+      Form53->Button27->click();
+      Form53->Button10Click();
+    }
 }
 
 // A click, an arrow key and a number of five figures each choose a row, and F1 books
