@@ -473,7 +473,11 @@ bool TForm53::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
   }
-  if (watched == DBGrid3->viewport() && event->type() == QEvent::MouseButtonPress) rowChosen_ = true;
+  // A press chooses only where the list has a row (the view makes that row the current
+  // one); below the last row, right of the last column or on an empty list nothing.
+  if (watched == DBGrid3->viewport() && event->type() == QEvent::MouseButtonPress &&
+      DBGrid3->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+    rowChosen_ = true;
   // The special cashier starts the card payment by moving into the list (Enter in the
   // number field, Tab, a click), as Esc does; not when the till puts the focus there
   // after an action or comes back to the front, nor while prescriptions are collected.

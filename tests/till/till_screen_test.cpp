@@ -1304,13 +1304,23 @@ TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
     }
     pump();
   };
+  // A press off the rows chooses nothing: F1 after it is refused, and the row the till
+  // opened on stays unbooked.
+  const auto pressOff = [&](std::optional<QPoint> (*where)(const QAbstractItemView*)) {
+    const std::optional<QPoint> at = where(Form53->DBGrid3);
+    ASSERT_TRUE(at.has_value());
+    testsupport::PressAt(Form53->DBGrid3, *at);
+    pump();
+  };
   const struct {
     const char* how;
     std::function<void(qint64 number)> choose;
+    bool chooses = true;
   } cases[] = {
       {"a click", [&](qint64) { click(1); }},
       {"an arrow key", [&](qint64 number) { select(number); }},
       {"its number", [&](qint64 number) { type(Form53->Edit9, QString::number(number)); }},
+      {"a click below the last row", [&](qint64) { pressOff(testsupport::BelowLastRowPoint); }, false},
   };
   qint64 base = 71000;
   for (const auto& c : cases) {
@@ -1324,10 +1334,16 @@ TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
     key(Form53, Qt::Key_F1);
     EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "the row the till opened on is not chosen";
     c.choose(base + 2);
-    ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
+    if (c.chooses) ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
     key(Form53, Qt::Key_F1);
-    EXPECT_EQ(message(), QString());
-    EXPECT_EQ(column(chosen, "DRYFT"), "$");
+    if (c.chooses) {
+      EXPECT_EQ(message(), QString());
+      EXPECT_EQ(column(chosen, "DRYFT"), "$");
+    } else {
+      EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "a press off the rows chose nothing";
+      EXPECT_EQ(column(chosen, "DRYFT"), "-");
+      EXPECT_EQ(column(last, "DRYFT"), "-") << "the row the till opened on";
+    }
     EXPECT_EQ(column(first, "DRYFT"), "-");
     EXPECT_EQ(column(last, "DRYFT"), "-");
     Form53->Button10Click();
