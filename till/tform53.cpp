@@ -705,21 +705,34 @@ void TForm53::book(Action action, bool fromKey) {
   if (!row) return;
   // With prescriptions being collected too: F1, F2 and F4 act on the row chosen.
   if (refuseUnchosenRow()) return;
+  QStringList questions;
   // Paid already: booked again only when the cashier says so, told how it was paid.
   if (row->status != till::kWaiting) {
     till::HowPaid paid;
     if (!common::Guarded(this, [&] { paid = till::ReadHowPaid(*conn_, row->key, row->number); })) return;
-    const QString question = till::BookAgainQuestion(action, *row, paid);
-    if (!question.isEmpty()) {
-      common::AskYesNo(this, question, common::DefaultAnswer::No,
-                       [this, action, fromKey, r = *row] { bookRow(action, fromKey, r); });
-      return;
+    if (const QString q = till::BookAgainQuestion(action, *row, paid); !q.isEmpty()) questions << q;
+  }
+  // A card charge left not booked on it: paid again only when the cashier says so, told
+  // the charge; F4 then books it on that charge.
+  std::optional<till::EarlierCharge> onCharge;
+  if (action != Action::kWaiting) {
+    std::vector<till::EarlierCharge> earlier;
+    if (!common::Guarded(this, [&] { earlier = till::EarlierChargesNotBooked(*conn_, {*row}); })) return;
+    if (!earlier.empty()) {
+      questions << till::BookOverChargeQuestion(action, earlier);
+      if (action == Action::kNonCash) onCharge = earlier.back();
     }
+  }
+  if (!questions.isEmpty()) {
+    common::AskYesNo(this, questions.join(QStringLiteral("\n\n")), common::DefaultAnswer::No,
+                     [this, action, fromKey, r = *row, onCharge] { bookRow(action, fromKey, r, onCharge); });
+    return;
   }
   bookRow(action, fromKey, *row);
 }
 
-void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row) {
+void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row,
+                      const std::optional<till::EarlierCharge>& onCharge) {
   const QVariantMap header = printHeader();
   const till::TillStamp stamp = till::CurrentStamp();
   till::BookingResult r;
@@ -729,7 +742,7 @@ void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row) {
             r = till::BookReceived(*conn_, row, stamp);
             break;
           case Action::kNonCash:
-            r = till::BookNonCash(*conn_, row, stamp);
+            r = onCharge ? till::BookNonCashOnCharge(*conn_, row, stamp, *onCharge) : till::BookNonCash(*conn_, row, stamp);
             break;
           case Action::kWaiting:
             r = till::SetWaiting(*conn_, row, stamp);

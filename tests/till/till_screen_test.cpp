@@ -1437,6 +1437,48 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   // Waiting again, it is no longer paid by the card: the charge is marked not booked on it.
   EXPECT_FALSE(CardBookingOf(conn(), 74002).has_value());
   EXPECT_EQ(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).size(), 1u);
+
+  // Waiting with that charge marked not booked on it, F1 and F4 ask first, naming the
+  // charge, "خير" the default; "بله" to F1 receives it in cash and the mark stays, "بله" to
+  // F4 books it on that charge, the mark replaced by the booking.
+  const auto ask = [&](int k) {
+    Form53->Edit9->clear();
+    type(Form53->Edit9, "74002");
+    key(Form53, k);
+    common::MessageWindow* asked = question();
+    EXPECT_NE(asked, nullptr) << "key " << k;
+    if (asked)
+      for (const QString& n : {QStringLiteral("17,500"), QStringLiteral("445566778899"), QStringLiteral("74002")})
+        EXPECT_TRUE(asked->Label1->text().contains(n)) << asked->Label1->text().toStdString();
+    return asked;
+  };
+  for (const int k : {int(Qt::Key_F1), int(Qt::Key_F4)}) {
+    const QString before = TillState(conn());
+    common::MessageWindow* asked = ask(k);
+    ASSERT_NE(asked, nullptr);
+    key(asked, Qt::Key_Return);  // "خير"
+    EXPECT_EQ(TillState(conn()), before);
+  }
+  ask(Qt::Key_F1)->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(card, "DRYFT"), "$");
+  EXPECT_FALSE(CardBookingOf(conn(), 74002).has_value());
+  EXPECT_EQ(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).size(), 1u) << "the cash leaves the charge marked";
+  Form53->Edit9->clear();
+  type(Form53->Edit9, "74002");
+  key(Form53, Qt::Key_F2);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  pump();
+  ASSERT_EQ(column(card, "DRYFT"), "-");
+  ask(Qt::Key_F4)->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(card, "DRYFT"), "N");
+  const std::optional<CardBooking> booked = CardBookingOf(conn(), 74002);
+  ASSERT_TRUE(booked.has_value()) << "booked on the charge";
+  EXPECT_EQ(booked->rrn, "445566778899");
+  EXPECT_TRUE(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).empty());
+  EXPECT_EQ(sim_->requestsSeen(), 1) << "nothing charged again";
 }
 
 // A search, and a search field emptied again, read the list anew: the row it lands on (the

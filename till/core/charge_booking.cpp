@@ -169,20 +169,22 @@ std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const s
   std::vector<EarlierCharge> found;
   if (rows.empty()) return found;
   // Only charges some prescription was left without: few rows, read whole.
-  db::Query q(conn, QStringLiteral("SELECT \"NOTBOOKED\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\" FROM \"POSPAYMENT\" "
+  db::Query q(conn, QStringLiteral("SELECT \"NOTBOOKED\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\", \"PRIMAR\" FROM \"POSPAYMENT\" "
                                    "WHERE \"CODE\" = '0' AND \"KIND\" = 0 AND \"NOTBOOKED\" <> '' ORDER BY \"PRIMAR\""));
   q.exec();
   while (q.next()) {
     const QStringList numbers = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const TillRow& r : rows)
       if (numbers.contains(QString::number(r.number)))
-        found.push_back({r.number, q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString()});
+        found.push_back({r.number, q.value(5).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString()});
   }
   return found;
 }
 
-QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
+namespace {
+
+QString EarlierChargeLines(const std::vector<EarlierCharge>& earlier) {
   QStringList lines;
   for (const EarlierCharge& c : earlier) {
     const QString reference = c.rrn.trimmed().isEmpty() ? QString() : QStringLiteral("، شماره مرجع %1").arg(c.rrn.trimmed());
@@ -190,9 +192,36 @@ QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
                  .arg(c.number)
                  .arg(common::FormatRials(c.amount), c.date, c.time, reference);
   }
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
   return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n"
                         "باز هم از کارت برداشت شود؟")
-      .arg(lines.join(QLatin1Char('\n')));
+      .arg(EarlierChargeLines(earlier));
+}
+
+QString BookOverChargeQuestion(TillAction action, const std::vector<EarlierCharge>& earlier) {
+  const QString what =
+      action == TillAction::kNonCash
+          ? QStringLiteral("نسخه با همين پرداخت کارتي غيرنقدي ثبت شود؟")
+          : QStringLiteral("باز هم نقدي دريافت شود؟ (پرداخت کارتي «ثبت نشده» مي ماند)");
+  return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n%2")
+      .arg(EarlierChargeLines(earlier), what);
+}
+
+BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, const TillStamp& stamp,
+                                  const EarlierCharge& charge) {
+  db::Transaction tx(conn);
+  const BookingResult r = BookNonCash(conn, row, stamp);
+  if (!r.booked()) return r;
+  BookMarkedCharge(conn, charge.record, row.number);
+  tx.commit();
+  qWarning("card payment %lld (%lld rials, reference %s), marked not booked, is now booked on prescription %lld",
+           charge.record, qint64(charge.amount), qPrintable(charge.rrn.trimmed()), row.number);
+  return r;
 }
 
 std::vector<LeftRequest> MarkRequestsLeftByEndedSession(db::Connection& conn, qint64 userId) {

@@ -5,6 +5,7 @@
 
 #include "common/core/money.h"
 #include "till/core/till_booking.h"
+#include "till/core/till_choice.h"
 
 namespace db {
 class Connection;
@@ -86,12 +87,21 @@ QString LeftRequestsMessage(const std::vector<LeftRequest>& left);
 // Earlier successful charges recorded as not booked on one of these prescriptions.
 struct EarlierCharge {
   qint64 number = 0;  // the prescription ("SHOMAR")
+  qint64 record = 0;  // the charge's row of the payment record
   common::Rials amount = 0;
   QString rrn, date, time;
 };
 std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const std::vector<TillRow>& rows);
 // The question before charging again, naming the earlier charges.
 QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier);
+// The question before F1 or F4 at the till on a prescription with such a charge ("خير"
+// its default): «بله» to F1 receives it in cash and the charge stays marked; «بله» to F4
+// books it non-cash on the charge (the last of them).
+QString BookOverChargeQuestion(TillAction action, const std::vector<EarlierCharge>& earlier);
+// F4 answered «بله»: the prescription booked non-cash (conditionally, as BookNonCash) and
+// the charge's mark on it replaced by its booking, in one transaction.
+BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, const TillStamp& stamp,
+                                  const EarlierCharge& charge);
 
 // For tests: runs inside a charge's booking transaction after its prescriptions were
 // updated, so that a test can make the booking fail there.  An empty function removes it.
