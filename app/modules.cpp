@@ -458,10 +458,14 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   // The exit entry (and the main window's close) asks while a charge is held; a program
   // ending with no choice gives the charge up, recorded, before the connection closes.
+  // So does a card request the terminal has not answered, marked its answer unknown.
+  // (thenEnd asks again about whatever is still in hand.)
   Form1->askBeforeEnding = [](std::function<void()> thenEnd) {
-    return Form29 && Form29->askBeforeGivingUpCharge(std::move(thenEnd));
+    return (Form29 && Form29->askBeforeGivingUpCharge(thenEnd)) ||
+           (frmPosInterface && frmPosInterface->askBeforeEnding(thenEnd));
   };
   QObject::connect(Form1, &TForm1::ending, Form29, [] { Form29->giveUpHeldCharge(); });
+  QObject::connect(Form1, &TForm1::ending, frmPosInterface, [] { frmPosInterface->markRequestsOut(); });
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);

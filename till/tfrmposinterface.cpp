@@ -449,6 +449,23 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
     p.request.afterAnswer();
 }
 
+bool TfrmPosInterface::askBeforeEnding(std::function<void()> thenEnd) {
+  if (pending_.empty()) return false;
+  std::vector<till::Charge> out;
+  for (const auto& [no, p] : pending_) out.push_back({p.record, p.amount, {}});
+  common::AskYesNo(QApplication::activeWindow(), till::RequestsOutQuestion(out), common::DefaultAnswer::No,
+                   [this, thenEnd = std::move(thenEnd)] {
+                     markRequestsOut();
+                     thenEnd();
+                   });
+  return true;
+}
+
+void TfrmPosInterface::markRequestsOut() {
+  const std::map<int, Pending> out = std::exchange(pending_, {});
+  for (const auto& [no, p] : out) till::RecordRequestOutAtEnding(*conn_, {p.record, p.amount, {}});
+}
+
 void TfrmPosInterface::specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer) {
   constexpr int kInvalidCard = 56;
   const bool invalidCard = answer.ErrorCode() == kInvalidCard;

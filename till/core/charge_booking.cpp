@@ -224,6 +224,25 @@ BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, cons
   return r;
 }
 
+QString RequestsOutQuestion(const std::vector<Charge>& out) {
+  QStringList lines;
+  for (const Charge& c : out) lines << QStringLiteral("- %1 ريال").arg(common::FormatRials(c.amount));
+  return QStringLiteral("اين درخواستهاي پرداخت کارتي به پايانه فرستاده شده و پاسخ آنها نيامده است:\n%1\n"
+                        "اگر برنامه بسته شود، «%2» علامت مي خورند و در صندوق ثبت نمي شوند؛ رسيد پايانه را نگاه کنيد.\n"
+                        "برنامه بسته شود؟")
+      .arg(lines.join(QLatin1Char('\n')), kAnswerUnknownMark);
+}
+
+void RecordRequestOutAtEnding(db::Connection& conn, const Charge& request) {
+  qWarning("%s had no answer when the program ended", qPrintable(Describe(request)));
+  if (request.record <= 0) return;
+  try {
+    RecordNotBookedOnNone(conn, request.record, kAnswerUnknownMark);
+  } catch (const std::exception& e) {
+    qWarning("%s: its mark was not recorded: %s", qPrintable(Describe(request)), qPrintable(Cause(e)));
+  }
+}
+
 std::vector<LeftRequest> MarkRequestsLeftByEndedSession(db::Connection& conn, qint64 userId) {
   std::vector<LeftRequest> left;
   {

@@ -69,6 +69,13 @@ inline const QString kSentFromSettingsMark = QStringLiteral("ارسال از ت�
 inline const QString kSessionEndedMark = QStringLiteral("برنامه پيش از ثبت بسته شد");
 inline const QString kAnswerUnknownMark = QStringLiteral("پاسخ پايانه نامعلوم");
 
+// Card requests the terminal accepted and never answered while the program runs (its
+// answer may still come, or never): the question before the program ends ("خير" its
+// default), naming each, and the mark each gets when it ends (kAnswerUnknownMark), logged,
+// as the login sweep marks those of a program that died.
+QString RequestsOutQuestion(const std::vector<Charge>& out);
+void RecordRequestOutAtEnding(db::Connection& conn, const Charge& request);
+
 // At login, once the user's login lock is taken (so no session of this user is alive to
 // book them): the user's card purchases ("OPRUID") that were charged with neither mark, or
 // accepted by the terminal and never answered, are marked not booked, each logged, and
