@@ -451,6 +451,11 @@ void CreateModuleWindows(db::Connection* conn) {
       till::RecordChargeOutcome(*conn, charge, {}, {number},
                                 QStringLiteral("registered with a payable other than the amount charged"));
   };
+  Form29->counterPaymentStamp = [] {
+    const till::TillStamp t = till::CurrentStamp();
+    return dispensing::header::RegistrationHeader::CounterPayment{t.date, t.time, t.cashierName, t.cashierFamily,
+                                                                  t.cashierId};
+  };
   Form29->cardChargeGivenUp = [conn](const TForm29::CardCharge& c) {
     if (conn)
       till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},

@@ -892,6 +892,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // at the till), or given up unregistered.
   std::function<void(const CardCharge&, qint64 number, bool booked)> cardChargeRegistered;
   std::function<void(const CardCharge&)> cardChargeGivenUp;
+  // The till's stamps of this moment for a prescription paid at the counter (none: the
+  // till keeps none).
+  std::function<dispensing::header::RegistrationHeader::CounterPayment()> counterPaymentStamp;
   void buildCardHandOff();
   void Button141Click();
   // The prescription on the screen, counted up each time another one takes its place.
