@@ -435,6 +435,10 @@ void CreateModuleWindows(db::Connection* conn) {
       if (o.where == Where::kRegisteredSince) {
         const till::SplitResult booked = till::BookChargeOfKey(*conn, charge, o.registeredKey, till::CurrentStamp());
         if (!booked.message.isEmpty()) common::ShowMessage(Form29, booked.message);
+      } else if (o.where == Where::kChargedTwice) {
+        till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription on the screen holds a charge already"),
+                                  till::kChargedTwiceMark);
+        common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kChargedTwice));
       } else if (o.where == Where::kGone && !byKey) {
         till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription it was sent for was given up unregistered"));
         common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kGivenUp));

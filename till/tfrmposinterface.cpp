@@ -207,6 +207,14 @@ void TfrmPosInterface::open(CardPaymentRequest request) {
     activateWindow();
     return;
   }
+  // One charge in flight per workstation, wherever it was started: while the terminal is
+  // still executing a request, another payment is told so and sends nothing.
+  if (busy) {
+    QWidget* caller = request.caller ? request.caller.data() : QApplication::activeWindow();
+    common::ShowMessage(caller, QStringLiteral("درخواست پرداخت قبلي هنوز در پايانه است و پاسخ آن نيامده است؛ منتظر پاسخ "
+                                               "پايانه بمانيد. چيزي به پايانه فرستاده نشد."));
+    return;
+  }
   const bool start = !isVisible();
   if (start) {
     ++opening_;
@@ -262,11 +270,25 @@ void TfrmPosInterface::btnDoPaymentClick() {
     say(QStringLiteral("اين مبلغ پرداخت شده است؛ چيزي دوباره فرستاده نشد."));
     return;
   }
-  for (const auto& [no, p] : pending_)
-    if (p.opening == opening_ && PosInterface->IsExecuted()) {
-      say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
-      return;
-    }
+  if (!pending_.empty() && PosInterface->IsExecuted()) {
+    say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
+    return;
+  }
+  // A request that timed out unanswered may still have charged the card: a new send asks
+  // first, naming it ("خير" the default).
+  if (!pending_.empty() && !std::exchange(unansweredConfirmed_, false)) {
+    QStringList lines;
+    for (const auto& [no, p] : pending_) lines << QStringLiteral("- %1 ريال").arg(common::FormatRials(p.amount));
+    common::AskYesNo(this,
+                     QStringLiteral("اين درخواستها به پايانه فرستاده شد و پاسخي نيامد؛ شايد مبلغ از کارت برداشت شده "
+                                    "باشد (رسيد پايانه را نگاه کنيد):\n%1\nباز هم فرستاده شود؟")
+                         .arg(lines.join(QLatin1Char('\n'))),
+                     common::DefaultAnswer::No, [this] {
+                       unansweredConfirmed_ = true;
+                       btnDoPaymentClick();
+                     });
+    return;
+  }
   if (const QString missing = library_->unavailable(); !missing.isEmpty()) {
     say(missing);
     return;

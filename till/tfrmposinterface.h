@@ -144,6 +144,7 @@ class TfrmPosInterface : public QWidget {
   bool paid_ = false;  // a success in this opening
   bool sendingAutomatically_ = false;
   bool resent_ = false;  // the special cashier's second send in this opening
+  bool unansweredConfirmed_ = false;  // «بله» to sending again over requests never answered
 };
 
 extern TfrmPosInterface* frmPosInterface;

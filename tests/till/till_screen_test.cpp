@@ -323,6 +323,12 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
     sim_->queue(c.plan);
     key(Form53, Qt::Key_Escape);
     waitForSend();
+    // A request of a case before ended unanswered: the send asks first, naming it.
+    if (common::MessageWindow* asked = question()) {
+      EXPECT_TRUE(asked->Label1->text().contains(QStringLiteral("پاسخي نيامد"))) << asked->Label1->text().toStdString();
+      asked->BitBtn1->click();
+      waitForSend();
+    }
     pump(50);
     EXPECT_EQ(column(k, "DRYFT"), c.booked ? "N" : "-");
     EXPECT_EQ(frmPosInterface->isVisible(), !c.booked);
@@ -334,6 +340,11 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
       const int seen = sim_->requestsSeen();
       key(frmPosInterface, Qt::Key_F1);
       if (c.plan.never) {
+        EXPECT_EQ(sim_->requestsSeen(), seen);
+      }
+      // Sending again over a request never answered asks first; «خير» sends nothing.
+      if (common::MessageWindow* asked = question()) {
+        key(asked, Qt::Key_Return);
         EXPECT_EQ(sim_->requestsSeen(), seen);
       }
       sim_->cancelExecution();

@@ -64,6 +64,9 @@ QString ChargedNotBookedMessage(const Charge& c, const std::vector<qint64>& numb
     case NotBookedWhy::kGivenUp:
       why = QStringLiteral("نسخه اي که براي آن فرستاده شد ثبت نشده و ديگر روي صفحه نيست");
       break;
+    case NotBookedWhy::kChargedTwice:
+      why = QStringLiteral("پرداخت کارتي ديگري پيش از اين براي همين نسخه برداشت شده است و اين برداشت دوباره است");
+      break;
     case NotBookedWhy::kFromSettings:
       why = QStringLiteral("از صفحه تنظيمات پوز فرستاده شد و به نسخه اي مربوط نيست");
       break;

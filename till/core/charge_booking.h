@@ -33,7 +33,7 @@ inline const QString kNoPrescriptionMark = QStringLiteral("نسخه ثبت نش�
 
 // Why a charge was not booked: its prescriptions were changed, booked or deleted elsewhere
 // meanwhile; the booking itself failed; the prescription was given up unregistered.
-enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp, kFromSettings };
+enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp, kFromSettings, kChargedTwice };
 // The cashier's sentence for a charge not booked on the prescriptions of these numbers
 // (none known: "the prescription").
 QString ChargedNotBookedMessage(const Charge& charge, const std::vector<qint64>& numbers, NotBookedWhy why);
@@ -60,6 +60,9 @@ void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 n
 // every place where a charge in hand is booked on no prescription.
 void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why,
                          const QString& mark = kNoPrescriptionMark);
+// What "NOTBOOKED" holds for a second charge of the prescription on the dispensing screen,
+// which already holds one: the card was charged twice.
+inline const QString kChargedTwiceMark = QStringLiteral("برداشت دوباره براي نسخه روي صفحه");
 // What "NOTBOOKED" holds for a charge sent from the terminal settings («ارسال به پوز»),
 // which books nothing at the till.
 inline const QString kSentFromSettingsMark = QStringLiteral("ارسال از تنظيمات پوز؛ در صندوق ثبت نمي شود");
