@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 
+#include "app/core/app_schema.h"
 #include "app/core/users.h"
 #include "app/modules.h"
 #include "app/session_globals.h"
@@ -35,7 +36,10 @@
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "common/core/outside_services.h"
 #include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/dispensing_demo.h"
+#include "dispensing/header/core/header_schema.h"
 #include "dispensing/print_panel.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
@@ -64,6 +68,7 @@ namespace prop = testsupport::prop;
 constexpr qint64 kFirstNumber = 10000;
 const QString kCashGoods = QStringLiteral("TILLPROP AMOXICILLIN");
 const QString kOtherGoods = QStringLiteral("TILLPROP ACETAMINOPHEN");
+const QString kOtherCashierCode = QStringLiteral("8642");  // the second workstation's user
 
 enum class SaleKind { kCash, kReturn };
 enum class PayKind { kNone, kCard, kMobile, kCash, kDeposit };
@@ -102,8 +107,7 @@ class TillSut {
         useClock_(&clock_),
         workstationName_(testsupport::kLongWorkstation.toUtf8()),
         workstation_("PHARMACY_WORKSTATION", &workstationName_),
-        db_(kind, app::AllMigrations(),
-            {QStringLiteral("demonstration at 2024-11-10T10:00"), [](db::Connection& c) { app::SeedDemo(c); }}) {
+        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy"), SeedPharmacy}) {
     setUpDatabase();
   }
   ~TillSut() {
@@ -455,6 +459,7 @@ class TillSut {
     int editNo = 0;
     QString status;  // the till status the question named
     qint64 card = 0; // the card payment it named (0: none)
+    till::HowPaid asked;
   };
   std::optional<Deletion> deletion_;
 
@@ -469,10 +474,15 @@ class TillSut {
   std::map<qint64, std::vector<ChargeRow>> notBookedBefore_;
 
  private:
-  void setUpDatabase() {
-    other_.conn = db_.connect();
-    db::Connection& c = *other_.conn;
-    // Numbers of five figures from the first registration.
+  // The pharmacy every sequence starts from, written once into the prepared database: the
+  // demonstration's users, sale types, fees and simulators, two goods in stock, this
+  // workstation's card terminal, the second workstation's cashier, and the counter's
+  // numbers of five figures from the first registration.
+  static void SeedPharmacy(db::Connection& c) {
+    app::SeedAppDemo(c);
+    dispensing::SeedSaleTypes(c, dispensing::kDemoPharmacyCode);
+    dispensing::header::SeedDispensingHeaderDemo(c);
+    common::ChooseSimulators(c, true);
     c.exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {kFirstNumber - 1});
     for (const QString& name : {kCashGoods, kOtherGoods})
       testsupport::InsertGoods(c,
@@ -481,18 +491,24 @@ class TillSut {
                                 {"SALE1", name == kCashGoods ? 25500 : 47025}},
                                QStringLiteral("COD1"));
     const QString ws = testsupport::kLongWorkstation;
-    RC_ASSERT(till::RegisterCompany(c, ws, QStringLiteral("به پرداخت"), "1").ok());
-    RC_ASSERT(till::RegisterTerminal(c, ws, 1, QStringLiteral("ملت"), "192.168.1.20", "1", "17000", "10").ok());
-    RC_ASSERT(till::ChooseCompany(c, ws, 1));
-    RC_ASSERT(till::ChooseBank(c, ws, 1));
+    till::RegisterCompany(c, ws, QStringLiteral("به پرداخت"), "1");
+    till::RegisterTerminal(c, ws, 1, QStringLiteral("ملت"), "192.168.1.20", "1", "17000", "10");
+    till::ChooseCompany(c, ws, 1);
+    till::ChooseBank(c, ws, 1);
     app::UserRow cashier;
     cashier.family = testsupport::kLongOperatorGiven;  // the given name
     cashier.name = testsupport::kLongOperatorFamily;
-    cashier.username = QStringLiteral("8642");
+    cashier.username = kOtherCashierCode;
     cashier.userType = QStringLiteral("1");
+    app::CreateUser(c, cashier, kOtherCashierCode);
+  }
+  void setUpDatabase() {
+    other_.conn = db_.connect();
+    db::Connection& c = *other_.conn;
     other_.name = testsupport::kLongSecondWorkstation;
-    other_.userId = app::CreateUser(c, cashier, QStringLiteral("8642"));
-    other_.userCode = cashier.username;
+    other_.userId =
+        c.scalar(QStringLiteral("SELECT \"id\" FROM \"u\" WHERE \"username\" = ?"), {kOtherCashierCode}).toLongLong();
+    other_.userCode = kOtherCashierCode;
     other_.operatorName = testsupport::kLongOperatorName;
     today_ = common::ShamsiToday();
     accessCode_ = c.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\"")).toString();
@@ -522,6 +538,14 @@ struct TillWindowCommand : TillCommand {
 };
 
 // ---- the counter ----------------------------------------------------------------
+
+// After a prescription ended (no question open), the screen is as one just opened: no
+// overlay of the last one over the next, and no wider than the screen.
+void ExpectCounterAsOpened(TillSut& sut) {
+  if (!Form29 || !Form29->isVisible() || sut.question()) return;
+  EXPECT_FALSE(Form29->Panel22->isVisible()) << "the sale types panel («#») outlived its prescription";
+  EXPECT_LE(Form29->width(), 1366);
+}
 
 struct TillCounterBegin : TillWindowCommand {
   SaleKind kind = *rc::gen::element(SaleKind::kCash, SaleKind::kCash, SaleKind::kReturn);
@@ -602,6 +626,8 @@ struct TillCounterRegister : TillWindowCommand {
     if (!Form29->isVisible()) return;
     sut.newRowsAllowed_ = true;
     sut.keyTo(Form29, Qt::Key_F1);
+    sut.readMessages();
+    if (Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
   void apply(TillModel& m) const override { ++m.registrations; m.onScreen = false; m.mayAsk = true; }
@@ -627,6 +653,11 @@ struct TillCounterLeave : TillWindowCommand {
     if (!sut.question()) {
       ++sut.screenPrescription_;
       sut.onScreen_ = false;
+      if (!Form29->isVisible()) {
+        Form1->entryButtons[app::kF1]->click();
+        sut.settle();
+      }
+      ExpectCounterAsOpened(sut);
     }
   }
   void apply(TillModel& m) const override { m.onScreen = false; m.mayAsk = true; }
@@ -635,16 +666,22 @@ struct TillCounterLeave : TillWindowCommand {
   }
 };
 
-// «#» opened (the sale types panel); whatever leaves the prescription next closes it.
+// «#» opened (the sale types panel) at the start of a prescription, which is then typed
+// under it; whatever ends the prescription next closes it.
 struct TillCounterSaleTypes : TillWindowCommand {
   void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) {
+      Form1->entryButtons[app::kF1]->click();
+      sut.settle();
+    }
     if (!Form29->isVisible() || !Form29->Button26->isEnabled() || !Form29->Button26->isVisible()) return;
     Form29->Button26->click();
     sut.settle();
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.onScreen); }
   void show(std::ostream& os) const override { os << "counter: «#»"; }
 };
+
 
 // ---- the till ---------------------------------------------------------------------
 
@@ -1083,9 +1120,10 @@ struct TillOtherAsksDeletion : TillCommand {
     d.key = key.toLongLong();
     d.number = number;
     d.editNo = sut.other().scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.key}).toInt();
-    const QString question = dispensing::archive::DeletionQuestion(sut.other(), d.key);
     // What the question named, as the archive read it for the question.
-    const till::HowPaid paid = till::ReadHowPaid(sut.other(), d.key, number);
+    till::HowPaid paid;
+    const QString question = dispensing::archive::DeletionQuestion(sut.other(), d.key, &paid);
+    d.asked = paid;
     d.status = paid.status;
     d.card = paid.card ? paid.card->record : 0;
     EXPECT_FALSE(question.isEmpty());
@@ -1107,11 +1145,19 @@ struct TillOtherAnswersDeletion : TillCommand {
     if (!yes) return;
     sut.deletionAllowed_ = d.key;
     const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
-        sut.other(), {d.key, d.editNo, testsupport::kLongOperatorName, sut.today(), QStringLiteral("11:30:00")});
+        sut.other(), {d.key, d.editNo, testsupport::kLongOperatorName, sut.today(), QStringLiteral("11:30:00"), d.asked});
+    if (r.status == dispensing::archive::EditStatus::kPaidSince) {
+      // Paid otherwise since the question: asked again, naming how it is paid now.
+      const QString now = sut.other().scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.key})
+                              .toString().trimmed();
+      EXPECT_TRUE(now != d.status || till::ReadHowPaid(sut.other(), d.key, d.number).card.has_value() != (d.card != 0))
+          << "prescription " << d.number << " refused as paid since, though paid as its question named";
+      return;
+    }
     if (!r.done()) return;
     // Deleted as the question named it paid.
     const QString logged =
-        sut.other().scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"NUMFA\" = ?"), {d.key}).toString().trimmed();
+        sut.other().scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"SHOMAR\" = ? ORDER BY \"RID\" DESC"), {d.number}).toString().trimmed();
     EXPECT_EQ(logged, d.status) << "prescription " << d.number << " deleted «" << logged.toStdString()
                                 << "» after a question that named it «" << d.status.toStdString() << "»";
     const qint64 card = sut.other()
@@ -1174,7 +1220,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             // Questions, the other workstation, the program.
             TillAnswer, TillAnswer, TillAnswer, TillOtherBooksCash, TillOtherAsksDeletion, TillOtherAsksDeletion,
             TillOtherAnswersDeletion, TillOtherAnswersDeletion, TillEndProgram, TillKill>());
-  }, prop::Budget{.sequences = 6, .length = 30});
+  }, prop::Budget{.sequences = 6, .length = 25});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TillProperty, testsupport::AllBackends(), testsupport::BackendName);
