@@ -1201,7 +1201,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
   prop::Check([kind = GetParam()] {
     TillSut sut(kind);
     TillModel model;
-    rc::state::check(
+    prop::Sequences(
         model, sut,
         rc::state::gen::execOneOfWithArgs<
             // The counter.
