@@ -579,6 +579,10 @@ till::TillSearchTexts TForm53::texts() const {
 
 void TForm53::search(till::TillQuery query) {
   if (searching_) return;
+  // The number field emptied: the list is read again by the other fields, as when any
+  // search field is emptied, and lands on a row nobody chose (not on the prescription the
+  // number had found, which the list would keep showing alone).
+  if (query == till::TillQuery::kNumberSearch && Edit9->text().trimmed().isEmpty()) query = till::TillQuery::kSearch;
   const std::optional<till::TillStatement> s = till::TillListStatement(query, texts());
   if (!s) return;
   common::Guarded(this, [&] {

@@ -1521,6 +1521,11 @@ TEST_P(TillScreenTest, ASearchLandsOnARowNobodyChose) {
          for (int i = 0; i < 4; ++i) key(Form53, Qt::Key_Backspace);
        }},
       {"the status typed", [&] { type(Form53->Edit10, "N"); }},
+      {"the number typed, then emptied",
+       [&] {
+         type(Form53->Edit9, "76002");
+         for (int i = 0; i < 5; ++i) key(Form53, Qt::Key_Backspace);
+       }},
   };
   for (const auto& s : searches) {
     for (const int next : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_Escape}) {
