@@ -185,6 +185,19 @@ class TillSut {
     settle();
   }
 
+  // The terminal's answer to the request it executes, when the sequence says so.
+  void terminalAnswers(bool success) {
+    if (!running_ || !sim_ || !sim_->isExecuted()) return;
+    // A success books the prescriptions of the requests out.
+    for (const auto& [record, s] : subjectOf_)
+      for (qint64 n : s.numbers) allowed_.insert(n);
+    const QString rrn = QStringLiteral("7788%1").arg(++references_, 8, 10, QLatin1Char('0'));
+    sim_->answerNow(success ? till::TerminalSimulator::successAnswer(sim_->executingAmount(), rrn)
+                            : QStringLiteral("00,51,%1,,,,,,,"));
+    settle();
+    settle();
+  }
+
   // --- the keyboard, the mouse and the windows -------------------------------------
   // The events an action queued, but none once the program is ending: its connection is
   // closed then, and its windows go (afterEnding) before anything else runs.
@@ -440,6 +453,7 @@ class TillSut {
   bool running_ = false;
   QString today_;
   QString accessCode_;
+  int references_ = 0;  // the terminal's reference numbers given
 
   // The counter.
   int screenPrescription_ = 0;  // which prescription the screen holds (counts starts)
@@ -621,6 +635,50 @@ struct TillCounterShiftF1 : TillWindowCommand {
   }
 };
 
+// Shift+F1, the card window's send, Esc on it while the terminal still executes, and
+// Shift+F1 again (its start-up send at once); the first request answered success before
+// the second Shift+F1, between it and its send, after that send, or not here.
+struct TillCounterShiftF1Twice : TillWindowCommand {
+  enum class FirstAnswered { kBeforeSecond, kBeforeSecondSend, kAfterSecondSend, kNotHere };
+  FirstAnswered when = *rc::gen::element(FirstAnswered::kBeforeSecond, FirstAnswered::kBeforeSecondSend,
+                                         FirstAnswered::kAfterSecondSend, FirstAnswered::kNotHere);
+  bool thenAnswered = *rc::gen::arbitrary<bool>();  // and whatever is still out answered success
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible() || frmPosInterface->isVisible()) return;
+    sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    sut.readMessages();
+    if (!frmPosInterface->isVisible()) return;
+    sut.cardSubject_ = {{}, sut.screenPrescription_};
+    sut.startCardWindow();
+    frmPosInterface->Button1->setFocus();
+    sut.keyTo(frmPosInterface, Qt::Key_Escape);
+    if (when == FirstAnswered::kBeforeSecond) sut.terminalAnswers(true);
+    sut.readMessages();
+    if (sut.question() || !Form29->isVisible()) return;
+    const bool wasShown = frmPosInterface->isVisible();
+    sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    sut.readMessages();
+    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = {{}, sut.screenPrescription_};
+    if (when == FirstAnswered::kBeforeSecondSend) sut.terminalAnswers(true);
+    sut.startCardWindow();
+    if (when == FirstAnswered::kAfterSecondSend) sut.terminalAnswers(true);
+    if (thenAnswered) sut.terminalAnswers(true);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen && !m.cardWindow); }
+  void apply(TillModel& m) const override {
+    m.cardWindow = true;
+    m.startPending = false;
+    m.requestsOut = thenAnswered ? 0 : 1;
+    m.mayAsk = true;
+  }
+  void show(std::ostream& os) const override {
+    const char* names[] = {"before the second", "between the second and its send", "after the second's send",
+                           "not yet"};
+    os << "counter: Shift+F1, its send, Esc, Shift+F1 and its send; the first answered success " << names[int(when)]
+       << (thenAnswered ? "; then the terminal answers success" : "");
+  }
+};
+
 struct TillCounterRegister : TillWindowCommand {
   void onWindows(TillSut& sut) const override {
     if (!Form29->isVisible()) return;
@@ -723,28 +781,32 @@ struct TillClose : TillWindowCommand {
   void show(std::ostream& os) const override { os << "till: " << (titleBar ? "the title bar's close" : "F9"); }
 };
 
+// The number of the i-th registration typed in the number field (one never registered when
+// it was refused); Enter after it adds it to the collection while collecting.
+void ChooseByNumber(TillSut& sut, int index, bool enter) {
+  const qint64 number = sut.numberOf(index);
+  const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
+  const bool collecting = Form53->CheckBox6->isChecked();
+  sut.typeInto(Form53->Edit9, text);
+  // The number search finds the prescription of that number on the day, whatever its
+  // status: typing it chooses it.
+  const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
+  if (row && row->number == text.toLongLong()) sut.chosen_ = row->number;
+  else sut.chosen_.reset();
+  if (enter) {
+    sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    if (collecting && row && row->number == text.toLongLong() &&
+        std::find(sut.collection_.begin(), sut.collection_.end(), row->number) == sut.collection_.end() &&
+        sut.collection_.size() < 5)
+      sut.collection_.push_back(row->number);
+  }
+}
+
 struct TillTypeNumber : TillAtTheTill {
   explicit TillTypeNumber(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations + 1)) {}
   int index;
   bool enter = *rc::gen::arbitrary<bool>();
-  void atTill(TillSut& sut) const override {
-    const qint64 number = sut.numberOf(index);
-    const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
-    const bool collecting = Form53->CheckBox6->isChecked();
-    sut.typeInto(Form53->Edit9, text);
-    // The number search finds the prescription of that number on the day, whatever its
-    // status: typing it chooses it.
-    const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
-    if (row && row->number == text.toLongLong()) sut.chosen_ = row->number;
-    else sut.chosen_.reset();
-    if (enter) {
-      sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      if (collecting && row && row->number == text.toLongLong() &&
-          std::find(sut.collection_.begin(), sut.collection_.end(), row->number) == sut.collection_.end() &&
-          sut.collection_.size() < 5)
-        sut.collection_.push_back(row->number);
-    }
-  }
+  void atTill(TillSut& sut) const override { ChooseByNumber(sut, index, enter); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
   void show(std::ostream& os) const override {
     os << "till: types the number of registration #" << index << (enter ? ", Enter" : "");
@@ -833,6 +895,9 @@ struct TillRefresh : TillAtTheTill {
 
 struct TillCollect : TillAtTheTill {
   void atTill(TillSut& sut) const override {
+    // Collecting starts with the number field emptied: a number typed in it is gone, and
+    // the list is read again.
+    if (!Form53->CheckBox6->isChecked() && !Form53->Edit9->text().trimmed().isEmpty()) sut.chosen_.reset();
     sut.keyTo(Form53, Qt::Key_F5);
   }
   void apply(TillModel& m) const override { m.collecting = true; }
@@ -864,9 +929,15 @@ struct TillCancelCollection : TillAtTheTill {
   void show(std::ostream& os) const override { os << "till: «انصراف»"; }
 };
 
+// F1, F2 or F4, on the row chosen or, first, on a prescription chosen by its number.
 struct TillBook : TillAtTheTill {
+  explicit TillBook(const TillModel& m)
+      : byNumber(*rc::gen::arbitrary<bool>()), index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  bool byNumber;
+  int index;
   int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4));
   void atTill(TillSut& sut) const override {
+    if (byNumber) ChooseByNumber(sut, index, false);
     if (sut.chosen_) sut.allowed_.insert(*sut.chosen_);
     const std::optional<qint64> chosen = sut.chosen_;
     const std::map<qint64, TillSut::Row> before = sut.readPrescriptions();
@@ -886,13 +957,23 @@ struct TillBook : TillAtTheTill {
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
   void apply(TillModel& m) const override { m.mayAsk = true; }
   void show(std::ostream& os) const override {
-    os << "till: " << (key == Qt::Key_F1 ? "F1" : key == Qt::Key_F2 ? "F2" : "F4");
+    if (byNumber) os << "till: types the number of registration #" << index << ", ";
+    else os << "till: ";
+    os << (key == Qt::Key_F1 ? "F1" : key == Qt::Key_F2 ? "F2" : "F4");
   }
 };
 
+// Esc: the card payment of the row chosen (or, first, of a prescription chosen by its
+// number) or of the collection; the card window's start-up send at once or later.
 struct TillCardPayment : TillAtTheTill {
+  explicit TillCardPayment(const TillModel& m)
+      : byNumber(m.registrations > 0 && *rc::gen::arbitrary<bool>()),
+        index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  bool byNumber;
+  int index;
   bool start = *rc::gen::element(true, true, true, false);
   void atTill(TillSut& sut) const override {
+    if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
     const bool wasShown = frmPosInterface->isVisible();
     TillSut::Subject s;
     if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
@@ -905,7 +986,9 @@ struct TillCardPayment : TillAtTheTill {
   void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
   void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; m.collecting = false; }
   void show(std::ostream& os) const override {
-    os << "till: Esc (card payment)" << (start ? ", the card window's start-up send" : "");
+    if (byNumber) os << "till: types the number of registration #" << index << ", ";
+    else os << "till: ";
+    os << "Esc (card payment)" << (start ? ", the card window's start-up send" : "");
   }
 };
 
@@ -1021,19 +1104,7 @@ struct TillCardLeave : TillWindowCommand {
 
 struct TillTerminalAnswers : TillCommand {
   TermAnswer answer = *rc::gen::element(TermAnswer::kSuccess, TermAnswer::kSuccess, TermAnswer::kDeclined);
-  void actOn(const TillModel&, TillSut& sut) const override {
-    if (!sut.running() || !sut.sim_ || !sut.sim_->isExecuted()) return;
-    // A success books the prescriptions of the requests out.
-    for (const auto& [record, s] : sut.subjectOf_)
-      for (qint64 n : s.numbers) sut.allowed_.insert(n);
-    static int reference = 0;
-    const QString rrn = QStringLiteral("7788%1").arg(++reference, 8, 10, QLatin1Char('0'));
-    sut.sim_->answerNow(answer == TermAnswer::kSuccess
-                            ? till::TerminalSimulator::successAnswer(sut.sim_->executingAmount(), rrn)
-                            : QStringLiteral("00,51,%1,,,,,,,"));
-    sut.settle();
-    sut.settle();
-  }
+  void actOn(const TillModel&, TillSut& sut) const override { sut.terminalAnswers(answer == TermAnswer::kSuccess); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.requestsOut > 0); }
   void apply(TillModel& m) const override { --m.requestsOut; ++m.answers; if (answer == TermAnswer::kSuccess) m.cardWindow = false; m.mayAsk = true; }
   void show(std::ostream& os) const override {
@@ -1206,7 +1277,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
         rc::state::gen::execOneOfWithArgs<
             // The counter.
             TillCounterBegin, TillCounterBegin, TillCounterBegin, TillCounterPayKind, TillCounterPayKind,
-            TillCounterShiftF1, TillCounterShiftF1, TillCounterRegister, TillCounterRegister, TillCounterRegister,
+            TillCounterShiftF1, TillCounterShiftF1, TillCounterShiftF1Twice, TillCounterRegister, TillCounterRegister, TillCounterRegister,
             TillCounterLeave, TillCounterSaleTypes,
             // The till.
             TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
