@@ -447,6 +447,10 @@ void CreateModuleWindows(db::Connection* conn) {
       if (o.where == Where::kRegisteredSince) {
         const till::SplitResult booked = till::BookChargeOfKey(*conn, charge, o.registeredKey, till::CurrentStamp());
         if (!booked.message.isEmpty()) common::ShowMessage(Form29, booked.message);
+      } else if (o.where == Where::kChargedTwice) {
+        till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription on the screen holds a charge already"),
+                                  till::kChargedTwiceMark);
+        common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kChargedTwice));
       } else if (o.where == Where::kGone && !byKey) {
         till::RecordChargeGivenUp(*conn, charge, QStringLiteral("the prescription it was sent for was given up unregistered"));
         common::ShowMessage(Form29, till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kGivenUp));
@@ -463,6 +467,11 @@ void CreateModuleWindows(db::Connection* conn) {
       till::RecordChargeOutcome(*conn, charge, {}, {number},
                                 QStringLiteral("registered with a payable other than the amount charged"));
   };
+  Form29->counterPaymentStamp = [] {
+    const till::TillStamp t = till::CurrentStamp();
+    return dispensing::header::RegistrationHeader::CounterPayment{t.date, t.time, t.cashierName, t.cashierFamily,
+                                                                  t.cashierId};
+  };
   Form29->cardChargeGivenUp = [conn](const TForm29::CardCharge& c) {
     if (conn)
       till::RecordChargeGivenUp(*conn, {c.record, c.amount, c.rrn},
@@ -470,10 +479,14 @@ void CreateModuleWindows(db::Connection* conn) {
   };
   // The exit entry (and the main window's close) asks while a charge is held; a program
   // ending with no choice gives the charge up, recorded, before the connection closes.
+  // So does a card request the terminal has not answered, marked its answer unknown.
+  // (thenEnd asks again about whatever is still in hand.)
   Form1->askBeforeEnding = [](std::function<void()> thenEnd) {
-    return Form29 && Form29->askBeforeGivingUpCharge(std::move(thenEnd));
+    return (Form29 && Form29->askBeforeGivingUpCharge(thenEnd)) ||
+           (frmPosInterface && frmPosInterface->askBeforeEnding(thenEnd));
   };
   QObject::connect(Form1, &TForm1::ending, Form29, [] { Form29->giveUpHeldCharge(); });
+  QObject::connect(Form1, &TForm1::ending, frmPosInterface, [] { frmPosInterface->markRequestsOut(); });
   Form29->openTerminalChoice = [] { Form142->openPreloaded(); };
   CreateSocialSecurityWindows(conn);
   CreateHealthInsurerWindows(conn);

@@ -631,6 +631,9 @@ void TForm29::startPrescription(QuickCode quickCode) {
   // The fee settings left open close as their back button closes them: the code is typed
   // again for the next prescription.
   if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
+  // So does the sale types panel («#»), as its «بازگشت» closes it; a correction in it was
+  // asked about by the key that ended the prescription.
+  if (!Panel22->isHidden()) static_cast<SaleTypesPanel*>(Panel22)->close();
   // The sale-type picker left open (a pick that gave a hand-back up) closes with its list.
   DBGrid6->hide();
   ADOQuery14->close();

@@ -871,7 +871,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // still on the screen; on that prescription registered since (by its key); or nowhere,
   // the prescription having been left unregistered.  Never on another prescription.
   struct CardPaidOutcome {
-    enum class Where { kOnScreen, kRegisteredSince, kGone } where = Where::kOnScreen;
+    // kChargedTwice: the screen holds a charge for it already; this one is not held.
+    enum class Where { kOnScreen, kRegisteredSince, kGone, kChargedTwice } where = Where::kOnScreen;
     qint64 registeredKey = 0;  // "NUMFA", for kRegisteredSince
   };
   using CardCharge = dispensing::header::CardCharge;
@@ -892,6 +893,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // at the till), or given up unregistered.
   std::function<void(const CardCharge&, qint64 number, bool booked)> cardChargeRegistered;
   std::function<void(const CardCharge&)> cardChargeGivenUp;
+  // The till's stamps of this moment for a prescription paid at the counter (none: the
+  // till keeps none).
+  std::function<dispensing::header::RegistrationHeader::CounterPayment()> counterPaymentStamp;
   void buildCardHandOff();
   void Button141Click();
   // The prescription on the screen, counted up each time another one takes its place.

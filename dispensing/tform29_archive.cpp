@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "common/core/session.h"
+#include "dispensing/claims/sale_types_panel.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "dispensing/print_panel.h"
@@ -283,6 +284,12 @@ void TForm29::leaveScreen() {
 }
 
 void TForm29::closeEvent(QCloseEvent* e) {
+  // A sale type being corrected is given up only after its question, as F9 gives it up.
+  if (auto* saleTypes = static_cast<SaleTypesPanel*>(Panel22); saleTypes->isVisible() && saleTypes->correcting()) {
+    e->ignore();
+    saleTypes->leaveCorrection([this] { close(); });
+    return;
+  }
   dropHealthRecordLine();
   backToDispensing();
   QWidget::closeEvent(e);

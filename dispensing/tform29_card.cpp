@@ -103,7 +103,9 @@ TForm29::CardPaidOutcome TForm29::cardPaymentSucceeded(qint64 sentFor, const Car
   if (sentFor == prescriptionOnScreen_) {
     // The prescription being dispensed is held as paid until F1 registers it; one under
     // review or correction is booked at the till by its key.
-    if (archiveMode_ == ArchiveMode::kDispensing) holdCharge(charge);
+    // A charge held already is never replaced: the second is charged twice.
+    if (archiveMode_ == ArchiveMode::kDispensing && heldCharge_) o.where = CardPaidOutcome::Where::kChargedTwice;
+    else if (archiveMode_ == ArchiveMode::kDispensing) holdCharge(charge);
     else Edit377->setText(QStringLiteral("N"));
     return o;
   }

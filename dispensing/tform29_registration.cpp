@@ -71,6 +71,7 @@ RegistrationHeader TForm29::registrationHeader() const {
   }
   h.clinicShift = Edit312->text();
   h.shownPayable = ShownPayable;
+  if (counterPaymentStamp) h.tillStamp = counterPaymentStamp();
   return h;
 }
 

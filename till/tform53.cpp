@@ -473,7 +473,11 @@ bool TForm53::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
   }
-  if (watched == DBGrid3->viewport() && event->type() == QEvent::MouseButtonPress) rowChosen_ = true;
+  // A press chooses only where the list has a row (the view makes that row the current
+  // one); below the last row, right of the last column or on an empty list nothing.
+  if (watched == DBGrid3->viewport() && event->type() == QEvent::MouseButtonPress &&
+      DBGrid3->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+    rowChosen_ = true;
   // The special cashier starts the card payment by moving into the list (Enter in the
   // number field, Tab, a click), as Esc does; not when the till puts the focus there
   // after an action or comes back to the front, nor while prescriptions are collected.
@@ -575,6 +579,10 @@ till::TillSearchTexts TForm53::texts() const {
 
 void TForm53::search(till::TillQuery query) {
   if (searching_) return;
+  // The number field emptied: the list is read again by the other fields, as when any
+  // search field is emptied, and lands on a row nobody chose (not on the prescription the
+  // number had found, which the list would keep showing alone).
+  if (query == till::TillQuery::kNumberSearch && Edit9->text().trimmed().isEmpty()) query = till::TillQuery::kSearch;
   const std::optional<till::TillStatement> s = till::TillListStatement(query, texts());
   if (!s) return;
   common::Guarded(this, [&] {
@@ -699,22 +707,36 @@ void TForm53::unchoose(till::NoChoice why, const QString& stored) {
 void TForm53::book(Action action, bool fromKey) {
   const std::optional<till::TillRow> row = till::CurrentTillRow(*ADOQuery1);
   if (!row) return;
-  if (!Panel12->isVisible() && refuseUnchosenRow()) return;
+  // With prescriptions being collected too: F1, F2 and F4 act on the row chosen.
+  if (refuseUnchosenRow()) return;
+  QStringList questions;
   // Paid already: booked again only when the cashier says so, told how it was paid.
   if (row->status != till::kWaiting) {
     till::HowPaid paid;
     if (!common::Guarded(this, [&] { paid = till::ReadHowPaid(*conn_, row->key, row->number); })) return;
-    const QString question = till::BookAgainQuestion(action, *row, paid);
-    if (!question.isEmpty()) {
-      common::AskYesNo(this, question, common::DefaultAnswer::No,
-                       [this, action, fromKey, r = *row] { bookRow(action, fromKey, r); });
-      return;
+    if (const QString q = till::BookAgainQuestion(action, *row, paid); !q.isEmpty()) questions << q;
+  }
+  // A card charge left not booked on it: paid again only when the cashier says so, told
+  // the charge; F4 then books it on that charge.
+  std::optional<till::EarlierCharge> onCharge;
+  if (action != Action::kWaiting) {
+    std::vector<till::EarlierCharge> earlier;
+    if (!common::Guarded(this, [&] { earlier = till::EarlierChargesNotBooked(*conn_, {*row}); })) return;
+    if (!earlier.empty()) {
+      questions << till::BookOverChargeQuestion(action, earlier);
+      if (action == Action::kNonCash) onCharge = earlier.back();
     }
+  }
+  if (!questions.isEmpty()) {
+    common::AskYesNo(this, questions.join(QStringLiteral("\n\n")), common::DefaultAnswer::No,
+                     [this, action, fromKey, r = *row, onCharge] { bookRow(action, fromKey, r, onCharge); });
+    return;
   }
   bookRow(action, fromKey, *row);
 }
 
-void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row) {
+void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row,
+                      const std::optional<till::EarlierCharge>& onCharge) {
   const QVariantMap header = printHeader();
   const till::TillStamp stamp = till::CurrentStamp();
   till::BookingResult r;
@@ -724,7 +746,7 @@ void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row) {
             r = till::BookReceived(*conn_, row, stamp);
             break;
           case Action::kNonCash:
-            r = till::BookNonCash(*conn_, row, stamp);
+            r = onCharge ? till::BookNonCashOnCharge(*conn_, row, stamp, *onCharge) : till::BookNonCash(*conn_, row, stamp);
             break;
           case Action::kWaiting:
             r = till::SetWaiting(*conn_, row, stamp);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/db_controls.h"
+#include "till/core/charge_booking.h"
 #include "till/core/collection.h"
 #include "till/core/till_choice.h"
 #include "till/core/till_list.h"
@@ -134,7 +135,8 @@ class TForm53 : public QWidget {
   bool statusActionsAllowed() const;
   void book(Action action, bool fromKey);
   // The booking itself, of the row the cashier chose (asked about when it did not wait).
-  void bookRow(Action action, bool fromKey, const till::TillRow& row);
+  void bookRow(Action action, bool fromKey, const till::TillRow& row,
+               const std::optional<till::EarlierCharge>& onCharge = std::nullopt);
   void afterAction(bool keepNumber);
   void currentChanged();
   void showCurrentText(QLabel* field, const QString& text);

@@ -207,6 +207,14 @@ void TfrmPosInterface::open(CardPaymentRequest request) {
     activateWindow();
     return;
   }
+  // One charge in flight per workstation, wherever it was started: while the terminal is
+  // still executing a request, another payment is told so and sends nothing.
+  if (busy) {
+    QWidget* caller = request.caller ? request.caller.data() : QApplication::activeWindow();
+    common::ShowMessage(caller, QStringLiteral("درخواست پرداخت قبلي هنوز در پايانه است و پاسخ آن نيامده است؛ منتظر پاسخ "
+                                               "پايانه بمانيد. چيزي به پايانه فرستاده نشد."));
+    return;
+  }
   const bool start = !isVisible();
   if (start) {
     ++opening_;
@@ -262,11 +270,25 @@ void TfrmPosInterface::btnDoPaymentClick() {
     say(QStringLiteral("اين مبلغ پرداخت شده است؛ چيزي دوباره فرستاده نشد."));
     return;
   }
-  for (const auto& [no, p] : pending_)
-    if (p.opening == opening_ && PosInterface->IsExecuted()) {
-      say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
-      return;
-    }
+  if (!pending_.empty() && PosInterface->IsExecuted()) {
+    say(QStringLiteral("درخواست قبلي هنوز پاسخ نگرفته است؛ منتظر پاسخ پايانه بمانيد. چيزي دوباره فرستاده نشد."));
+    return;
+  }
+  // A request that timed out unanswered may still have charged the card: a new send asks
+  // first, naming it ("خير" the default).
+  if (!pending_.empty() && !std::exchange(unansweredConfirmed_, false)) {
+    QStringList lines;
+    for (const auto& [no, p] : pending_) lines << QStringLiteral("- %1 ريال").arg(common::FormatRials(p.amount));
+    common::AskYesNo(this,
+                     QStringLiteral("اين درخواستها به پايانه فرستاده شد و پاسخي نيامد؛ شايد مبلغ از کارت برداشت شده "
+                                    "باشد (رسيد پايانه را نگاه کنيد):\n%1\nباز هم فرستاده شود؟")
+                         .arg(lines.join(QLatin1Char('\n'))),
+                     common::DefaultAnswer::No, [this] {
+                       unansweredConfirmed_ = true;
+                       btnDoPaymentClick();
+                     });
+    return;
+  }
   if (const QString missing = library_->unavailable(); !missing.isEmpty()) {
     say(missing);
     return;
@@ -274,6 +296,11 @@ void TfrmPosInterface::btnDoPaymentClick() {
   if (!terminal_) loadTerminal();
   if (!terminal_) {
     say(QStringLiteral("براي اين کامپيوتر پايانه فعالي انتخاب نشده است؛ با دکمه set شرکت و بانک را انتخاب کنيد."));
+    return;
+  }
+  // The till's payment books the prescriptions it names: one naming none is never sent.
+  if (request_.origin == PaymentOrigin::kTill && request_.rows.empty()) {
+    say(QStringLiteral("نسخه اي براي اين پرداخت انتخاب نشده است؛ چيزي به پايانه فرستاده نشد."));
     return;
   }
   const till::CardAmount amount = till::CheckCardAmount(txtPaymentAmount->text());
@@ -426,14 +453,39 @@ void TfrmPosInterface::onAnswer(int requestNo, const till::TPosEventArgs& answer
     success.booked = r.booked;
     success.notBooked = r.notBooked;
     success.message = r.message;
+  } else if (p.request.origin == PaymentOrigin::kSettings) {
+    // Sent by hand from the terminal settings: booked on no prescription, marked so.
+    const till::Charge charge{p.record, p.amount, success.rrn};
+    till::RecordChargeGivenUp(*conn_, charge, QStringLiteral("sent from the terminal settings"),
+                              till::kSentFromSettingsMark);
+    success.message = till::ChargedNotBookedMessage(charge, {}, till::NotBookedWhy::kFromSettings);
   }
   if (p.opening == opening_) {
     paid_ = true;
     if (isVisible()) closeByItself();
   }
   if (p.request.onSuccess) p.request.onSuccess(success);
+  else if (!success.message.isEmpty())
+    common::ShowMessage(p.request.caller ? p.request.caller.data() : QApplication::activeWindow(), success.message);
   if (p.request.origin == PaymentOrigin::kTill && till::SpecialCashier() && p.request.afterAnswer)
     p.request.afterAnswer();
+}
+
+bool TfrmPosInterface::askBeforeEnding(std::function<void()> thenEnd) {
+  if (pending_.empty()) return false;
+  std::vector<till::Charge> out;
+  for (const auto& [no, p] : pending_) out.push_back({p.record, p.amount, {}});
+  common::AskYesNo(QApplication::activeWindow(), till::RequestsOutQuestion(out), common::DefaultAnswer::No,
+                   [this, thenEnd = std::move(thenEnd)] {
+                     markRequestsOut();
+                     thenEnd();
+                   });
+  return true;
+}
+
+void TfrmPosInterface::markRequestsOut() {
+  const std::map<int, Pending> out = std::exchange(pending_, {});
+  for (const auto& [no, p] : out) till::RecordRequestOutAtEnding(*conn_, {p.record, p.amount, {}});
 }
 
 void TfrmPosInterface::specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer) {

@@ -102,6 +102,11 @@ class TfrmPosInterface : public QWidget {
 
   // A request sent and not yet answered (tests).
   bool waitingForAnswer() const { return !pending_.empty(); }
+  // The program is about to end: while requests are out, asks first ("خير" its default) and
+  // returns true; «بله» marks them and calls thenEnd.
+  bool askBeforeEnding(std::function<void()> thenEnd);
+  // The program ends: every request still out is marked its answer unknown, and logged.
+  void markRequestsOut();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -139,6 +144,7 @@ class TfrmPosInterface : public QWidget {
   bool paid_ = false;  // a success in this opening
   bool sendingAutomatically_ = false;
   bool resent_ = false;  // the special cashier's second send in this opening
+  bool unansweredConfirmed_ = false;  // «بله» to sending again over requests never answered
 };
 
 extern TfrmPosInterface* frmPosInterface;

@@ -593,24 +593,34 @@ void ArchivePanel::Button11Click() {
       return;
     }
   }
+  askDeletion(*number, {});
+}
+
+void ArchivePanel::askDeletion(qint64 number, const QString& preface) {
   QString question;
-  if (!common::Guarded(this, [&] { question = DeletionQuestion(*conn_, *number); })) return;
-  auto* w = common::Question(question, common::DefaultAnswer::No);
+  till::HowPaid asked;
+  if (!common::Guarded(this, [&] { question = DeletionQuestion(*conn_, number, &asked); })) return;
+  auto* w = common::Question(preface + question, common::DefaultAnswer::No);
   w->setObjectName(QStringLiteral("Form37"));
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->onFirst([this] { deleteCurrent(); });
+  w->onFirst([this, asked] { deleteCurrent(asked); });
   w->onSecond([this] { Edit15->setFocus(); });
   w->showFor(window());
 }
 
-void ArchivePanel::deleteCurrent() {
+void ArchivePanel::deleteCurrent(const till::HowPaid& asked) {
   const std::optional<qint64> number = currentNumber();
   if (!number) return;
   const common::SessionState& s = common::Session();
   Deletion d{*number, currentEditNo(), s.operatorName, s.today,
-             platform::Now().time().toString(QStringLiteral("hh:mm:ss"))};
+             platform::Now().time().toString(QStringLiteral("hh:mm:ss")), asked};
   EditResult r;
   if (!common::Guarded(this, [&] { r = DeletePrescription(*conn_, d); })) return;
+  if (r.status == EditStatus::kPaidSince) {
+    // Booked at a till while the question was open: asked again, naming how it is paid now.
+    askDeletion(*number, QStringLiteral("وضعيت دريافت اين نسخه پس از پرسش قبلي در صندوق تغيير کرد.\n"));
+    return;
+  }
   if (!r.done()) {
     common::ShowMessage(this, r.message);
     return;

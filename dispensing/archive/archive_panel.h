@@ -10,6 +10,7 @@
 
 #include "common/db_controls.h"
 #include "db/dataset.h"
+#include "till/core/till_choice.h"
 #include "dispensing/archive/core/archive_filter.h"
 
 namespace db {
@@ -103,7 +104,8 @@ class ArchivePanel : public QFrame {
   void showRow();
   void clearSum();  // the payable sum and its two labels
   void build();
-  void deleteCurrent();
+  void askDeletion(qint64 number, const QString& preface);
+  void deleteCurrent(const till::HowPaid& asked);
   db::Connection* conn_;
   dispensing::archive::ArchiveConditions shown_;  // the conditions of the list shown
 };

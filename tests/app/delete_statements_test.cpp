@@ -98,6 +98,8 @@ const KnownDelete kKnownDeletes[] = {
      "the schema's upgrade: a supplier's later rows of a name its first row holds, before the name is made unique"},
     {"till/accounts/core/ledger_changes.cpp", "RemoveUnsettledEntry", 1,
      "the unsettled ledger entry of a purchase or return deleted, with its document"},
+    {"till/core/payment_record.cpp", "BookMarkedCharge", 1,
+     "a card payment's not-booked row on a prescription, turned into its booking when the till books it on that charge"},
     {"till/core/payment_record.cpp", "UnbookCardPaymentsOf", 1,
      "a card payment's booking on a prescription the till booked otherwise, turned into its not-booked row"},
     {"till/core/terminal_settings.cpp", "DeleteCompanies", 2, DELETE_BATCH},

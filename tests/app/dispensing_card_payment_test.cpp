@@ -7,23 +7,29 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include "app/modules.h"
 #include "app/start.h"
+#include "common/core/money.h"
 #include "common/core/outside_services.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/tables.h"
+#include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/tform148.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/goods_rows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
+#include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
+#include "till/core/card_terminal.h"
 #include "till/till_windows.h"
 
 namespace {
@@ -182,6 +188,127 @@ TEST_P(DispensingCardPaymentTest, AnEditedPayableNotRegisteredIsNotCharged) {
   EXPECT_EQ(conn_->scalar("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?", {key}).toString(), "N");
 }
 
+// Shift+F1 at the counter, the card window left by Esc while the terminal still executes
+// the request, and Shift+F1 again: one charge is in flight per workstation, so the second
+// is told and sends nothing.  The first's late success is then held by the prescription,
+// the one charge made (and a third Shift+F1 sends nothing either); one that ends
+// unanswered makes the next send ask first, naming it («خير» sends nothing).
+class ShiftF1TwiceTest : public DispensingCardPaymentTest {
+ protected:
+  enum class First { kSuccess, kUnanswered };
+  void twice(First first) {
+    common::Session().userId = 1;
+    common::Session().operatorName = testsupport::kLongOperatorName;
+    const QString goods = QStringLiteral("CARDTWICE AMOXICILLIN");
+    if (conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"D\" WHERE \"NAME1\" = ?"), {goods}).toInt() == 0)
+      testsupport::InsertGoods(*conn_,
+                               {{"NAME1", goods}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
+                                {"SUPDRU", "500"}, {"STODRU", "500"}, {"SALE", "25500"}, {"SALE1", 25500}},
+                               QStringLiteral("COD1"));
+    sim_->setAnswersByHand(true);
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(Form29);
+    const auto key = [&](QWidget* window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                         const QString& text = {}) {
+      QApplication::setActiveWindow(window);
+      QWidget* w = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+                       ? QApplication::focusWidget()
+                       : window;
+      QKeyEvent press(QEvent::KeyPress, k, mods, text);
+      QApplication::sendEvent(w, &press);
+      pump(20);
+    };
+    const auto type = [&](QLineEdit* field, const QString& text) {
+      field->setFocus();
+      for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+      }
+      pump(20);
+    };
+    // A cash prescription of one line, typed as the dispenser types it.
+    Form29->Edit214->setFocus();
+    type(Form29->Edit214, QStringLiteral("1"));
+    key(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(QApplication::focusWidget(), Form29->Edit2);
+    type(Form29->Edit2, goods);
+    Form29->IdleTmTimer();
+    key(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(QApplication::focusWidget(), Form29->MaskEdit3);
+    type(Form29->MaskEdit3, QStringLiteral("1"));
+    key(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    testsupport::DropMessageWindows();
+    const QString payable = Form29->MaskEdit13->text().trimmed();
+    ASSERT_FALSE(payable.isEmpty());
+    const int seen = sim_->requestsSeen();
+    const int requests = conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\"")).toInt();
+
+    // Shift+F1: the card window sends; Esc leaves it with the request still out.
+    key(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(frmPosInterface->isVisible());
+    frmPosInterface->Timer1Timer();
+    pump(20);
+    ASSERT_EQ(sim_->requestsSeen(), seen + 1);
+    ASSERT_TRUE(sim_->isExecuted());
+    frmPosInterface->Button1->setFocus();
+    key(frmPosInterface, Qt::Key_Escape);
+    ASSERT_FALSE(frmPosInterface->isVisible());
+
+    // Shift+F1 again: told, nothing sent, no window.
+    key(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(message().contains(QStringLiteral("هنوز در پايانه"))) << "the second Shift+F1 is told";
+    EXPECT_FALSE(frmPosInterface->isVisible());
+    frmPosInterface->Timer1Timer();
+    pump(20);
+    EXPECT_EQ(sim_->requestsSeen(), seen + 1) << "nothing more reached the terminal";
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\"")).toInt(), requests + 1);
+
+    if (first == First::kSuccess) {
+      sim_->answerNow(till::TerminalSimulator::successAnswer(payable.toLongLong(), QStringLiteral("778800000001")));
+      pump(50);
+      ASSERT_TRUE(Form29->heldCharge()) << "the late success is held by the prescription";
+      const qint64 record = Form29->heldCharge()->record;
+      // Held: a third Shift+F1 is told so and sends nothing either.
+      key(Form29, Qt::Key_F1, Qt::ShiftModifier);
+      EXPECT_FALSE(message().isEmpty());
+      EXPECT_EQ(sim_->requestsSeen(), seen + 1);
+      // Nothing lost: the held charge is the first request's, charged once; given up as the
+      // program's ending gives it up, it is marked not booked.
+      EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE TRIM(\"CODE\") = '0'")).toInt(), 1);
+      Form29->giveUpHeldCharge();
+      EXPECT_FALSE(Form29->heldCharge());
+      EXPECT_FALSE(conn_->scalar(QStringLiteral("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?"), {record})
+                       .toString()
+                       .trimmed()
+                       .isEmpty())
+          << "the charge is marked not booked";
+    } else {
+      sim_->cancelExecution();
+      pump(50);
+      // Sending again over the unanswered request asks first, naming its amount; «خير»
+      // sends nothing.
+      key(Form29, Qt::Key_F1, Qt::ShiftModifier);
+      ASSERT_TRUE(frmPosInterface->isVisible());
+      frmPosInterface->Timer1Timer();
+      pump(20);
+      common::MessageWindow* asked = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) asked = m;
+      ASSERT_NE(asked, nullptr) << "asked before a send over a request never answered";
+      EXPECT_TRUE(asked->Label1->text().contains(common::FormatRials(payable.toLongLong())))
+          << asked->Label1->text().toStdString();
+      key(asked, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));  // «خير», the default
+      EXPECT_EQ(sim_->requestsSeen(), seen + 1);
+      frmPosInterface->Button1Click();
+      key(Form29, Qt::Key_F9);
+      testsupport::DropMessageWindows();
+    }
+    pump(20);
+  }
+};
+TEST_P(ShiftF1TwiceTest, TheFirstAnsweredSuccessIsHeldAndNoneLost) { twice(First::kSuccess); }
+TEST_P(ShiftF1TwiceTest, TheFirstUnansweredMakesTheNextSendAsk) { twice(First::kUnanswered); }
+
 // A site that did not choose the simulators: the card payment is refused naming the
 // terminal's library, and the social-security call naming the insurer's; nothing is
 // booked or recorded.
@@ -212,6 +339,7 @@ TEST_P(WithoutSimulatorsTest, OutsideServicesAreRefusedNamingTheirLibraries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DispensingCardPaymentTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ShiftF1TwiceTest, testsupport::AllBackends(), testsupport::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, WithoutSimulatorsTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -176,6 +176,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"till/core/charge_booking.cpp", "RecordRegisteredCharge", 1,
      "the till's stamps on a prescription registered paid by the card charged for it"},
     {"till/core/payment_record.cpp", "RecordAnswer", 1, JOURNAL},
+    {"till/core/payment_record.cpp", "BookMarkedCharge", 1, JOURNAL},
     {"till/core/payment_record.cpp", "MarkChargesOfDeletedPrescription", 1, MARK},
     {"till/core/payment_record.cpp", "RecordBooking", 1, JOURNAL},
     {"till/core/payment_record.cpp", "RecordNotBookedOnNone", 1, JOURNAL},

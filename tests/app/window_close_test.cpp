@@ -32,6 +32,7 @@
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
+#include "platform/computer_name.h"
 #include "tests/app/demo_database.h"
 #include "tests/app/log_in.h"
 #include "tests/support/every_row.h"
@@ -41,6 +42,9 @@
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
+#include "till/core/charge_booking.h"
+#include "till/core/terminal_settings.h"
+#include "till/tfrmposinterface.h"
 
 namespace {
 
@@ -536,6 +540,82 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     } else {
       EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\"")).toInt(), 0);
     }
+    testsupport::DropMessageWindows();
+    app::DestroyAllWindows();
+  }
+}
+
+// The program ended while a card request the terminal accepted has no answer yet: the
+// exit entry asks first («خير» keeps the program and the request), «بله» ends it with the
+// request marked its answer unknown; the clock message ends it with no choice, the request
+// marked the same.  A request answered before the end is not asked about.
+TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
+  enum class How { kExitEntry, kClockMessage, kAnswered };
+  const struct {
+    How how;
+    const char* name;
+  } cases[] = {{How::kExitEntry, "exit entry"}, {How::kClockMessage, "clock message"}, {How::kAnswered, "answered first"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+    PHARMACY_REQUIRE_DB(tdb);
+    auto conn = tdb.connect();
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+    // This computer's terminal.
+    const QString ws = platform::ComputerName();
+    ASSERT_TRUE(till::RegisterCompany(*conn, ws, QStringLiteral("به پرداخت"), "1").ok());
+    ASSERT_TRUE(till::RegisterTerminal(*conn, ws, 1, QStringLiteral("ملت"), "192.168.1.20", "1", "17000", "10").ok());
+    ASSERT_TRUE(till::ChooseCompany(*conn, ws, 1));
+    ASSERT_TRUE(till::ChooseBank(*conn, ws, 1));
+    auto* sim = dynamic_cast<till::TerminalSimulator*>(&frmPosInterface->PosInterface->library());
+    ASSERT_NE(sim, nullptr);
+    sim->setAnswersByHand(true);
+    // «ارسال به پوز» of the terminal settings: an amount typed, sent at once.
+    CardPaymentRequest request;
+    request.origin = PaymentOrigin::kSettings;
+    request.amount = QStringLiteral("5000");
+    frmPosInterface->openFor(std::move(request));
+    frmPosInterface->Timer1Timer();
+    PumpClose(20);
+    QStringList said;
+    for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) said << frmPosInterface->lsbResult->item(i)->text();
+    ASSERT_TRUE(sim->isExecuted()) << "the request is out: " << said.join(" / ").toStdString();
+    if (c.how == How::kAnswered) {
+      sim->answerNow(QStringLiteral("00,51,%1,,,,,,,"));
+      PumpClose(20);
+    }
+    auto second = tdb.connect();
+    const auto mark = [&] {
+      return second->scalar(QStringLiteral("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" ORDER BY \"PRIMAR\" DESC")).toString();
+    };
+    const auto end = [&] {
+      if (c.how == How::kClockMessage) {
+        Form17->showFor(Form1);
+        Form17->BitBtn1->click();
+      } else {
+        Form1->StaticText12Click();
+      }
+      PumpClose(20);
+    };
+    end();
+    if (c.how == How::kExitEntry) {
+      common::MessageWindow* asked = ShownQuestion();
+      ASSERT_NE(asked, nullptr) << "asked while a request is out";
+      EXPECT_TRUE(asked->Label1->text().contains(QStringLiteral("5,000")));
+      KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));
+      PumpClose(20);
+      EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
+      EXPECT_EQ(mark(), QString());
+      end();
+      asked = ShownQuestion();
+      ASSERT_NE(asked, nullptr);
+      asked->BitBtn1->click();  // "بله"
+      PumpClose(20);
+    } else {
+      EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
+    }
+    EXPECT_FALSE(Form1->isVisible()) << "the program ended";
+    EXPECT_EQ(mark(), c.how == How::kAnswered ? QString() : till::kAnswerUnknownMark);
     testsupport::DropMessageWindows();
     app::DestroyAllWindows();
   }

@@ -82,7 +82,8 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
   // One covered line entered as the line panel enters it (the organisation's 70 %), then
   // the prescription registered as F1 registers it; its registered payable and number.
   TillRow dispense(const QString& saleType, const char* count, const QString& time,
-                  std::optional<common::Rials> cardCharged = std::nullopt) {
+                  std::optional<common::Rials> cardCharged = std::nullopt,
+                  dispensing::header::RegistrationHeader h = {}) {
     dispensing::LineDraft d;
     d.cod1 = QString::number(amoxi);
     d.name1 = QStringLiteral("AMOXI");
@@ -99,7 +100,6 @@ class RegisteredTillReports : public testsupport::DatabaseTest {
     d.insuredShare = dispensing::AmountText(s.insured);
     EXPECT_EQ(dispensing::AddLine(conn(), {kOwner, kOperator}, d, {}).status, dispensing::AddLineStatus::Added);
 
-    dispensing::header::RegistrationHeader h;
     h.operatorId = kOwner;
     h.operatorName = kOperator;
     h.date = kDay;
@@ -303,6 +303,52 @@ TEST_P(RegisteredTillReports, ACardChargedAtTheCounterIsInTheTillsReportOfItsCas
   EXPECT_EQ(listed, (std::map<qint64, common::Rials>{{card.number, payable}}));
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND "
                           "\"MARK\" = 'booked'", {record, card.number}).toInt(), 1);
+}
+
+// Paid at the counter: registered «نقدي» ("$"), or «پوز» ("N") with no charge, the
+// prescription carries the till's stamps of its registration, its registering user the
+// cashier, so that the day's totals and the receipts report of that cashier count the same
+// prescriptions and the same sum, and the non-cash report lists the "N" one.
+TEST_P(RegisteredTillReports, APrescriptionPaidAtTheCounterIsInTheTillsReportsOfItsCashier) {
+  const auto paidAtCounter = [&](dispensing::header::PaymentKind kind, const QString& time) {
+    dispensing::header::RegistrationHeader h;
+    h.paymentKind = dispensing::header::PaymentKindLetter(kind);
+    h.tillStamp = dispensing::header::RegistrationHeader::CounterPayment{kDay, time, QStringLiteral("مريم"),
+                                                                        QStringLiteral("احمدي"), kCashier};
+    return dispense(kInsuredSale, "3", time, std::nullopt, h);
+  };
+  const TillRow cash = paidAtCounter(dispensing::header::PaymentKind::kCash, "09:00:00");
+  const TillRow card = paidAtCounter(dispensing::header::PaymentKind::kCard, "09:10:00");
+  const TillRow paidAtTill = dispense(kInsuredSale, "2", "09:20:00");
+  ASSERT_TRUE(BookReceived(conn(), paidAtTill, stamp("09:30:00")).booked());
+  dispense(kInsuredSale, "1", "09:40:00");  // waiting
+  ASSERT_EQ(cash.status, kReceived);
+  ASSERT_EQ(card.status, kNonCash);
+  EXPECT_EQ(conn().scalar("SELECT \"SANDOGTAREKH\" || ' ' || \"SANDOGSAAT\" || ' ' || \"SANDOGOPRATOR\" || ' ' || "
+                          "\"SANDOGSAATEND\" FROM \"C2\" WHERE \"NUMFA\" = ?", {cash.key}).toString(),
+            kDay + QStringLiteral(" 09:00:00 مريم احمدي"));
+  TillSearchTexts day;
+  day.date = kDay;
+  const TillTotals totals = ComputeTillTotals(conn(), day);
+  const auto listed = [&](TillReportKind kind) {
+    TillReportQuery q;
+    q.kind = kind;
+    q.from = q.to = kDay;
+    q.cashierId = kCashier;
+    const TillStatement s = TillReportStatement(q);
+    db::Dataset ds(&conn());
+    ds.setSql(s.sql);
+    for (const auto& [n, v] : s.binds) ds.bind(n, v);
+    ds.open();
+    std::map<qint64, common::Rials> rows;
+    for (bool ok = ds.first(); ok; ok = ds.next()) rows[ds.value("SHOMAR").toLongLong()] = ds.value("GHABEL").toLongLong();
+    return rows;
+  };
+  const std::map<qint64, common::Rials> receipts = listed(TillReportKind::kReceipts);
+  EXPECT_EQ(receipts, (std::map<qint64, common::Rials>{{cash.number, cash.payable}, {paidAtTill.number, paidAtTill.payable}}));
+  EXPECT_EQ(totals.receivedCount, qint64(receipts.size()));
+  EXPECT_EQ(totals.receivedSum, cash.payable + paidAtTill.payable);
+  EXPECT_EQ(listed(TillReportKind::kNonCash), (std::map<qint64, common::Rials>{{card.number, card.payable}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegisteredTillReports, testsupport::AllBackends(), testsupport::BackendName);

@@ -283,6 +283,62 @@ TEST_P(TillCoreTest, ACardPaidPrescriptionBookedAgainOtherwiseIsNoLongerPaidByTh
   }
 }
 
+// A prescription booked at a till while another workstation's deletion question is open
+// is deleted only after a question naming how it is paid now: the deletion compares the
+// till status and the card payment its question named with the row under its lock.
+TEST_P(TillCoreTest, ADeletionDeletesOnlyAPrescriptionPaidAsItsQuestionNamed) {
+  qint64 number = 33000;
+  const auto cardBooking = [&](qint64 key) {
+    const qint64 charge =
+        RecordRequest(conn(), {kToday, "10:10:00", testsupport::kLongWorkstation, "ملت", 0, "till", 1, 17500, 0, 7});
+    conn().exec("UPDATE \"POSPAYMENT\" SET \"CODE\" = '0', \"ANSWERED\" = '10:10:09', \"RRN\" = '445566778899' "
+                "WHERE \"PRIMAR\" = ?",
+                {charge});
+    ASSERT_TRUE(SetWaiting(conn(), *rowOf(key), kCashier).booked());
+    ASSERT_EQ(BookCharge(conn(), {charge, 17500, "445566778899"}, {*rowOf(key)}, kCashier).booked.size(), 1u);
+  };
+  const struct {
+    const char* name;
+    QString status;                        // when the question was asked
+    std::function<void(qint64 key)> then;  // at the till meanwhile
+    QString named;                         // what the question asked again names ("": deleted)
+  } cases[] = {
+      {"nothing meanwhile", "-", [](qint64) {}, {}},
+      {"received in cash meanwhile", "-",
+       [&](qint64 key) { ASSERT_TRUE(BookReceived(conn(), *rowOf(key), kCashier).booked()); },
+       QStringLiteral("نقدي دريافت شده")},
+      {"a cash receipt set back to waiting", "$",
+       [&](qint64 key) { ASSERT_TRUE(SetWaiting(conn(), *rowOf(key), kCashier).booked()); }, {}},
+      {"non-cash, then paid by card", "N", cardBooking, QStringLiteral("445566778899")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 key = prescription(++number, 17500, QStringLiteral("آزاد"), c.status);
+    const dispensing::archive::LoadedPrescription p = dispensing::archive::ReadPrescription(conn(), key);
+    till::HowPaid asked;
+    dispensing::archive::DeletionQuestion(conn(), key, &asked);
+    ASSERT_EQ(asked.status, c.status);
+    c.then(key);
+    const QString now = column(key, "DRYFT");
+    const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
+        conn(), {p.number, p.editNo, QStringLiteral("مدير"), kToday, QStringLiteral("12:00:00"), asked});
+    if (c.named.isEmpty() && now == c.status) {
+      EXPECT_TRUE(r.done()) << r.message.toStdString();
+      EXPECT_EQ(column(key, "DRYFT"), QString()) << "deleted";
+      continue;
+    }
+    EXPECT_EQ(r.status, dispensing::archive::EditStatus::kPaidSince);
+    EXPECT_EQ(column(key, "DRYFT"), now) << "not deleted";
+    if (!c.named.isEmpty()) EXPECT_TRUE(r.message.contains(c.named)) << r.message.toStdString();
+    // Asked again, naming how it is paid now: "بله" deletes it.
+    dispensing::archive::DeletionQuestion(conn(), key, &asked);
+    EXPECT_TRUE(dispensing::archive::DeletePrescription(
+                    conn(), {p.number, p.editNo, QStringLiteral("مدير"), kToday, QStringLiteral("12:05:00"), asked})
+                    .done());
+    EXPECT_EQ(conn().scalar("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"SHOMAR\" = ?", {number}).toString().trimmed(), now);
+  }
+}
+
 // A list read before another till booked, or before the prescription was corrected:
 // the booking is refused and says so.
 TEST_P(TillCoreTest, AStaleListBooksNothing) {

@@ -19,6 +19,7 @@
 #include "db/query.h"
 #include "tests/support/deleted_sales.h"
 #include "tests/support/long_names.h"
+#include "tests/support/screen_driver.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
@@ -322,6 +323,12 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
     sim_->queue(c.plan);
     key(Form53, Qt::Key_Escape);
     waitForSend();
+    // A request of a case before ended unanswered: the send asks first, naming it.
+    if (common::MessageWindow* asked = question()) {
+      EXPECT_TRUE(asked->Label1->text().contains(QStringLiteral("پاسخي نيامد"))) << asked->Label1->text().toStdString();
+      asked->BitBtn1->click();
+      waitForSend();
+    }
     pump(50);
     EXPECT_EQ(column(k, "DRYFT"), c.booked ? "N" : "-");
     EXPECT_EQ(frmPosInterface->isVisible(), !c.booked);
@@ -333,6 +340,11 @@ TEST_P(TillScreenTest, CardAnswersBookOrNot) {
       const int seen = sim_->requestsSeen();
       key(frmPosInterface, Qt::Key_F1);
       if (c.plan.never) {
+        EXPECT_EQ(sim_->requestsSeen(), seen);
+      }
+      // Sending again over a request never answered asks first; «خير» sends nothing.
+      if (common::MessageWindow* asked = question()) {
+        key(asked, Qt::Key_Return);
         EXPECT_EQ(sim_->requestsSeen(), seen);
       }
       sim_->cancelExecution();
@@ -568,6 +580,53 @@ TEST_P(TillScreenTest, ABillPaymentIsListedAndRecordedNotBooked) {
   EXPECT_EQ(conn().scalar("SELECT \"KIND\" FROM \"POSPAYMENT\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"RRN\" FROM \"POSPAYMENT\"").toString(), "777888999000");
   EXPECT_GE(frmPosInterface->lsbResult->count(), 2);
+}
+
+// A card charge the till could book on no prescription is never sent: the card window
+// the till opens over an empty list refuses an amount typed there, in Latin or Persian
+// digits.  «ارسال به پوز» of the terminal settings, which books nothing at the till, is
+// sent, and its charge is marked not booked, naming where it was sent from.
+TEST_P(TillScreenTest, AChargeWithoutAPrescription) {
+  const auto lines = [] {
+    QStringList l;
+    for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) l << frmPosInterface->lsbResult->item(i)->text();
+    return l.join('\n');
+  };
+  const qint64 k = prescription(50601, 30000);
+  openTill();
+  type(Form53->Edit7, QStringLiteral("zzz"));
+  ASSERT_EQ(Form53->ADOQuery1->recordCount(), 0);
+  Form53->DBGrid3->setFocus();
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  for (const QString& amount : {QStringLiteral("5000"), QStringLiteral("۵۰۰۰")}) {
+    SCOPED_TRACE(amount.toStdString());
+    frmPosInterface->txtPaymentAmount->clear();
+    type(frmPosInterface->txtPaymentAmount, amount);
+    key(frmPosInterface, Qt::Key_F1);
+    EXPECT_TRUE(lines().contains(QStringLiteral("نسخه اي براي اين پرداخت انتخاب نشده است"))) << lines().toStdString();
+  }
+  EXPECT_EQ(sim_->requestsSeen(), 0);
+  EXPECT_EQ(payments(), 0);
+  key(frmPosInterface, Qt::Key_F9);
+  Form53->Button10Click();
+
+  Form142->openPayment();
+  waitForSend();
+  ASSERT_TRUE(frmPosInterface->isVisible());
+  sim_->queue({0, TerminalSimulator::successAnswer(3000, "556677889900"), 10, false});
+  type(frmPosInterface->txtPaymentAmount, QStringLiteral("3000"));
+  key(frmPosInterface, Qt::Key_F1);
+  pump(100);
+  ASSERT_EQ(payments(), 1);
+  EXPECT_EQ(conn().scalar("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\"").toString(), kSentFromSettingsMark);
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"MARK\" = ?", {kNotBookedMark}).toInt(), 1);
+  const QString told = message();
+  EXPECT_TRUE(told.contains(QStringLiteral("3,000")) && told.contains(QStringLiteral("556677889900")) &&
+              told.contains(QStringLiteral("تنظيمات پوز")))
+      << told.toStdString();
+  EXPECT_EQ(column(k, "DRYFT"), "-");
 }
 
 TEST_P(TillScreenTest, AmountsTheTerminalCannotTakeAreNotSent) {
@@ -1199,6 +1258,48 @@ TEST_P(TillScreenTest, AfterEveryBookingTheNextKeyStoresNothing) {
   EXPECT_EQ(sim_->requestsSeen(), 10) << "one request per card booking, none after";
 }
 
+// The collection panel open (F5, or left open when the till was closed, by F9 or as its
+// title bar closes a window, and opened again) is no way around the choice: F1, F2 and F4
+// still ask for a row to be chosen and store nothing.
+TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
+  const struct {
+    const char* how;
+    std::function<void()> open;
+  } panels[] = {
+      {"F5", [&] { key(Form53, Qt::Key_F5); }},
+      {"F5, the till closed by F9 and opened again",
+       [&] {
+         key(Form53, Qt::Key_F5);
+         key(Form53, Qt::Key_F9);
+         openTill();
+       }},
+      {"F5, the till closed as by its title bar and opened again",
+       [&] {
+         key(Form53, Qt::Key_F5);
+         testsupport::CloseByTitleBar(Form53);
+         openTill();
+       }},
+  };
+  qint64 base = 72000;
+  for (const auto& p : panels)
+    for (const int booking : {int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4)}) {
+      SCOPED_TRACE(QStringLiteral("%1, then key %2").arg(QLatin1String(p.how)).arg(booking).toStdString());
+      base += 10;
+      conn().exec("UPDATE \"C2\" SET \"TARIKS\" = '1403/08/19' WHERE \"SHOMAR\" < ?", {base});
+      for (int n = 1; n <= 3; ++n)
+        prescription(base + n, 1000 * n, QStringLiteral("آزاد"), "-", kToday, QStringLiteral("0%1:00:00").arg(n));
+      openTill();
+      p.open();
+      ASSERT_TRUE(Form53->Panel12->isVisible());
+      const QString before = TillState(conn());
+      key(Form53, booking);
+      EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد")));
+      EXPECT_EQ(TillState(conn()), before) << "nothing booked";
+      Form53->Button27->click();
+      Form53->Button10Click();
+    }
+}
+
 // A click, an arrow key and a number of five figures each choose a row, and F1 books
 // exactly that one.
 TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
@@ -1214,13 +1315,23 @@ TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
     }
     pump();
   };
+  // A press off the rows chooses nothing: F1 after it is refused, and the row the till
+  // opened on stays unbooked.
+  const auto pressOff = [&](std::optional<QPoint> (*where)(const QAbstractItemView*)) {
+    const std::optional<QPoint> at = where(Form53->DBGrid3);
+    ASSERT_TRUE(at.has_value());
+    testsupport::PressAt(Form53->DBGrid3, *at);
+    pump();
+  };
   const struct {
     const char* how;
     std::function<void(qint64 number)> choose;
+    bool chooses = true;
   } cases[] = {
       {"a click", [&](qint64) { click(1); }},
       {"an arrow key", [&](qint64 number) { select(number); }},
       {"its number", [&](qint64 number) { type(Form53->Edit9, QString::number(number)); }},
+      {"a click below the last row", [&](qint64) { pressOff(testsupport::BelowLastRowPoint); }, false},
   };
   qint64 base = 71000;
   for (const auto& c : cases) {
@@ -1234,10 +1345,16 @@ TEST_P(TillScreenTest, AClickAnArrowOrANumberChoosesTheRowF1Books) {
     key(Form53, Qt::Key_F1);
     EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "the row the till opened on is not chosen";
     c.choose(base + 2);
-    ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
+    if (c.chooses) ASSERT_EQ(Form53->ADOQuery1->value("NUMFA").toLongLong(), chosen);
     key(Form53, Qt::Key_F1);
-    EXPECT_EQ(message(), QString());
-    EXPECT_EQ(column(chosen, "DRYFT"), "$");
+    if (c.chooses) {
+      EXPECT_EQ(message(), QString());
+      EXPECT_EQ(column(chosen, "DRYFT"), "$");
+    } else {
+      EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد"))) << "a press off the rows chose nothing";
+      EXPECT_EQ(column(chosen, "DRYFT"), "-");
+      EXPECT_EQ(column(last, "DRYFT"), "-") << "the row the till opened on";
+    }
     EXPECT_EQ(column(first, "DRYFT"), "-");
     EXPECT_EQ(column(last, "DRYFT"), "-");
     Form53->Button10Click();
@@ -1331,6 +1448,48 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   // Waiting again, it is no longer paid by the card: the charge is marked not booked on it.
   EXPECT_FALSE(CardBookingOf(conn(), 74002).has_value());
   EXPECT_EQ(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).size(), 1u);
+
+  // Waiting with that charge marked not booked on it, F1 and F4 ask first, naming the
+  // charge, "خير" the default; "بله" to F1 receives it in cash and the mark stays, "بله" to
+  // F4 books it on that charge, the mark replaced by the booking.
+  const auto ask = [&](int k) {
+    Form53->Edit9->clear();
+    type(Form53->Edit9, "74002");
+    key(Form53, k);
+    common::MessageWindow* asked = question();
+    EXPECT_NE(asked, nullptr) << "key " << k;
+    if (asked)
+      for (const QString& n : {QStringLiteral("17,500"), QStringLiteral("445566778899"), QStringLiteral("74002")})
+        EXPECT_TRUE(asked->Label1->text().contains(n)) << asked->Label1->text().toStdString();
+    return asked;
+  };
+  for (const int k : {int(Qt::Key_F1), int(Qt::Key_F4)}) {
+    const QString before = TillState(conn());
+    common::MessageWindow* asked = ask(k);
+    ASSERT_NE(asked, nullptr);
+    key(asked, Qt::Key_Return);  // "خير"
+    EXPECT_EQ(TillState(conn()), before);
+  }
+  ask(Qt::Key_F1)->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(card, "DRYFT"), "$");
+  EXPECT_FALSE(CardBookingOf(conn(), 74002).has_value());
+  EXPECT_EQ(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).size(), 1u) << "the cash leaves the charge marked";
+  Form53->Edit9->clear();
+  type(Form53->Edit9, "74002");
+  key(Form53, Qt::Key_F2);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  pump();
+  ASSERT_EQ(column(card, "DRYFT"), "-");
+  ask(Qt::Key_F4)->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(card, "DRYFT"), "N");
+  const std::optional<CardBooking> booked = CardBookingOf(conn(), 74002);
+  ASSERT_TRUE(booked.has_value()) << "booked on the charge";
+  EXPECT_EQ(booked->rrn, "445566778899");
+  EXPECT_TRUE(EarlierChargesNotBooked(conn(), {TillRow{card, 74002}}).empty());
+  EXPECT_EQ(sim_->requestsSeen(), 1) << "nothing charged again";
 }
 
 // A search, and a search field emptied again, read the list anew: the row it lands on (the
@@ -1362,6 +1521,11 @@ TEST_P(TillScreenTest, ASearchLandsOnARowNobodyChose) {
          for (int i = 0; i < 4; ++i) key(Form53, Qt::Key_Backspace);
        }},
       {"the status typed", [&] { type(Form53->Edit10, "N"); }},
+      {"the number typed, then emptied",
+       [&] {
+         type(Form53->Edit9, "76002");
+         for (int i = 0; i < 5; ++i) key(Form53, Qt::Key_Backspace);
+       }},
   };
   for (const auto& s : searches) {
     for (const int next : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F4, Qt::Key_Escape}) {

@@ -94,12 +94,14 @@ int TerminalSimulator::start(qint64 amount, int timeoutMs, Callback answer) {
   }
   if (plan.refuse != 0) return plan.refuse;
   executing_ = true;
+  amount_ = amount;
   startedAt_ = QDateTime::currentDateTime();
   timeoutMs_ = timeoutMs;
   pendingCallback_ = std::move(answer);
   QString text = plan.answer;
   if (text.contains(QLatin1String("%1"))) text = text.arg(amount);
   pendingAnswer_ = text.toLatin1();
+  if (byHand_) return 0;
   timeoutTimer_->start(timeoutMs > 0 ? timeoutMs : 60000);
   if (!plan.never) answerTimer_->start(plan.delayMs);
   return 0;
@@ -121,6 +123,14 @@ void TerminalSimulator::answerNow() {
   const QByteArray text = pendingAnswer_;
   finish();
   cb(text);
+}
+
+void TerminalSimulator::answerNow(const QString& answer) {
+  if (!executing_ || !pendingCallback_) return;
+  QString text = answer;
+  if (text.contains(QLatin1String("%1"))) text = text.arg(amount_);
+  pendingAnswer_ = text.toLatin1();
+  answerNow();
 }
 
 void TerminalSimulator::finish() {

@@ -126,6 +126,13 @@ class TerminalSimulator : public QObject, public CardTerminalLibrary {
   int requestsSeen() const { return requests_; }
   // Answers the executing request now (tests), when one is waiting.
   void answerNow();
+  // The same with this answer text instead of the plan's ("%1" is replaced by the amount).
+  void answerNow(const QString& answer);
+  // Tests that set the order of events: an accepted request is answered only by
+  // answerNow and ends unanswered only by cancelExecution, never by a timer.
+  void setAnswersByHand(bool byHand) { byHand_ = byHand; }
+  // The amount of the request executing (0 when none).
+  qint64 executingAmount() const { return executing_ ? amount_ : 0; }
 
   int payment(int requestNo, qint32 amount, const QString& splitSettlement, const QString& invoiceNumber,
               const QString& timeStamp, const QString& ipAddress, int port, int timeoutMs, Callback answer) override;
@@ -141,6 +148,8 @@ class TerminalSimulator : public QObject, public CardTerminalLibrary {
   void finish();
   std::deque<Plan> plans_;
   bool executing_ = false;
+  bool byHand_ = false;
+  qint64 amount_ = 0;
   int requests_ = 0;
   QDateTime startedAt_;
   int timeoutMs_ = 0;

@@ -64,6 +64,12 @@ QString ChargedNotBookedMessage(const Charge& c, const std::vector<qint64>& numb
     case NotBookedWhy::kGivenUp:
       why = QStringLiteral("نسخه اي که براي آن فرستاده شد ثبت نشده و ديگر روي صفحه نيست");
       break;
+    case NotBookedWhy::kChargedTwice:
+      why = QStringLiteral("پرداخت کارتي ديگري پيش از اين براي همين نسخه برداشت شده است و اين برداشت دوباره است");
+      break;
+    case NotBookedWhy::kFromSettings:
+      why = QStringLiteral("از صفحه تنظيمات پوز فرستاده شد و به نسخه اي مربوط نيست");
+      break;
   }
   return QStringLiteral("مبلغ %1 ريال از کارت برداشت شد%2، اما %3 غيرنقدي ثبت نشد: %4.\n"
                         "اين پرداخت در فهرست پرداختهاي کارتي مانده است؛ %3 را بررسي کنيد و آن را دوباره از کارت "
@@ -101,11 +107,11 @@ void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 n
   RecordChargeOutcome(conn, charge, {number}, {}, QString());
 }
 
-void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why) {
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why, const QString& mark) {
   qWarning("%s charged but not booked: %s", qPrintable(Describe(charge)), qPrintable(why));
   if (charge.record <= 0) return;
   try {
-    RecordNotBookedOnNone(conn, charge.record, kNoPrescriptionMark);
+    RecordNotBookedOnNone(conn, charge.record, mark);
   } catch (const std::exception& e) {
     qWarning("%s: its outcome was not recorded: %s", qPrintable(Describe(charge)), qPrintable(Cause(e)));
   }
@@ -166,20 +172,22 @@ std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const s
   std::vector<EarlierCharge> found;
   if (rows.empty()) return found;
   // Only charges some prescription was left without: few rows, read whole.
-  db::Query q(conn, QStringLiteral("SELECT \"NOTBOOKED\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\" FROM \"POSPAYMENT\" "
+  db::Query q(conn, QStringLiteral("SELECT \"NOTBOOKED\", \"AMOUNT\", \"RRN\", \"TARIKH\", \"SAAT\", \"PRIMAR\" FROM \"POSPAYMENT\" "
                                    "WHERE \"CODE\" = '0' AND \"KIND\" = 0 AND \"NOTBOOKED\" <> '' ORDER BY \"PRIMAR\""));
   q.exec();
   while (q.next()) {
     const QStringList numbers = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const TillRow& r : rows)
       if (numbers.contains(QString::number(r.number)))
-        found.push_back({r.number, q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString()});
+        found.push_back({r.number, q.value(5).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString()});
   }
   return found;
 }
 
-QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
+namespace {
+
+QString EarlierChargeLines(const std::vector<EarlierCharge>& earlier) {
   QStringList lines;
   for (const EarlierCharge& c : earlier) {
     const QString reference = c.rrn.trimmed().isEmpty() ? QString() : QStringLiteral("، شماره مرجع %1").arg(c.rrn.trimmed());
@@ -187,9 +195,55 @@ QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
                  .arg(c.number)
                  .arg(common::FormatRials(c.amount), c.date, c.time, reference);
   }
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier) {
   return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n"
                         "باز هم از کارت برداشت شود؟")
-      .arg(lines.join(QLatin1Char('\n')));
+      .arg(EarlierChargeLines(earlier));
+}
+
+QString BookOverChargeQuestion(TillAction action, const std::vector<EarlierCharge>& earlier) {
+  const QString what =
+      action == TillAction::kNonCash
+          ? QStringLiteral("نسخه با همين پرداخت کارتي غيرنقدي ثبت شود؟")
+          : QStringLiteral("باز هم نقدي دريافت شود؟ (پرداخت کارتي «ثبت نشده» مي ماند)");
+  return QStringLiteral("براي اين نسخه پيش از اين مبلغي از کارت برداشت شده که در صندوق ثبت نشده است:\n%1\n%2")
+      .arg(EarlierChargeLines(earlier), what);
+}
+
+BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, const TillStamp& stamp,
+                                  const EarlierCharge& charge) {
+  db::Transaction tx(conn);
+  const BookingResult r = BookNonCash(conn, row, stamp);
+  if (!r.booked()) return r;
+  BookMarkedCharge(conn, charge.record, row.number);
+  tx.commit();
+  qWarning("card payment %lld (%lld rials, reference %s), marked not booked, is now booked on prescription %lld",
+           charge.record, qint64(charge.amount), qPrintable(charge.rrn.trimmed()), row.number);
+  return r;
+}
+
+QString RequestsOutQuestion(const std::vector<Charge>& out) {
+  QStringList lines;
+  for (const Charge& c : out) lines << QStringLiteral("- %1 ريال").arg(common::FormatRials(c.amount));
+  return QStringLiteral("اين درخواستهاي پرداخت کارتي به پايانه فرستاده شده و پاسخ آنها نيامده است:\n%1\n"
+                        "اگر برنامه بسته شود، «%2» علامت مي خورند و در صندوق ثبت نمي شوند؛ رسيد پايانه را نگاه کنيد.\n"
+                        "برنامه بسته شود؟")
+      .arg(lines.join(QLatin1Char('\n')), kAnswerUnknownMark);
+}
+
+void RecordRequestOutAtEnding(db::Connection& conn, const Charge& request) {
+  qWarning("%s had no answer when the program ended", qPrintable(Describe(request)));
+  if (request.record <= 0) return;
+  try {
+    RecordNotBookedOnNone(conn, request.record, kAnswerUnknownMark);
+  } catch (const std::exception& e) {
+    qWarning("%s: its mark was not recorded: %s", qPrintable(Describe(request)), qPrintable(Cause(e)));
+  }
 }
 
 std::vector<LeftRequest> MarkRequestsLeftByEndedSession(db::Connection& conn, qint64 userId) {

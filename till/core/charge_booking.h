@@ -5,6 +5,7 @@
 
 #include "common/core/money.h"
 #include "till/core/till_booking.h"
+#include "till/core/till_choice.h"
 
 namespace db {
 class Connection;
@@ -32,7 +33,7 @@ inline const QString kNoPrescriptionMark = QStringLiteral("نسخه ثبت نش�
 
 // Why a charge was not booked: its prescriptions were changed, booked or deleted elsewhere
 // meanwhile; the booking itself failed; the prescription was given up unregistered.
-enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp };
+enum class NotBookedWhy { kChangedElsewhere, kFailed, kGivenUp, kFromSettings, kChargedTwice };
 // The cashier's sentence for a charge not booked on the prescriptions of these numbers
 // (none known: "the prescription").
 QString ChargedNotBookedMessage(const Charge& charge, const std::vector<qint64>& numbers, NotBookedWhy why);
@@ -55,14 +56,28 @@ void RecordChargeOutcome(db::Connection& conn, const Charge& charge, const std::
 // cannot be written is logged.
 void RecordRegisteredCharge(db::Connection& conn, const Charge& charge, qint64 number, const TillStamp& stamp);
 // A charge whose prescription was given up unregistered: recorded as booked on none
-// (kNoPrescriptionMark) and logged, at that moment.  The one call for every place where a
-// charge in hand is given up.
-void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why);
+// (kNoPrescriptionMark, or the mark given) and logged, at that moment.  The one call for
+// every place where a charge in hand is booked on no prescription.
+void RecordChargeGivenUp(db::Connection& conn, const Charge& charge, const QString& why,
+                         const QString& mark = kNoPrescriptionMark);
+// What "NOTBOOKED" holds for a second charge of the prescription on the dispensing screen,
+// which already holds one: the card was charged twice.
+inline const QString kChargedTwiceMark = QStringLiteral("برداشت دوباره براي نسخه روي صفحه");
+// What "NOTBOOKED" holds for a charge sent from the terminal settings («ارسال به پوز»),
+// which books nothing at the till.
+inline const QString kSentFromSettingsMark = QStringLiteral("ارسال از تنظيمات پوز؛ در صندوق ثبت نمي شود");
 
 // What "NOTBOOKED" holds for a request of a session that ended before it was booked: the
 // terminal charged the card, or its answer never came.
 inline const QString kSessionEndedMark = QStringLiteral("برنامه پيش از ثبت بسته شد");
 inline const QString kAnswerUnknownMark = QStringLiteral("پاسخ پايانه نامعلوم");
+
+// Card requests the terminal accepted and never answered while the program runs (its
+// answer may still come, or never): the question before the program ends ("خير" its
+// default), naming each, and the mark each gets when it ends (kAnswerUnknownMark), logged,
+// as the login sweep marks those of a program that died.
+QString RequestsOutQuestion(const std::vector<Charge>& out);
+void RecordRequestOutAtEnding(db::Connection& conn, const Charge& request);
 
 // At login, once the user's login lock is taken (so no session of this user is alive to
 // book them): the user's card purchases ("OPRUID") that were charged with neither mark, or
@@ -82,12 +97,21 @@ QString LeftRequestsMessage(const std::vector<LeftRequest>& left);
 // Earlier successful charges recorded as not booked on one of these prescriptions.
 struct EarlierCharge {
   qint64 number = 0;  // the prescription ("SHOMAR")
+  qint64 record = 0;  // the charge's row of the payment record
   common::Rials amount = 0;
   QString rrn, date, time;
 };
 std::vector<EarlierCharge> EarlierChargesNotBooked(db::Connection& conn, const std::vector<TillRow>& rows);
 // The question before charging again, naming the earlier charges.
 QString ChargeAgainQuestion(const std::vector<EarlierCharge>& earlier);
+// The question before F1 or F4 at the till on a prescription with such a charge ("خير"
+// its default): «بله» to F1 receives it in cash and the charge stays marked; «بله» to F4
+// books it non-cash on the charge (the last of them).
+QString BookOverChargeQuestion(TillAction action, const std::vector<EarlierCharge>& earlier);
+// F4 answered «بله»: the prescription booked non-cash (conditionally, as BookNonCash) and
+// the charge's mark on it replaced by its booking, in one transaction.
+BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, const TillStamp& stamp,
+                                  const EarlierCharge& charge);
 
 // For tests: runs inside a charge's booking transaction after its prescriptions were
 // updated, so that a test can make the booking fail there.  An empty function removes it.

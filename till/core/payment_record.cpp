@@ -130,6 +130,23 @@ void UnbookCardPaymentsOf(db::Connection& conn, qint64 number) {
   }
 }
 
+void BookMarkedCharge(db::Connection& conn, qint64 record, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"BOOKED\", \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?"));
+  q.add(record).exec();
+  if (!q.next()) return;
+  const QString shown = QString::number(number);
+  QStringList booked = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (!booked.contains(shown)) booked << shown;
+  QStringList notBooked = q.value(1).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  notBooked.removeAll(shown);
+  conn.exec(QStringLiteral("UPDATE \"POSPAYMENT\" SET \"BOOKED\" = ?, \"NOTBOOKED\" = ? WHERE \"PRIMAR\" = ?"),
+            {Text(booked.join(QLatin1Char(' ')), kNumbersWidth), Text(notBooked.join(QLatin1Char(' ')), kNumbersWidth),
+             record});
+  conn.exec(QStringLiteral("DELETE FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND \"SHOMAR\" = ? AND \"MARK\" = ?"),
+            {record, number, kNotBookedMark});
+  AddBookingRow(conn, record, number, kBookedMark);
+}
+
 void FillBookingRows(db::Connection& conn) {
   struct Kept {
     qint64 record;

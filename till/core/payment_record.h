@@ -51,6 +51,10 @@ void RecordNotBookedOnNone(db::Connection& conn, qint64 record, const QString& m
 // counted once, as charged and not booked, and a later charge of the prescription asks
 // first.  Runs inside the booking's transaction.
 void UnbookCardPaymentsOf(db::Connection& conn, qint64 number);
+// A charge marked not booked on the prescription of this number is booked on it after
+// all (the cashier said so at the till): the mark becomes the booking, in its row and its
+// texts.  Runs inside the booking's transaction.
+void BookMarkedCharge(db::Connection& conn, qint64 record, qint64 number);
 // The rows of the payments recorded before they were kept, read from the texts (the
 // schema's upgrade).  A number cut by the 200 characters is taken only when a
 // prescription of that number is registered.

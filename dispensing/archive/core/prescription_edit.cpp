@@ -510,14 +510,16 @@ QString PaidDifferenceMessage(qint64 number, const RegisteredAsWas& before, cons
       .arg(common::FormatRials(before.payable), common::FormatRials(payable), SettleDifference(difference));
 }
 
-QString DeletionQuestion(db::Connection& conn, qint64 key) {
+QString DeletionQuestion(db::Connection& conn, qint64 key, till::HowPaid* asked) {
   db::Query q(conn, QStringLiteral("SELECT \"DRYFT\", \"GHABEL\", \"NOEFRO\", \"SHOMAR\" FROM \"C2\" WHERE \"NUMFA\" = ?"));
   q.add(key).exec();
-  if (!q.next() || !Paid(q.value(0).toString())) return kConfirmDeletion;
+  if (!q.next()) return kConfirmDeletion;
   const common::Rials payable = q.value(1).toLongLong();
   const QString saleType = q.value(2).toString();
   const qint64 number = q.value(3).toLongLong();
   const till::HowPaid how = till::ReadHowPaid(conn, key, number);
+  if (asked) *asked = how;
+  if (!Paid(how.status)) return kConfirmDeletion;
   const bool moneyOut = common::IsCustomerReturn(saleType);
   QString question =
       QStringLiteral("نسخه %1 پرداخت شده است: %2 ريال %3؛ %4.\nبا حذف آن پولي که %5 برنمي گردد: %6")
@@ -535,6 +537,17 @@ EditResult DeletePrescription(db::Connection& conn, const Deletion& d) {
   db::Transaction tx(conn);
   const StoredHeader stored = ReadStoredHeader(conn, d.number);
   if (!Current(stored, d.loadedEditNo, r)) return r;
+  // Booked at a till since the question (which changes no "EDITNO"): deleted only after a
+  // question that names how it is paid now.  The row is locked by the read above.
+  if (d.asked) {
+    const till::HowPaid now = till::ReadHowPaid(conn, d.number, stored.shownNumber);
+    const auto cardOf = [](const till::HowPaid& p) { return p.card ? p.card->record : 0; };
+    if (now.status != d.asked->status || cardOf(now) != cardOf(*d.asked)) {
+      r.status = EditStatus::kPaidSince;
+      r.message = DeletionQuestion(conn, d.number);
+      return r;
+    }
+  }
   const std::vector<StoredLine> storedLines = ReadStoredLines(conn, d.number);
   const dispensing::header::StockUndo undo = UndoOf(conn, stored, storedLines);
   r.stockMoved = !undo.empty();

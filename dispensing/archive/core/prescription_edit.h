@@ -2,8 +2,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "dispensing/header/core/registration.h"
+#include "till/core/till_choice.h"
 
 namespace db {
 class Connection;
@@ -73,6 +75,7 @@ enum class EditStatus {
   kGone,         // deleted elsewhere since it was loaded
   kChanged,      // re-registered elsewhere since it was loaded
   kRefused,      // the registration's refusals (no lines, negative or changed payable ...)
+  kPaidSince,    // a deletion: paid otherwise than its question named (message: the new question)
 };
 
 // A registered prescription as it was before it was registered again.
@@ -120,7 +123,8 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
 // the amount received or paid back, how (cash with the till's stamp, or the card payment
 // with its reference), and the money to pay back or collect; a card payment is not
 // refunded by the program.  A prescription not paid gets the plain question.
-QString DeletionQuestion(db::Connection& conn, qint64 key);
+// What the question named is kept in `asked`, for the deletion to compare.
+QString DeletionQuestion(db::Connection& conn, qint64 key, till::HowPaid* asked = nullptr);
 
 // The log row ("ZC2") keeps the prescription's till status and stamps; a card payment
 // booked on it gets the deletion's mark ("DELETEDMARK").
@@ -130,6 +134,11 @@ struct Deletion {
   QString operatorName;  // who deletes ("OPRATO" of the log)
   QString date;          // "yyyy/mm/dd" of the deletion
   QString time;          // "hh:mm:ss"
+  // How the question asked before it named the prescription paid (DeletionQuestion's
+  // `asked`): the deletion reads it again under the row's lock and deletes only a
+  // prescription still paid that way; otherwise it refuses (kPaidSince), its message the
+  // question again, naming how it is paid now.
+  std::optional<till::HowPaid> asked;
 };
 EditResult DeletePrescription(db::Connection& conn, const Deletion& deletion);
 

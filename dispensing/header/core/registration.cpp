@@ -86,9 +86,18 @@ void InsertHeader(db::Connection& conn, qint64 number, const RegistrationHeader&
       {"OPRUID", h.operatorId},
       {"STKMOV", stockMoved ? 1 : 0},
   };
+  std::vector<std::pair<const char*, QVariant>> all(std::begin(values), std::end(values));
+  if (h.tillStamp && (kind == PaymentKindLetter(PaymentKind::kCash) || kind == PaymentKindLetter(PaymentKind::kCard))) {
+    const RegistrationHeader::CounterPayment& s = *h.tillStamp;
+    all.insert(all.end(), {{"SANDOGTAREKH", s.date},
+                           {"SANDOGSAAT", s.time},
+                           {"SANDOGOPRATOR", s.cashierName},
+                           {"SANDOGSAATEND", s.cashierFamily},
+                           {"SANDOGUID", s.cashierId >= 0 ? QVariant(s.cashierId) : QVariant(QMetaType(QMetaType::LongLong))}});
+  }
   QStringList cols, marks;
   QVariantList bound;
-  for (const auto& [c, v] : values) {
+  for (const auto& [c, v] : all) {
     cols << db::Dialect::quote(QLatin1String(c));
     marks << QStringLiteral("?");
     // An empty text is stored as "", never as null.

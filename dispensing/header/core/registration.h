@@ -64,6 +64,14 @@ struct RegistrationHeader {
   // The amount a card was charged for this prescription from the dispensing screen, when
   // it was: the prescription is registered as paid by it only when it is the payable.
   std::optional<common::Rials> cardCharged;
+  // The till's stamps of a prescription paid at the counter: registered «نقدي» ("$") or
+  // «پوز» ("N"), it is written with them (the registering user its cashier), so that the
+  // till's reports of the day and cashier list it.  None where the till keeps no stamps.
+  struct CounterPayment {
+    QString date, time, cashierName, cashierFamily;
+    qint64 cashierId = -1;
+  };
+  std::optional<CounterPayment> tillStamp;
   QString clinicShift;        // "SEFR1"
   // The payable the screen shows; when given and the lines now give another amount, the
   // registration is refused so that the dispenser never asks for an amount that is not

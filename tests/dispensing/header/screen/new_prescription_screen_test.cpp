@@ -57,6 +57,7 @@
 #include "platform/clock.h"
 #include "tests/support/control_snapshot.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
 
 namespace newprescription {
@@ -782,6 +783,34 @@ TEST_P(NewPrescriptionScreen, TheFeeSettingsLeftOpenCloseWithThePrescription) {
     ASSERT_TRUE(form->Panel24->isVisible());
     ASSERT_EQ(focusName(), form->FeeFields.front().first->objectName().toStdString());
   });
+}
+
+// The sale types panel («#») opened alone over a prescription closes with it, however the
+// prescription ends, the title bar's close among them, and the screen keeps its width.
+TEST_P(NewPrescriptionScreen, TheSaleTypesPanelLeftOpenClosesWithThePrescription) {
+  // «#» at the start of the prescription, then the prescription typed under the panel.
+  const auto withPanel = [&] {
+    form->Button26->click();
+    settle();
+    ASSERT_TRUE(form->Panel22->isVisible());
+    form->Edit214->setFocus();
+    type(QStringLiteral("1"));
+    enter();
+    ASSERT_EQ(form->Edit47->text(), st::kOtc);
+    ASSERT_NO_FATAL_FAILURE(addLine("AMOXICILLIN", "1"));
+  };
+  eachEnd([&](End) {
+    withPanel();
+    EXPECT_LE(form->width(), 1366);
+  });
+  ASSERT_NO_FATAL_FAILURE(withPanel());
+  testsupport::CloseByTitleBar(form);
+  settle();
+  ASSERT_FALSE(form->isVisible()) << "the title bar's close leaves the screen";
+  open();
+  expectAsOpened(End::kRegistration);  // the last round registered: its number and sale live on
+  EXPECT_FALSE(form->Panel22->isVisible());
+  EXPECT_LE(form->width(), 1366);
 }
 
 // The approved price typed after «V» and refused («بله» on 9,876,543,210): the question

@@ -1,0 +1,1299 @@
+// Sequences of a cashier's and a dispenser's actions nobody wrote down, at the till, the
+// card window and the counter of one workstation, started as the whole program starts,
+// while a second workstation books and deletes prescriptions through the services on its
+// own connection.  After every action the books' audit, and what the cashier chose:
+// - a booking falls only on the row the cashier chose (by its number, an arrow, a press
+//   on its row) or on the prescriptions collected;
+// - no prescription is charged twice, nor paid again after a charge marked not booked on
+//   it, without a question naming that charge;
+// - a program ended while a card request is out marks it «پاسخ پايانه نامعلوم»;
+// - a prescription deleted elsewhere is deleted as its question named it paid;
+// - for a day registered and paid that day, the till's totals and its receipts report
+//   count the same prescriptions and the same sum.
+// The terminal answers in the order the sequence gives (never by a timer), so that a
+// seed and a shrunk sequence replay.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/core/app_schema.h"
+#include "app/core/users.h"
+#include "app/modules.h"
+#include "app/session_globals.h"
+#include "app/start.h"
+#include "app/tform1.h"
+#include "app/tform8.h"
+#include "common/core/money.h"
+#include "common/core/sales_lines.h"
+#include "common/core/session.h"
+#include "common/core/shamsi_date.h"
+#include "common/message_window.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "common/core/outside_services.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/dispensing_demo.h"
+#include "dispensing/header/core/header_schema.h"
+#include "dispensing/print_panel.h"
+#include "dispensing/tform29.h"
+#include "platform/clock.h"
+#include "tests/support/goods_rows.h"
+#include "tests/support/long_names.h"
+#include "tests/support/message_windows.h"
+#include "tests/support/property.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/screen_driver.h"
+#include "till/core/card_terminal.h"
+#include "till/core/charge_booking.h"
+#include "till/core/payment_record.h"
+#include "till/core/terminal_settings.h"
+#include "till/core/till_booking.h"
+#include "till/core/till_choice.h"
+#include "till/core/till_list.h"
+#include "till/till_report_panel.h"
+#include "till/till_windows.h"
+
+namespace tillprop {
+
+namespace prop = testsupport::prop;
+
+// The counter's prescriptions: numbers from 10000, so that the till's number search
+// (five figures) finds each.
+constexpr qint64 kFirstNumber = 10000;
+const QString kCashGoods = QStringLiteral("TILLPROP AMOXICILLIN");
+const QString kOtherGoods = QStringLiteral("TILLPROP ACETAMINOPHEN");
+const QString kOtherCashierCode = QStringLiteral("8642");  // the second workstation's user
+
+enum class SaleKind { kCash, kReturn };
+enum class PayKind { kNone, kCard, kMobile, kCash, kDeposit };
+enum class Leave { kF9, kIns, kTitleBar };
+enum class Where { kRow, kBelowRows, kRightOfColumns };
+enum class TermAnswer { kSuccess, kDeclined };
+enum class Reply { kYes, kNo, kEnter };
+
+// What the commands did, chose and typed, and the terminal's answers; it steers which
+// action comes next.  What the program showed or numbered (the rows, the numbers, what a
+// press landed on) lives with the program (TillSut).
+struct TillModel {
+  int registrations = 0;    // F1 pressed at the counter over a prescription begun
+  bool onScreen = false;    // a prescription begun at the counter
+  bool collecting = false;  // F5 pressed; the collection neither booked nor cancelled
+  bool cardWindow = false;  // the card window opened by the till, Shift+F1 or the settings
+  bool startPending = false;  // and its start-up send not made yet
+  int requestsOut = 0;      // requests sent, neither answered nor timed out
+  int answers = 0;          // the terminal's answers
+  bool mayAsk = false;      // an action that may have asked a question
+  bool deletionAsked = false;  // the other workstation's deletion question open
+  // Everything of the program ends with it (or with the workstation).
+  void programEnded() {
+    onScreen = collecting = cardWindow = startPending = mayAsk = false;
+    requestsOut = 0;
+  }
+};
+
+// One workstation's program, as its user works it, and the second workstation's
+// services.  The oracle's memory of what was chosen, charged and asked lives here, read
+// from the screens as the cashier sees them.
+class TillSut {
+ public:
+  explicit TillSut(db::Dialect::Kind kind)
+      : clock_(QDateTime(QDate(2024, 11, 10), QTime(10, 0))),  // 1403/08/20
+        useClock_(&clock_),
+        workstationName_(testsupport::kLongWorkstation.toUtf8()),
+        workstation_("PHARMACY_WORKSTATION", &workstationName_),
+        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy"), SeedPharmacy}) {
+    setUpDatabase();
+  }
+  ~TillSut() {
+    stop();
+    prop::EndSequence();
+  }
+
+  // --- the program ---------------------------------------------------------------
+  // Started and logged in, as the user starts it; again after an ending or a crash.
+  bool ensureRunning() {
+    if (running_) return true;
+    conn_ = db_.connect();
+    app::CreateAllWindows(conn_.get());
+    sim_ = dynamic_cast<till::TerminalSimulator*>(&frmPosInterface->PosInterface->library());
+    EXPECT_NE(sim_, nullptr) << "the demonstration pharmacy's terminal is the simulator";
+    if (!sim_) return false;
+    sim_->setAnswersByHand(true);
+    // The card window's start-up send waits for its own command.
+    frmPosInterface->Timer1->setInterval(24 * 3600 * 1000);
+    Form1->show();
+    settle();
+    Form8->Edit1->setText(QStringLiteral("1"));
+    Form8->Edit2->setText(QStringLiteral("1234"));
+    Form8->Button1Click();
+    settle();
+    running_ = !LoginPending;
+    EXPECT_TRUE(running_) << "the user logs in";
+    if (!running_) return false;
+    today_ = common::Session().today;
+    readMessages();
+    // A new screen: whatever the last one held is gone with it.
+    ++screenPrescription_;
+    onScreen_ = false;
+    chosen_.reset();
+    collection_.clear();
+    cardSubject_ = {};
+    return true;
+  }
+  // Drops the windows and the connection without the ending: a killed program.
+  void kill() {
+    if (!running_) return;
+    testsupport::DropMessageWindows();
+    app::DestroyAllWindows();
+    conn_.reset();
+    running_ = false;
+    sim_ = nullptr;
+  }
+  void stop() {
+    if (running_) kill();
+  }
+  bool running() const { return running_; }
+
+  // The program ended by its exit (after a question or none): every request the terminal
+  // accepted and never answered is marked, then the windows go.
+  void afterEnding() {
+    if (!running_ || !Form1 || !Form1->isEnding()) return;
+    db::Query q(*other_.conn, QStringLiteral("SELECT \"PRIMAR\", \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"KIND\" = 0 AND "
+                                    "\"RESULT\" = 0 AND \"ANSWERED\" = '' ORDER BY \"PRIMAR\""));
+    q.exec();
+    while (q.next())
+      EXPECT_EQ(q.value(1).toString(), till::kAnswerUnknownMark)
+          << "the card request " << q.value(0).toLongLong()
+          << " was out when the program ended: not marked as its answer unknown";
+    testsupport::DropMessageWindows();
+    app::DestroyAllWindows();
+    conn_.reset();
+    running_ = false;
+    sim_ = nullptr;
+  }
+
+  // The card window's start-up send, when it waits for it (its timer never fires alone).
+  void startCardWindow() {
+    if (!frmPosInterface->isVisible() || !frmPosInterface->Timer1->isActive()) return;
+    frmPosInterface->Timer1Timer();
+    settle();
+  }
+
+  // The terminal's answer to the request it executes, when the sequence says so.
+  void terminalAnswers(bool success) {
+    if (!running_ || !sim_ || !sim_->isExecuted()) return;
+    // A success books the prescriptions of the requests out.
+    for (const auto& [record, s] : subjectOf_)
+      for (qint64 n : s.numbers) allowed_.insert(n);
+    const QString rrn = QStringLiteral("7788%1").arg(++references_, 8, 10, QLatin1Char('0'));
+    sim_->answerNow(success ? till::TerminalSimulator::successAnswer(sim_->executingAmount(), rrn)
+                            : QStringLiteral("00,51,%1,,,,,,,"));
+    settle();
+    settle();
+  }
+
+  // --- the keyboard, the mouse and the windows -------------------------------------
+  // The events an action queued, but none once the program is ending: its connection is
+  // closed then, and its windows go (afterEnding) before anything else runs.
+  void settle() {
+    for (int round = 0; round < 6; ++round) {
+      if (Form1 && Form1->isEnding()) return;
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+  void keyTo(QWidget* window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != window) w = window;
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    settle();
+  }
+  void typeInto(QLineEdit* field, const QString& text) {
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty()) {
+      QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+      QApplication::sendEvent(field, &del);
+    }
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
+    settle();
+  }
+  common::MessageWindow* question() const {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) return m;
+    return nullptr;
+  }
+  // The messages read and closed with their button, as the user does; the questions are
+  // kept open for an answer, their sentences remembered.
+  void readMessages() {
+    for (int guard = 0; guard < 10; ++guard) {
+      bool closed = false;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* m = qobject_cast<common::MessageWindow*>(w);
+        if (!m || !m->isVisible()) continue;
+        if (m->BitBtn2) {
+          noteQuestion(m->Label1->text());
+          continue;
+        }
+        told_ << m->Label1->text();
+        m->BitBtn1->click();
+        settle();
+        closed = true;
+        break;
+      }
+      if (!closed) return;
+    }
+  }
+  void noteQuestion(const QString& text) {
+    if (!asked_.contains(text)) asked_ << text;
+  }
+
+  // --- the second workstation ---------------------------------------------------
+  db::Connection& other() { return *other_.conn; }
+  const prop::Workstation& otherWorkstation() const { return other_; }
+  till::TillStamp otherStamp() const {
+    return {today_, QStringLiteral("11:00:00"), testsupport::kLongOperatorFamily, testsupport::kLongOperatorGiven,
+            other_.userId};
+  }
+  const QString& today() const { return today_; }
+
+  // --- what the oracle keeps ------------------------------------------------------
+  struct Row {
+    qint64 number = 0;
+    QString status;
+    bool operator==(const Row&) const = default;
+  };
+  std::map<qint64, Row> readPrescriptions() {
+    std::map<qint64, Row> rows;
+    db::Query q(*other_.conn, QStringLiteral("SELECT \"NUMFA\", \"SHOMAR\", \"DRYFT\" FROM \"C2\""));
+    q.exec();
+    while (q.next()) rows[q.value(0).toLongLong()] = {q.value(1).toLongLong(), q.value(2).toString().trimmed()};
+    return rows;
+  }
+  struct ChargeRow {
+    qint64 record = 0;
+    common::Rials amount = 0;
+    QString origin, code;
+  };
+  std::map<qint64, ChargeRow> readCharges() {
+    std::map<qint64, ChargeRow> rows;
+    db::Query q(*other_.conn, QStringLiteral("SELECT \"PRIMAR\", \"AMOUNT\", \"ORIGIN\", \"CODE\" FROM \"POSPAYMENT\" "
+                                    "WHERE \"KIND\" = 0"));
+    q.exec();
+    while (q.next())
+      rows[q.value(0).toLongLong()] = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                                       q.value(3).toString().trimmed()};
+    return rows;
+  }
+  // Successful charges marked not booked on each prescription.
+  std::map<qint64, std::vector<ChargeRow>> readNotBooked() {
+    std::map<qint64, std::vector<ChargeRow>> found;
+    db::Query q(*other_.conn, QStringLiteral("SELECT b.\"SHOMAR\", p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT_BOOKING\" b "
+                                    "JOIN \"POSPAYMENT\" p ON p.\"PRIMAR\" = b.\"PAYMENT\" WHERE b.\"MARK\" = ? AND "
+                                    "p.\"CODE\" = '0' AND b.\"SHOMAR\" IS NOT NULL"));
+    q.add(till::kNotBookedMark).exec();
+    while (q.next())
+      found[q.value(0).toLongLong()].push_back({q.value(1).toLongLong(), q.value(2).toLongLong(), {}, {}});
+    return found;
+  }
+
+  // Called around every command by the property's base.
+  void before() {
+    rowsBefore_ = readPrescriptions();
+    chargesBefore_ = readCharges();
+    notBookedBefore_ = readNotBooked();
+    allowed_.clear();
+    newRowsAllowed_ = false;
+    screenAction_ = true;
+    deletionAllowed_.reset();
+  }
+  void after() {
+    if (running_) {
+      readMessages();
+      if (question()) noteQuestion(question()->Label1->text());
+    }
+    afterEnding();
+    checkBookings();
+    checkCharges();
+  }
+  // The charge the counter holds after Shift+F1 until F1 registers it: booked then.
+  std::optional<qint64> heldCharge() const {
+    if (!running_ || !Form29 || !Form29->heldCharge()) return std::nullopt;
+    return Form29->heldCharge()->record;
+  }
+  void checkAfter(const TillModel&) {
+    const std::optional<qint64> held = heldCharge();
+    const QString heldFinding = held ? QStringLiteral("POSPAYMENT PRIMAR %1: the count of its booking rows").arg(*held)
+                                     : QString();
+    prop::Audit(*other_.conn, [&](const QString& finding) { return held && finding.startsWith(heldFinding); });
+  }
+
+  // Every prescription whose till status changed was one the command could book.
+  void checkBookings() {
+    const std::map<qint64, Row> now = readPrescriptions();
+    for (const auto& [key, row] : now) {
+      const auto was = rowsBefore_.find(key);
+      if (was == rowsBefore_.end()) {
+        EXPECT_TRUE(newRowsAllowed_) << "prescription " << row.number << " registered by no registration";
+        // Registered at the counter: the prescription the screen held, with the charges sent
+        // for it, which book it from now on.
+        registered_.push_back(row.number);
+        for (auto& [record, subject] : subjectOf_)
+          if (subject.screen == screenPrescription_) subject.numbers.push_back(row.number);
+        ++screenPrescription_;
+        onScreen_ = false;
+        continue;
+      }
+      if (was->second.status == row.status) continue;
+      EXPECT_TRUE(allowed_.count(row.number))
+          << "prescription " << row.number << " booked «" << row.status.toStdString() << "» (was «"
+          << was->second.status.toStdString() << "») though the cashier chose "
+          << (chosenText().toStdString());
+      // Paid again at this workstation's screens after a charge marked not booked on it: only
+      // after a question naming it.
+      if (screenAction_ && (row.status == till::kReceived || row.status == till::kNonCash)) {
+        const auto marked = notBookedBefore_.find(row.number);
+        if (marked != notBookedBefore_.end())
+          for (const ChargeRow& c : marked->second)
+            EXPECT_TRUE(askedAbout(row.number, c.amount))
+                << "prescription " << row.number << " booked «" << row.status.toStdString()
+                << "» with no question naming the card charge of " << c.amount << " marked not booked on it";
+      }
+      forgetQuestionsOf(row.number);
+    }
+    for (const auto& [key, row] : rowsBefore_)
+      if (!now.count(key)) {
+        EXPECT_TRUE(deletionAllowed_ && *deletionAllowed_ == key) << "prescription " << row.number << " vanished";
+      }
+    rowsBefore_ = now;
+  }
+  // A second successful charge for one prescription only after a question naming the first.
+  void checkCharges() {
+    const std::map<qint64, ChargeRow> now = readCharges();
+    for (const auto& [record, c] : now) {
+      const auto was = chargesBefore_.find(record);
+      if (was == chargesBefore_.end()) subjectOf_[record] = cardSubject_;  // sent during this command
+      const bool succeeded = c.code == QLatin1String("0") && (was == chargesBefore_.end() || was->second.code != c.code);
+      if (!succeeded) continue;
+      const Subject& s = subjectOf_[record];
+      for (const Subject::Key& k : s.keys()) {
+        auto& earlier = successes_[k];
+        for (const ChargeRow& e : earlier)
+          EXPECT_TRUE(askedAboutAmount(e.amount))
+              << "charged " << c.amount << " (request " << record << ") for " << k.second
+              << " already charged " << e.amount << " (request " << e.record << "), with no question between";
+        earlier.push_back(c);
+      }
+    }
+    chargesBefore_ = now;
+  }
+
+  // What a card request was sent for: the till's prescriptions (by number), or the
+  // counter's prescription on the screen (by its place in the sequence).
+  struct Subject {
+    std::vector<qint64> numbers;
+    int screen = -1;
+    using Key = std::pair<int, qint64>;  // (0, number) or (1, screen)
+    std::vector<Key> keys() const {
+      std::vector<Key> k;
+      for (qint64 n : numbers) k.push_back({0, n});
+      if (screen >= 0) k.push_back({1, screen});
+      return k;
+    }
+  };
+
+  bool askedAbout(qint64 number, common::Rials amount) const {
+    for (const QString& q : asked_)
+      if (q.contains(QString::number(number)) && q.contains(common::FormatRials(amount))) return true;
+    return false;
+  }
+  bool askedAboutAmount(common::Rials amount) const {
+    for (const QString& q : asked_)
+      if (q.contains(common::FormatRials(amount))) return true;
+    return false;
+  }
+  void forgetQuestionsOf(qint64 number) {
+    asked_.erase(std::remove_if(asked_.begin(), asked_.end(),
+                                [number](const QString& q) { return q.contains(QString::number(number)); }),
+                 asked_.end());
+  }
+  QString chosenText() const {
+    if (!chosen_) return QStringLiteral("none");
+    return QString::number(*chosen_);
+  }
+
+  // The prescription of the i-th registration (0 when it was refused or is gone).
+  qint64 numberOf(int index) const {
+    if (index < 0 || index >= int(registered_.size())) return 0;
+    return registered_[size_t(index)];
+  }
+  int registeredCount() const { return int(registered_.size()); }
+
+  // The state the commands share.
+  platform::FixedClock clock_;
+  platform::ScopedClock useClock_;
+  QByteArray workstationName_;
+  testsupport::ScopedEnv workstation_;  // this workstation's name, the program's
+  prop::SequenceDatabase db_;
+  std::unique_ptr<db::Connection> conn_;  // the program's
+  prop::Workstation other_;               // the second workstation, through the services
+  till::TerminalSimulator* sim_ = nullptr;
+  bool running_ = false;
+  QString today_;
+  QString accessCode_;
+  int references_ = 0;  // the terminal's reference numbers given
+
+  // The counter.
+  int screenPrescription_ = 0;  // which prescription the screen holds (counts starts)
+  bool onScreen_ = false;       // lines typed on it
+  std::vector<qint64> registered_;  // numbers registered, in order
+  // The till.
+  std::optional<qint64> chosen_;    // the row the cashier chose
+  std::vector<qint64> collection_;  // the numbers collected
+  std::set<qint64> questionSubject_;  // what an open question of the till books on «بله»
+  // The card window's request, as the cashier started it.
+  Subject cardSubject_;
+  std::map<qint64, Subject> subjectOf_;  // by payment record
+  std::map<Subject::Key, std::vector<ChargeRow>> successes_;
+  // The second workstation's deletion question, as it was asked.
+  struct Deletion {
+    qint64 key = 0, number = 0;
+    int editNo = 0;
+    QString status;  // the till status the question named
+    qint64 card = 0; // the card payment it named (0: none)
+    till::HowPaid asked;
+  };
+  std::optional<Deletion> deletion_;
+
+  // Per command.
+  std::set<qint64> allowed_;  // numbers the command may book
+  bool newRowsAllowed_ = false;
+  bool screenAction_ = true;  // the action is this workstation's, at its screens
+  std::optional<qint64> deletionAllowed_;
+  QStringList told_, asked_;
+  std::map<qint64, Row> rowsBefore_;
+  std::map<qint64, ChargeRow> chargesBefore_;
+  std::map<qint64, std::vector<ChargeRow>> notBookedBefore_;
+
+ private:
+  // The pharmacy every sequence starts from, written once into the prepared database: the
+  // demonstration's users, sale types, fees and simulators, two goods in stock, this
+  // workstation's card terminal, the second workstation's cashier, and the counter's
+  // numbers of five figures from the first registration.
+  static void SeedPharmacy(db::Connection& c) {
+    app::SeedAppDemo(c);
+    dispensing::SeedSaleTypes(c, dispensing::kDemoPharmacyCode);
+    dispensing::header::SeedDispensingHeaderDemo(c);
+    common::ChooseSimulators(c, true);
+    c.exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {kFirstNumber - 1});
+    for (const QString& name : {kCashGoods, kOtherGoods})
+      testsupport::InsertGoods(c,
+                               {{"NAME1", name}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
+                                {"SUPDRU", "500"}, {"STODRU", "500"}, {"SALE", name == kCashGoods ? "25500" : "47025"},
+                                {"SALE1", name == kCashGoods ? 25500 : 47025}},
+                               QStringLiteral("COD1"));
+    const QString ws = testsupport::kLongWorkstation;
+    till::RegisterCompany(c, ws, QStringLiteral("به پرداخت"), "1");
+    till::RegisterTerminal(c, ws, 1, QStringLiteral("ملت"), "192.168.1.20", "1", "17000", "10");
+    till::ChooseCompany(c, ws, 1);
+    till::ChooseBank(c, ws, 1);
+    app::UserRow cashier;
+    cashier.family = testsupport::kLongOperatorGiven;  // the given name
+    cashier.name = testsupport::kLongOperatorFamily;
+    cashier.username = kOtherCashierCode;
+    cashier.userType = QStringLiteral("1");
+    app::CreateUser(c, cashier, kOtherCashierCode);
+  }
+  void setUpDatabase() {
+    other_.conn = db_.connect();
+    db::Connection& c = *other_.conn;
+    other_.name = testsupport::kLongSecondWorkstation;
+    other_.userId =
+        c.scalar(QStringLiteral("SELECT \"id\" FROM \"u\" WHERE \"username\" = ?"), {kOtherCashierCode}).toLongLong();
+    other_.userCode = kOtherCashierCode;
+    other_.operatorName = testsupport::kLongOperatorName;
+    today_ = common::ShamsiToday();
+    accessCode_ = c.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\"")).toString();
+  }
+};
+
+// Every action: what the program holds is read before it, and after it the oracle's checks
+// of what changed.
+struct TillCommand : prop::Command<TillModel, TillSut> {
+  void act(const TillModel& model, TillSut& sut) const final {
+    sut.before();
+    actOn(model, sut);
+    sut.after();
+  }
+  virtual void actOn(const TillModel& model, TillSut& sut) const = 0;
+};
+
+// A program window's command acts only while the program runs (it is started and logged
+// in again first) and no question waits for an answer.
+struct TillWindowCommand : TillCommand {
+  void actOn(const TillModel&, TillSut& sut) const final {
+    if (!sut.ensureRunning()) return;
+    if (sut.question()) return;
+    onWindows(sut);
+  }
+  virtual void onWindows(TillSut& sut) const = 0;
+};
+
+// ---- the counter ----------------------------------------------------------------
+
+// After a prescription ended (no question open), the screen is as one just opened: no
+// overlay of the last one over the next, and no wider than the screen.
+void ExpectCounterAsOpened(TillSut& sut) {
+  if (!Form29 || !Form29->isVisible() || sut.question()) return;
+  EXPECT_FALSE(Form29->Panel22->isVisible()) << "the sale types panel («#») outlived its prescription";
+  EXPECT_LE(Form29->width(), 1366);
+}
+
+struct TillCounterBegin : TillWindowCommand {
+  SaleKind kind = *rc::gen::element(SaleKind::kCash, SaleKind::kCash, SaleKind::kReturn);
+  int lines = *rc::gen::inRange(1, 3);
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) {
+      Form1->entryButtons[app::kF1]->click();
+      sut.settle();
+    }
+    if (!Form29->isVisible() || sut.onScreen_) return;
+    Form29->Edit214->setFocus();
+    sut.typeInto(Form29->Edit214, kind == SaleKind::kCash ? QStringLiteral("1") : QStringLiteral("4"));
+    sut.keyTo(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    for (int i = 0; i < lines; ++i) {
+      if (QApplication::focusWidget() != Form29->Edit2) return;
+      sut.typeInto(Form29->Edit2, i % 2 ? kOtherGoods : kCashGoods);
+      Form29->IdleTmTimer();
+      sut.settle();
+      sut.keyTo(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      if (QApplication::focusWidget() != Form29->MaskEdit3) return;
+      sut.typeInto(Form29->MaskEdit3, QString::number(i + 1));
+      sut.keyTo(Form29, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      sut.readMessages();
+    }
+    sut.onScreen_ = !Form29->MaskEdit13->text().trimmed().isEmpty();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.onScreen); }
+  void apply(TillModel& m) const override { m.onScreen = true; }
+  void show(std::ostream& os) const override {
+    os << "counter: quick code " << (kind == SaleKind::kCash ? 1 : 4) << ", " << lines << " line(s)";
+  }
+};
+
+struct TillCounterPayKind : TillWindowCommand {
+  PayKind kind = *rc::gen::element(PayKind::kCard, PayKind::kMobile, PayKind::kCash, PayKind::kDeposit);
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) return;
+    // The print panel's button beside the registration's.
+    QPushButton* panel = Form29->Button40 && Form29->Button40->isVisible() ? Form29->Button40 : Form29->Button39;
+    if (!panel || !panel->isVisible() || !panel->isEnabled()) return;
+    panel->click();
+    sut.settle();
+    if (!Form29->Panel38->isVisible()) return;
+    QPushButton* b = kind == PayKind::kCard     ? Form29->Panel38->Button152
+                     : kind == PayKind::kMobile ? Form29->Panel38->Button153
+                     : kind == PayKind::kCash   ? Form29->Panel38->Button154
+                                                : Form29->Panel38->Button155;
+    b->click();
+    sut.settle();
+    if (Form29->Panel38->isVisible()) sut.keyTo(Form29, Qt::Key_F9);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
+  void show(std::ostream& os) const override {
+    const char* names[] = {"-", "«پوز»", "«سيار»", "«نقدي»", "«واريزي»"};
+    os << "counter: the print panel, " << names[int(kind)] << ", F9";
+  }
+};
+
+struct TillCounterShiftF1 : TillWindowCommand {
+  // The card window's start-up send at once, or left for a later action.
+  bool start = *rc::gen::element(true, true, false);
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) return;
+    const bool wasShown = frmPosInterface->isVisible();
+    sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = {{}, sut.screenPrescription_};
+    if (start) sut.startCardWindow();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen && !m.cardWindow); }
+  void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; }
+  void show(std::ostream& os) const override {
+    os << "counter: Shift+F1" << (start ? ", the card window's start-up send" : "");
+  }
+};
+
+// Shift+F1, the card window's send, Esc on it while the terminal still executes, and
+// Shift+F1 again (its start-up send at once); the first request answered success before
+// the second Shift+F1, between it and its send, after that send, or not here.
+struct TillCounterShiftF1Twice : TillWindowCommand {
+  enum class FirstAnswered { kBeforeSecond, kBeforeSecondSend, kAfterSecondSend, kNotHere };
+  FirstAnswered when = *rc::gen::element(FirstAnswered::kBeforeSecond, FirstAnswered::kBeforeSecondSend,
+                                         FirstAnswered::kAfterSecondSend, FirstAnswered::kNotHere);
+  bool thenAnswered = *rc::gen::arbitrary<bool>();  // and whatever is still out answered success
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible() || frmPosInterface->isVisible()) return;
+    sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    sut.readMessages();
+    if (!frmPosInterface->isVisible()) return;
+    sut.cardSubject_ = {{}, sut.screenPrescription_};
+    sut.startCardWindow();
+    frmPosInterface->Button1->setFocus();
+    sut.keyTo(frmPosInterface, Qt::Key_Escape);
+    if (when == FirstAnswered::kBeforeSecond) sut.terminalAnswers(true);
+    sut.readMessages();
+    if (sut.question() || !Form29->isVisible()) return;
+    const bool wasShown = frmPosInterface->isVisible();
+    sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
+    sut.readMessages();
+    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = {{}, sut.screenPrescription_};
+    if (when == FirstAnswered::kBeforeSecondSend) sut.terminalAnswers(true);
+    sut.startCardWindow();
+    if (when == FirstAnswered::kAfterSecondSend) sut.terminalAnswers(true);
+    if (thenAnswered) sut.terminalAnswers(true);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen && !m.cardWindow); }
+  void apply(TillModel& m) const override {
+    m.cardWindow = true;
+    m.startPending = false;
+    m.requestsOut = thenAnswered ? 0 : 1;
+    m.mayAsk = true;
+  }
+  void show(std::ostream& os) const override {
+    const char* names[] = {"before the second", "between the second and its send", "after the second's send",
+                           "not yet"};
+    os << "counter: Shift+F1, its send, Esc, Shift+F1 and its send; the first answered success " << names[int(when)]
+       << (thenAnswered ? "; then the terminal answers success" : "");
+  }
+};
+
+struct TillCounterRegister : TillWindowCommand {
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) return;
+    sut.newRowsAllowed_ = true;
+    sut.keyTo(Form29, Qt::Key_F1);
+    sut.readMessages();
+    if (Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
+  void apply(TillModel& m) const override { ++m.registrations; m.onScreen = false; m.mayAsk = true; }
+  void show(std::ostream& os) const override { os << "counter: F1 registers"; }
+};
+
+struct TillCounterLeave : TillWindowCommand {
+  Leave how = *rc::gen::element(Leave::kF9, Leave::kIns, Leave::kTitleBar);
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) return;
+    switch (how) {
+      case Leave::kF9:
+        sut.keyTo(Form29, Qt::Key_F9);
+        break;
+      case Leave::kIns:
+        sut.keyTo(Form29, Qt::Key_Insert);
+        break;
+      case Leave::kTitleBar:
+        testsupport::CloseByTitleBar(Form29);
+        sut.settle();
+        break;
+    }
+    if (!sut.question()) {
+      ++sut.screenPrescription_;
+      sut.onScreen_ = false;
+      if (!Form29->isVisible()) {
+        Form1->entryButtons[app::kF1]->click();
+        sut.settle();
+      }
+      ExpectCounterAsOpened(sut);
+    }
+  }
+  void apply(TillModel& m) const override { m.onScreen = false; m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    os << "counter: " << (how == Leave::kF9 ? "F9" : how == Leave::kIns ? "Ins" : "the title bar's close");
+  }
+};
+
+// «#» opened (the sale types panel) at the start of a prescription, which is then typed
+// under it; whatever ends the prescription next closes it.
+struct TillCounterSaleTypes : TillWindowCommand {
+  void onWindows(TillSut& sut) const override {
+    if (!Form29->isVisible()) {
+      Form1->entryButtons[app::kF1]->click();
+      sut.settle();
+    }
+    if (!Form29->isVisible() || !Form29->Button26->isEnabled() || !Form29->Button26->isVisible()) return;
+    Form29->Button26->click();
+    sut.settle();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.onScreen); }
+  void show(std::ostream& os) const override { os << "counter: «#»"; }
+};
+
+
+// ---- the till ---------------------------------------------------------------------
+
+// The cashier at the till: opened from the main window first (F6) when it is not shown.
+struct TillAtTheTill : TillWindowCommand {
+  void onWindows(TillSut& sut) const final {
+    if (!Form53->isVisible()) {
+      Form1->entryButtons[app::kF6]->click();
+      sut.settle();
+      sut.chosen_.reset();
+    }
+    if (!Form53->isVisible() || !Form53->isEnabled()) return;
+    atTill(sut);
+  }
+  virtual void atTill(TillSut& sut) const = 0;
+};
+
+struct TillOpen : TillWindowCommand {
+  void onWindows(TillSut& sut) const override {
+    if (Form53->isVisible()) return;
+    Form1->entryButtons[app::kF6]->click();
+    sut.settle();
+    sut.chosen_.reset();
+  }
+  void show(std::ostream& os) const override { os << "main window: F6 (the till)"; }
+};
+
+struct TillClose : TillWindowCommand {
+  bool titleBar = *rc::gen::arbitrary<bool>();
+  void onWindows(TillSut& sut) const override {
+    if (!Form53->isVisible()) return;
+    if (titleBar) {
+      testsupport::CloseByTitleBar(Form53);
+      sut.settle();
+    } else {
+      sut.keyTo(Form53, Qt::Key_F9);
+    }
+  }
+  void show(std::ostream& os) const override { os << "till: " << (titleBar ? "the title bar's close" : "F9"); }
+};
+
+// The number of the i-th registration typed in the number field (one never registered when
+// it was refused); Enter after it adds it to the collection while collecting.
+void ChooseByNumber(TillSut& sut, int index, bool enter) {
+  const qint64 number = sut.numberOf(index);
+  const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
+  const bool collecting = Form53->CheckBox6->isChecked();
+  sut.typeInto(Form53->Edit9, text);
+  // The number search finds the prescription of that number on the day, whatever its
+  // status: typing it chooses it.
+  const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
+  if (row && row->number == text.toLongLong()) sut.chosen_ = row->number;
+  else sut.chosen_.reset();
+  if (enter) {
+    sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    if (collecting && row && row->number == text.toLongLong() &&
+        std::find(sut.collection_.begin(), sut.collection_.end(), row->number) == sut.collection_.end() &&
+        sut.collection_.size() < 5)
+      sut.collection_.push_back(row->number);
+  }
+}
+
+struct TillTypeNumber : TillAtTheTill {
+  explicit TillTypeNumber(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  int index;
+  bool enter = *rc::gen::arbitrary<bool>();
+  void atTill(TillSut& sut) const override { ChooseByNumber(sut, index, enter); }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void show(std::ostream& os) const override {
+    os << "till: types the number of registration #" << index << (enter ? ", Enter" : "");
+  }
+};
+
+struct TillArrow : TillAtTheTill {
+  int key = *rc::gen::element(int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Home), int(Qt::Key_End));
+  void atTill(TillSut& sut) const override {
+    QApplication::setActiveWindow(Form53);
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, key);
+    if (const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1)) sut.chosen_ = row->number;
+  }
+  void show(std::ostream& os) const override {
+    os << "till: " << (key == Qt::Key_Up ? "Up" : key == Qt::Key_Down ? "Down" : key == Qt::Key_Home ? "Home" : "End")
+       << " in the list";
+  }
+};
+
+struct TillPress : TillAtTheTill {
+  Where where = *rc::gen::element(Where::kRow, Where::kRow, Where::kBelowRows, Where::kRightOfColumns);
+  int row = *rc::gen::inRange(0, 4);
+  void atTill(TillSut& sut) const override {
+    common::DBGrid* grid = Form53->DBGrid3;
+    std::optional<QPoint> at;
+    qint64 pressed = 0;
+    switch (where) {
+      case Where::kRow:
+        at = testsupport::RowPoint(grid, row);
+        if (at) pressed = Form53->ADOQuery1->valueAt(row, Form53->ADOQuery1->fieldIndex(QStringLiteral("SHOMAR"))).toLongLong();
+        break;
+      case Where::kBelowRows:
+        at = testsupport::BelowLastRowPoint(grid);
+        break;
+      case Where::kRightOfColumns:
+        at = testsupport::RightOfLastColumnPoint(grid);
+        break;
+    }
+    if (!at) return;
+    const bool collecting = Form53->CheckBox6->isChecked();
+    QApplication::setActiveWindow(Form53);
+    testsupport::PressAt(grid, *at);
+    sut.settle();
+    // A press on a row chooses it (and collects it while collecting); off the rows nothing.
+    if (pressed) {
+      sut.chosen_ = pressed;
+      if (collecting && std::find(sut.collection_.begin(), sut.collection_.end(), pressed) == sut.collection_.end() &&
+          sut.collection_.size() < 5)
+        sut.collection_.push_back(pressed);
+    }
+  }
+  void show(std::ostream& os) const override {
+    os << "till: a press " << (where == Where::kRow ? "on row " + std::to_string(row)
+                               : where == Where::kBelowRows ? std::string("below the last row")
+                                                           : std::string("right of the last column"));
+  }
+};
+
+struct TillSearch : TillAtTheTill {
+  int field = *rc::gen::inRange(0, 3);  // time, family name, status
+  QString text = *rc::gen::element(QString(), QStringLiteral("$"), QStringLiteral("N"), QStringLiteral("-"),
+                                    QStringLiteral("zzz"), QStringLiteral("1"));
+  void atTill(TillSut& sut) const override {
+    QLineEdit* f = field == 0 ? Form53->Edit12 : field == 1 ? Form53->Edit7 : Form53->Edit10;
+    if (f->text() == text) return;
+    sut.typeInto(f, text);
+    sut.chosen_.reset();
+  }
+  void show(std::ostream& os) const override {
+    os << "till: search " << (field == 0 ? "time" : field == 1 ? "family name" : "status") << " «"
+       << text.toStdString() << "»";
+  }
+};
+
+struct TillRefresh : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    // Read again on the same row: the cashier's choice stays while the list shows it.
+    const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
+    if (!row || !sut.chosen_ || row->number != *sut.chosen_) sut.chosen_.reset();
+  }
+  void show(std::ostream& os) const override { os << "till: Enter in the list"; }
+};
+
+struct TillCollect : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    // Collecting starts with the number field emptied: a number typed in it is gone, and
+    // the list is read again.
+    if (!Form53->CheckBox6->isChecked() && !Form53->Edit9->text().trimmed().isEmpty()) sut.chosen_.reset();
+    sut.keyTo(Form53, Qt::Key_F5);
+  }
+  void apply(TillModel& m) const override { m.collecting = true; }
+  void show(std::ostream& os) const override { os << "till: F5 (collect)"; }
+};
+
+struct TillBookCollection : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    if (!Form53->Panel12->isVisible()) return;
+    for (qint64 n : sut.collection_) sut.allowed_.insert(n);
+    sut.keyTo(Form53, Qt::Key_F3);
+    sut.collection_.clear();
+    sut.chosen_.reset();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.collecting); }
+  void apply(TillModel& m) const override { m.collecting = false; }
+  void show(std::ostream& os) const override { os << "till: F3 (the collection non-cash)"; }
+};
+
+struct TillCancelCollection : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    if (!Form53->Panel12->isVisible()) return;
+    Form53->Button27->click();
+    sut.settle();
+    sut.collection_.clear();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.collecting); }
+  void apply(TillModel& m) const override { m.collecting = false; }
+  void show(std::ostream& os) const override { os << "till: «انصراف»"; }
+};
+
+// F1, F2 or F4, on the row chosen or, first, on a prescription chosen by its number.
+struct TillBook : TillAtTheTill {
+  explicit TillBook(const TillModel& m)
+      : byNumber(*rc::gen::arbitrary<bool>()), index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  bool byNumber;
+  int index;
+  int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4));
+  void atTill(TillSut& sut) const override {
+    if (byNumber) ChooseByNumber(sut, index, false);
+    if (sut.chosen_) sut.allowed_.insert(*sut.chosen_);
+    const std::optional<qint64> chosen = sut.chosen_;
+    const std::map<qint64, TillSut::Row> before = sut.readPrescriptions();
+    sut.keyTo(Form53, key);
+    sut.readMessages();
+    if (sut.question()) {
+      // Asked first (paid already): «بله» books what was chosen.
+      sut.questionSubject_.clear();
+      if (chosen) sut.questionSubject_.insert(*chosen);
+      return;
+    }
+    // Booked or refused: nothing is chosen after it.  A key refused for want of a choice
+    // changes nothing.
+    if (sut.readPrescriptions() != before || !sut.told_.isEmpty()) sut.chosen_.reset();
+    sut.told_.clear();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void apply(TillModel& m) const override { m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    if (byNumber) os << "till: types the number of registration #" << index << ", ";
+    else os << "till: ";
+    os << (key == Qt::Key_F1 ? "F1" : key == Qt::Key_F2 ? "F2" : "F4");
+  }
+};
+
+// Esc: the card payment of the row chosen (or, first, of a prescription chosen by its
+// number) or of the collection; the card window's start-up send at once or later.
+struct TillCardPayment : TillAtTheTill {
+  explicit TillCardPayment(const TillModel& m)
+      : byNumber(m.registrations > 0 && *rc::gen::arbitrary<bool>()),
+        index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  bool byNumber;
+  int index;
+  bool start = *rc::gen::element(true, true, true, false);
+  void atTill(TillSut& sut) const override {
+    if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
+    const bool wasShown = frmPosInterface->isVisible();
+    TillSut::Subject s;
+    if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
+    else if (sut.chosen_) s.numbers = {*sut.chosen_};
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, Qt::Key_Escape);
+    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = s;
+    if (start) sut.startCardWindow();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
+  void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; m.collecting = false; }
+  void show(std::ostream& os) const override {
+    if (byNumber) os << "till: types the number of registration #" << index << ", ";
+    else os << "till: ";
+    os << "Esc (card payment)" << (start ? ", the card window's start-up send" : "");
+  }
+};
+
+// " محاسبه" and the day's receipts report of every cashier: for a day registered and paid
+// that day, the same count and the same sum; the non-cash report lists every non-cash one.
+struct TillTotals : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    if (!Form53->Button15->isEnabled()) return;
+    for (QLineEdit* f : {Form53->Edit12, Form53->Edit7, Form53->Edit10, Form53->Edit9})
+      if (!f->text().isEmpty()) {
+        sut.typeInto(f, QString());
+        sut.chosen_.reset();
+      }
+    Form53->totals->Button5->click();
+    sut.settle();
+    const qint64 count = Form53->totals->Edit1->text().toLongLong();
+    const common::Rials sum = common::ParseRials(Form53->totals->DBEdit1->text()).valueOr(0);
+    Form53->Button15->click();
+    sut.settle();
+    TillReportPanel* panel = Form53->Panel5;
+    sut.typeInto(panel->MaskEdit4, sut.today());
+    sut.typeInto(panel->MaskEdit3, sut.today());
+    panel->CheckBox2->setChecked(true);
+    const auto listed = [&](QPushButton* report, const QString& status) {
+      report->click();
+      sut.settle();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Form70") && w->isVisible()) w->hide();
+      sut.readMessages();
+      std::pair<qint64, common::Rials> r{0, 0};
+      db::Dataset* rows = panel->rows;
+      for (bool ok = rows->isOpen() && rows->first(); ok; ok = rows->next()) {
+        if (rows->text(QStringLiteral("DRYFT")).trimmed() != status) continue;
+        ++r.first;
+        const common::Rials payable = rows->value(QStringLiteral("GHABEL")).toLongLong();
+        r.second += common::IsCustomerReturn(rows->text(QStringLiteral("NOEFRO"))) ? -payable : payable;
+      }
+      return r;
+    };
+    const auto receipts = listed(panel->Button17, till::kReceived);
+    EXPECT_EQ(receipts.first, count) << "« محاسبه» and «گزارش دريافت» count the day's cash prescriptions alike";
+    EXPECT_EQ(receipts.second, sum) << "« محاسبه» and «گزارش دريافت» sum the day's cash prescriptions alike";
+    const auto nonCash = listed(panel->Button23, till::kNonCash);
+    const qint64 stored = sut.other()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\" WHERE \"DRYFT\" = ? AND \"TARIKS\" = ?"),
+                                      {till::kNonCash, sut.today()})
+                              .toLongLong();
+    EXPECT_EQ(nonCash.first, stored) << "«گزارش غيرنقدي» lists every non-cash prescription of the day";
+    panel->Button16->click();
+    sut.settle();
+  }
+  void show(std::ostream& os) const override { os << "till: « محاسبه», «گزارش دريافت», «گزارش غيرنقدي»"; }
+};
+
+// «set», the access code, «ارسال به پوز»: the card window for an amount typed by hand.
+struct TillSettingsPayment : TillAtTheTill {
+  void atTill(TillSut& sut) const override {
+    if (frmPosInterface->isVisible()) return;
+    Form53->Button24->click();
+    sut.settle();
+    if (!Form142->isVisible()) return;
+    sut.typeInto(Form142->Edit3, sut.accessCode_);
+    Form142->Button2->click();
+    sut.settle();
+    if (frmPosInterface->isVisible()) sut.cardSubject_ = {};
+    Form142->Button1->click();
+    sut.settle();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
+  void apply(TillModel& m) const override { m.cardWindow = true; }
+  void show(std::ostream& os) const override { os << "till: «set», the access code, «ارسال به پوز»"; }
+};
+
+// ---- the card window and the terminal ------------------------------------------------
+
+struct TillCardStart : TillWindowCommand {
+  void onWindows(TillSut& sut) const override { sut.startCardWindow(); }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.startPending); }
+  void apply(TillModel& m) const override { m.startPending = false; ++m.requestsOut; m.mayAsk = true; }
+  void show(std::ostream& os) const override { os << "card window: its start-up send"; }
+};
+
+struct TillCardAmount : TillWindowCommand {
+  QString amount = *rc::gen::element(QStringLiteral("5000"), QStringLiteral("۵۰۰۰"), QStringLiteral("3000"));
+  void onWindows(TillSut& sut) const override {
+    if (!frmPosInterface->isVisible() || frmPosInterface->txtPaymentAmount->isReadOnly()) return;
+    sut.typeInto(frmPosInterface->txtPaymentAmount, amount);
+    sut.keyTo(frmPosInterface, Qt::Key_F1);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow); }
+  void apply(TillModel& m) const override { ++m.requestsOut; }
+  void show(std::ostream& os) const override { os << "card window: types " << amount.toStdString() << ", F1"; }
+};
+
+struct TillCardLeave : TillWindowCommand {
+  Leave how = *rc::gen::element(Leave::kF9, Leave::kTitleBar, Leave::kIns);  // kIns: Esc
+  void onWindows(TillSut& sut) const override {
+    if (!frmPosInterface->isVisible()) return;
+    if (how == Leave::kTitleBar) {
+      testsupport::CloseByTitleBar(frmPosInterface);
+      sut.settle();
+    } else {
+      frmPosInterface->Button1->setFocus();
+      sut.keyTo(frmPosInterface, how == Leave::kF9 ? Qt::Key_F9 : Qt::Key_Escape);
+    }
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow); }
+  void apply(TillModel& m) const override { m.cardWindow = m.startPending = false; }
+  void show(std::ostream& os) const override {
+    os << "card window: " << (how == Leave::kF9 ? "F9" : how == Leave::kIns ? "Esc" : "the title bar's close");
+  }
+};
+
+struct TillTerminalAnswers : TillCommand {
+  TermAnswer answer = *rc::gen::element(TermAnswer::kSuccess, TermAnswer::kSuccess, TermAnswer::kDeclined);
+  void actOn(const TillModel&, TillSut& sut) const override { sut.terminalAnswers(answer == TermAnswer::kSuccess); }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.requestsOut > 0); }
+  void apply(TillModel& m) const override { --m.requestsOut; ++m.answers; if (answer == TermAnswer::kSuccess) m.cardWindow = false; m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    os << "terminal: answers " << (answer == TermAnswer::kSuccess ? "success" : "51 (no funds)");
+  }
+};
+
+struct TillTerminalTimesOut : TillCommand {
+  void actOn(const TillModel&, TillSut& sut) const override {
+    if (!sut.running() || !sut.sim_ || !sut.sim_->isExecuted()) return;
+    sut.sim_->cancelExecution();
+    sut.settle();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.requestsOut > 0); }
+  void apply(TillModel& m) const override { --m.requestsOut; }
+  void show(std::ostream& os) const override { os << "terminal: times out, no answer"; }
+};
+
+struct TillTerminalUnreachable : TillCommand {
+  void actOn(const TillModel&, TillSut& sut) const override {
+    if (!sut.running() || !sut.sim_) return;
+    sut.sim_->queue({9, {}, 0, false});
+  }
+  void show(std::ostream& os) const override { os << "terminal: unreachable for the next request"; }
+};
+
+// ---- questions ----------------------------------------------------------------------
+
+struct TillAnswer : TillCommand {
+  Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
+  void actOn(const TillModel&, TillSut& sut) const override {
+    if (!sut.running()) return;
+    common::MessageWindow* q = sut.question();
+    if (!q) return;
+    sut.noteQuestion(q->Label1->text());
+    for (qint64 n : sut.questionSubject_) sut.allowed_.insert(n);
+    sut.newRowsAllowed_ = true;
+    if (reply == Reply::kEnter) sut.keyTo(q, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    else (reply == Reply::kYes ? q->BitBtn1 : q->BitBtn2)->click();
+    sut.settle();
+    if (!sut.question()) {
+      if (!sut.questionSubject_.empty()) sut.chosen_.reset();
+      sut.questionSubject_.clear();
+    }
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.mayAsk); }
+  void apply(TillModel& m) const override { m.mayAsk = false; }
+  void show(std::ostream& os) const override {
+    os << "the question: " << (reply == Reply::kYes ? "«بله»" : reply == Reply::kNo ? "«خير»" : "Enter");
+  }
+};
+
+// ---- the second workstation ---------------------------------------------------------
+
+struct TillOtherBooksCash : TillCommand {
+  explicit TillOtherBooksCash(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  int index;
+  void actOn(const TillModel&, TillSut& sut) const override {
+    sut.screenAction_ = false;
+    prop::Acting as(sut.otherWorkstation());
+    const qint64 number = sut.numberOf(index);
+    if (!number) return;
+    const std::optional<till::TillRow> row =
+        till::FindTillRowByNumber(sut.other(), sut.today(), QString::number(number));
+    if (!row || row->status != till::kWaiting) return;
+    sut.allowed_.insert(number);
+    till::BookReceived(sut.other(), *row, sut.otherStamp());
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void show(std::ostream& os) const override { os << "other till: registration #" << index << " received in cash"; }
+};
+
+struct TillOtherAsksDeletion : TillCommand {
+  explicit TillOtherAsksDeletion(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations + 1)) {}
+  int index;
+  void actOn(const TillModel&, TillSut& sut) const override {
+    sut.screenAction_ = false;
+    prop::Acting as(sut.otherWorkstation());
+    const qint64 number = sut.numberOf(index);
+    if (!number || sut.deletion_) return;
+    const QVariant key = sut.other().scalar(QStringLiteral("SELECT \"NUMFA\" FROM \"C2\" WHERE \"SHOMAR\" = ?"), {number});
+    if (!key.isValid() || key.isNull()) return;
+    TillSut::Deletion d;
+    d.key = key.toLongLong();
+    d.number = number;
+    d.editNo = sut.other().scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.key}).toInt();
+    // What the question named, as the archive read it for the question.
+    till::HowPaid paid;
+    const QString question = dispensing::archive::DeletionQuestion(sut.other(), d.key, &paid);
+    d.asked = paid;
+    d.status = paid.status;
+    d.card = paid.card ? paid.card->record : 0;
+    EXPECT_FALSE(question.isEmpty());
+    sut.deletion_ = d;
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0 && !m.deletionAsked); }
+  void apply(TillModel& m) const override { m.deletionAsked = true; }
+  void show(std::ostream& os) const override { os << "other workstation's archive: F3 on registration #" << index; }
+};
+
+struct TillOtherAnswersDeletion : TillCommand {
+  bool yes = *rc::gen::element(true, true, false);
+  void actOn(const TillModel&, TillSut& sut) const override {
+    sut.screenAction_ = false;
+    prop::Acting as(sut.otherWorkstation());
+    if (!sut.deletion_) return;
+    const TillSut::Deletion d = *sut.deletion_;
+    sut.deletion_.reset();
+    if (!yes) return;
+    sut.deletionAllowed_ = d.key;
+    const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
+        sut.other(), {d.key, d.editNo, testsupport::kLongOperatorName, sut.today(), QStringLiteral("11:30:00"), d.asked});
+    if (r.status == dispensing::archive::EditStatus::kPaidSince) {
+      // Paid otherwise since the question: asked again, naming how it is paid now.
+      const QString now = sut.other().scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {d.key})
+                              .toString().trimmed();
+      EXPECT_TRUE(now != d.status || till::ReadHowPaid(sut.other(), d.key, d.number).card.has_value() != (d.card != 0))
+          << "prescription " << d.number << " refused as paid since, though paid as its question named";
+      return;
+    }
+    if (!r.done()) return;
+    // Deleted as the question named it paid.
+    const QString logged =
+        sut.other().scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"ZC2\" WHERE \"SHOMAR\" = ? ORDER BY \"RID\" DESC"), {d.number}).toString().trimmed();
+    EXPECT_EQ(logged, d.status) << "prescription " << d.number << " deleted «" << logged.toStdString()
+                                << "» after a question that named it «" << d.status.toStdString() << "»";
+    const qint64 card = sut.other()
+                            .scalar(QStringLiteral("SELECT MAX(p.\"PRIMAR\") FROM \"POSPAYMENT\" p JOIN \"POSPAYMENT_BOOKING\" b "
+                                                   "ON b.\"PAYMENT\" = p.\"PRIMAR\" WHERE b.\"SHOMAR\" = ? AND b.\"MARK\" = ?"),
+                                    {d.number, till::kBookedMark})
+                            .toLongLong();
+    EXPECT_EQ(card, d.card) << "prescription " << d.number << " deleted with a card payment its question did not name";
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.deletionAsked); }
+  void apply(TillModel& m) const override { m.deletionAsked = false; }
+  void show(std::ostream& os) const override {
+    os << "other workstation's archive: the deletion question, " << (yes ? "«بله»" : "«خير»");
+  }
+};
+
+// ---- the program ----------------------------------------------------------------------
+
+struct TillEndProgram : TillWindowCommand {
+  void onWindows(TillSut& sut) const override {
+    Form1->StaticText12Click();
+    sut.settle();
+  }
+  void apply(TillModel& m) const override { m.programEnded(); m.mayAsk = true; }
+  void show(std::ostream& os) const override { os << "main window: exit"; }
+};
+
+struct TillKill : TillCommand {
+  void actOn(const TillModel&, TillSut& sut) const override {
+    sut.kill();
+    sut.ensureRunning();
+  }
+  void apply(TillModel& m) const override { m.programEnded(); }
+  void show(std::ostream& os) const override { os << "the workstation dies (no ending); the user logs in again"; }
+};
+
+class TillProperty : public ::testing::TestWithParam<db::Dialect::Kind> {};
+
+TEST_P(TillProperty, SequencesOfTheCashiersActions) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  prop::Check([kind = GetParam()] {
+    TillSut sut(kind);
+    TillModel model;
+    prop::Sequences(
+        model, sut,
+        rc::state::gen::execOneOfWithArgs<
+            // The counter.
+            TillCounterBegin, TillCounterBegin, TillCounterBegin, TillCounterPayKind, TillCounterPayKind,
+            TillCounterShiftF1, TillCounterShiftF1, TillCounterShiftF1Twice, TillCounterRegister, TillCounterRegister, TillCounterRegister,
+            TillCounterLeave, TillCounterSaleTypes,
+            // The till.
+            TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
+            TillPress, TillPress, TillSearch, TillSearch, TillRefresh, TillCollect, TillCollect, TillBookCollection,
+            TillBookCollection, TillCancelCollection, TillBook, TillBook, TillBook, TillBook, TillCardPayment,
+            TillCardPayment, TillCardPayment, TillTotals, TillTotals, TillSettingsPayment,
+            // The card window and the terminal.
+            TillCardStart, TillCardStart, TillCardAmount, TillCardAmount, TillCardLeave, TillCardLeave,
+            TillTerminalAnswers, TillTerminalAnswers, TillTerminalAnswers, TillTerminalTimesOut,
+            TillTerminalUnreachable,
+            // Questions, the other workstation, the program.
+            TillAnswer, TillAnswer, TillAnswer, TillOtherBooksCash, TillOtherAsksDeletion, TillOtherAsksDeletion,
+            TillOtherAnswersDeletion, TillOtherAnswersDeletion, TillEndProgram, TillKill>());
+  }, prop::Budget{.sequences = 6, .length = 25});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TillProperty, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace tillprop
