@@ -831,14 +831,35 @@ void TForm53::number9Left() {
 
 void TForm53::Button26Click() {
   if (!Panel12->isVisible()) return;
+  // A collected prescription with a card charge left not booked on it: booked non-cash only
+  // when the cashier says so, told the charge ("خير" keeps the collection); «بله» books it on
+  // that charge, as F4 does.
+  std::vector<till::EarlierCharge> earlier;
+  if (!collection_.empty() &&
+      !common::Guarded(this, [&] { earlier = till::EarlierChargesNotBooked(*conn_, collection_.rows()); }))
+    return;
+  if (!earlier.empty()) {
+    common::AskYesNo(this, till::BookOverChargeQuestion(Action::kNonCash, earlier), common::DefaultAnswer::No,
+                     [this, earlier] { bookCollection(earlier); });
+    return;
+  }
+  bookCollection({});
+}
+
+void TForm53::bookCollection(const std::vector<till::EarlierCharge>& onCharges) {
+  if (!Panel12->isVisible()) return;
   CheckBox6->setChecked(false);
   std::vector<qint64> booked;
   if (!collection_.empty()) {
     till::SplitResult r;
-    if (!common::Guarded(this, [&] { r = till::BookNonCashTogether(*conn_, collection_.rows(), till::CurrentStamp()); }))
+    if (!common::Guarded(this, [&] {
+          r = onCharges.empty()
+                  ? till::BookNonCashTogether(*conn_, collection_.rows(), till::CurrentStamp())
+                  : till::BookNonCashTogetherOnCharges(*conn_, collection_.rows(), till::CurrentStamp(), onCharges);
+        }))
       return;
     booked = r.booked;
-    Edit38->setText(QString::number(collection_.sum()));
+    if (!booked.empty()) Edit38->setText(QString::number(collection_.sum()));
     if (!r.notBooked.empty()) say(r.message);
   }
   collection_.clear();

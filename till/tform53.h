@@ -91,7 +91,7 @@ class TForm53 : public QWidget {
   void Button6Click();   // not received
   void Button18Click();  // non-cash
   void nonCashKey();     // F4
-  void Button26Click();  // the collection booked non-cash
+  void Button26Click();  // the collection booked non-cash (asked first over a charge left not booked)
   void Button27Click();  // the collection cancelled
   void Button25Click();  // card payment
   void Button13Click();  // view
@@ -135,6 +135,9 @@ class TForm53 : public QWidget {
   bool statusActionsAllowed() const;
   void book(Action action, bool fromKey);
   // The booking itself, of the row the cashier chose (asked about when it did not wait).
+  // The collection booked non-cash (F3), on these charges left not booked when the
+  // cashier said so.
+  void bookCollection(const std::vector<till::EarlierCharge>& onCharges);
   void bookRow(Action action, bool fromKey, const till::TillRow& row,
                const std::optional<till::EarlierCharge>& onCharge = std::nullopt);
   void afterAction(bool keepNumber);

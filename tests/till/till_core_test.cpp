@@ -451,6 +451,8 @@ TEST_P(TillCoreTest, SplitBookingByKey) {
   EXPECT_EQ(r.booked, (std::vector<qint64>{1201, 1203}));
   EXPECT_EQ(r.notBooked, (std::vector<qint64>{1202}));
   EXPECT_TRUE(r.message.contains("1202"));
+  // F3 books without a card: its refusal never says a card was charged.
+  EXPECT_FALSE(r.message.contains(QStringLiteral("کارت"))) << r.message.toStdString();
   EXPECT_EQ(column(a, "DRYFT"), "N");
   EXPECT_EQ(column(b, "DRYFT"), "$");
   EXPECT_EQ(column(c, "DRYFT"), "N");

@@ -1492,6 +1492,58 @@ TEST_P(TillScreenTest, BookingAPaidPrescriptionAgainAsksHowItWasPaid) {
   EXPECT_EQ(sim_->requestsSeen(), 1) << "nothing charged again";
 }
 
+// F3 books the collection non-cash as F4 books one prescription: a collected prescription
+// whose card charge was left not booked is booked only after a question naming the charge
+// ("خير" the default, the collection kept), and «بله» books it on that charge.
+TEST_P(TillScreenTest, F3OverAChargeLeftNotBookedAsksFirst) {
+  const qint64 charged = prescription(75101, 17500, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 other = prescription(75102, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  type(Form53->Edit9, "75101");
+  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
+  key(Form53, Qt::Key_Escape);
+  waitForSend();
+  pump(50);
+  ASSERT_EQ(column(charged, "DRYFT"), "N");
+  Form53->Edit9->clear();
+  type(Form53->Edit9, "75101");
+  key(Form53, Qt::Key_F2);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  pump();
+  ASSERT_EQ(column(charged, "DRYFT"), "-");
+  ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, 75101}}).size(), 1u);
+
+  Form53->Edit9->clear();
+  key(Form53, Qt::Key_F5);
+  for (const char* n : {"75101", "75102"}) {
+    type(Form53->Edit9, n);
+    key(Form53, Qt::Key_Return);
+    Form53->Edit9->setFocus();
+  }
+  const QString before = TillState(conn());
+  key(Form53, Qt::Key_F3);
+  common::MessageWindow* asked = question();
+  ASSERT_NE(asked, nullptr) << "booked over the charge without a word";
+  for (const QString& n : {QStringLiteral("17,500"), QStringLiteral("445566778899"), QStringLiteral("75101")})
+    EXPECT_TRUE(asked->Label1->text().contains(n)) << asked->Label1->text().toStdString();
+  key(asked, Qt::Key_Return);  // "خير"
+  EXPECT_EQ(TillState(conn()), before);
+  ASSERT_TRUE(Form53->Panel12->isVisible()) << "the collection stays";
+  key(Form53, Qt::Key_F3);
+  ASSERT_NE(question(), nullptr);
+  question()->BitBtn1->click();
+  pump();
+  EXPECT_EQ(column(charged, "DRYFT"), "N");
+  EXPECT_EQ(column(other, "DRYFT"), "N");
+  const std::optional<CardBooking> booked = CardBookingOf(conn(), 75101);
+  ASSERT_TRUE(booked.has_value()) << "booked on the charge";
+  EXPECT_EQ(booked->rrn, "445566778899");
+  EXPECT_TRUE(EarlierChargesNotBooked(conn(), {TillRow{charged, 75101}}).empty());
+  EXPECT_FALSE(Form53->Panel12->isVisible());
+  EXPECT_EQ(sim_->requestsSeen(), 1) << "nothing charged again";
+}
+
 // A search, and a search field emptied again, read the list anew: the row it lands on (the
 // last, here a prescription paid by card) is nobody's choice, so F1, F2, F4 and Esc ask
 // for one and store nothing, send nothing to the terminal.

@@ -227,6 +227,24 @@ BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, cons
   return r;
 }
 
+SplitResult BookNonCashTogetherOnCharges(db::Connection& conn, const std::vector<TillRow>& rows, const TillStamp& stamp,
+                                        const std::vector<EarlierCharge>& charges) {
+  db::Transaction tx(conn);
+  SplitResult r = BookNonCashTogether(conn, rows, stamp);
+  for (const qint64 number : r.booked) {
+    // The last charge left on it, as F4 takes it.
+    const EarlierCharge* on = nullptr;
+    for (const EarlierCharge& c : charges)
+      if (c.number == number) on = &c;
+    if (!on) continue;
+    BookMarkedCharge(conn, on->record, number);
+    qWarning("card payment %lld (%lld rials, reference %s), marked not booked, is now booked on prescription %lld",
+             on->record, qint64(on->amount), qPrintable(on->rrn.trimmed()), number);
+  }
+  tx.commit();
+  return r;
+}
+
 QString RequestsOutQuestion(const std::vector<Charge>& out) {
   QStringList lines;
   for (const Charge& c : out) lines << QStringLiteral("- %1 ريال").arg(common::FormatRials(c.amount));

@@ -112,6 +112,11 @@ QString BookOverChargeQuestion(TillAction action, const std::vector<EarlierCharg
 // the charge's mark on it replaced by its booking, in one transaction.
 BookingResult BookNonCashOnCharge(db::Connection& conn, const TillRow& row, const TillStamp& stamp,
                                   const EarlierCharge& charge);
+// F3 answered «بله» over such charges: the collection booked non-cash (BookNonCashTogether)
+// and each prescription booked carries the last of its charges, the mark replaced by the
+// booking, in one transaction.
+SplitResult BookNonCashTogetherOnCharges(db::Connection& conn, const std::vector<TillRow>& rows, const TillStamp& stamp,
+                                        const std::vector<EarlierCharge>& charges);
 
 // For tests: runs inside a charge's booking transaction after its prescriptions were
 // updated, so that a test can make the booking fail there.  An empty function removes it.

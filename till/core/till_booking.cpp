@@ -100,9 +100,11 @@ SplitResult BookNonCashTogether(db::Connection& conn, const std::vector<TillRow>
   if (!result.notBooked.empty()) {
     QStringList numbers;
     for (qint64 n : result.notBooked) numbers << QString::number(n);
+    // Said of the booking alone: F3 charges no card, and a card payment's booking tells
+    // its charge in its own words (BookCharge).
     result.message = QStringLiteral(
-                         "مبلغ از کارت برداشت شد، اما نسخه هاي %1 در اين فاصله در جاي ديگري تغيير کرده يا ثبت شده اند و "
-                         "غيرنقدي ثبت نشدند؛ آنها را بررسي کنيد.")
+                         "نسخه هاي %1 در اين فاصله در جاي ديگري تغيير کرده يا ثبت شده اند و غيرنقدي ثبت نشدند؛ آنها را "
+                         "بررسي کنيد.")
                          .arg(numbers.join(QStringLiteral("، ")));
   }
   return result;

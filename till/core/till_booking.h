@@ -70,9 +70,11 @@ struct ChargeCheck {
 ChargeCheck RereadBeforeCharge(db::Connection& conn, const std::vector<TillRow>& rows);
 QString ChangedBeforeChargeMessage(qint64 number);
 
-// Several prescriptions paid together by one card payment: all in one transaction, each
-// conditionally; those refused (changed or booked elsewhere meanwhile) are listed, the
-// others are booked, because the card has been charged.
+// Several prescriptions paid together by one card payment, or booked non-cash together by
+// F3: all in one transaction, each conditionally; those refused (changed or booked
+// elsewhere meanwhile) are listed, the others are booked, because the card has been
+// charged.  The message names the refused ones and no card: a card payment's caller says
+// what was charged.
 struct SplitResult {
   std::vector<qint64> booked;     // numbers ("SHOMAR")
   std::vector<qint64> notBooked;  // numbers
