@@ -402,7 +402,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void freeAndAdd();             // "آزاد"
   void coverageAnswered(bool insured);  // Form33
   void priceRefusalClosed();     // Form92
-  void coverageClosed();         // Form33 closed unanswered
+  // A question of the line entry closed from outside (Alt+F4, the window manager) is left
+  // unanswered: nothing is added, the screen takes keys again and the count has the focus.
+  void lineQuestionUnanswered();
+  // Form36 closed unanswered: a line just added goes, as by "انصراف"; a line the count edit
+  // rewrote stays as rewritten (the prescription had it before).
+  void rialCeilingUnanswered();
   void duplicateClosed();        // Form34
   void countCeilingContinue();   // Form112 "ادامه"
   void countCeilingSplit();      // Form112 "مازاد غير بيمه اي حساب گردد"
