@@ -19,6 +19,7 @@
 #include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
+#include "goods/core/goods_demo.h"
 #include "printing/report_renderer.h"
 #include "returns/core/return_schema.h"
 #include "tests/eprescription/social_security_fixture.h"
@@ -210,9 +211,9 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   settle();
   EXPECT_FALSE(screen->Label41->isVisibleTo(screen));
   // The current item's name, and beside "سهم ارز" the subsidy the result window sent.
-  EXPECT_EQ(form->DBText7->text(), "Acetaminophen");
+  EXPECT_EQ(form->DBText7->text(), goods::DemoDrugOf("10001").name);
   ASSERT_TRUE(form->ADOQuery100->next());
-  EXPECT_EQ(form->DBText7->text(), "Amoxicillin");
+  EXPECT_EQ(form->DBText7->text(), goods::DemoDrugOf("10038").name);
   EXPECT_EQ(form->DBText8->text(), "1500");
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
@@ -259,7 +260,7 @@ TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesSh
   conn().exec("UPDATE \"D\" SET \"SALE\" = 130000 WHERE \"COD1\" = ?", {cod1});
   testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
   registerAndHandBack();
-  ASSERT_EQ(form->DBText7->text(), "Acetaminophen");
+  ASSERT_EQ(form->DBText7->text(), goods::DemoDrugOf("10001").name);
   const QString service = "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
                           "ORDER BY \"PRIMAR\"";
   db::Query q(conn(), service);
@@ -445,7 +446,7 @@ TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
     const QString all = doc.texts().join('\n');
     EXPECT_TRUE(all.contains(ss::DemoPatients()[0].firstName));
     EXPECT_TRUE(all.contains(ss::DemoPatients()[0].lastName));
-    EXPECT_TRUE(all.contains("Amoxicillin"));
+    EXPECT_TRUE(all.contains(goods::DemoDrugOf("10038").name));
     EXPECT_FALSE(all.contains(ss::kVisitLineCode));
     EXPECT_FALSE(all.contains("VISIT"));
     EXPECT_EQ(doc.rowCount, 4);

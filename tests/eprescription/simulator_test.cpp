@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/journaled.h"
+#include "goods/core/goods_demo.h"
 
 namespace {
 
@@ -140,6 +142,36 @@ TEST_F(SimulatorTest, DemonstrationInputsFailAsTheServiceFails) {
                   .isEmpty());
   pass(ss::journal_op::kRegistration, request().HeadEprscId);
   EXPECT_TRUE(sim.PostPresc(request(), fresh.Token, quiet, out).ok());
+}
+
+// The demonstration patients are prescribed the drugs the demonstration pharmacy sells for
+// their generic codes: each line's name and form are its generic's first goods item in the
+// catalogue, in the prescription's details and in the insurer's drug list alike.
+TEST_F(SimulatorTest, DemonstrationLinesAreNamedAsTheCatalogueNamesTheirGeneric) {
+  const std::vector<goods::DemoGoods> catalogue = goods::MakeDemoGoods(goods::kDemoGoodsCount);
+  const auto expectCatalogueName = [&](const QString& code, const QString& name, const QString& form) {
+    SCOPED_TRACE("generic " + code.toStdString());
+    const auto first = std::find_if(catalogue.begin(), catalogue.end(),
+                                    [&](const goods::DemoGoods& g) { return g.item.cod5 == code; });
+    ASSERT_NE(first, catalogue.end());
+    EXPECT_TRUE(name.startsWith(first->item.name1 + QLatin1Char(' '))) << name.toStdString();
+    EXPECT_EQ(name, goods::DemoDrugOf(code).name);
+    EXPECT_EQ(form, first->item.form);
+  };
+  int lines = 0;
+  for (const ss::DemoPatient& p : ss::DemoPatients()) {
+    ss::TGetDetailsOfPrescOut details;
+    ASSERT_TRUE(sim.GetDetailsOfPresc(p.headId, token, quiet, details).ok()) << p.headId.toStdString();
+    for (int i = 0; i < details.Items.readable(); ++i, ++lines)
+      expectCatalogueName(details.Items[i].DrugInfo.DrugCode, details.Items[i].DrugInfo.DrugName,
+                          details.Items[i].DrugInfo.DrugForm);
+  }
+  EXPECT_GE(lines, 6);
+  ss::TGetDrugListOut list;
+  ASSERT_TRUE(sim.GetDrugList(token, quiet, list).ok());
+  ASSERT_GT(list.Items.readable(), 0);
+  for (int i = 0; i < list.Items.readable(); ++i)
+    expectCatalogueName(list.Items[i].DrugCode, list.Items[i].DrugName, list.Items[i].DrugForm);
 }
 
 }  // namespace

@@ -74,30 +74,13 @@ struct Product {
 
 QString DemoGeneric(int k) { return QString::number(10001 + k * 37); }
 
-// The demonstration catalogue's drug of a generic code: its nth goods item (1: the first).
-struct CatalogueDrug {
-  QString name, shape;
-  int price = 0;
-};
-CatalogueDrug CatalogueDrugOf(const QString& generic, int nth) {
-  static const std::vector<goods::DemoGoods> catalogue = goods::MakeDemoGoods(goods::kDemoGoodsCount);
-  for (const goods::DemoGoods& g : catalogue) {
-    if (g.item.cod5 != generic || --nth > 0) continue;
-    QStringList name{g.item.name1};
-    if (g.item.form != QLatin1String("-")) name << g.item.form;
-    if (!g.item.doz.isEmpty()) name << g.item.doz;
-    return {name.join(QLatin1Char(' ')), g.item.form, g.item.sale1.toInt()};
-  }
-  return {};
-}
-
 const QHash<QString, Product>& Products() {
   static const QHash<QString, Product> products = [] {
     QHash<QString, Product> p;
     auto add = [&p](Product x) { p.insert(x.irc, x); };
     auto drug = [&add](const QString& generic, int nth, int maxCover, int orgShare, bool esalat) {
-      const CatalogueDrug d = CatalogueDrugOf(generic, nth);
-      add({QStringLiteral("IRC%1%2").arg(generic).arg(nth), generic, d.name, d.shape, d.price, maxCover, orgShare,
+      const goods::DemoDrug d = goods::DemoDrugOf(generic, nth);
+      add({QStringLiteral("IRC%1%2").arg(generic).arg(nth), generic, d.name, d.form, d.price, maxCover, orgShare,
            esalat});
     };
     drug(QStringLiteral("10001"), 1, 100, 70, false);

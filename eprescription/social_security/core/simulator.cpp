@@ -11,6 +11,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/rules.h"
+#include "goods/core/goods_demo.h"
 
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
 
@@ -20,10 +21,11 @@ namespace {
 
 const QString kBadToken = QStringLiteral("توکن معتبر نيست؛ توکن تازه بگيريد.");
 
+// A drug of a demonstration patient's prescription: the generic code, with its name and
+// form taken from the demonstration catalogue (the drug the demonstration pharmacy sells
+// for that code), and the insurer's figures.
 struct DemoLine {
   const char* code;
-  const char* name;
-  const char* form;
   const char* count;
   const char* maxPrice;
   const char* phaPrice;
@@ -33,19 +35,21 @@ struct DemoLine {
   const char* otp;
   const char* subsidy;
   const char* instruction;
+  QString name() const { return goods::DemoDrugOf(QLatin1String(code)).name; }
+  QString form() const { return goods::DemoDrugOf(QLatin1String(code)).form; }
 };
 
 // The drugs of each demonstration patient, by head id.
 const QHash<QString, std::vector<DemoLine>>& DemoLines() {
   static const QHash<QString, std::vector<DemoLine>> lines = {
       {QStringLiteral("SIM-1001"),
-       {{"10001", "Acetaminophen", "TAB", "2", "125000", "130000", "1", "0", "0", "0", "0", "هر 8 ساعت يک عدد"},
-        {"10038", "Amoxicillin", "CAP", "1", "98000.5", "98000", "1", "1", "0", "0", "0", "هر 8 ساعت يک عدد"},
-        {"10075", "Ascorbic acid", "TAB", "3", "40000", "42000", "0", "0", "0", "0", "0", "روزي يک عدد"},
-        {"10112", "Atorvastatin", "TAB", "1", "210000", "220000", "1", "0", "1", "1", "15000", "شبي يک عدد"}}},
+       {{"10001", "2", "125000", "130000", "1", "0", "0", "0", "0", "هر 8 ساعت يک عدد"},
+        {"10038", "1", "98000.5", "98000", "1", "1", "0", "0", "0", "هر 8 ساعت يک عدد"},
+        {"10075", "3", "40000", "42000", "0", "0", "0", "0", "0", "روزي يک عدد"},
+        {"10112", "1", "210000", "220000", "1", "0", "1", "1", "15000", "شبي يک عدد"}}},
       {QStringLiteral("SIM-2002"),
-       {{"10149", "Azithromycin", "TAB", "1", "160000", "165000", "1", "0", "0", "0", "0", "روزي يک عدد"},
-        {"10001", "Acetaminophen", "TAB", "1", "125000", "130000", "1", "0", "0", "0", "0", "در صورت درد"}}},
+       {{"10149", "1", "160000", "165000", "1", "0", "0", "0", "0", "روزي يک عدد"},
+        {"10001", "1", "125000", "130000", "1", "0", "0", "0", "0", "در صورت درد"}}},
   };
   return lines;
 }
@@ -209,8 +213,8 @@ CallStatus Simulator::GetDetailsOfPresc(const QString& headId, const QString& to
     d.HeadId = headId;
     TDrugInfo& i = d.DrugInfo;
     i.DrugCode = QLatin1String(l.code);
-    i.DrugName = QLatin1String(l.name);
-    i.DrugForm = QLatin1String(l.form);
+    i.DrugName = l.name();
+    i.DrugForm = l.form();
     i.RequestedCount = QLatin1String(l.count);
     i.MaxDrugPrice = QLatin1String(l.maxPrice);
     i.PhaDrugPrice = QLatin1String(l.phaPrice);
@@ -405,8 +409,8 @@ CallStatus Simulator::GetDrugList(const QString& token, const CallSwitches&, TGe
       seen.insert(QLatin1String(l.code));
       TDrugInfoShort d;
       d.DrugCode = QLatin1String(l.code);
-      d.DrugName = QLatin1String(l.name);
-      d.DrugForm = QLatin1String(l.form);
+      d.DrugName = l.name();
+      d.DrugForm = l.form();
       d.MaxDrugPrice = QLatin1String(l.maxPrice);
       d.InsuranceStatus = QLatin1String(l.covered);
       out.Items.append(d);
