@@ -10,7 +10,7 @@ packages=(
   qt6-webengine-dev
   libicu-dev
   nlohmann-json3-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   postgresql postgresql-client
   xvfb xauth openbox x11-utils x11vnc xdotool
   fonts-farsiweb

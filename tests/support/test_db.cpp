@@ -286,7 +286,7 @@ static QStringList Sorted(QStringList l) {
 }
 
 void TestDatabase::audit() {
-  if (!available_) return;
+  if (!available_ || !auditAtEnd_) return;
   if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
   AuditResult result;
   try {

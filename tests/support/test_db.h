@@ -54,9 +54,13 @@ class TestDatabase {
   // broken state or old data names here the exact sentences it expects: any other
   // finding, or one of these missing, fails.  Each call adds to the sentences named before.
   void expectAuditFindings(const QStringList& findings) { expectedFindings_ << findings; }
+  // For a database whose user audits it itself (a property's sequence audits after every
+  // action): nothing is audited when it goes.
+  void skipAuditAtEnd() { auditAtEnd_ = false; }
 
  private:
   QStringList expectedFindings_;
+  bool auditAtEnd_ = true;
   void audit();
 
   db::Dialect::Kind kind_;

@@ -1,0 +1,140 @@
+#include "tests/support/property.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <sstream>
+
+#include "tests/support/audit.h"
+#include "tests/support/message_windows.h"
+
+namespace testsupport::prop {
+namespace {
+
+// Whether RC_PARAMS names this key itself: then it, not the budget, decides.
+bool ParamNamed(const char* key) {
+  const QByteArray params = qgetenv("RC_PARAMS");
+  qsizetype at = 0;
+  const QByteArray wanted = QByteArray(key) + '=';
+  while ((at = params.indexOf(wanted, at)) >= 0) {
+    if (at == 0 || params.at(at - 1) == ' ') return true;
+    at += wanted.size();
+  }
+  return false;
+}
+
+// Hears nothing: a property failed on purpose leaves no replay line behind.
+class QuietListener : public rc::detail::TestListener {
+ public:
+  void onTestCaseFinished(const rc::detail::CaseDescription&) override {}
+  void onShrinkTried(const rc::detail::CaseDescription&, bool) override {}
+  void onTestFinished(const rc::detail::TestMetadata&, const rc::detail::TestResult&) override {}
+};
+
+}  // namespace
+
+Outcome Run(const std::function<void()>& property, const Budget& budget, bool quiet) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  rc::detail::TestMetadata metadata;
+  metadata.id = test ? std::string(test->test_suite_name()) + '.' + test->name() : std::string("property");
+  metadata.description = metadata.id;
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  if (!ParamNamed("max_success")) params.maxSuccess = budget.sequences;
+  if (!ParamNamed("max_size")) params.maxSize = budget.length;
+  if (!ParamNamed("seed")) params.seed = budget.seed;
+
+  QuietListener quietListener;
+  const rc::detail::TestResult result =
+      quiet ? rc::detail::checkProperty(rc::detail::toProperty(property), metadata, params, quietListener)
+            : rc::detail::checkTestable(property, metadata, params);
+  Outcome outcome;
+  std::ostringstream account;
+  rc::detail::printResultMessage(result, account);
+  outcome.message = account.str();
+  rc::detail::SuccessResult success;
+  outcome.passed = result.match(success);
+  rc::detail::FailureResult failure;
+  if (result.match(failure))
+    for (const auto& [type, value] : failure.counterExample) {
+      std::istringstream lines(value);
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) outcome.sequence.push_back(line);
+    }
+  if (!outcome.passed) outcome.message += "\n(the seed of this run: " + std::to_string(params.seed) + ")";
+  return outcome;
+}
+
+void Check(const std::function<void()>& property, const Budget& budget) {
+  const Outcome outcome = Run(property, budget);
+  if (!outcome.passed) ADD_FAILURE() << outcome.message;
+}
+
+void Checked(const std::function<void()>& f) {
+  ::testing::TestPartResultArray reported;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+    f();
+  }
+  std::string failures;
+  for (int i = 0; i < reported.size(); ++i) {
+    const ::testing::TestPartResult& r = reported.GetTestPartResult(i);
+    if (!r.failed()) continue;
+    failures += std::string(r.file_name() ? r.file_name() : "?") + ':' + std::to_string(r.line_number()) + ": " +
+                r.message() + '\n';
+  }
+  if (!failures.empty()) RC_FAIL(failures);
+}
+
+void Audit(db::Connection& conn, const std::function<bool(const QString&)>& excused) {
+  const AuditResult result = AuditDatabase(conn);
+  std::string text;
+  for (const QString& n : result.notRun) text += "\n  the audit could not run: " + n.toStdString();
+  for (const QString& f : result.findings)
+    if (!excused || !excused(f)) text += "\n  the audit found: " + f.toStdString();
+  if (!text.empty()) RC_FAIL("the books' audit:" + text);
+}
+
+SequenceDatabase::SequenceDatabase(db::Dialect::Kind kind, const std::vector<db::Migration>& migrations, const Seed& seed)
+    : db_(kind, migrations, seed) {
+  db_.skipAuditAtEnd();
+  if (!db_.available()) RC_FAIL("no database for the sequence: " + db_.skipReason().toStdString());
+}
+
+void Drain() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+Acting::Acting(const Workstation& ws)
+    : session_(common::Session()), workstation_(qgetenv("PHARMACY_WORKSTATION")),
+      hadWorkstation_(qEnvironmentVariableIsSet("PHARMACY_WORKSTATION")) {
+  Drain();
+  common::SessionState& s = common::Session();
+  s.userId = ws.userId;
+  s.username = ws.userCode;
+  s.operatorName = ws.operatorName;
+  s.jobCode = ws.jobCode;
+  qputenv("PHARMACY_WORKSTATION", ws.name.toUtf8());
+}
+
+Acting::~Acting() {
+  Drain();
+  common::Session() = session_;
+  if (hadWorkstation_) qputenv("PHARMACY_WORKSTATION", workstation_);
+  else qunsetenv("PHARMACY_WORKSTATION");
+}
+
+void EndSequence() {
+  DropMessageWindows();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->hide();
+  Drain();
+  common::Session() = {};
+}
+
+}  // namespace testsupport::prop
