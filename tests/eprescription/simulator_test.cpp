@@ -75,6 +75,29 @@ TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   EXPECT_FALSE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
 }
 
+// "Accepted there, answer lost here": the call is carried out at the insurer and its answer
+// never reaches the program; only the next calls show what the insurer holds.
+TEST_F(SimulatorTest, AnAnswerLostOnItsWayLeavesTheCallDoneAtTheInsurer) {
+  const QString head = request().HeadEprscId;
+  ss::TPostPrescOut lost;
+  sim.loseNextAnswer(ss::Operation::kPost);
+  pass(ss::journal_op::kRegistration, head);
+  EXPECT_THROW(sim.PostPresc(request(), token, quiet, lost), eprescription::journal::AnswerLost);
+  // The mode is for one call: the next registration answers, numbered after the lost one.
+  ss::TPostPrescOut out;
+  pass(ss::journal_op::kRegistration, head);
+  ASSERT_TRUE(sim.PostPresc(request(), token, quiet, out).ok());
+  ASSERT_TRUE(out.RequestId.startsWith(QLatin1String("SIM-R-")));
+  const QString lostId = QStringLiteral("SIM-R-%1").arg(out.RequestId.mid(6).toLongLong() - 1);
+  // The lost one is registered there: the insurer removes it, and that answer is lost in turn.
+  QString answer;
+  sim.loseNextAnswer(ss::Operation::kRemove);
+  pass(ss::journal_op::kRemoval, lostId);
+  EXPECT_THROW(sim.RemovePresc(lostId, token, quiet, answer), eprescription::journal::AnswerLost);
+  pass(ss::journal_op::kRemoval, lostId);
+  EXPECT_FALSE(sim.RemovePresc(lostId, token, quiet, answer).ok()) << "removed there already";
+}
+
 TEST_F(SimulatorTest, PatientInformationAndAForeignToken) {
   ss::TPatientInfoOut info;
   ASSERT_TRUE(sim.PatientInfo(ss::DemoPatients()[0].nationalCode, token, quiet, info).ok());

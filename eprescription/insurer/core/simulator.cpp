@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "common/core/shamsi_date.h"
+#include "eprescription/core/service_journal.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -155,6 +156,10 @@ DemoProduct DemoProductOf(const QString& irc) {
 }
 
 void Simulator::refuseNext(Operation op, const QString& message) { refusals_.insert(int(op), message); }
+
+void Simulator::answerOrLose(Operation op) {
+  if (losing_.remove(int(op))) throw journal::AnswerLost();
+}
 
 QString Simulator::refused(Operation op, const THeader& h, const QString& userSession) {
   ++calls_[int(op)];
@@ -497,7 +502,9 @@ QString Simulator::sendDeliverPrescriptionByPrintCode(const THeader& h, const QS
   out = {};
   if (QString m = refused(Operation::kDeliver, h, userSession); !m.isEmpty()) return m;
   if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
-  return confirm(printCode, in, false, out);
+  QString m = confirm(printCode, in, false, out);
+  if (m.isEmpty()) answerOrLose(Operation::kDeliver);
+  return m;
 }
 
 QString Simulator::sendConfirmDeliverPrescription(const THeader& h, const QString& userSession,
@@ -509,6 +516,7 @@ QString Simulator::sendConfirmDeliverPrescription(const THeader& h, const QStrin
   if (QString m = refused(Operation::kConfirm, h, userSession); !m.isEmpty()) return m;
   if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
   QString m = confirm(printCode, in, true, out);
+  if (m.isEmpty()) answerOrLose(Operation::kConfirm);
   Log(sw.showOutput, "ConfirmDeliverPrescription", "output", QStringLiteral("sequence %1").arg(out.sequenceNumber));
   return m;
 }
@@ -770,6 +778,7 @@ QString Simulator::sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, 
       d.sequenceNumber = 0;
     }
   releaseConfirmation(checkCode);
+  answerOrLose(Operation::kDelete);
   answer = QStringLiteral("نسخه حذف شد.");
   return {};
 }

@@ -106,6 +106,10 @@ void Simulator::refuseNext(Operation op, const QString& error, const QString& wa
 
 void Simulator::warnNextPost(const QString& warning) { warnNext_ = warning; }
 
+void Simulator::answerOrLose(Operation op) {
+  if (losing_.remove(int(op))) throw journal::AnswerLost();
+}
+
 bool Simulator::refused(Operation op, const QString& token, CallStatus& st) {
   ++calls_[int(op)];
   if (auto it = refusals_.find(int(op)); it != refusals_.end()) {
@@ -289,7 +293,9 @@ CallStatus Simulator::sendPostPresc(const TPostPrescIN& in, const QString& token
     warnNext_.clear();
     return {0, QString(), warning};
   }
-  return register_(in, out);
+  const CallStatus done = register_(in, out);
+  if (done.ok()) answerOrLose(Operation::kPost);
+  return done;
 }
 
 CallStatus Simulator::sendPostPrescWithWarnings(const QString& temporaryCode, const QString& token,
@@ -451,6 +457,7 @@ CallStatus Simulator::sendRemovePresc(const QString& requestId, const QString& t
   const bool held = registeredAtSite(requestId);
   registered_.remove(requestId);
   if (!held) return {0, QStringLiteral("نسخه اي با اين شماره ثبت نشده است."), QString()};
+  answerOrLose(Operation::kRemove);
   answer = QStringLiteral("نسخه حذف شد");
   return st;
 }
