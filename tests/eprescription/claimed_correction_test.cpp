@@ -16,6 +16,7 @@
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/claimed_lines.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
@@ -283,7 +284,14 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
         EXPECT_EQ(r.status, EditStatus::kRefused);
         EXPECT_FALSE(r.message.isEmpty());
         if (c.otherSaleType) EXPECT_EQ(r.message, dispensing::kClaimedSaleTypeRefused.arg(k.otherSaleType, k.identifier));
-        else EXPECT_TRUE(r.message.contains(dispensing::ConfirmedCountRefusal(common::Quantity::Whole(2)))) << r.message.toStdString();
+        else {
+          // The confirmed item, its count and what the lines before left of it.
+          const auto refusal = [](int left) {
+            return QStringLiteral("«AMOXICILLIN 500MG»: ") +
+                   dispensing::ItemFullRefusal(QStringLiteral("10001"), common::Quantity::Whole(2), common::Quantity::Whole(left));
+          };
+          EXPECT_TRUE(r.message == refusal(2) || r.message == refusal(0)) << r.message.toStdString();
+        }
       } else {
         ASSERT_TRUE(r.done()) << r.message.toStdString();
       }
