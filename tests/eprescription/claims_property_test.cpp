@@ -567,10 +567,10 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
   prop::Check(
       [kind = GetParam()] {
         ClaimsSut sut(kind);
-        rc::state::check(ClaimsModel{}, sut,
-                         rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
-                                                           ClaimsAddLine, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister,
-                                                           ClaimsRegister, ClaimsCorrect, ClaimsCorrect, ClaimsDelete>());
+        prop::Sequences(ClaimsModel{}, sut,
+                        rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
+                                                          ClaimsAddLine, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister,
+                                                          ClaimsRegister, ClaimsCorrect, ClaimsCorrect, ClaimsDelete>());
       },
       {12, 25, 20261216});
 }
