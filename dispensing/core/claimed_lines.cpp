@@ -139,13 +139,17 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
   for (const ClaimedLine& l : claim.lines)
     items.push_back({l.genericCode.trimmed(), l.goodsCode, QString(), l.count, l.organisation, l.insured, l.total, 0});
   std::vector<bool> taken(registered.size(), false);
+  std::vector<const RegisteredLine*> wasOf(rows.size(), nullptr);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].cod1 > 0) wasOf[i] = LeftAsRegistered(rows[i], registered, taken);
   std::vector<const WorkRow*> insured;
   std::vector<bool> asRegistered;
   std::vector<ItemLine> lines;
-  for (const WorkRow& r : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WorkRow& r = rows[i];
     if (r.cod1 <= 0 || r.mark == kNonInsured) continue;
     ItemLine l{r.cod1, r.goods.cod5, ReadCount(r.count), std::nullopt};
-    const RegisteredLine* was = LeftAsRegistered(r, registered, taken);
+    const RegisteredLine* was = wasOf[i];
     if (was && LineCodeOf(r.code) == LineCodeOf(claim.identifier))
       l.kept = ItemShares{was->organisation, was->insured, was->total};
     insured.push_back(&r);
@@ -181,9 +185,13 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
              ItemFullRefusal(full.generic, full.count, CountLeft(items, lines, placed, *placed[i].full));
     }
   std::size_t next = 0;
-  for (const WorkRow& r : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WorkRow& r = rows[i];
     if (r.cod1 <= 0) continue;
     if (r.mark == kNonInsured) {
+      // Left as the sale has it and claiming nothing (the code a hand-back stamped on a
+      // line entered before it included): nothing to write.
+      if (wasOf[i] && r.organisation == 0) continue;
       // The units beyond the confirmed count, or goods the insurer is not asked to pay for:
       // the insurer pays nothing of it, whatever was typed for it.
       conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ?, \"SAHMSA\" = 0 WHERE \"RID\" = ?"),
