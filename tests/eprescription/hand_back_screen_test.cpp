@@ -11,6 +11,7 @@
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -359,6 +360,51 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
   EXPECT_EQ(stored("SAHMBE"), 125000 - half);
   EXPECT_EQ(stored("AKHTEL"), 0);
   EXPECT_EQ(field("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toInt(), 9);
+}
+
+// Two brands of the confirmed generic: the first takes the item's whole count; the second
+// is refused at its count with the sentence naming the item, what was confirmed and what
+// is left, nothing is stored, and the keyboard stays in the count.
+TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
+  storeFees();
+  const qint64 first = goods("Acetaminophen", "10001", 125000);
+  const qint64 second = goods("Paracetamol Brand", "10001", 125000);
+  for (qint64 cod1 : {first, second})
+    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+  registerAndHandBack();
+  ASSERT_EQ(field("SELECT \"ADRES4\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toInt(), 2);
+  const QString item = field("SELECT \"ADRES2\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toString().trimmed();
+
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  const auto line = [&](const QString& name, const QString& n) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->selectAll();
+    for (QChar c : n) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form->MaskEdit3, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    settle();
+  };
+  line("Acetaminophen", "2");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  const QVariant stored = field("SELECT \"SAHMSA\" FROM \"C\"");
+
+  line("Paracetamol Brand", "1");
+  const QStringList refused = answerMessages();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0], dispensing::ItemFullRefusal(item, common::Quantity::Whole(2), common::Quantity()));
+  EXPECT_EQ(rows("C", alice), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), first);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
+  EXPECT_EQ(focusName(), "MaskEdit3");
+  EXPECT_TRUE(form->isEnabled());
 }
 
 // Registered, then the program stops before the hand-back.  The screen opened again
