@@ -33,6 +33,7 @@
 #include "dispensing/header/core/registration.h"
 #include "dispensing/core/confirmed_items.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
 #include "eprescription/insurer/core/prescription.h"
@@ -62,10 +63,15 @@ using common::Rials;
 
 enum class Insurer { kSocialSecurity, kHealth };
 // The goods of the counter: two brands of the generic both insurers confirm, another
-// generic, goods with no generic code.
-enum class Goods { kBrand, kOtherBrand, kOtherGeneric, kShampoo };
+// generic, goods with no generic code, and the catalogue's first goods (code 1, which the
+// health insurer's list writes as the goods of every line it views).
+enum class Goods { kBrand, kOtherBrand, kOtherGeneric, kShampoo, kCatalogueFirst };
+constexpr int kGoodsKinds = 5;
 const char* kGoodsNames[] = {"AMOXICILLIN 500MG", "AMOXIL 500MG", "CETIRIZINE 10MG", "SHAMPOO"};
 const char* kGoodsGenerics[] = {"10001", "10001", "55555", ""};
+// How a health insurer's prescription reaches the counter: confirmed in its window, or
+// (confirmed before, at either counter) listed among the delivered ones, viewed and sent on.
+enum class Route { kWindow, kDeliveredList };
 enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd };
 
 // What the commands chose; it steers which action comes next.
@@ -94,6 +100,15 @@ class ClaimsSut {
     db::Connection& c = *ws_[0].conn;
     for (int g = 0; g < 4; ++g)
       goods_[g] = c.scalar(QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"NAME1\" = ?"), {kGoodsNames[g]}).toLongLong();
+    goods_[int(Goods::kCatalogueFirst)] = 1;
+    for (int g = 0; g < kGoodsKinds; ++g) {
+      db::Query q(c, QStringLiteral("SELECT \"NAME1\", \"COD5\", \"GROHKA\" FROM \"D\" WHERE \"COD1\" = ?"));
+      q.add(goods_[g]).exec();
+      EXPECT_TRUE(q.next()) << "goods " << goods_[g];
+      names_[g] = q.value(0).toString().trimmed();
+      generics_[g] = q.value(1).toString().trimmed();
+      groups_[g] = q.value(2).toString();
+    }
     // The insurers' side keeps its records in the site's database, on a connection of its own.
     insurers_ = db_.connect();
     hsim_ = std::make_unique<hi::Simulator>(insurers_.get());
@@ -105,6 +120,7 @@ class ClaimsSut {
   const prop::Workstation& ws(int k) const { return ws_[k]; }
   const hi::Owner& owner(int k) const { return owner_[k]; }
   qint64 goods(Goods g) const { return goods_[int(g)]; }
+  const QString& name(Goods g) const { return names_[int(g)]; }
   // The workstation's program started again: what it held in memory is gone.
   void restart(int k) {
     ws_[k].conn = db_.connect();
@@ -114,11 +130,11 @@ class ClaimsSut {
 
   // --- the insurers ----------------------------------------------------------------
   // Handed back to counter k: empty, or the refusal shown.
-  QString handBack(int k, Insurer insurer, bool loseAnswer) {
+  QString handBack(int k, Insurer insurer, int which, Route route, bool loseAnswer) {
     db::Connection& cn = conn(k);
     if (insurer == Insurer::kSocialSecurity) {
       if (tokens_[k].token().isEmpty()) EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
-      const ss::DemoPatient& patient = ss::DemoPatients()[0];
+      const ss::DemoPatient& patient = ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()];
       const ss::FetchResult f =
           ss::FetchByTrackingCode(cn, *ssim_, tokens_[k].token(), {}, owner(k), patient.nationalCode, patient.trackingCode);
       if (!f.replaced) return ss::RefusalMessage(f.status);
@@ -153,7 +169,28 @@ class ClaimsSut {
     }
     if (sessions_[k].user.sessionId.isEmpty())
       EXPECT_TRUE(hi::StartSessions(*hsim_, hi::ReadSettings(cn), {}, sessions_[k]).ok());
-    const hi::DemoPrescription& p = hi::DemoPrescriptions()[0];
+    // The two prescriptions of a few lines (the third is of twenty).
+    const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
+    if (route == Route::kDeliveredList) {
+      hi::DeliveredListRequest request;
+      request.fromDate = QStringLiteral("14050101");
+      request.toDate = QStringLiteral("14051230");
+      const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
+      if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
+      std::optional<qint64> row;
+      for (const hi::DeliveredRow& r : hi::DeliveredRows(cn, owner(k)))
+        if (r.trackingCode.trimmed() == p.trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-")))
+          row = r.key;
+      if (!row) return QStringLiteral("not delivered");
+      const hi::ViewResult viewed = hi::ViewDelivered(cn, *hsim_, {}, sessions_[k], owner(k), *row);
+      if (!viewed.replaced) return viewed.message.isEmpty() ? QStringLiteral("not viewed") : viewed.message;
+      const hi::HandBackConfirmation c = hi::ConfirmationForHandBack(cn, owner(k), false);
+      if (!c.refusal.isEmpty()) return c.refusal;
+      const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
+      if (!r.refusal.isEmpty()) return r.refusal;
+      keepConfirmed(k, c.trackingCode);
+      return {};
+    }
     const hi::FetchResult f = hi::FetchPrescription(cn, *hsim_, {}, sessions_[k], owner(k), p.nationalCode, p.trackingCode);
     if (!f.replaced) return f.message.isEmpty() ? QStringLiteral("not fetched") : f.message;
     db::Query q(cn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
@@ -202,8 +239,8 @@ class ClaimsSut {
     QString code = QStringLiteral(".");
     const std::optional<dispensing::PrescriptionInHand> inHand = dispensing::HandedBackPrescriptionInHand(cn, owner(k).userId);
     if (inHand && !nonInsured && !hidden) {
-      const std::optional<dispensing::HandBackLinePrice> p = dispensing::PriceFromHandBack(
-          cn, owner(k).userId, cod1, QString::fromLatin1(kGoodsGenerics[int(g)]), Quantity::Whole(count));
+      const std::optional<dispensing::HandBackLinePrice> p =
+          dispensing::PriceFromHandBack(cn, owner(k).userId, cod1, generics_[int(g)], Quantity::Whole(count));
       if (p && p->confirmed) {
         if (!p->refusal.isEmpty()) return false;
         organisation = p->shares.organisation;
@@ -217,10 +254,10 @@ class ClaimsSut {
                           .toInt();
     db::InsertRow(cn, "C",
                   {{"OPRUID", owner(k).userId}, {"OPRATO", owner(k).name}, {"RADEF", radef}, {"COD1", cod1},
-                   {"NAME1", kGoodsNames[int(g)]}, {"NAMBER", QString::number(count)}, {"SALE", count ? total / count : unit},
+                   {"NAME1", names_[int(g)]}, {"NAMBER", QString::number(count)}, {"SALE", count ? total / count : unit},
                    {"SALTOT", total}, {"SALE1T", QString::number(total)}, {"SAHMSA", organisation},
                    {"SAHMBE", insured}, {"AKHTEL", 0}, {"SATOTM", "0"},
-                   {"GROHKA", g == Goods::kShampoo ? QStringLiteral("آرايشي") : QStringLiteral("دارو")},
+                   {"GROHKA", groups_[int(g)]},
                    {"ARTICL", nonInsured ? dispensing::kNonInsured : dispensing::kInsured}, {"MOSHAB", "-"},
                    {"DOZ1", code}});
     return true;
@@ -338,7 +375,8 @@ class ClaimsSut {
   prop::SequenceDatabase db_;
   prop::Workstation ws_[2];
   hi::Owner owner_[2];
-  qint64 goods_[4] = {};
+  qint64 goods_[kGoodsKinds] = {};
+  QString names_[kGoodsKinds], generics_[kGoodsKinds], groups_[kGoodsKinds];
   std::unique_ptr<db::Connection> insurers_;
   std::unique_ptr<hi::Simulator> hsim_;
   std::unique_ptr<ss::Simulator> ssim_;
@@ -370,6 +408,8 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
 // insurer accepted but its answer never came (the counter's program is started again).
 struct ClaimsHandBack : ClaimsCommand {
   Insurer insurer = *rc::gen::element(Insurer::kSocialSecurity, Insurer::kHealth);
+  int which = *rc::gen::inRange(0, 2);
+  Route route = insurer == Insurer::kHealth ? *rc::gen::element(Route::kWindow, Route::kDeliveredList) : Route::kWindow;
   bool lost = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
   mutable bool handed = false;
   void apply(ClaimsModel& m) const override {
@@ -377,7 +417,7 @@ struct ClaimsHandBack : ClaimsCommand {
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
-      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, lost));
+      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, which, route, lost));
     } catch (const journal::AnswerLost&) {
       Trace(QStringLiteral("answer lost"));
       sut.restart(k);
@@ -387,16 +427,21 @@ struct ClaimsHandBack : ClaimsCommand {
     }
   }
   void show(std::ostream& os) const override {
-    showAt(os, std::string(insurer == Insurer::kSocialSecurity ? "social security TR1001" : "health insurer") +
-                   " handed back" + (lost ? " (the insurer's answer lost)" : ""));
+    const std::string what =
+        insurer == Insurer::kSocialSecurity
+            ? "social security " + ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()].trackingCode.toStdString()
+            : "health insurer " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+                  (route == Route::kDeliveredList ? " from the delivered list" : "");
+    showAt(os, what + " handed back" + (lost && route == Route::kWindow ? " (the insurer's answer lost)" : ""));
   }
 };
 
 struct ClaimsAddLine : ClaimsCommand {
-  Goods goods = *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo);
+  Goods goods =
+      *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo, Goods::kCatalogueFirst);
   int count = *rc::gen::inRange(1, 4);
   // Goods the prescriptions do not hold are mostly sold outside insurance.
-  bool nonInsured = goods == Goods::kBrand || goods == Goods::kOtherBrand
+  bool nonInsured = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
                         ? *rc::gen::weightedElement<bool>({{4, false}, {1, true}})
                         : *rc::gen::weightedElement<bool>({{1, false}, {3, true}});
   bool hidden = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
@@ -405,7 +450,7 @@ struct ClaimsAddLine : ClaimsCommand {
     Trace(sut.addLine(k, goods, count, nonInsured, hidden) ? QStringLiteral("added") : QStringLiteral("refused"));
   }
   void show(std::ostream& os) const override {
-    showAt(os, std::string(kGoodsNames[int(goods)]) + " ×" + std::to_string(count) +
+    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" + std::to_string(count) +
                    (nonInsured ? " «غيربيمه اي»" : " «بيمه»") + (hidden ? " under «پنهان»" : ""));
   }
 };
@@ -513,10 +558,11 @@ struct ClaimsCorrect : ClaimsCommand {
           break;
         case Change::kReAdd:
           cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
-          sut.addLine(k, cod1 == sut.goods(Goods::kOtherBrand) ? Goods::kOtherBrand
-                         : cod1 == sut.goods(Goods::kOtherGeneric) ? Goods::kOtherGeneric
-                         : cod1 == sut.goods(Goods::kShampoo)      ? Goods::kShampoo
-                                                                    : Goods::kBrand,
+          sut.addLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
+                         : cod1 == sut.goods(Goods::kOtherGeneric)     ? Goods::kOtherGeneric
+                         : cod1 == sut.goods(Goods::kShampoo)          ? Goods::kShampoo
+                         : cod1 == sut.goods(Goods::kCatalogueFirst)   ? Goods::kCatalogueFirst
+                                                                        : Goods::kBrand,
                       int(count.units() / Quantity::Whole(1).units()), false, false);
           break;
         case Change::kAddBrand:
