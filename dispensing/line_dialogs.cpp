@@ -17,10 +17,38 @@ TForm36* Form36 = nullptr;
 
 namespace {
 
+// A message window of the line entry: a tool window's border without title-bar buttons.
 void frame(QWidget* w, const char* name) {
   w->setObjectName(QLatin1String(name));
-  w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   common::ApplyFormStyle(w);
+}
+
+// A question closed without an answer: gone from the screen, then the screen is given
+// back as the question leaves it unanswered.  Its leaving path, whichever way the close
+// came: never through close() again, which a close from outside is still running.
+void LeaveUnanswered(QWidget* question, void (*unanswered)()) {
+  if (!question->isVisible()) return;
+  question->hide();
+  unanswered();
+}
+void LeavesUnanswered(QWidget* question, void (*unanswered)()) {
+  common::SetLeavingPath(question, [question, unanswered] { LeaveUnanswered(question, unanswered); });
+}
+
+// What each question leaves when unanswered.
+void LineUnanswered() {
+  if (Form29) Form29->lineQuestionUnanswered();
+}
+void StockUnanswered() {
+  Form113->Edit1->clear();
+  LineUnanswered();
+}
+void CountCeilingUnanswered() {
+  if (Form29) Form29->countCeilingContinue();  // the count stays, nothing is added
+}
+void RialCeilingUnanswered() {
+  if (Form29) Form29->rialCeilingUnanswered();
 }
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
@@ -49,7 +77,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 }  // namespace
 
 TForm33::TForm33(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, LineUnanswered);
   frame(this, "Form33");
   Label1 = label(this, QString());
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -84,7 +112,7 @@ void TForm33::ask(const QString& condition) {
 }
 
 TForm34::TForm34(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, LineUnanswered);
   frame(this, "Form34");
   BitBtn1 = button(this, "BitBtn1", QStringLiteral("ادامه"));
   auto* v = new QVBoxLayout(this);
@@ -98,7 +126,7 @@ TForm34::TForm34(QWidget* parent) : QWidget(parent) {
 }
 
 TForm92::TForm92(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, LineUnanswered);
   frame(this, "Form92");
   BitBtn1 = button(this, "BitBtn1", QStringLiteral("بازگشت"));
   auto* v = new QVBoxLayout(this);
@@ -112,7 +140,7 @@ TForm92::TForm92(QWidget* parent) : QWidget(parent) {
 }
 
 TForm113::TForm113(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, StockUnanswered);
   frame(this, "Form113");
   setStyleSheet(QStringLiteral("QWidget#Form113 { background: rgb(255, 0, 0); }"));
   Edit1 = shown(this, "Edit1");
@@ -131,7 +159,7 @@ TForm113::TForm113(QWidget* parent) : QWidget(parent) {
 }
 
 TForm112::TForm112(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, CountCeilingUnanswered);
   frame(this, "Form112");
   Edit1 = shown(this, "Edit1");
   Edit2 = shown(this, "Edit2");
@@ -160,7 +188,7 @@ TForm112::TForm112(QWidget* parent) : QWidget(parent) {
 }
 
 TForm36::TForm36(QWidget* parent) : QWidget(parent) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  LeavesUnanswered(this, RialCeilingUnanswered);
   frame(this, "Form36");
   MaskEdit1 = shown(this, "MaskEdit1");
   MaskEdit2 = shown(this, "MaskEdit2");
@@ -214,7 +242,7 @@ TForm36::TForm36(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm36::closeEvent(QCloseEvent* e) {
-  if (isVisible()) Button1->click();  // "انصراف"
+  LeaveUnanswered(this, RialCeilingUnanswered);
   QWidget::closeEvent(e);
 }
 
@@ -224,31 +252,27 @@ void TForm36::hideEvent(QHideEvent* e) {
 }
 
 void TForm33::closeEvent(QCloseEvent* e) {
-  // No answer: the line is not added and the count waits for another try.
-  if (isVisible()) {
-    hide();
-    if (Form29) Form29->coverageClosed();
-  }
+  LeaveUnanswered(this, LineUnanswered);
   QWidget::closeEvent(e);
 }
 
 void TForm34::closeEvent(QCloseEvent* e) {
-  if (isVisible()) BitBtn1->click();
+  LeaveUnanswered(this, LineUnanswered);
   QWidget::closeEvent(e);
 }
 
 void TForm92::closeEvent(QCloseEvent* e) {
-  if (isVisible()) BitBtn1->click();
+  LeaveUnanswered(this, LineUnanswered);
   QWidget::closeEvent(e);
 }
 
 void TForm113::closeEvent(QCloseEvent* e) {
-  if (isVisible()) Button1->click();
+  LeaveUnanswered(this, StockUnanswered);
   QWidget::closeEvent(e);
 }
 
 void TForm112::closeEvent(QCloseEvent* e) {
-  if (isVisible()) Button1->click();  // "ادامه": the count stays, nothing is added
+  LeaveUnanswered(this, CountCeilingUnanswered);
   QWidget::closeEvent(e);
 }
 

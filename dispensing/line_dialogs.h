@@ -6,7 +6,9 @@
 
 // The small windows of the line entry.  Each is created once and shown without waiting
 // while the dispensing screen is disabled; its buttons enable the screen again and act
-// on it.  Closed with the window's own close button, each does what its cancel does.
+// on it.  They show no title-bar buttons; a close that still reaches one (Alt+F4, the
+// window manager, the program's own close()) leaves it unanswered: nothing is added, the
+// screen takes keys again and the count has the focus.
 
 // The coverage question: count the line as insured or as free.
 class TForm33 : public QWidget {
@@ -18,7 +20,7 @@ class TForm33 : public QWidget {
   QPushButton* BitBtn1;  // "بيمه اي حساب گردد"
   QPushButton* BitBtn2;  // "آزادحساب گردد" (focused)
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as its cancel
+  void closeEvent(QCloseEvent* e) override;  // unanswered
 };
 
 // A second line of the same goods item.
@@ -28,7 +30,7 @@ class TForm34 : public QWidget {
   explicit TForm34(QWidget* parent = nullptr);
   QPushButton* BitBtn1;  // "ادامه"
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as its cancel
+  void closeEvent(QCloseEvent* e) override;  // unanswered
 };
 
 // No approved price: the line cannot be added.
@@ -38,7 +40,7 @@ class TForm92 : public QWidget {
   explicit TForm92(QWidget* parent = nullptr);
   QPushButton* BitBtn1;  // "بازگشت"
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as its cancel
+  void closeEvent(QCloseEvent* e) override;  // unanswered
 };
 
 // The count is more than the main pharmacy's stock.
@@ -49,7 +51,7 @@ class TForm113 : public QWidget {
   QLineEdit* Edit1;      // the goods item's trade name
   QPushButton* Button1;  // "ادامه"
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as its cancel
+  void closeEvent(QCloseEvent* e) override;  // unanswered
 };
 
 // The count is above the goods item's prescribing ceiling.
@@ -63,7 +65,7 @@ class TForm112 : public QWidget {
   QPushButton* Button1;  // "ادامه"
   QPushButton* Button2;  // "مازاد غير بيمه اي حساب گردد"
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as its cancel
+  void closeEvent(QCloseEvent* e) override;  // unanswered
 };
 
 // The prescription's insurance total is above the physician's rial ceiling.
@@ -82,7 +84,7 @@ class TForm36 : public QWidget {
   QPushButton* Button2;  // "مازاد غير بيمه اي ثبت گردد"
 
  protected:
-  void closeEvent(QCloseEvent* e) override;  // as "انصراف"
+  void closeEvent(QCloseEvent* e) override;  // unanswered: as "انصراف", the line goes
   void hideEvent(QHideEvent* e) override;
 };
 

@@ -384,6 +384,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     bool templateRunning = false;
     qint64 ceilingRid = 0;         // the line the rial-ceiling dialog is about
     bool unitSale = true;          // barcode mode: each scan adds a line of 1
+    // The handed-back item (its line at the insurer) the count last priced the line from.
+    qint64 pricedItemKey = 0;
   } lineState;
   // The line being entered: made by its first step, dropped once it is added or abandoned.
   std::optional<dispensing::LineChain> line_;
@@ -402,7 +404,12 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void freeAndAdd();             // "آزاد"
   void coverageAnswered(bool insured);  // Form33
   void priceRefusalClosed();     // Form92
-  void coverageClosed();         // Form33 closed unanswered
+  // A question of the line entry closed from outside (Alt+F4, the window manager) is left
+  // unanswered: nothing is added, the screen takes keys again and the count has the focus.
+  void lineQuestionUnanswered();
+  // Form36 closed unanswered: a line just added goes, as by "انصراف"; a line the count edit
+  // rewrote stays as rewritten (the prescription had it before).
+  void rialCeilingUnanswered();
   void duplicateClosed();        // Form34
   void countCeilingContinue();   // Form112 "ادامه"
   void countCeilingSplit();      // Form112 "مازاد غير بيمه اي حساب گردد"
@@ -732,6 +739,8 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // The row of ADOQuery100 of the goods item in hand (DBEdit1, DBEdit270): the item a line
   // of it is priced and written by, whatever row the list stands on; nothing without one.
   std::optional<int> handedBackItemRow() const;
+  // The row of the handed-back item whose line at the insurer is key, when the list holds it.
+  std::optional<int> handedBackItemRowOfKey(qint64 key) const;
   // A column of that row as the dataset shows it.
   QString handedBackItemText(int row, const char* column) const;
   common::DBGrid* DBGrid27 = nullptr;

@@ -361,12 +361,16 @@ void TForm29::Button163Click() {
   common::Rials confirmedShare = 0;
   if (!common::Guarded(this, [&] {
         status = dispensing::CorrectLine(*conn_, common::Session().userId, rid,
-                                         std::get<dispensing::LineCorrection>(parsed), &confirmedShare);
+                                         std::get<dispensing::LineCorrection>(parsed), &confirmedShare,
+                                         editingRegistered() ? editNumber_ : 0);
       }))
     return;
   switch (status) {
     case dispensing::LineCorrectionStatus::kConfirmedShare:
       common::ShowMessage(this, dispensing::kConfirmedShareKeptMessage.arg(common::FormatRials(confirmedShare)));
+      return;
+    case dispensing::LineCorrectionStatus::kNotInsurersLine:
+      common::ShowMessage(this, dispensing::kShareOnLineNotPricedMessage);
       return;
     case dispensing::LineCorrectionStatus::kNoLine:
       reopenLines();

@@ -643,10 +643,16 @@ void TForm29::markNonInsured() {
   }
 }
 
-void TForm29::coverageClosed() {
+void TForm29::lineQuestionUnanswered() {
   setEnabled(true);
+  // The line asked about is not added: a merge prepared for it goes too.
   if (line_) line_->dropMerge();
   MaskEdit3->setFocus();
+}
+
+void TForm29::rialCeilingUnanswered() {
+  if (lineState.lastStatus != dispensing::AddLineStatus::Rewritten) rialCeilingCancel();
+  lineQuestionUnanswered();
 }
 
 void TForm29::priceRefusalClosed() {

@@ -7,9 +7,11 @@
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/line_checks.h"
 #include "dispensing/core/line_store.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_types.h"
 #include "dispensing/core/service_shares.h"
 #include "dispensing/tform29.h"
 
@@ -31,10 +33,10 @@ void setIfChanged(QLineEdit* e, const QString& t) {
 }
 
 // The item of the fetched electronic prescription the line in hand is of, while the
-// prescription's panel shows one.
-std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form) {
+// prescription's panel shows one: the item of the given row, else the goods' own.
+std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form, std::optional<int> at = std::nullopt) {
   if (!form.Panel73 || form.Panel73->isHidden()) return std::nullopt;
-  const std::optional<int> row = form.handedBackItemRow();
+  const std::optional<int> row = at ? at : form.handedBackItemRow();
   if (!row) return std::nullopt;
   const auto text = [&](const char* column) { return form.handedBackItemText(*row, column); };
   dispensing::PrescribedItem item;
@@ -50,9 +52,20 @@ std::optional<dispensing::PrescribedItem> selectedItem(const TForm29& form) {
 
 }  // namespace
 
+std::optional<int> TForm29::handedBackItemRowOfKey(qint64 key) const {
+  db::Dataset* items = ADOQuery100;
+  const int column = items && items->isOpen() ? items->fieldIndex(QStringLiteral("LINEKEY")) : -1;
+  if (key <= 0 || column < 0) return std::nullopt;
+  for (int row = 0, n = items->recordCount(); row < n; ++row)
+    if (items->valueAt(row, column).toLongLong() == key) return row;
+  return std::nullopt;
+}
+
 std::optional<int> TForm29::handedBackItemRow() const {
   db::Dataset* items = ADOQuery100;
   if (!items || !items->isOpen() || items->isEmpty()) return std::nullopt;
+  // The item the count priced the line from, while the line is of its goods.
+  if (const std::optional<int> priced = handedBackItemRowOfKey(lineState.pricedItemKey)) return priced;
   std::vector<dispensing::HandedBackItemGoods> goods;
   const int goodsColumn = items->fieldIndex(QStringLiteral("ADRES1"));
   const int genericColumn = items->fieldIndex(QStringLiteral("ADRES3"));
@@ -186,8 +199,31 @@ bool TForm29::MaskEdit3Exit() {
   f.similarAmount = Edit10->text();
 
   bool counted = false;
-  const std::optional<dispensing::PrescribedItem> item = selectedItem(*this);
+  // Counting a line of goods of the prescription in hand: it claims the part of the
+  // confirmed item that the lines before it left (a count edit: all but the line it
+  // rewrites), or nothing is priced when no item of its goods has room for it.
+  lineState.pricedItemKey = 0;
+  std::optional<dispensing::PrescribedItem> item = selectedItem(*this);
+  const bool counting = Panel61->isVisible() && ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0;
   const bool ok = common::Guarded(this, [&] {
+    std::optional<dispensing::HandBackLinePrice> pooled;
+    if (item && !f.count.isEmpty() && f.mark != dispensing::kNonInsured && !dispensing::IsPaidWithoutInsurer(Edit47->text()))
+      pooled = dispensing::PriceFromHandBack(
+          *conn_, lineOwner().userId, DBEdit1->text().trimmed().toLongLong(), DBEdit270->text(),
+          *dispensing::ParseLineCount(f.count),
+          counting ? std::optional(ADOQuery3->value(QStringLiteral("RID")).toLongLong()) : std::nullopt);
+    if (pooled && pooled->confirmed && !pooled->refusal.isEmpty()) {
+      f.refusal = pooled->refusal;
+      return;
+    }
+    if (pooled && pooled->confirmed) {
+      lineState.pricedItemKey = pooled->key;
+      if (const std::optional<int> row = handedBackItemRowOfKey(pooled->key)) item = selectedItem(*this, row);
+      item->adres4 = f.count;  // the shares below are this line's own
+      dispensing::FixedServiceShares services(pooled->shares);
+      counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f, item, &services);
+      return;
+    }
     dispensing::DbServiceShareLookup services(*conn_, common::Session().userId);
     counted = dispensing::ComputeLineAmounts(Edit47->text(), goods, f, item, item ? &services : nullptr);
   });
@@ -198,7 +234,6 @@ bool TForm29::MaskEdit3Exit() {
     // message (the stored count in a count edit, none for a new line), so that leaving the
     // field again, for the message, another window or a key, refuses nothing; a count
     // edit goes back to its new count.
-    const bool counting = Panel61->isVisible() && ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0;
     std::optional<dispensing::StoredLine> stored;
     if (counting)
       common::Guarded(this, [&] {

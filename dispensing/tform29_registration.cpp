@@ -128,6 +128,7 @@ void TForm29::Button3Click() {
     case RegistrationStatus::kSaleTypeNotOfHandBack:
     case RegistrationStatus::kLineNotPricedFromConfirmation:
     case RegistrationStatus::kLineNotInConfirmation:
+    case RegistrationStatus::kLineBeyondConfirmation:
       common::ShowMessage(this, r.message);
       return;
   }

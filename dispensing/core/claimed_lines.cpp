@@ -1,41 +1,26 @@
 #include "dispensing/core/claimed_lines.h"
 
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 #include "common/core/money.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
+#include "dispensing/core/service_shares.h"
 
 namespace dispensing {
 
 namespace {
 
-// The shares of one confirmed line, whatever item asks.
-class ConfirmedLineShares : public ServiceShareLookup {
- public:
-  explicit ConfirmedLineShares(const ClaimedLine& l)
-      : shares_{QString::number(l.organisation), QString::number(l.insured), QString::number(l.total)} {}
-  std::optional<ServiceShares> healthInsurer(const PrescribedItem&) override { return shares_; }
-  std::optional<ServiceShares> socialSecurity(const PrescribedItem&) override { return shares_; }
-
- private:
-  ServiceShares shares_;
-};
-
 struct WorkRow {
   qint64 rid = 0, cod1 = 0;
-  QString name, count, mark, unitPrice, similar;
+  QString name, count, mark, unitPrice, similar, code;
+  common::Rials total = 0, organisation = 0, insured = 0, difference = 0;
   LineGoods goods;
-};
-
-struct Priced {
-  common::Rials lineTotal = 0, difference = 0, approved = 0, organisation = 0, insured = 0;
-  common::Rials unitPrice = 0;  // the unit price the insurer confirmed
 };
 
 // The unit price the insurer confirmed for the line: what the counter takes from the
@@ -47,12 +32,15 @@ common::Rials ConfirmedUnitPrice(const ClaimedLine& confirmed) {
   return std::max<common::Rials>(1, unit);
 }
 
-// The counter's amounts of count units of the goods priced from the confirmed line.
+// The counter's amounts of the row priced from its part of the confirmed line.
+struct Priced {
+  common::Rials lineTotal = 0, difference = 0, approved = 0, organisation = 0, insured = 0, unitPrice = 0;
+};
 Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QString& saleType, const WorkRow& row,
-                 common::Quantity count) {
+                 const ItemShares& shares) {
   Priced p;
-  const common::Rials unit = ConfirmedUnitPrice(confirmed);
-  p.unitPrice = unit;
+  p.unitPrice = ConfirmedUnitPrice(confirmed);
+  const common::Quantity count = ReadCount(row.count);
   if (count.isZero()) return p;
   // The confirmed line is this goods' line: the item stands on the goods' generic code.
   const QString key = confirmed.genericCode.isEmpty() ? QStringLiteral("*") : confirmed.genericCode;
@@ -61,16 +49,16 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
   PrescribedItem item;
   item.origin = service == kHealthInsurerService ? QStringLiteral("K") : QStringLiteral("T");
   item.adres3 = key;
-  item.adres4 = confirmed.count.toString();
-  item.adres5 = QString::number(unit);
+  item.adres4 = count.toString();  // the shares are this row's own
+  item.adres5 = QString::number(p.unitPrice);
   item.adres7 = QStringLiteral("0");
   LineAmountFields f;
   f.count = count.toString();
   f.mark = kInsured;
   f.orgPercent = QStringLiteral("0");
   f.unitPrice = row.unitPrice;
-  ConfirmedLineShares shares(confirmed);
-  ComputeLineAmounts(saleType, goods, f, item, &shares);
+  FixedServiceShares services(shares);
+  ComputeLineAmounts(saleType, goods, f, item, &services);
   p.lineTotal = ReadAmount(f.lineTotal);
   p.difference = ReadAmount(f.priceDifference);
   p.approved = ReadAmount(f.approvedTotal);
@@ -79,10 +67,38 @@ Priced PriceFrom(const QString& service, const ClaimedLine& confirmed, const QSt
   return p;
 }
 
+// The registered line the row was left as (same goods, count, mark, unit price and amounts), each
+// registered line once; nothing for a row added or changed.
+const RegisteredLine* LeftAsRegistered(const WorkRow& r, const std::vector<RegisteredLine>& registered,
+                                       std::vector<bool>& taken) {
+  for (std::size_t i = 0; i < registered.size(); ++i) {
+    const RegisteredLine& l = registered[i];
+    if (taken[i] || l.goodsCode != r.cod1 || l.count != ReadCount(r.count) || l.mark != r.mark || l.total != r.total ||
+        l.organisation != r.organisation || l.insured != r.insured || l.difference != r.difference ||
+        l.unitPrice != ReadAmount(r.unitPrice))
+      continue;
+    taken[i] = true;
+    return &l;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
+std::vector<RegisteredLine> RegisteredLinesOf(db::Connection& conn, qint64 number) {
+  db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"ARTICL\", \"DOZ1\", \"SALTOT\", \"SAHMSA\", "
+                                   "\"SAHMBE\", \"AKHTEL\", \"SALE\" FROM \"C22\" WHERE \"NUMFA\" = ? ORDER BY \"RADEF\""));
+  q.add(number).exec();
+  std::vector<RegisteredLine> lines;
+  while (q.next())
+    lines.push_back({q.value(0).toLongLong(), common::Quantity::FromVariant(q.value(1)).valueOr(common::Quantity()),
+                     q.value(2).toString(), q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toLongLong(),
+                     q.value(6).toLongLong(), q.value(7).toLongLong(), q.value(8).toLongLong()});
+  return lines;
+}
+
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
-                            const std::set<qint64>& untagged) {
+                            const std::vector<RegisteredLine>& registered) {
   if (!SaleTypeOfService(claim.service, saleType)) return kClaimedSaleTypeRefused.arg(saleType, claim.identifier);
   // The codes written here are the registered sale's; an insurer's prescription handed back
   // to this operator's counter meanwhile is not this sale's to carry.
@@ -92,7 +108,8 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
   std::vector<WorkRow> rows;
   {
     db::Query q(conn, QStringLiteral("SELECT c.\"RID\", c.\"COD1\", c.\"NAME1\", c.\"NAMBER\", c.\"ARTICL\", c.\"SALE\", "
-                                     "c.\"MOSHAB\", %1 FROM \"C\" c %2 WHERE c.\"OPRUID\" = ? ORDER BY c.\"RADEF\", c.\"RID\"")
+                                     "c.\"MOSHAB\", c.\"DOZ1\", c.\"SALTOT\", c.\"SAHMSA\", c.\"SAHMBE\", c.\"AKHTEL\", %1 "
+                                     "FROM \"C\" c %2 WHERE c.\"OPRUID\" = ? ORDER BY c.\"RADEF\", c.\"RID\"")
                           .arg(goodsKept ? QStringLiteral("d.\"COD5\", d.\"SALE\", d.\"SALE1\", d.\"ARTICL\"")
                                          : QStringLiteral("'', '', '', ''"),
                                goodsKept ? QStringLiteral("LEFT JOIN \"D\" d ON d.\"COD1\" = c.\"COD1\"") : QString()));
@@ -106,98 +123,112 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
       r.mark = q.value(4).toString();
       r.unitPrice = q.value(5).toString();
       r.similar = q.value(6).toString();
-      r.goods = {ZeroIfEmpty(q.value(9).toString()), q.value(8).toString(), q.value(10).toString(),
-                 q.value(7).toString().trimmed()};
+      r.code = q.value(7).toString();
+      r.total = q.value(8).toLongLong();
+      r.organisation = q.value(9).toLongLong();
+      r.insured = q.value(10).toLongLong();
+      r.difference = q.value(11).toLongLong();
+      r.goods = {ZeroIfEmpty(q.value(14).toString()), q.value(13).toString(), q.value(15).toString(),
+                 q.value(12).toString().trimmed()};
       rows.push_back(r);
     }
   }
-  struct Pool {
-    ClaimedLine line;
-    common::Quantity used;
-    Priced priced;  // what the lines before took of it
-  };
-  std::vector<Pool> pools;
-  for (const ClaimedLine& l : claim.lines) pools.push_back({l, common::Quantity(), {}});
-  struct Write {
-    qint64 rid;
-    Priced p;
-    bool insured;
-    QString code;
-    bool similar;
-    bool kept;  // its amounts stay: only its code goes
-  };
-  std::vector<Write> writes;
-  for (const WorkRow& r : rows) {
+  // The confirmed lines, and the insured rows that may claim them: a row left as
+  // registered with the prescription's code keeps what it claimed.
+  std::vector<ConfirmedItem> items;
+  for (const ClaimedLine& l : claim.lines)
+    items.push_back({l.genericCode.trimmed(), l.goodsCode, QString(), l.count, l.organisation, l.insured, l.total, 0});
+  std::vector<bool> taken(registered.size(), false);
+  std::vector<const RegisteredLine*> wasOf(rows.size(), nullptr);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].cod1 > 0) wasOf[i] = LeftAsRegistered(rows[i], registered, taken);
+  std::vector<const WorkRow*> insured;
+  std::vector<bool> asRegistered;
+  std::vector<ItemLine> lines;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WorkRow& r = rows[i];
+    if (r.cod1 <= 0 || r.mark == kNonInsured) continue;
+    ItemLine l{r.cod1, r.goods.cod5, ReadCount(r.count), std::nullopt};
+    const RegisteredLine* was = wasOf[i];
+    if (was && LineCodeOf(r.code) == LineCodeOf(claim.identifier))
+      l.kept = ItemShares{was->organisation, was->insured, was->total};
+    insured.push_back(&r);
+    asRegistered.push_back(was != nullptr);
+    lines.push_back(l);
+  }
+  std::vector<ItemPlacement> placed = PlaceOnConfirmedItems(items, lines);
+  // Lines kept as registered that claim more of their confirmed line than it holds (a sale
+  // registered so before) are all priced anew.
+  {
+    std::vector<ItemShares> kept(items.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (placed[i].item && lines[i].kept) {
+        ItemShares& k = kept[*placed[i].item];
+        k.organisation += lines[i].kept->organisation;
+        k.total += lines[i].kept->total;
+      }
+    bool again = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!placed[i].item || !lines[i].kept) continue;
+      const std::size_t k = *placed[i].item;
+      if (kept[k].organisation > items[k].organisation || kept[k].total > items[k].total) {
+        lines[i].kept.reset();
+        again = true;
+      }
+    }
+    if (again) placed = PlaceOnConfirmedItems(items, lines);
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (placed[i].full) {
+      const ConfirmedItem& full = items[*placed[i].full];
+      return QStringLiteral("«%1»: ").arg(insured[i]->name) +
+             ItemFullRefusal(full.generic, full.count, CountLeft(items, lines, placed, *placed[i].full));
+    }
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WorkRow& r = rows[i];
     if (r.cod1 <= 0) continue;
     if (r.mark == kNonInsured) {
-      // The units beyond the confirmed count, or goods the insurer is not asked to pay for.
-      writes.push_back({r.rid, {}, false, QStringLiteral("."), false, true});
+      // Left as the sale has it and claiming nothing (the code a hand-back stamped on a
+      // line entered before it included): nothing to write.
+      if (wasOf[i] && r.organisation == 0) continue;
+      // The units beyond the confirmed count, or goods the insurer is not asked to pay for:
+      // the insurer pays nothing of it, whatever was typed for it.
+      conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ?, \"SAHMSA\" = 0 WHERE \"RID\" = ?"),
+                {QStringLiteral("."), r.rid});
       continue;
     }
-    // The first confirmed line that belongs, and the first of them with units left.
-    const auto pick = [&](const auto& belongs) -> std::pair<Pool*, Pool*> {
-      Pool* first = nullptr;
-      for (Pool& p : pools) {
-        if (!belongs(p.line)) continue;
-        if (!first) first = &p;
-        if (p.used < p.line.count) return {first, &p};
-      }
-      return {first, nullptr};
-    };
-    auto [found, pool] = pick([&](const ClaimedLine& l) { return l.goodsCode == r.cod1; });
-    if (!found && !r.goods.cod5.isEmpty())
-      std::tie(found, pool) = pick([&](const ClaimedLine& l) { return l.genericCode == r.goods.cod5; });
-    const common::Quantity n = ReadCount(r.count);
-    if (found) {
-      if (!pool) return QStringLiteral("«%1»: ").arg(r.name) + ConfirmedCountRefusal(found->line.count);
-      if (pool->used + n > pool->line.count)
-        return QStringLiteral("«%1»: ").arg(r.name) + ConfirmedCountRefusal(pool->line.count);
-      // The lines of one confirmed line together carry what the counter gives their count:
-      // this one the part its units add.
-      pool->used += n;
-      const Priced upTo = PriceFrom(claim.service, pool->line, saleType, r, pool->used);
-      Priced p;
-      p.lineTotal = upTo.lineTotal - pool->priced.lineTotal;
-      p.difference = upTo.difference - pool->priced.difference;
-      p.approved = upTo.approved - pool->priced.approved;
-      p.organisation = upTo.organisation - pool->priced.organisation;
-      p.insured = upTo.insured - pool->priced.insured;
-      p.unitPrice = upTo.unitPrice;
-      pool->priced = upTo;
-      writes.push_back({r.rid, p, true, claim.identifier, r.similar == kSimilarDrug, false});
-      continue;
-    }
-    // Goods the insurer did not confirm: kept as the sale had them, or added non-insured.
-    writes.push_back({r.rid, {}, false, QStringLiteral("."), false, untagged.count(r.cod1) > 0});
-  }
-  for (const Write& w : writes) {
-    if (w.kept) {
-      conn.exec(QStringLiteral("UPDATE \"C\" SET \"DOZ1\" = ? WHERE \"RID\" = ?"), {w.code, w.rid});
-      continue;
-    }
-    if (w.insured) {
+    const ItemPlacement& p = placed[next];
+    const bool kept = asRegistered[next];
+    const ItemLine& line = lines[next++];
+    if (p.item) {
+      if (line.kept) continue;  // as registered
       // Its prices are the insurer's, as the counter stores them for a line of the
       // handed-back prescription (a line entered again here carried the goods' own).
+      const Priced w = PriceFrom(claim.service, claim.lines[*p.item], saleType, r, p.shares);
       conn.exec(QStringLiteral("UPDATE \"C\" SET \"SALE\" = ?, \"SALE1\" = ?, \"SALTOT\" = ?, \"AKHTEL\" = ?, "
                                "\"SALE1T\" = ?, \"SAHMSA\" = ?, \"SAHMBE\" = ?, \"SATOTM\" = ?, \"DOZ1\" = ? "
                                "WHERE \"RID\" = ?"),
-                {w.p.unitPrice, AmountText(w.p.unitPrice), w.p.lineTotal, w.p.difference, QString::number(w.p.approved),
-                 w.p.organisation, w.p.insured, w.similar ? w.p.lineTotal : 0, w.code, w.rid});
+                {w.unitPrice, AmountText(w.unitPrice), w.lineTotal, w.difference, QString::number(w.approved),
+                 w.organisation, w.insured, r.similar == kSimilarDrug ? w.lineTotal : 0, claim.identifier, r.rid});
       continue;
     }
+    // Goods the insurer did not confirm: a line left as the sale had it keeps its amounts
+    // (a sale registered before its confirmed lines were kept is not priced anew); any
+    // other goes non-insured, with no code.
+    if (kept) continue;
     // Non-insured, as the counter prices such a line: never below the approved price.
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const WorkRow& r) { return r.rid == w.rid; });
-    LineGoods goods = row->goods;
+    LineGoods goods = r.goods;
     LineAmountFields f;
-    f.count = row->count;
+    f.count = r.count;
     f.mark = kNonInsured;
     f.orgPercent = QStringLiteral("0");
-    f.unitPrice = row->unitPrice;
+    f.unitPrice = r.unitPrice;
     ComputeLineAmounts(saleType, goods, f);
     conn.exec(QStringLiteral("UPDATE \"C\" SET \"ARTICL\" = ?, \"SALE\" = ?, \"SALTOT\" = ?, \"AKHTEL\" = 0, "
                              "\"SALE1T\" = '0', \"SAHMSA\" = 0, \"SAHMBE\" = 0, \"SATOTM\" = 0, \"DOZ1\" = ? "
                              "WHERE \"RID\" = ?"),
-              {kNonInsured, ReadAmount(f.unitPrice), ReadAmount(f.lineTotal), w.code, w.rid});
+              {kNonInsured, ReadAmount(f.unitPrice), ReadAmount(f.lineTotal), QStringLiteral("."), r.rid});
   }
   return {};
 }

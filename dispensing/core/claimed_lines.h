@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
-#include <set>
+#include <vector>
 
+#include "common/core/money.h"
 #include "dispensing/core/sale_claims.h"
 
 namespace db {
@@ -10,12 +11,15 @@ class Connection;
 
 // A correction of a registered sale that claims an insurer's prescription prices its lines
 // from what the insurer confirmed, as the counter prices the prescription handed back: the
-// sale keeps the confirmed lines ("SALE_CLAIM_LINE"), and each line of the correction is
-// matched to one by its goods code, then by its goods' generic code (never by its line
-// number, which a correction renumbers).  The lines of one confirmed line share its count:
-// together they carry at most its shares, and a count above it is refused.  A line of goods
-// the insurer did not confirm that the sale did not have is added non-insured, with no
-// code; one the sale had without the prescription's code keeps its amounts.
+// sale keeps the confirmed lines ("SALE_CLAIM_LINE"), and the lines of the correction
+// share them as the counter's lines share a hand-back's items (confirmed_items.h), in line
+// order (never by line number, which a correction renumbers).  Together the lines of one
+// confirmed line carry at most its count and shares, and exactly them once its count is
+// taken; a line for which no confirmed line of its goods has room is refused.  A line left
+// as it was registered keeps its amounts, so that a correction that changes nothing
+// rewrites nothing.  A line of goods the insurer did not confirm that the sale did not have
+// is added non-insured, with no code; one the sale had without the prescription's code
+// keeps its amounts.
 namespace dispensing {
 
 // A correction of a claimed sale under a sale type of another insurer, or a free one (%1
@@ -30,11 +34,22 @@ inline const QString kCorrectionWithPrescriptionInHand = QStringLiteral(
     "نسخه %1 بيمه به صفحه فروش منتقل شده و هنوز ثبت نشده است؛ اصلاح اين نسخه فروش ثبت نمي شود.\n"
     "ابتدا نسخه منتقل شده را ثبت کنيد يا با F9 از آن صرف نظر کنيد.");
 
+// A line of the sale as it was registered ("C22").
+struct RegisteredLine {
+  qint64 goodsCode = 0;          // "COD1"
+  common::Quantity count;        // "NAMBER"
+  QString mark;                  // "ARTICL"
+  QString code;                  // "DOZ1"
+  common::Rials total = 0, organisation = 0, insured = 0, difference = 0;  // "SALTOT", "SAHMSA", "SAHMBE", "AKHTEL"
+  common::Rials unitPrice = 0;   // "SALE"
+};
+std::vector<RegisteredLine> RegisteredLinesOf(db::Connection& conn, qint64 number);
+
 // Prices the owner's work lines ("C") of the correction from the sale's claim, in the
-// caller's transaction.  untagged: the goods codes of the sale's registered lines that
-// did not carry the prescription's identifier.  Returns the refusal ("«goods»: ..." for a
-// count above the confirmed one, kClaimedSaleTypeRefused) with nothing written, or empty.
+// caller's transaction; registered: the sale's lines as registered.  Returns the refusal
+// ("«goods»: ..." for a line no confirmed line of its goods has room for,
+// kClaimedSaleTypeRefused) with nothing written, or empty.
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
-                            const std::set<qint64>& untagged);
+                            const std::vector<RegisteredLine>& registered);
 
 }  // namespace dispensing

@@ -167,9 +167,13 @@ std::optional<int> ItemOfGoods(const std::vector<HandedBackItemGoods>& items, in
   };
   const QString goods = cod1.trimmed();
   const QString generic = cod5.trimmed();
+  // A goods code names goods of the item's generic code only (where both are known).
+  const auto ofGeneric = [&](const HandedBackItemGoods& i) {
+    return generic.isEmpty() || i.genericCode.trimmed().isEmpty() || i.genericCode.trimmed() == generic;
+  };
   if (!emptyOrZero(goods))
     if (const std::optional<int> named =
-            find([&](const HandedBackItemGoods& i) { return i.goodsCode.trimmed() == goods; }))
+            find([&](const HandedBackItemGoods& i) { return i.goodsCode.trimmed() == goods && ofGeneric(i); }))
       return named;
   if (generic.isEmpty()) return std::nullopt;
   return find([&](const HandedBackItemGoods& i) { return i.genericCode.trimmed() == generic; });

@@ -46,9 +46,11 @@ struct PrescribedItem {
 };
 
 // Which handed-back item a line of the given goods belongs to, whatever item the list
-// stands on: the item that names the goods ("ADRES1"), else one of the goods' generic code
-// ("ADRES3"); among several, the current one, else the first in the list.  Nothing when no
-// item is the goods' (the line is then priced as any other).
+// stands on: the item that names the goods ("ADRES1") and is of their generic code, else
+// one of the goods' generic code ("ADRES3"); among several, the current one, else the
+// first in the list.  Nothing when no item is the goods' (the line is then priced as any
+// other).  An item that names other goods than those of its generic code (a list that
+// keeps a placeholder there) names none.
 struct HandedBackItemGoods {
   QString goodsCode;    // "ADRES1"; empty or 0 while the item names no goods
   QString genericCode;  // "ADRES3"

@@ -1,12 +1,15 @@
 #include "dispensing/core/line_correction.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "dispensing/core/confirmed_items.h"
+#include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
 
 namespace dispensing {
@@ -59,9 +62,9 @@ common::Rials UnitPriceCeiling(common::Rials total, common::Quantity count) {
 }
 
 LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 rid, const LineCorrection& c,
-                                 common::Rials* confirmedShare) {
+                                 common::Rials* confirmedShare, qint64 correcting) {
   db::Transaction tx(conn);
-  db::Query read(conn, QStringLiteral("SELECT \"NAMBER\", \"DOZ1\", \"COD1\", \"SAHMSA\" FROM \"C\" WHERE "
+  db::Query read(conn, QStringLiteral("SELECT \"NAMBER\", \"DOZ1\", \"COD1\", \"SAHMSA\", \"ARTICL\" FROM \"C\" WHERE "
                                       "\"RID\" = ? AND \"OPRUID\" = ?") +
                            conn.dialect().lockRowsSuffix());
   read.add(rid).add(ownerId).exec();
@@ -69,12 +72,29 @@ LineCorrectionStatus CorrectLine(db::Connection& conn, qint64 ownerId, qint64 ri
   const common::Parsed<common::Quantity> count = common::Quantity::FromVariant(read.value(0));
   const QString lineCode = read.value(1).toString(), goodsCode = read.value(2).toString();
   const common::Rials organisation = common::Rials(read.value(3).toLongLong());
+  const bool nonInsured = read.value(4).toString() == kNonInsured;
   read.raw().finish();
   if (!count || count->units() <= 0) return LineCorrectionStatus::kBadCount;
+  const bool priced = !nonInsured && PricedFromConfirmation(conn, ownerId, lineCode, goodsCode);
   // What the insurer confirmed is what the sale claims: not to be typed over.
-  if (c.organisation != organisation && PricedFromConfirmation(conn, ownerId, lineCode, goodsCode)) {
+  if (c.organisation != organisation && priced) {
     if (confirmedShare) *confirmedShare = organisation;
     return LineCorrectionStatus::kConfirmedShare;
+  }
+  // Of a sale that claims an insurer's prescription, a line the insurer did not price
+  // claims nothing.
+  if (c.organisation > 0 && !priced) {
+    if (HandedBackPrescriptionInHand(conn, ownerId)) return LineCorrectionStatus::kNotInsurersLine;
+    if (correcting > 0)
+      if (const std::optional<ClaimOfSale> claim = ReadClaimOfSale(conn, correcting)) {
+        const QString generic = conn.scalar(QStringLiteral("SELECT \"COD5\" FROM \"D\" WHERE \"COD1\" = ?"),
+                                            {goodsCode.toLongLong()})
+                                    .toString();
+        const bool confirmed = std::any_of(claim->lines.begin(), claim->lines.end(), [&](const ClaimedLine& l) {
+          return ItemHoldsGoods({l.genericCode, l.goodsCode, QString(), l.count, 0, 0, 0, 0}, goodsCode.toLongLong(), generic);
+        });
+        if (nonInsured || !confirmed) return LineCorrectionStatus::kNotInsurersLine;
+      }
   }
   common::Rials unit = 0;
   try {

@@ -10,6 +10,7 @@
 
 #include "common/core/money.h"
 #include "common/core/sales_lines.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/rule_values.h"
 #include "common/core/shamsi_date.h"
 #include "db/connection.h"
@@ -194,22 +195,35 @@ std::vector<ClaimedLine> JournalConfirmedLines(db::Connection& conn, const QStri
   return out;
 }
 
+// The generic code of the goods, as the goods table keeps it; empty when not known.
+QString GenericOfGoods(db::Connection& conn, const QString& goodsCode) {
+  if (goodsCode.trimmed().isEmpty() || !Holds(conn, QStringLiteral("D"))) return {};
+  return conn
+      .scalar(QStringLiteral("SELECT \"COD5\" FROM \"D\" WHERE CAST(\"COD1\" AS VARCHAR(50)) = ?"), {goodsCode.trimmed()})
+      .toString()
+      .trimmed();
+}
+
 // The owner's insured work lines (a line marked non-insured asks the insurer nothing)
-// whose goods the hand-back's confirmation holds (by goods code, or the goods' generic
-// code), or, held false, does not hold: each its goods' name and its code, in line order.
+// whose goods the hand-back's confirmation holds (an item of the goods' generic code, or
+// the item that names goods whose generic code is not known), or, held false, does not
+// hold: each its goods' name and its code, in line order.
 std::vector<std::pair<QString, QString>> InsuredLinesOfConfirmation(db::Connection& conn, qint64 owner, bool held) {
   const bool goodsKept = Holds(conn, QStringLiteral("D"));
-  db::Query q(conn, QStringLiteral("SELECT c.\"NAME1\", c.\"DOZ1\" FROM \"C\" c WHERE c.\"OPRUID\" = ? AND "
-                                   "COALESCE(c.\"ARTICL\", '') <> ? AND %2 EXISTS (SELECT 1 FROM \"HANDED_BACK_SHARE\" s "
-                                   "WHERE s.\"OPRUID\" = ? AND (s.\"COD1\" = CAST(c.\"COD1\" AS VARCHAR(50))%1)) "
-                                   "ORDER BY c.\"RADEF\", c.\"RID\"")
-                        .arg(goodsKept ? QStringLiteral(" OR (s.\"COD5\" <> '' AND s.\"COD5\" IN (SELECT d.\"COD5\" "
-                                                        "FROM \"D\" d WHERE d.\"COD1\" = c.\"COD1\"))")
-                                       : QString(),
-                             held ? QString() : QStringLiteral("NOT")));
-  q.add(owner).add(kNonInsured).add(owner).exec();
+  const std::vector<ConfirmedItem> items = HandedBackItems(conn, owner);
+  db::Query q(conn, QStringLiteral("SELECT c.\"NAME1\", c.\"DOZ1\", c.\"COD1\", %1 FROM \"C\" c %2 WHERE c.\"OPRUID\" = ? AND "
+                                   "COALESCE(c.\"ARTICL\", '') <> ? ORDER BY c.\"RADEF\", c.\"RID\"")
+                        .arg(goodsKept ? QStringLiteral("d.\"COD5\"") : QStringLiteral("''"),
+                             goodsKept ? QStringLiteral("LEFT JOIN \"D\" d ON d.\"COD1\" = c.\"COD1\"") : QString()));
+  q.add(owner).add(kNonInsured).exec();
   std::vector<std::pair<QString, QString>> out;
-  while (q.next()) out.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString());
+  while (q.next()) {
+    const qint64 goods = q.value(2).toLongLong();
+    const QString generic = q.value(3).toString();
+    const bool confirmed = std::any_of(items.begin(), items.end(),
+                                       [&](const ConfirmedItem& i) { return ItemHoldsGoods(i, goods, generic); });
+    if (confirmed == held) out.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString());
+  }
   return out;
 }
 
@@ -328,11 +342,10 @@ std::optional<PrescriptionInHand> HandBackGivenUpBy(db::Connection& conn, qint64
 bool PricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& lineCode, const QString& goodsCode) {
   const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
   if (!inHand || LineCodeOf(lineCode) != inHand->identifier || goodsCode.trimmed().isEmpty()) return false;
-  db::Query q(conn, QStringLiteral("SELECT COUNT(*) FROM \"HANDED_BACK_SHARE\" s WHERE s.\"OPRUID\" = ? AND "
-                                   "(s.\"COD1\" = ? OR s.\"COD5\" IN (SELECT d.\"COD5\" FROM \"D\" d WHERE "
-                                   "CAST(d.\"COD1\" AS VARCHAR(50)) = ?))"));
-  q.add(owner).add(goodsCode.trimmed()).add(goodsCode.trimmed()).exec();
-  return q.next() && q.value(0).toLongLong() > 0;
+  const qint64 goods = goodsCode.trimmed().toLongLong();
+  const QString generic = GenericOfGoods(conn, goodsCode);
+  const std::vector<ConfirmedItem> items = HandedBackItems(conn, owner);
+  return std::any_of(items.begin(), items.end(), [&](const ConfirmedItem& i) { return ItemHoldsGoods(i, goods, generic); });
 }
 
 void DropHandBack(db::Connection& conn, qint64 owner) {
@@ -340,6 +353,19 @@ void DropHandBack(db::Connection& conn, qint64 owner) {
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK"), owner);
   db::ClearOperatorRows(conn, QStringLiteral("HANDED_BACK_SHARE"), owner);
   tx.commit();
+}
+
+std::optional<PrescriptionInHand> OtherPrescriptionOnLines(db::Connection& conn, qint64 owner,
+                                                           const QString& identifier) {
+  const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
+  if (!inHand) return std::nullopt;
+  const QString own = LineCodeOf(inHand->identifier);
+  if (own.isEmpty() || own == LineCodeOf(identifier)) return std::nullopt;
+  db::Query q(conn, QStringLiteral("SELECT \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = ?"));
+  q.add(owner).exec();
+  while (q.next())
+    if (LineCodeOf(q.value(0).toString()) == own) return inHand;
+  return std::nullopt;
 }
 
 QString LineCodeOf(const QString& text) {
@@ -419,6 +445,10 @@ SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, 
   if (!r.notPriced.isEmpty()) return r;
   r.notInConfirmation = LineNotInConfirmation(conn, owner);
   if (!r.notInConfirmation.isEmpty()) return r;
+  // Together the lines of a confirmed item claim no more than it: the count, the
+  // organisation's share and the total the insurer confirmed.
+  r.beyondConfirmation = HandBackLinesBeyondConfirmation(conn, owner);
+  if (!r.beyondConfirmation.isEmpty()) return r;
   // The sale registered with the prescription in hand claims it, whatever its lines carry:
   // what the insurer confirmed is sold once.
   // A withdrawal of it at the insurer, sent from any workstation, and this sale take turns.

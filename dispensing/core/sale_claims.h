@@ -76,6 +76,18 @@ inline const QString kSaleTypeGivesUpHandBack = QStringLiteral(
     "از نسخه منتقل شده صرف نظر شود و نسخه جديد با اين نوع فروش شروع شود؟");
 // Gives the owner's last hand-back up: its record and the shares the insurer confirmed go.
 void DropHandBack(db::Connection& conn, qint64 owner);
+// The prescription in hand whose identifier the owner's work lines carry, when it is not
+// the one identifier names: its lines are priced from its confirmation, and a hand-back
+// of another prescription, which stamps every line with its own identifier, would claim
+// them under that one.  Nothing when the lines carry none of it, or it is the same
+// prescription handed back again.
+std::optional<PrescriptionInHand> OtherPrescriptionOnLines(db::Connection& conn, qint64 owner,
+                                                           const QString& identifier);
+// The hand-back's refusal then (%1 the identifier of the prescription in hand).
+inline const QString kAnotherPrescriptionOnLines = QStringLiteral(
+    "رديف هاي صفحه فروش از نسخه %1 بيمه است که پيش از اين منتقل شده و با سهم تاييد شده همان نسخه قيمت گذاري شده اند؛ "
+    "نسخه ديگري روي آن ها منتقل نمي شود.\n"
+    "ابتدا در صفحه فروش نسخه %1 را ثبت کنيد يا با F9 از آن صرف نظر کنيد.");
 // Whether a line of the owner's, carrying lineCode ("DOZ1") for the goods goodsCode
 // ("COD1"), is priced from what the insurer confirmed: it carries the identifier of the
 // prescription in hand, and the hand-back recorded a confirmed share for its goods (by
@@ -137,6 +149,8 @@ struct SaleClaimResult {
                                            // not priced from it: nothing was written
   QString notInConfirmation;               // the name of an insured line's goods the insurer
                                            // did not confirm at all: nothing was written
+  QString beyondConfirmation;              // the lines claim more of a confirmed item than the
+                                           // insurer confirmed (the refusal): nothing was written
   QString identifier;
 };
 // Inside the registration's transaction, its header written under number: when the sale

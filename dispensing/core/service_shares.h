@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/line_amounts.h"
 
 namespace db {
@@ -27,6 +28,19 @@ class DbServiceShareLookup : public ServiceShareLookup {
  private:
   db::Connection& conn_;
   qint64 owner_;
+};
+
+// The shares one line claims, worked out beforehand (its part of a confirmed item,
+// PlaceOnConfirmedItems): the same whatever item asks.
+class FixedServiceShares : public ServiceShareLookup {
+ public:
+  explicit FixedServiceShares(const ItemShares& s)
+      : shares_{QString::number(s.organisation), QString::number(s.insured), QString::number(s.total)} {}
+  std::optional<ServiceShares> healthInsurer(const PrescribedItem&) override { return shares_; }
+  std::optional<ServiceShares> socialSecurity(const PrescribedItem&) override { return shares_; }
+
+ private:
+  ServiceShares shares_;
 };
 
 }  // namespace dispensing

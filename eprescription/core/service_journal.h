@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "db/db_error.h"
@@ -22,6 +23,13 @@ class Connection;
 namespace eprescription::journal {
 
 inline constexpr const char* kModule = "service_journal";
+
+// A simulator's call carried out at the other side whose answer never reached the program
+// (the connection dropped, the program was stopped while it waited): the row stays "sent".
+class AnswerLost : public std::runtime_error {
+ public:
+  AnswerLost() : std::runtime_error("the other side accepted; its answer never arrived") {}
+};
 std::vector<db::Migration> JournalMigrations();
 
 enum class State {

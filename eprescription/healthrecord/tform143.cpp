@@ -433,6 +433,15 @@ void TForm143::wireKeys() {
   // F9 hides the panel on top, the way its own back button does.
   keys_->bind(Qt::Key_F9, {{Panel6, Button33}, {Panel11, Button42}, {Panel10, Button45}, {Panel8, Button37},
                            {Panel7, Button40}, {Panel12, Button57}, {Panel13, Button58}});
+  // Closed from outside (the title bar, Alt+F4, the window manager): its panels are left
+  // as F9 leaves them, one a press, and the window then goes, as every window but the main
+  // one goes; a question one of them asks is answered first.
+  common::SetLeavingPath(this, [this] {
+    keys_->pressToLeave(Qt::Key_F9);
+    for (const QWidget* p : {Panel6, Panel11, Panel10, Panel8, Panel7, Panel12, Panel13})
+      if (p->isVisible()) return;
+    hide();
+  });
 }
 
 bool TForm143::pressKey(int key) { return keys_->press(key); }

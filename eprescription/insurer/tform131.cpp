@@ -530,6 +530,11 @@ bool TForm131::Button77Click() {
   Edit19->setText(QString::number(confirmation.sequenceNumber));
   HandBackResult result;
   if (!common::Guarded(this, [&] { result = WriteHandBack(*conn_, context_.owner, Edit26->text()); })) return false;
+  if (!result.refusal.isEmpty()) {
+    Panel6->hide();
+    common::ShowMessage(this, result.refusal);
+    return false;
+  }
   Panel6->hide();
   HandBackIdentity id;
   id.nationalCode = Edit27->text().trimmed();

@@ -318,6 +318,18 @@ std::vector<DemoGoods> MakeDemoGoods(int count, quint32 seed) {
   return out;
 }
 
+DemoDrug DemoDrugOf(const QString& generic, int nth) {
+  static const std::vector<DemoGoods> catalogue = MakeDemoGoods(kDemoGoodsCount);
+  for (const DemoGoods& g : catalogue) {
+    if (g.item.cod5 != generic || --nth > 0) continue;
+    QStringList name{g.item.name1};
+    if (g.item.form != QLatin1String("-")) name << g.item.form;
+    if (!g.item.doz.isEmpty()) name << g.item.doz;
+    return {name.join(QLatin1Char(' ')), g.item.form, g.item.sale1.toInt()};
+  }
+  return {};
+}
+
 int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods) {
   static const char* const cols[] = {"NAME1", "FORM",   "DOZ",    "FORM1",  "NAME2",   "NAME3",   "PRODUC",
                                      "COD2",  "COD5",   "USABLE", "BUY",    "SALE",    "SALE1",   "DIVIS",

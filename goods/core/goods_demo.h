@@ -36,6 +36,16 @@ int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods);
 inline constexpr int kDemoGoodsCount = 300;
 void SeedGoodsDemo(db::Connection& conn);
 
+// The demonstration set's drug of a generic code, as the insurers' simulators prescribe
+// and price it: its nth goods item of the code (1: the first), named by its trade name,
+// form and strength ("AMOXICILLIN CAP 500MG"), at its approved price.  Empty for a code
+// the set does not hold.
+struct DemoDrug {
+  QString name, form;
+  int price = 0;
+};
+DemoDrug DemoDrugOf(const QString& generic, int nth = 1);
+
 // An EAN-13 code (Iranian prefix 626) for a serial number, with its check digit.
 QString DemoBarcode(qint64 serial);
 

@@ -16,6 +16,7 @@
 #include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/archive/core/prescription_edit.h"
 #include "dispensing/core/claimed_lines.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
@@ -283,7 +284,14 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
         EXPECT_EQ(r.status, EditStatus::kRefused);
         EXPECT_FALSE(r.message.isEmpty());
         if (c.otherSaleType) EXPECT_EQ(r.message, dispensing::kClaimedSaleTypeRefused.arg(k.otherSaleType, k.identifier));
-        else EXPECT_TRUE(r.message.contains(dispensing::ConfirmedCountRefusal(common::Quantity::Whole(2)))) << r.message.toStdString();
+        else {
+          // The confirmed item, its count and what the lines before left of it.
+          const auto refusal = [](int left) {
+            return QStringLiteral("«AMOXICILLIN 500MG»: ") +
+                   dispensing::ItemFullRefusal(QStringLiteral("10001"), common::Quantity::Whole(2), common::Quantity::Whole(left));
+          };
+          EXPECT_TRUE(r.message == refusal(2) || r.message == refusal(0)) << r.message.toStdString();
+        }
       } else {
         ASSERT_TRUE(r.done()) << r.message.toStdString();
       }
@@ -302,6 +310,44 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
 
 // Deleted with F3, the sale takes its confirmed lines with it, and the prescription
 // handed back again is sold anew with its own.
+// A line outside insurance entered before the hand-back carries the prescription's code
+// (the hand-back stamps every line that had none) and claims nothing: a correction that
+// changes nothing leaves it, code and all, as the sale has it; changed, it claims nothing
+// and carries no code.
+TEST_P(ClaimedSale, ACorrectionLeavesALineOutsideInsuranceAsRegisteredWhenNothingChanged) {
+  for (const Insurer& k : kInsurers) {
+    SCOPED_TRACE(k.name);
+    testsupport::DeleteRegisteredPrescriptions(conn());
+    db::ClearOperatorRows(conn(), "C", kOwner);
+    const dispensing::ConfirmedShare s = testsupport::ConfirmedGoods(drug, 2)
+                                             .shares(k.organisation, k.insured, 24000)
+                                             .unitPrice(12000)
+                                             .line(1, QStringLiteral("10001"));
+    dispensing::RecordHandBack(conn(), kOwner, {k.origin, k.identifier, {s}});
+    line(1, added, "1", 5000, 0, k.identifier, dispensing::kNonInsured);
+    line(2, drug, "2", 24000, k.organisation, k.identifier);
+    const RegistrationResult r = RegisterPrescription(conn(), header(k.saleType));
+    ASSERT_TRUE(r.registered()) << r.message.toStdString();
+    const std::vector<Stored> outside = stored(r.number, added), insured = stored(r.number, drug);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0].code, k.identifier);
+
+    ASSERT_TRUE(correct(edit(r.number), k.saleType).done());
+    EXPECT_EQ(stored(r.number, added), outside);
+    EXPECT_EQ(stored(r.number, drug), insured);
+
+    const dispensing::archive::LoadedPrescription again = edit(r.number);
+    setCount(added, "2");
+    ASSERT_TRUE(correct(again, k.saleType).done());
+    const std::vector<Stored> changed = stored(r.number, added);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].count, "2");
+    EXPECT_EQ(changed[0].organisation, 0);
+    EXPECT_EQ(changed[0].code, ".");
+    EXPECT_EQ(stored(r.number, drug), insured);
+  }
+}
+
 TEST_P(ClaimedSale, TheSaleDeletedTakesItsConfirmedLinesWithIt) {
   for (const Insurer& k : kInsurers) {
     SCOPED_TRACE(k.name);

@@ -11,6 +11,7 @@
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
@@ -19,6 +20,7 @@
 #include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/tform148.h"
+#include "goods/core/goods_demo.h"
 #include "printing/report_renderer.h"
 #include "returns/core/return_schema.h"
 #include "tests/eprescription/social_security_fixture.h"
@@ -210,9 +212,9 @@ TEST_P(HandBackScreens, FromTheResultWindowTheHeaderWaitsInTheSerialNumber) {
   settle();
   EXPECT_FALSE(screen->Label41->isVisibleTo(screen));
   // The current item's name, and beside "سهم ارز" the subsidy the result window sent.
-  EXPECT_EQ(form->DBText7->text(), "Acetaminophen");
+  EXPECT_EQ(form->DBText7->text(), goods::DemoDrugOf("10001").name);
   ASSERT_TRUE(form->ADOQuery100->next());
-  EXPECT_EQ(form->DBText7->text(), "Amoxicillin");
+  EXPECT_EQ(form->DBText7->text(), goods::DemoDrugOf("10038").name);
   EXPECT_EQ(form->DBText8->text(), "1500");
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_EQ(form->Edit47->text(), dispensing::sale_type::kSocialSecurityOrdinary);
@@ -259,7 +261,7 @@ TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesSh
   conn().exec("UPDATE \"D\" SET \"SALE\" = 130000 WHERE \"COD1\" = ?", {cod1});
   testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
   registerAndHandBack();
-  ASSERT_EQ(form->DBText7->text(), "Acetaminophen");
+  ASSERT_EQ(form->DBText7->text(), goods::DemoDrugOf("10001").name);
   const QString service = "SELECT \"DRTOTA\", \"SAHMBE\", \"SALTOT\" FROM \"taminc2\" WHERE \"COD5\" = '10001' "
                           "ORDER BY \"PRIMAR\"";
   db::Query q(conn(), service);
@@ -360,6 +362,51 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
   EXPECT_EQ(field("SELECT \"SUPDRU\" FROM \"D\" WHERE \"COD1\" = ?", {cod1}).toInt(), 9);
 }
 
+// Two brands of the confirmed generic: the first takes the item's whole count; the second
+// is refused at its count with the sentence naming the item, what was confirmed and what
+// is left, nothing is stored, and the keyboard stays in the count.
+TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
+  storeFees();
+  const qint64 first = goods("Acetaminophen", "10001", 125000);
+  const qint64 second = goods("Paracetamol Brand", "10001", 125000);
+  for (qint64 cod1 : {first, second})
+    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+  registerAndHandBack();
+  ASSERT_EQ(field("SELECT \"ADRES4\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toInt(), 2);
+  const QString item = field("SELECT \"ADRES2\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toString().trimmed();
+
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  const auto line = [&](const QString& name, const QString& n) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->selectAll();
+    for (QChar c : n) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form->MaskEdit3, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    settle();
+  };
+  line("Acetaminophen", "2");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  const QVariant stored = field("SELECT \"SAHMSA\" FROM \"C\"");
+
+  line("Paracetamol Brand", "1");
+  const QStringList refused = answerMessages();
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0], dispensing::ItemFullRefusal(item, common::Quantity::Whole(2), common::Quantity()));
+  EXPECT_EQ(rows("C", alice), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), first);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
+  EXPECT_EQ(focusName(), "MaskEdit3");
+  EXPECT_TRUE(form->isEnabled());
+}
+
 // Registered, then the program stops before the hand-back.  The screen opened again
 // replaces the lines and fetches the prescription anew (no shares on its lines, no request
 // id on the screen); the hand-back from the top strip still carries the registration's
@@ -445,7 +492,7 @@ TEST_P(HandBackScreens, TheThreeFormsHoldThePatientAndTheLinesButTheVisit) {
     const QString all = doc.texts().join('\n');
     EXPECT_TRUE(all.contains(ss::DemoPatients()[0].firstName));
     EXPECT_TRUE(all.contains(ss::DemoPatients()[0].lastName));
-    EXPECT_TRUE(all.contains("Amoxicillin"));
+    EXPECT_TRUE(all.contains(goods::DemoDrugOf("10038").name));
     EXPECT_FALSE(all.contains(ss::kVisitLineCode));
     EXPECT_FALSE(all.contains("VISIT"));
     EXPECT_EQ(doc.rowCount, 4);

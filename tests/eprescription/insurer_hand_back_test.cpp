@@ -213,10 +213,15 @@ TEST_P(InsurerHandBackDb, ItemsTrackingCodeAndInstructionsOfTheOwnerOnly) {
                                   QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a),
                                   QString("%1|TR-55 '; --|هر شب    1|7").arg(b), QString("%1|||8").arg(a)}));
 
-  // Again after the insurer's count of the first line changed: the share summed now.
+  // Another prescription over the lines priced from this one: refused, naming it, nothing written.
+  const ins::HandBackResult other = ins::WriteHandBack(conn(), alice, "TR-56");
+  EXPECT_EQ(other.refusal, dispensing::kAnotherPrescriptionOnLines.arg("TR-55 '; --"));
+  EXPECT_EQ(other.items, 0);
+  EXPECT_EQ(sales()[0], QString("%1|TR-55 '; --|دو بار در روز    1|7").arg(a));
+  // The same again after the insurer's count of the first line changed: the share summed now.
   conn().exec("UPDATE \"CINTERNET\" SET \"a7\" = 3, \"a9\" = 25200 WHERE \"OPRUID\" = ? AND \"COD1\" = ?",
               {alice.userId, a});
-  EXPECT_EQ(ins::WriteHandBack(conn(), alice, "TR-56").organisationShare, 25200);
+  EXPECT_EQ(ins::WriteHandBack(conn(), alice, "TR-55 '; --").organisationShare, 25200);
   EXPECT_EQ(items().size(), 4);
 }
 
@@ -287,7 +292,7 @@ TEST_P(InsurerHandBackDb, AFailureHalfWayLeavesItemsAndSaleLinesAsTheyWere) {
   const QStringList itemsBefore = items(), salesBefore = sales();
   conn().exec("UPDATE \"CINTERNET\" SET \"a7\" = 0 WHERE \"OPRUID\" = ?", {alice.userId});
   ins::SetHandBackHookForTesting([](db::Connection&) { throw db::DbError(QStringLiteral("injected")); });
-  EXPECT_THROW(ins::WriteHandBack(conn(), alice, "TR-2"), db::DbError);
+  EXPECT_THROW(ins::WriteHandBack(conn(), alice, "TR-1"), db::DbError);
   ins::SetHandBackHookForTesting(nullptr);
   EXPECT_EQ(items(), itemsBefore);
   EXPECT_EQ(sales(), salesBefore);

@@ -1010,12 +1010,17 @@ TEST_P(OneSale, AHandCorrectionKeepsTheOrganisationsPaymentTheInsurerConfirmed) 
     const char* what;
     qint64 rid;
     common::Rials paid;
-  } taken[] = {{"the confirmed payment kept, the rest corrected", confirmed, kept},
-               {"a line the insurer confirmed nothing of", unconfirmed, 7000}};
+    dispensing::LineCorrectionStatus status;
+    common::Rials stored;
+  } taken[] = {{"the confirmed payment kept, the rest corrected", confirmed, kept,
+                dispensing::LineCorrectionStatus::kCorrected, kept},
+               {"a line the insurer confirmed nothing of: it claims nothing", unconfirmed, 7000,
+                dispensing::LineCorrectionStatus::kNotInsurersLine, 0},
+               {"nothing typed for it", unconfirmed, 0, dispensing::LineCorrectionStatus::kCorrected, 0}};
   for (const auto& t : taken) {
     SCOPED_TRACE(t.what);
-    EXPECT_EQ(correct(t.rid, t.paid), dispensing::LineCorrectionStatus::kCorrected);
-    EXPECT_EQ(organisation(t.rid), t.paid);
+    EXPECT_EQ(correct(t.rid, t.paid), t.status);
+    EXPECT_EQ(organisation(t.rid), t.stored);
   }
   // Given up for a new prescription, nothing of the insurer's is in hand any more.
   dispensing::DropHandBack(*a.cn, a.owner.userId);
@@ -1071,7 +1076,8 @@ TEST_P(OneSale, TheUpgradeKeepsTwoEarlierSalesOfOnePrescriptionAndClaimsTheFirst
   // The insurer confirmed the goods sold.
   dispensing::RecordHandBack(
       *third.cn, third.owner.userId,
-      {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"), {testsupport::ConfirmedGoods(drug, 1)}});
+      {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1001"),
+       {testsupport::ConfirmedGoods(drug, 1).shares(8400, 3600, 12000)}});
   third.cn->exec("UPDATE \"C\" SET \"DOZ1\" = 'HI1001' WHERE \"OPRUID\" = ?", {third.owner.userId});
   const RegistrationResult r = RegisterPrescription(*third.cn, header(third, dispensing::sale_type::kHealthEmployees));
   EXPECT_EQ(r.status, RegistrationStatus::kPrescriptionSold);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "eprescription/core/service_journal.h"
 #include "eprescription/social_security/core/journaled.h"
+#include "goods/core/goods_demo.h"
 
 namespace {
 
@@ -73,6 +75,29 @@ TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   EXPECT_TRUE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
   pass(ss::journal_op::kRemoval, out.RequestId);
   EXPECT_FALSE(sim.RemovePresc(out.RequestId, token, quiet, answer).ok());
+}
+
+// "Accepted there, answer lost here": the call is carried out at the insurer and its answer
+// never reaches the program; only the next calls show what the insurer holds.
+TEST_F(SimulatorTest, AnAnswerLostOnItsWayLeavesTheCallDoneAtTheInsurer) {
+  const QString head = request().HeadEprscId;
+  ss::TPostPrescOut lost;
+  sim.loseNextAnswer(ss::Operation::kPost);
+  pass(ss::journal_op::kRegistration, head);
+  EXPECT_THROW(sim.PostPresc(request(), token, quiet, lost), eprescription::journal::AnswerLost);
+  // The mode is for one call: the next registration answers, numbered after the lost one.
+  ss::TPostPrescOut out;
+  pass(ss::journal_op::kRegistration, head);
+  ASSERT_TRUE(sim.PostPresc(request(), token, quiet, out).ok());
+  ASSERT_TRUE(out.RequestId.startsWith(QLatin1String("SIM-R-")));
+  const QString lostId = QStringLiteral("SIM-R-%1").arg(out.RequestId.mid(6).toLongLong() - 1);
+  // The lost one is registered there: the insurer removes it, and that answer is lost in turn.
+  QString answer;
+  sim.loseNextAnswer(ss::Operation::kRemove);
+  pass(ss::journal_op::kRemoval, lostId);
+  EXPECT_THROW(sim.RemovePresc(lostId, token, quiet, answer), eprescription::journal::AnswerLost);
+  pass(ss::journal_op::kRemoval, lostId);
+  EXPECT_FALSE(sim.RemovePresc(lostId, token, quiet, answer).ok()) << "removed there already";
 }
 
 TEST_F(SimulatorTest, PatientInformationAndAForeignToken) {
@@ -142,6 +167,36 @@ TEST_F(SimulatorTest, DemonstrationInputsFailAsTheServiceFails) {
                   .isEmpty());
   pass(ss::journal_op::kRegistration, request().HeadEprscId);
   EXPECT_TRUE(sim.PostPresc(request(), fresh.Token, quiet, out).ok());
+}
+
+// The demonstration patients are prescribed the drugs the demonstration pharmacy sells for
+// their generic codes: each line's name and form are its generic's first goods item in the
+// catalogue, in the prescription's details and in the insurer's drug list alike.
+TEST_F(SimulatorTest, DemonstrationLinesAreNamedAsTheCatalogueNamesTheirGeneric) {
+  const std::vector<goods::DemoGoods> catalogue = goods::MakeDemoGoods(goods::kDemoGoodsCount);
+  const auto expectCatalogueName = [&](const QString& code, const QString& name, const QString& form) {
+    SCOPED_TRACE("generic " + code.toStdString());
+    const auto first = std::find_if(catalogue.begin(), catalogue.end(),
+                                    [&](const goods::DemoGoods& g) { return g.item.cod5 == code; });
+    ASSERT_NE(first, catalogue.end());
+    EXPECT_TRUE(name.startsWith(first->item.name1 + QLatin1Char(' '))) << name.toStdString();
+    EXPECT_EQ(name, goods::DemoDrugOf(code).name);
+    EXPECT_EQ(form, first->item.form);
+  };
+  int lines = 0;
+  for (const ss::DemoPatient& p : ss::DemoPatients()) {
+    ss::TGetDetailsOfPrescOut details;
+    ASSERT_TRUE(sim.GetDetailsOfPresc(p.headId, token, quiet, details).ok()) << p.headId.toStdString();
+    for (int i = 0; i < details.Items.readable(); ++i, ++lines)
+      expectCatalogueName(details.Items[i].DrugInfo.DrugCode, details.Items[i].DrugInfo.DrugName,
+                          details.Items[i].DrugInfo.DrugForm);
+  }
+  EXPECT_GE(lines, 6);
+  ss::TGetDrugListOut list;
+  ASSERT_TRUE(sim.GetDrugList(token, quiet, list).ok());
+  ASSERT_GT(list.Items.readable(), 0);
+  for (int i = 0; i < list.Items.readable(); ++i)
+    expectCatalogueName(list.Items[i].DrugCode, list.Items[i].DrugName, list.Items[i].DrugForm);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "eprescription/social_security/core/paper.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
+#include "goods/core/goods_demo.h"
 #include "tests/eprescription/social_security_fixture.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/long_names.h"
@@ -228,7 +229,7 @@ TEST_P(SocialSecurityScreen, PackCodesAreInquiredListedAndReleasedBeforeRemoval)
   QApplication::processEvents();
   key(Qt::Key_F8);
   ASSERT_TRUE(form->Panel8->isVisible());
-  EXPECT_EQ(form->DBEdit4->text(), "Amoxicillin");
+  EXPECT_EQ(form->DBEdit4->text(), goods::DemoDrugOf("10038").name);
   const QString scan = QStringLiteral("010626000000000021ABCDEFGHIJ0123456789XY");
   type(scan, form->Edit6);
   EXPECT_EQ(form->Label38->text(), "40");

@@ -747,10 +747,11 @@ QString ClaimingLinesSql(QVariantList* values) {
 void Claims(Auditor& a) {
   const std::pair<QString, QStringList> lines = {QStringLiteral("C22"), {"NUMFA", "COD1", "DOZ1", "NAMBER", "SAHMSA", "SALTOT", "ARTICL"}};
   const std::pair<QString, QStringList> sales = {QStringLiteral("C2"), {"NUMFA", "NOEFRO"}};
-  // A confirmed line is matched by its goods item or, as the program matches it, by the
-  // generic code: a brand sold for a confirmed generic claims within that generic's
-  // figures.  Per sale, the lines of one generic (or of one goods item without a generic
-  // code) claim no more count, organisation share or total than their confirmed lines.
+  // A confirmed line is keyed by its own generic code (the goods it names only when it
+  // keeps none): a brand sold for a confirmed generic claims within that generic's
+  // figures, and goods of another generic never within them.  Per sale, the lines of one
+  // generic (or of one goods item without a generic code) claim no more count,
+  // organisation share or total than their confirmed lines.
   a.invariant(QStringLiteral("C22 claims within SALE_CLAIM_LINE"),
               {lines, sales, {QStringLiteral("SALE_CLAIM_LINE"), {"NUMFA", "COD1", "GENERIC", "NAMBER", "SAHMSA", "TOTAL"}}},
               [&] {
@@ -767,7 +768,7 @@ void Claims(Auditor& a) {
                     "MIN(COALESCE(c.\"N\", 0)), MIN(COALESCE(c.\"S\", 0)), MIN(COALESCE(c.\"T\", 0)) FROM "
                     "(SELECT l.*, COALESCE(%2, %3) AS \"K\" FROM (%1) l) s LEFT JOIN "
                     "(SELECT x.\"NUMFA\", x.\"K\", SUM(x.\"NAMBER\") AS \"N\", SUM(x.\"SAHMSA\") AS \"S\", SUM(x.\"TOTAL\") AS \"T\" "
-                    "FROM (SELECT c.\"NUMFA\", COALESCE(%4, NULLIF(TRIM(c.\"GENERIC\"), ''), %5) AS \"K\", c.\"NAMBER\", c.\"SAHMSA\", "
+                    "FROM (SELECT c.\"NUMFA\", COALESCE(NULLIF(TRIM(c.\"GENERIC\"), ''), %4, %5) AS \"K\", c.\"NAMBER\", c.\"SAHMSA\", "
                     "c.\"TOTAL\" FROM \"SALE_CLAIM_LINE\" c) x GROUP BY x.\"NUMFA\", x.\"K\") c "
                     "ON c.\"NUMFA\" = s.\"NUMFA\" AND c.\"K\" = s.\"K\" GROUP BY s.\"NUMFA\", s.\"K\"")
                                         .arg(ClaimingLinesSql(&values), generic(QStringLiteral("l.\"COD1\"")),

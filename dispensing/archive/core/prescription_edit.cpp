@@ -368,10 +368,8 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   const std::optional<dispensing::ClaimOfSale> claim = dispensing::ReadClaimOfSale(conn, edit.number);
   if (claim) {
     db::Transaction pricing(conn);
-    std::set<qint64> untagged;
-    for (const StoredLine& l : ReadStoredLines(conn, edit.number))
-      if (dispensing::LineCodeOf(l.doz1) != dispensing::LineCodeOf(claim->identifier)) untagged.insert(l.cod1);
-    const QString refusal = dispensing::PriceLinesFromClaim(conn, h.operatorId, *claim, h.saleType, untagged);
+    const QString refusal = dispensing::PriceLinesFromClaim(conn, h.operatorId, *claim, h.saleType,
+                                                            dispensing::RegisteredLinesOf(conn, edit.number));
     if (!refusal.isEmpty()) {
       r.status = EditStatus::kRefused;
       r.message = refusal;

@@ -362,6 +362,12 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back likewise
     }
+    if (!claim.beyondConfirmation.isEmpty()) {
+      r.status = RegistrationStatus::kLineBeyondConfirmation;
+      r.message = claim.beyondConfirmation;
+      r.number = 0;
+      return r;  // rolled back likewise
+    }
     if (claim.withdrawn || claim.withdrawing) {
       r.status = RegistrationStatus::kPrescriptionWithdrawn;
       r.message = claim.withdrawing ? dispensing::PrescriptionBeingWithdrawnText(claim.identifier, *claim.withdrawing)

@@ -113,6 +113,8 @@ enum class RegistrationStatus {
                                    // handed back is not priced from it (message); nothing changed
   kLineNotInConfirmation,  // an insured line of goods the prescription handed back does not
                            // hold (message); nothing changed
+  kLineBeyondConfirmation,  // the lines of an item the insurer confirmed claim more than it
+                            // (message); nothing changed
 };
 
 struct RegistrationResult {

@@ -255,6 +255,13 @@ HandBackConfirmation ConfirmationForHandBack(db::Connection& conn, const Owner& 
 HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, const QString& trackingCode) {
   social_security::CaptionHandBackColumns();
   db::Transaction tx(conn);
+  // Lines priced from another prescription handed back before are not this one's to stamp.
+  if (const std::optional<dispensing::PrescriptionInHand> other =
+          dispensing::OtherPrescriptionOnLines(conn, owner.userId, trackingCode)) {
+    HandBackResult refused;
+    refused.refusal = dispensing::kAnotherPrescriptionOnLines.arg(other->identifier);
+    return refused;
+  }
   std::vector<HandBackLine> lines;
   {
     db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"NAME1\", \"COD5\", \"NAMBER\", \"a7\", \"a9\", \"SALE1\", "

@@ -64,6 +64,7 @@ QString HandBackFrequencyText(const QString& phrase);
 HandedBackItem ItemFromLine(const HandBackLine& line);
 
 struct HandBackResult {
+  QString refusal;                // nothing was written (the lines are another prescription's)
   int items = 0;                  // "PADRES" rows written
   qint64 organisationShare = 0;   // the insurer's share of the priced, covered lines
 };

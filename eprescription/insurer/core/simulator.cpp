@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "common/core/shamsi_date.h"
+#include "eprescription/core/service_journal.h"
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
@@ -74,30 +75,13 @@ struct Product {
 
 QString DemoGeneric(int k) { return QString::number(10001 + k * 37); }
 
-// The demonstration catalogue's drug of a generic code: its nth goods item (1: the first).
-struct CatalogueDrug {
-  QString name, shape;
-  int price = 0;
-};
-CatalogueDrug CatalogueDrugOf(const QString& generic, int nth) {
-  static const std::vector<goods::DemoGoods> catalogue = goods::MakeDemoGoods(goods::kDemoGoodsCount);
-  for (const goods::DemoGoods& g : catalogue) {
-    if (g.item.cod5 != generic || --nth > 0) continue;
-    QStringList name{g.item.name1};
-    if (g.item.form != QLatin1String("-")) name << g.item.form;
-    if (!g.item.doz.isEmpty()) name << g.item.doz;
-    return {name.join(QLatin1Char(' ')), g.item.form, g.item.sale1.toInt()};
-  }
-  return {};
-}
-
 const QHash<QString, Product>& Products() {
   static const QHash<QString, Product> products = [] {
     QHash<QString, Product> p;
     auto add = [&p](Product x) { p.insert(x.irc, x); };
     auto drug = [&add](const QString& generic, int nth, int maxCover, int orgShare, bool esalat) {
-      const CatalogueDrug d = CatalogueDrugOf(generic, nth);
-      add({QStringLiteral("IRC%1%2").arg(generic).arg(nth), generic, d.name, d.shape, d.price, maxCover, orgShare,
+      const goods::DemoDrug d = goods::DemoDrugOf(generic, nth);
+      add({QStringLiteral("IRC%1%2").arg(generic).arg(nth), generic, d.name, d.form, d.price, maxCover, orgShare,
            esalat});
     };
     drug(QStringLiteral("10001"), 1, 100, 70, false);
@@ -172,6 +156,10 @@ DemoProduct DemoProductOf(const QString& irc) {
 }
 
 void Simulator::refuseNext(Operation op, const QString& message) { refusals_.insert(int(op), message); }
+
+void Simulator::answerOrLose(Operation op) {
+  if (losing_.remove(int(op))) throw journal::AnswerLost();
+}
 
 QString Simulator::refused(Operation op, const THeader& h, const QString& userSession) {
   ++calls_[int(op)];
@@ -514,7 +502,9 @@ QString Simulator::sendDeliverPrescriptionByPrintCode(const THeader& h, const QS
   out = {};
   if (QString m = refused(Operation::kDeliver, h, userSession); !m.isEmpty()) return m;
   if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
-  return confirm(printCode, in, false, out);
+  QString m = confirm(printCode, in, false, out);
+  if (m.isEmpty()) answerOrLose(Operation::kDeliver);
+  return m;
 }
 
 QString Simulator::sendConfirmDeliverPrescription(const THeader& h, const QString& userSession,
@@ -526,6 +516,7 @@ QString Simulator::sendConfirmDeliverPrescription(const THeader& h, const QStrin
   if (QString m = refused(Operation::kConfirm, h, userSession); !m.isEmpty()) return m;
   if (QString m = citizenRefused(citizenSession); !m.isEmpty()) return m;
   QString m = confirm(printCode, in, true, out);
+  if (m.isEmpty()) answerOrLose(Operation::kConfirm);
   Log(sw.showOutput, "ConfirmDeliverPrescription", "output", QStringLiteral("sequence %1").arg(out.sequenceNumber));
   return m;
 }
@@ -787,6 +778,7 @@ QString Simulator::sendDeletePrescriptionDeliveredByCheckCode(const THeader& h, 
       d.sequenceNumber = 0;
     }
   releaseConfirmation(checkCode);
+  answerOrLose(Operation::kDelete);
   answer = QStringLiteral("نسخه حذف شد.");
   return {};
 }

@@ -84,6 +84,9 @@ class Simulator : public Client {
 
   // The next call of op is refused with this text.
   void refuseNext(Operation op, const QString& message);
+  // The next call of op is carried out here (a confirmation kept, a withdrawal made) but its
+  // answer never reaches the program: the call ends in AnswerLost instead.
+  void loseNextAnswer(Operation op) { losing_.insert(int(op)); }
   int calls(Operation op) const { return calls_.value(int(op)); }
   // What the last confirmation sent.
   TDeliverPrescriptionByPrintCode lastConfirmation;
@@ -201,6 +204,9 @@ class Simulator : public Client {
 
   QHash<int, int> calls_;
   QHash<int, QString> refusals_;
+  QSet<int> losing_;
+  // The answer of a call of op carried out here, unless it is to be lost (AnswerLost).
+  void answerOrLose(Operation op);
   QString token_, userSession_;
   QHash<QString, QString> citizenSessions_;  // citizen session → its national code
   int serial_ = 0;

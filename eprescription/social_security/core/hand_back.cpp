@@ -87,6 +87,13 @@ HandBackResult WriteHandBack(db::Connection& conn, const Owner& owner, HandBackF
 
   CaptionHandBackColumns();
   db::Transaction tx(conn);
+  // Lines priced from another prescription handed back before are not this one's to stamp.
+  if (const std::optional<dispensing::PrescriptionInHand> other =
+          dispensing::OtherPrescriptionOnLines(conn, owner.userId, result.requestId)) {
+    HandBackResult refused;
+    refused.refusal = dispensing::kAnotherPrescriptionOnLines.arg(other->identifier);
+    return refused;
+  }
   db::ClearOperatorRows(conn, QStringLiteral("PADRES"), owner.userId);
   struct Line {
     QString cod1, instruction;

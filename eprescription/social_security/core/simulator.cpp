@@ -12,6 +12,7 @@
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
+#include "goods/core/goods_demo.h"
 
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
 
@@ -21,10 +22,11 @@ namespace {
 
 const QString kBadToken = QStringLiteral("توکن معتبر نيست؛ توکن تازه بگيريد.");
 
+// A drug of a demonstration patient's prescription: the generic code, with its name and
+// form taken from the demonstration catalogue (the drug the demonstration pharmacy sells
+// for that code), and the insurer's figures.
 struct DemoLine {
   const char* code;
-  const char* name;
-  const char* form;
   const char* count;
   const char* maxPrice;
   const char* phaPrice;
@@ -34,19 +36,21 @@ struct DemoLine {
   const char* otp;
   const char* subsidy;
   const char* instruction;
+  QString name() const { return goods::DemoDrugOf(QLatin1String(code)).name; }
+  QString form() const { return goods::DemoDrugOf(QLatin1String(code)).form; }
 };
 
 // The drugs of each demonstration patient, by head id.
 const QHash<QString, std::vector<DemoLine>>& DemoLines() {
   static const QHash<QString, std::vector<DemoLine>> lines = {
       {QStringLiteral("SIM-1001"),
-       {{"10001", "Acetaminophen", "TAB", "2", "125000", "130000", "1", "0", "0", "0", "0", "هر 8 ساعت يک عدد"},
-        {"10038", "Amoxicillin", "CAP", "1", "98000.5", "98000", "1", "1", "0", "0", "0", "هر 8 ساعت يک عدد"},
-        {"10075", "Ascorbic acid", "TAB", "3", "40000", "42000", "0", "0", "0", "0", "0", "روزي يک عدد"},
-        {"10112", "Atorvastatin", "TAB", "1", "210000", "220000", "1", "0", "1", "1", "15000", "شبي يک عدد"}}},
+       {{"10001", "2", "125000", "130000", "1", "0", "0", "0", "0", "هر 8 ساعت يک عدد"},
+        {"10038", "1", "98000.5", "98000", "1", "1", "0", "0", "0", "هر 8 ساعت يک عدد"},
+        {"10075", "3", "40000", "42000", "0", "0", "0", "0", "0", "روزي يک عدد"},
+        {"10112", "1", "210000", "220000", "1", "0", "1", "1", "15000", "شبي يک عدد"}}},
       {QStringLiteral("SIM-2002"),
-       {{"10149", "Azithromycin", "TAB", "1", "160000", "165000", "1", "0", "0", "0", "0", "روزي يک عدد"},
-        {"10001", "Acetaminophen", "TAB", "1", "125000", "130000", "1", "0", "0", "0", "0", "در صورت درد"}}},
+       {{"10149", "1", "160000", "165000", "1", "0", "0", "0", "0", "روزي يک عدد"},
+        {"10001", "1", "125000", "130000", "1", "0", "0", "0", "0", "در صورت درد"}}},
   };
   return lines;
 }
@@ -102,6 +106,10 @@ void Simulator::refuseNext(Operation op, const QString& error, const QString& wa
 }
 
 void Simulator::warnNextPost(const QString& warning) { warnNext_ = warning; }
+
+void Simulator::answerOrLose(Operation op) {
+  if (losing_.remove(int(op))) throw journal::AnswerLost();
+}
 
 bool Simulator::refused(Operation op, const QString& token, CallStatus& st) {
   ++calls_[int(op)];
@@ -210,8 +218,8 @@ CallStatus Simulator::GetDetailsOfPresc(const QString& headId, const QString& to
     d.HeadId = headId;
     TDrugInfo& i = d.DrugInfo;
     i.DrugCode = QLatin1String(l.code);
-    i.DrugName = QLatin1String(l.name);
-    i.DrugForm = QLatin1String(l.form);
+    i.DrugName = l.name();
+    i.DrugForm = l.form();
     i.RequestedCount = QLatin1String(l.count);
     i.MaxDrugPrice = QLatin1String(l.maxPrice);
     i.PhaDrugPrice = QLatin1String(l.phaPrice);
@@ -289,7 +297,9 @@ CallStatus Simulator::sendPostPresc(const TPostPrescIN& in, const QString& token
     warnNext_.clear();
     return {0, QString(), warning};
   }
-  return register_(in, out);
+  const CallStatus done = register_(in, out);
+  if (done.ok()) answerOrLose(Operation::kPost);
+  return done;
 }
 
 CallStatus Simulator::sendPostPrescWithWarnings(const QString& temporaryCode, const QString& token,
@@ -409,8 +419,8 @@ CallStatus Simulator::GetDrugList(const QString& token, const CallSwitches&, TGe
       seen.insert(QLatin1String(l.code));
       TDrugInfoShort d;
       d.DrugCode = QLatin1String(l.code);
-      d.DrugName = QLatin1String(l.name);
-      d.DrugForm = QLatin1String(l.form);
+      d.DrugName = l.name();
+      d.DrugForm = l.form();
       d.MaxDrugPrice = QLatin1String(l.maxPrice);
       d.InsuranceStatus = QLatin1String(l.covered);
       out.Items.append(d);
@@ -451,6 +461,7 @@ CallStatus Simulator::sendRemovePresc(const QString& requestId, const QString& t
   const bool held = registeredAtSite(requestId);
   registered_.remove(requestId);
   if (!held) return {0, QStringLiteral("نسخه اي با اين شماره ثبت نشده است."), QString()};
+  answerOrLose(Operation::kRemove);
   answer = QStringLiteral("نسخه حذف شد");
   return st;
 }

@@ -78,6 +78,9 @@ class Simulator : public Client {
   void refuseNext(Operation op, const QString& error, const QString& warning = QString());
   // The next registration is held back by a warning under a temporary submitting code.
   void warnNextPost(const QString& warning);
+  // The next call of op is carried out here (a registration kept, a removal made) but its
+  // answer never reaches the program: the call ends in journal::AnswerLost instead.
+  void loseNextAnswer(Operation op) { losing_.insert(int(op)); }
   int calls(Operation op) const { return calls_.value(int(op)); }
   // Codes the service holds as inquired: its identifier → the pack's code.
   const QMap<QString, QString>& heldBarcodes() const { return held_; }
@@ -133,6 +136,9 @@ class Simulator : public Client {
 
   QHash<int, int> calls_;
   QHash<int, Refusal> refusals_;
+  QSet<int> losing_;
+  // The answer of a call of op carried out here, unless it is to be lost (AnswerLost).
+  void answerOrLose(Operation op);
   QString issuedToken_;
   bool tokenExpired_ = false;
   QString expireAfterLinesOf_;  // head id whose lines, once answered, expire the token

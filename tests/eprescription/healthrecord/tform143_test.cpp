@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include "app/core/login.h"
 #include "common/core/money.h"
@@ -353,6 +355,39 @@ TEST_P(HealthRecordWindow, APrescriptionGivenUpAtTheCounterStartsTheWindowAsJust
   // The operator's name is the dispensing screen's, as it gives it when the window shows.
   EXPECT_EQ(testsupport::ControlDifferences(opened, testsupport::Controls(window), {QStringLiteral("mainArea/Panel14/Edit29")}),
             "");
+}
+
+// Closed from outside the program (the title bar, Alt+F4, the window manager), the window
+// leaves its panels as F9 leaves them, one a press, and then goes; shown again, it shows
+// none of them.  Its twin left by F9 alone keeps the window: F9 leaves only panels.
+TEST_P(HealthRecordWindow, ClosedFromOutsideItLeavesItsPanelsAsF9DoesAndGoes) {
+  form->Edit12->setText("1403/09/21");
+  const QList<QFrame*> panels = {window->Panel6, window->Panel7};
+  for (const bool byClose : {false, true}) {
+    SCOPED_TRACE(byClose ? "a close event to its native window" : "F9");
+    window->hide();
+    form->Button120->click();
+    ASSERT_TRUE(window->isVisible());
+    Settle();
+    window->Button34->click();  // the header panel
+    window->Button20->click();  // the archive over it
+    for (QFrame* p : panels) ASSERT_TRUE(p->isVisible()) << p->objectName().toStdString();
+    if (byClose) {
+      QCloseEvent close;
+      QApplication::sendEvent(window->windowHandle(), &close);
+    } else {
+      QApplication::setActiveWindow(window);
+      for (int i = 0; i < 4; ++i) window->pressKey(Qt::Key_F9);
+    }
+    Settle();
+    for (QFrame* p : panels) EXPECT_TRUE(p->isHidden()) << p->objectName().toStdString();
+    EXPECT_EQ(window->isVisible(), !byClose);
+    EXPECT_EQ(AnswerMessages(), QStringList());
+  }
+  window->hide();
+  form->Button120->click();
+  ASSERT_TRUE(window->isVisible());
+  for (QFrame* p : panels) EXPECT_TRUE(p->isHidden()) << p->objectName().toStdString();
 }
 
 TEST_P(HealthRecordWindow, TheWalkFromTheFetchToTheArchiveOnTheSimulator) {

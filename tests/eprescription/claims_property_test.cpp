@@ -1,0 +1,626 @@
+// Sequences of insurer claims nobody wrote down, at two counters on one database: the
+// social-security and the health insurer's prescriptions fetched, confirmed and handed back
+// (an answer sometimes lost on its way back), lines of any goods entered at the counter
+// (other brands of a confirmed generic included, any count, insured or not, hidden), an
+// organisation share typed in the line-correction panel, F9, F1, corrections and deletions
+// from the archive.  After every action, per confirmation, the lines of the one sale that
+// claims it: within what the insurer confirmed of each item (its own generic code), each
+// carrying the prescription whose confirmation priced it, and a line outside insurance
+// claiming nothing; then the books' audit.  Counters act through the services the screens
+// call.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "app/core/app_schema.h"
+#include "app/modules.h"
+#include "common/core/money.h"
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tables.h"
+#include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/dispensing_demo.h"
+#include "dispensing/core/line_correction.h"
+#include "dispensing/core/rule_values.h"
+#include "dispensing/core/sale_claims.h"
+#include "dispensing/core/sale_types.h"
+#include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/registration.h"
+#include "dispensing/core/confirmed_items.h"
+#include "eprescription/core/service_journal.h"
+#include "eprescription/insurer/core/delivered.h"
+#include "eprescription/insurer/core/delivery.h"
+#include "eprescription/insurer/core/hand_back.h"
+#include "eprescription/insurer/core/prescription.h"
+#include "eprescription/insurer/core/schema.h"
+#include "eprescription/insurer/core/sessions.h"
+#include "eprescription/insurer/core/simulator.h"
+#include "eprescription/social_security/core/eprescription_schema.h"
+#include "eprescription/social_security/core/hand_back.h"
+#include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/simulator.h"
+#include "eprescription/social_security/core/token.h"
+#include "eprescription/social_security/core/work_lines.h"
+#include "tests/support/goods_rows.h"
+#include "tests/support/long_names.h"
+#include "tests/support/property.h"
+
+namespace claimsprop {
+
+namespace prop = testsupport::prop;
+namespace hi = eprescription::insurer;
+namespace ss = eprescription::social_security;
+namespace journal = eprescription::journal;
+using namespace dispensing::header;
+using common::Quantity;
+using common::Rials;
+
+enum class Insurer { kSocialSecurity, kHealth };
+// The goods of the counter: two brands of the generic both insurers confirm, another
+// generic, goods with no generic code, and the catalogue's first goods (code 1, which the
+// health insurer's list writes as the goods of every line it views).
+enum class Goods { kBrand, kOtherBrand, kOtherGeneric, kShampoo, kCatalogueFirst };
+constexpr int kGoodsKinds = 5;
+const char* kGoodsNames[] = {"AMOXICILLIN 500MG", "AMOXIL 500MG", "CETIRIZINE 10MG", "SHAMPOO"};
+const char* kGoodsGenerics[] = {"10001", "10001", "55555", ""};
+// How a health insurer's prescription reaches the counter: confirmed in its window, or
+// (confirmed before, at either counter) listed among the delivered ones, viewed and sent on.
+enum class Route { kWindow, kDeliveredList };
+enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd };
+
+// What the commands chose; it steers which action comes next.
+struct ClaimsModel {
+  struct Counter {
+    std::optional<Insurer> inHand;  // a prescription handed back and not given up
+    int lines = 0;
+  };
+  Counter counters[2];
+  int registrations = 0;
+};
+
+class ClaimsSut {
+ public:
+  explicit ClaimsSut(db::Dialect::Kind kind)
+      : db_(kind, app::AllMigrations(), {QStringLiteral("the claims' pharmacy"), SeedPharmacy}) {
+    for (int k = 0; k < 2; ++k) {
+      prop::Workstation& w = ws_[k];
+      w.name = k == 0 ? testsupport::kLongWorkstation : testsupport::kLongSecondWorkstation;
+      w.userId = 7 + k;
+      w.userCode = QString::number(7 + k);
+      w.operatorName = k == 0 ? testsupport::kLongOperatorName : QStringLiteral("رضا احمدي");
+      w.conn = db_.connect();
+      owner_[k] = {w.userId, w.operatorName};
+    }
+    db::Connection& c = *ws_[0].conn;
+    for (int g = 0; g < 4; ++g)
+      goods_[g] = c.scalar(QStringLiteral("SELECT \"COD1\" FROM \"D\" WHERE \"NAME1\" = ?"), {kGoodsNames[g]}).toLongLong();
+    goods_[int(Goods::kCatalogueFirst)] = 1;
+    for (int g = 0; g < kGoodsKinds; ++g) {
+      db::Query q(c, QStringLiteral("SELECT \"NAME1\", \"COD5\", \"GROHKA\" FROM \"D\" WHERE \"COD1\" = ?"));
+      q.add(goods_[g]).exec();
+      EXPECT_TRUE(q.next()) << "goods " << goods_[g];
+      names_[g] = q.value(0).toString().trimmed();
+      generics_[g] = q.value(1).toString().trimmed();
+      groups_[g] = q.value(2).toString();
+    }
+    // The insurers' side keeps its records in the site's database, on a connection of its own.
+    insurers_ = db_.connect();
+    hsim_ = std::make_unique<hi::Simulator>(insurers_.get());
+    ssim_ = std::make_unique<ss::Simulator>(insurers_.get());
+  }
+  ~ClaimsSut() { prop::EndSequence(); }
+
+  db::Connection& conn(int k) { return *ws_[k].conn; }
+  const prop::Workstation& ws(int k) const { return ws_[k]; }
+  const hi::Owner& owner(int k) const { return owner_[k]; }
+  qint64 goods(Goods g) const { return goods_[int(g)]; }
+  const QString& name(Goods g) const { return names_[int(g)]; }
+  // The workstation's program started again: what it held in memory is gone.
+  void restart(int k) {
+    ws_[k].conn = db_.connect();
+    sessions_[k] = {};
+    tokens_[k] = {};
+  }
+
+  // --- the insurers ----------------------------------------------------------------
+  // Handed back to counter k: empty, or the refusal shown.
+  QString handBack(int k, Insurer insurer, int which, Route route, bool loseAnswer) {
+    db::Connection& cn = conn(k);
+    if (insurer == Insurer::kSocialSecurity) {
+      if (tokens_[k].token().isEmpty()) EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
+      const ss::DemoPatient& patient = ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()];
+      const ss::FetchResult f =
+          ss::FetchByTrackingCode(cn, *ssim_, tokens_[k].token(), {}, owner(k), patient.nationalCode, patient.trackingCode);
+      if (!f.replaced) return ss::RefusalMessage(f.status);
+      const QString head = f.head.HeadEprscId;
+      // Registered at the insurer before (at either counter): handed back as registered.
+      if (const std::optional<ss::AcceptedRegistration> earlier = ss::ConfirmedRegistration(cn, head, QString())) {
+        const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head,
+                                                       earlier->saved.requestId);
+        if (!r.refusal.isEmpty()) return r.refusal;
+        keepConfirmed(k, r.requestId);
+        return {};
+      }
+      const ss::PostRequest request = ss::BuildPostRequest(cn, owner(k), head, QStringLiteral("1234"));
+      const qint64 entry = journal::Begin(cn, ss::kJournalService, ss::journal_op::kRegistration, head, owner(k).userId);
+      if (loseAnswer) ssim_->loseNextAnswer(ss::Operation::kPost);
+      ss::TPostPrescOut out;
+      const ss::CallStatus st = ssim_->PostPresc(request.in, tokens_[k].token(), {}, out);
+      if (!st.ok()) {
+        ss::RefuseEntry(cn, entry);
+        return ss::RefusalMessage(st);
+      }
+      ss::SavedRegistration saved;
+      saved.headId = head;
+      saved.requestId = out.RequestId;
+      journal::Accept(cn, entry, out.RequestId, ss::RegistrationJournalText({out, saved, request.barcodeRows, entry}));
+      if (ss::SaveRegistration(cn, owner(k), out, saved, request.barcodeRows, entry) != ss::SaveOutcome::kSaved)
+        return QStringLiteral("not saved");
+      const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head, out.RequestId);
+      if (!r.refusal.isEmpty()) return r.refusal;
+      keepConfirmed(k, r.requestId);
+      return {};
+    }
+    if (sessions_[k].user.sessionId.isEmpty())
+      EXPECT_TRUE(hi::StartSessions(*hsim_, hi::ReadSettings(cn), {}, sessions_[k]).ok());
+    // The two prescriptions of a few lines (the third is of twenty).
+    const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
+    if (route == Route::kDeliveredList) {
+      hi::DeliveredListRequest request;
+      request.fromDate = QStringLiteral("14050101");
+      request.toDate = QStringLiteral("14051230");
+      const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
+      if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
+      std::optional<qint64> row;
+      for (const hi::DeliveredRow& r : hi::DeliveredRows(cn, owner(k)))
+        if (r.trackingCode.trimmed() == p.trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-")))
+          row = r.key;
+      if (!row) return QStringLiteral("not delivered");
+      const hi::ViewResult viewed = hi::ViewDelivered(cn, *hsim_, {}, sessions_[k], owner(k), *row);
+      if (!viewed.replaced) return viewed.message.isEmpty() ? QStringLiteral("not viewed") : viewed.message;
+      const hi::HandBackConfirmation c = hi::ConfirmationForHandBack(cn, owner(k), false);
+      if (!c.refusal.isEmpty()) return c.refusal;
+      const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
+      if (!r.refusal.isEmpty()) return r.refusal;
+      keepConfirmed(k, c.trackingCode);
+      return {};
+    }
+    const hi::FetchResult f = hi::FetchPrescription(cn, *hsim_, {}, sessions_[k], owner(k), p.nationalCode, p.trackingCode);
+    if (!f.replaced) return f.message.isEmpty() ? QStringLiteral("not fetched") : f.message;
+    db::Query q(cn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
+    q.add(owner(k).userId).exec();
+    std::vector<qint64> lines;
+    while (q.next()) lines.push_back(q.value(0).toLongLong());
+    for (qint64 l : lines)
+      if (const QString m = hi::CheckLine(cn, *hsim_, {}, sessions_[k], owner(k), l); !m.isEmpty()) return m;
+    if (loseAnswer) hsim_->loseNextAnswer(hi::Operation::kConfirm);
+    const hi::ConfirmResult confirmed = hi::ConfirmPrescription(cn, *hsim_, {}, sessions_[k], owner(k));
+    if (!confirmed.confirmed) return confirmed.message.isEmpty() ? QStringLiteral("not confirmed") : confirmed.message;
+    const hi::HandBackConfirmation c = hi::ConfirmationForHandBack(cn, owner(k), false);
+    if (!c.refusal.isEmpty()) return c.refusal;
+    const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
+    if (!r.refusal.isEmpty()) return r.refusal;
+    keepConfirmed(k, c.trackingCode);
+    return {};
+  }
+
+  // What the insurer confirmed of a prescription, as the hand-back recorded it: per item,
+  // its own generic code, count, organisation share and total.
+  struct Item {
+    QString generic;
+    Quantity count;
+    Rials organisation = 0, total = 0;
+  };
+  std::map<QString, std::vector<Item>> confirmed_;
+  void keepConfirmed(int k, const QString& identifier) {
+    std::vector<Item> items;
+    db::Query q(conn(k), QStringLiteral("SELECT \"COD5\", \"COVERED\", \"ORGSHARE\", \"APPROVED\" FROM \"HANDED_BACK_SHARE\" "
+                                        "WHERE \"OPRUID\" = ? ORDER BY \"RID\""));
+    q.add(owner(k).userId).exec();
+    while (q.next())
+      items.push_back({q.value(0).toString().trimmed(), Quantity::Whole(q.value(1).toLongLong()), q.value(2).toLongLong(),
+                       q.value(3).toLongLong()});
+    if (!confirmed_.count(dispensing::LineCodeOf(identifier))) confirmed_[dispensing::LineCodeOf(identifier)] = items;
+  }
+
+  // --- the counter -------------------------------------------------------------------
+  // A line entered at counter k as the counter prices it; false when the counter refused it.
+  bool addLine(int k, Goods g, int count, bool nonInsured, bool hidden) {
+    db::Connection& cn = conn(k);
+    const qint64 cod1 = goods(g);
+    const Rials unit = cn.scalar(QStringLiteral("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toLongLong();
+    Rials total = unit * count, organisation = 0, insured = total;
+    QString code = QStringLiteral(".");
+    const std::optional<dispensing::PrescriptionInHand> inHand = dispensing::HandedBackPrescriptionInHand(cn, owner(k).userId);
+    if (inHand && !nonInsured && !hidden) {
+      const std::optional<dispensing::HandBackLinePrice> p =
+          dispensing::PriceFromHandBack(cn, owner(k).userId, cod1, generics_[int(g)], Quantity::Whole(count));
+      if (p && p->confirmed) {
+        if (!p->refusal.isEmpty()) return false;
+        organisation = p->shares.organisation;
+        insured = p->shares.insured;
+        total = p->shares.total;
+        code = inHand->identifier;
+      }
+    }
+    const int radef = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(\"RADEF\"), 0) + 1 FROM \"C\" WHERE \"OPRUID\" = ?"),
+                                {owner(k).userId})
+                          .toInt();
+    db::InsertRow(cn, "C",
+                  {{"OPRUID", owner(k).userId}, {"OPRATO", owner(k).name}, {"RADEF", radef}, {"COD1", cod1},
+                   {"NAME1", names_[int(g)]}, {"NAMBER", QString::number(count)}, {"SALE", count ? total / count : unit},
+                   {"SALTOT", total}, {"SALE1T", QString::number(total)}, {"SAHMSA", organisation},
+                   {"SAHMBE", insured}, {"AKHTEL", 0}, {"SATOTM", "0"},
+                   {"GROHKA", groups_[int(g)]},
+                   {"ARTICL", nonInsured ? dispensing::kNonInsured : dispensing::kInsured}, {"MOSHAB", "-"},
+                   {"DOZ1", code}});
+    return true;
+  }
+  RegistrationHeader header(int k, const QString& saleType) const {
+    RegistrationHeader h;
+    h.operatorId = owner(k).userId;
+    h.operatorName = owner(k).name;
+    h.date = QStringLiteral("1405/09/20");
+    h.time = QStringLiteral("10:15:00");
+    h.saleType = saleType;
+    h.feePayer = payer::kInsured;
+    h.insuredPercent = QStringLiteral("30");
+    h.serialNumber = QStringLiteral("1234567891");
+    h.pharmacyKind = kPharmacyRegular;
+    return h;
+  }
+  static QString SaleTypeOf(std::optional<Insurer> i) {
+    if (!i) return dispensing::sale_type::kHealthEmployees;
+    return *i == Insurer::kSocialSecurity ? dispensing::sale_type::kSocialSecurityOrdinary
+                                          : dispensing::sale_type::kHealthEmployees;
+  }
+  std::vector<qint64> sales() {
+    std::vector<qint64> out;
+    db::Query q(conn(0), QStringLiteral("SELECT \"NUMFA\" FROM \"C2\" ORDER BY \"NUMFA\""));
+    q.exec();
+    while (q.next()) out.push_back(q.value(0).toLongLong());
+    return out;
+  }
+
+  // --- the oracle --------------------------------------------------------------------
+  void checkAfter(const ClaimsModel&) {
+    checkClaims();
+    prop::Audit(conn(0));
+  }
+  void checkClaims() {
+    db::Connection& c = conn(0);
+    db::Query claims(c, QStringLiteral("SELECT \"NUMFA\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"SERVICE\" <> ?"));
+    claims.add(dispensing::kTypedCodeService).exec();
+    std::vector<std::pair<qint64, QString>> list;
+    while (claims.next()) list.push_back({claims.value(0).toLongLong(), dispensing::LineCodeOf(claims.value(1).toString())});
+    for (const auto& [number, identifier] : list) {
+      const auto known = confirmed_.find(identifier);
+      RC_ASSERT(known != confirmed_.end());
+      struct Sum {
+        Quantity count;
+        Rials organisation = 0, total = 0;
+      };
+      std::map<QString, Sum> byGeneric;
+      db::Query q(c, QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", l.\"DOZ1\", "
+                                    "l.\"ARTICL\", d.\"COD5\" FROM \"C22\" l LEFT JOIN \"D\" d ON d.\"COD1\" = l.\"COD1\" "
+                                    "WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\""));
+      q.add(number).exec();
+      while (q.next()) {
+        const QString name = q.value(1).toString().trimmed();
+        const Rials organisation = q.value(3).toLongLong();
+        const bool claimsIt = dispensing::LineCodeOf(q.value(5).toString()) == identifier &&
+                              q.value(6).toString() != dispensing::kNonInsured;
+        if (!claimsIt) {
+          if (organisation != 0)
+            RC_FAIL(QStringLiteral("sale %1, line %2 «%3»: outside insurance yet claims %4 of %5")
+                        .arg(number).arg(q.value(0).toInt()).arg(name).arg(organisation).arg(identifier).toStdString());
+          continue;
+        }
+        const QString generic = q.value(7).toString().trimmed();
+        bool ofItem = false;
+        for (const Item& i : known->second) ofItem = ofItem || i.generic == generic;
+        if (!ofItem)
+          RC_FAIL(QStringLiteral("sale %1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
+                      .arg(number).arg(q.value(0).toInt()).arg(name, generic, identifier).toStdString());
+        Sum& s = byGeneric[generic];
+        s.count += Quantity::FromVariant(q.value(2)).valueOr(Quantity());
+        s.organisation += organisation;
+        s.total += q.value(4).toLongLong();
+      }
+      for (const auto& [generic, s] : byGeneric) {
+        Sum confirmed;
+        for (const Item& i : known->second)
+          if (i.generic == generic) {
+            confirmed.count += i.count;
+            confirmed.organisation += i.organisation;
+            confirmed.total += i.total;
+          }
+        if (s.count > confirmed.count || s.organisation > confirmed.organisation || s.total > confirmed.total)
+          RC_FAIL(QStringLiteral("sale %1 claims generic %2 of %3 ×%4, %5 organisation, %6 total; confirmed ×%7, %8, %9")
+                      .arg(number).arg(generic, identifier, s.count.toString()).arg(s.organisation).arg(s.total)
+                      .arg(confirmed.count.toString()).arg(confirmed.organisation).arg(confirmed.total)
+                      .toStdString());
+      }
+    }
+  }
+
+ private:
+  static void SeedPharmacy(db::Connection& c) {
+    app::SeedAppDemo(c);
+    dispensing::SeedSaleTypes(c, dispensing::kDemoPharmacyCode);
+    FeeSettings fees;
+    const std::pair<FeeSetting, const char*> values[] = {
+        {FeeSetting::kMEGHDA, "100000"}, {FeeSetting::kDR1, "100000"}, {FeeSetting::kKAMTAR, "5000"},
+        {FeeSetting::kBESHTA, "10000"},  {FeeSetting::kHAGHT, "7000"}, {FeeSetting::kCAHGFN, "0"},
+        {FeeSetting::kCAFOTC, "0.1"},    {FeeSetting::kOTC, "50000"},  {FeeSetting::kB39, "0"}};
+    for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
+    StoreFeeSettings(c, fees);
+    for (int g = 0; g < 4; ++g)
+      testsupport::InsertGoods(c,
+                               {{"NAME1", kGoodsNames[g]}, {"COD5", kGoodsGenerics[g]}, {"SALE1", 12000},
+                                {"SALE", "12000"}, {"GROHKA", g == 3 ? QStringLiteral("آرايشي") : QStringLiteral("دارو")},
+                                {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "500"}, {"STO1", "0"}, {"SUPSTO", "0"},
+                                {"STODRU", "500"}, {"SUPPLY", "0"}},
+                               "COD1");
+    hi::SeedInsurerDemo(c);
+    ss::SeedEprescriptionDemo(c);
+  }
+
+  prop::SequenceDatabase db_;
+  prop::Workstation ws_[2];
+  hi::Owner owner_[2];
+  qint64 goods_[kGoodsKinds] = {};
+  QString names_[kGoodsKinds], generics_[kGoodsKinds], groups_[kGoodsKinds];
+  std::unique_ptr<db::Connection> insurers_;
+  std::unique_ptr<hi::Simulator> hsim_;
+  std::unique_ptr<ss::Simulator> ssim_;
+  hi::Sessions sessions_[2];
+  ss::AccessToken tokens_[2];
+};
+
+// CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
+void Trace(const QString& what) {
+  if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
+}
+
+struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
+  int k = *rc::gen::inRange(0, 2);
+  void act(const ClaimsModel& model, ClaimsSut& sut) const final {
+    if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) {
+      std::ostringstream os;
+      show(os);
+      qWarning("%s", os.str().c_str());
+    }
+    prop::Acting as(sut.ws(k));
+    actOn(model, sut);
+  }
+  virtual void actOn(const ClaimsModel& model, ClaimsSut& sut) const = 0;
+  void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
+};
+
+// The prescription fetched, confirmed and handed back from the insurer's window; or the
+// insurer accepted but its answer never came (the counter's program is started again).
+struct ClaimsHandBack : ClaimsCommand {
+  Insurer insurer = *rc::gen::element(Insurer::kSocialSecurity, Insurer::kHealth);
+  int which = *rc::gen::inRange(0, 2);
+  Route route = insurer == Insurer::kHealth ? *rc::gen::element(Route::kWindow, Route::kDeliveredList) : Route::kWindow;
+  bool lost = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
+  mutable bool handed = false;
+  void apply(ClaimsModel& m) const override {
+    m.counters[k].inHand = insurer;  // at most; the program may refuse
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    try {
+      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, which, route, lost));
+    } catch (const journal::AnswerLost&) {
+      Trace(QStringLiteral("answer lost"));
+      sut.restart(k);
+    } catch (const db::DbError& e) {
+      Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
+      // A request whose outcome is not known yet, or another counter's: refused, with its word.
+    }
+  }
+  void show(std::ostream& os) const override {
+    const std::string what =
+        insurer == Insurer::kSocialSecurity
+            ? "social security " + ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()].trackingCode.toStdString()
+            : "health insurer " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+                  (route == Route::kDeliveredList ? " from the delivered list" : "");
+    showAt(os, what + " handed back" + (lost && route == Route::kWindow ? " (the insurer's answer lost)" : ""));
+  }
+};
+
+struct ClaimsAddLine : ClaimsCommand {
+  Goods goods =
+      *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo, Goods::kCatalogueFirst);
+  int count = *rc::gen::inRange(1, 4);
+  // Goods the prescriptions do not hold are mostly sold outside insurance.
+  bool nonInsured = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
+                        ? *rc::gen::weightedElement<bool>({{4, false}, {1, true}})
+                        : *rc::gen::weightedElement<bool>({{1, false}, {3, true}});
+  bool hidden = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    Trace(sut.addLine(k, goods, count, nonInsured, hidden) ? QStringLiteral("added") : QStringLiteral("refused"));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" + std::to_string(count) +
+                   (nonInsured ? " «غيربيمه اي»" : " «بيمه»") + (hidden ? " under «پنهان»" : ""));
+  }
+};
+
+// An organisation share typed in the line-correction panel on one of the counter's lines.
+struct ClaimsTypeShare : ClaimsCommand {
+  int line = *rc::gen::inRange(0, 4);
+  Rials share = *rc::gen::element<Rials>(0, 5000, 500000);
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    db::Query q(sut.conn(k), QStringLiteral("SELECT \"RID\", \"SALTOT\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+    q.add(sut.owner(k).userId).exec();
+    std::vector<std::pair<qint64, Rials>> rows;
+    while (q.next()) rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    if (rows.empty()) return;
+    const auto [rid, total] = rows[std::size_t(line) % rows.size()];
+    dispensing::LineCorrection c;
+    c.total = std::max(total, share);
+    c.organisation = share;
+    c.patient = c.total - share;
+    Trace(QStringLiteral("status %1").arg(int(dispensing::CorrectLine(sut.conn(k), sut.owner(k).userId, rid, c))));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on line " + std::to_string(line + 1));
+  }
+};
+
+struct ClaimsGiveUp : ClaimsCommand {
+  void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    dispensing::DropHandBack(sut.conn(k), sut.owner(k).userId);
+    db::ClearOperatorRows(sut.conn(k), "C", sut.owner(k).userId);
+  }
+  void show(std::ostream& os) const override { showAt(os, "F9"); }
+};
+
+struct ClaimsRegister : ClaimsCommand {
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  void apply(ClaimsModel& m) const override { ++m.registrations; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    const std::optional<dispensing::PrescriptionInHand> inHand =
+        dispensing::HandedBackPrescriptionInHand(sut.conn(k), sut.owner(k).userId);
+    std::optional<Insurer> insurer;
+    if (inHand)
+      insurer = inHand->service == dispensing::kSocialSecurityService ? Insurer::kSocialSecurity : Insurer::kHealth;
+    const RegistrationResult r = RegisterPrescription(sut.conn(k), sut.header(k, ClaimsSut::SaleTypeOf(insurer)));
+    Trace(QStringLiteral("registered %1 (%3) %2").arg(r.number).arg(r.message).arg(int(r.status)));
+  }
+  void show(std::ostream& os) const override { showAt(os, "F1"); }
+};
+
+// A registered sale corrected in the archive (F7): loaded, changed, registered again.
+struct ClaimsCorrect : ClaimsCommand {
+  int sale = *rc::gen::inRange(0, 4);
+  Change change = *rc::gen::element(Change::kSame, Change::kCountDown, Change::kCountUp, Change::kDeleteLine,
+                                    Change::kAddBrand, Change::kReAdd);
+  int line = *rc::gen::inRange(0, 4);
+  void checkPreconditions(const ClaimsModel& m) const override {
+    RC_PRE(m.registrations > 0);
+    RC_PRE(!m.counters[k].inHand && m.counters[k].lines == 0);
+  }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    const std::vector<qint64> sales = sut.sales();
+    if (sales.empty()) return;
+    const qint64 number = sales[std::size_t(sale) % sales.size()];
+    db::Connection& cn = sut.conn(k);
+    const qint64 owner = sut.owner(k).userId;
+    const dispensing::archive::LoadedPrescription p = dispensing::archive::LoadPrescription(
+        cn, number, owner, sut.owner(k).name, dispensing::archive::LoadMode::kEdit);
+    if (!p.found) return;
+    const auto stored = [&] {
+      std::vector<QString> rows;
+      db::Query q(cn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" WHERE "
+                                     "\"NUMFA\" = ? ORDER BY \"RADEF\""));
+      q.add(number).exec();
+      while (q.next())
+        rows.push_back(QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                          q.value(2).toString(), q.value(3).toString(),
+                                                          q.value(4).toString().trimmed()));
+      return rows;
+    };
+    const std::vector<QString> before = stored();
+    db::Query q(cn, QStringLiteral("SELECT \"RID\", \"NAMBER\", \"COD1\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
+    q.add(owner).exec();
+    std::vector<std::tuple<qint64, Quantity, qint64>> rows;
+    while (q.next())
+      rows.push_back({q.value(0).toLongLong(), Quantity::FromVariant(q.value(1)).valueOr(Quantity()), q.value(2).toLongLong()});
+    if (!rows.empty()) {
+      const auto& [rid, count, cod1] = rows[std::size_t(line) % rows.size()];
+      // A line entered again at the counter takes the goods' own price.
+      const QString again = QStringLiteral("UPDATE \"C\" SET \"NAMBER\" = ?, \"SALE\" = 12000 WHERE \"RID\" = ?");
+      switch (change) {
+        case Change::kSame:
+          break;
+        case Change::kCountDown:
+          if (count > Quantity::Whole(1)) cn.exec(again, {(count - Quantity::Whole(1)).toString(), rid});
+          break;
+        case Change::kCountUp:
+          cn.exec(again, {(count + Quantity::Whole(1)).toString(), rid});
+          break;
+        case Change::kDeleteLine:
+          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
+          break;
+        case Change::kReAdd:
+          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
+          sut.addLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
+                         : cod1 == sut.goods(Goods::kOtherGeneric)     ? Goods::kOtherGeneric
+                         : cod1 == sut.goods(Goods::kShampoo)          ? Goods::kShampoo
+                         : cod1 == sut.goods(Goods::kCatalogueFirst)   ? Goods::kCatalogueFirst
+                                                                        : Goods::kBrand,
+                      int(count.units() / Quantity::Whole(1).units()), false, false);
+          break;
+        case Change::kAddBrand:
+          sut.addLine(k, Goods::kOtherBrand, 1, false, false);
+          break;
+      }
+    }
+    dispensing::archive::ReRegistration e;
+    e.number = number;
+    e.loadedEditNo = p.editNo;
+    e.header = sut.header(k, p.header.value(QStringLiteral("NOEFRO")).toString());
+    e.header.date = QStringLiteral("1405/09/21");
+    const dispensing::archive::EditResult r = dispensing::archive::ReRegisterPrescription(cn, e);
+    Trace(QStringLiteral("correction of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
+    if (!r.done()) dispensing::archive::DiscardEdit(cn, owner);
+    // A correction that changes nothing rewrites nothing.
+    if (change == Change::kSame && r.done()) EXPECT_EQ(stored(), before) << "sale " << number << " corrected unchanged";
+  }
+  void show(std::ostream& os) const override {
+    const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
+                          "a line deleted and entered again"};
+    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", line " + std::to_string(line + 1) + ": " +
+                   what[int(change)] + ", F1");
+  }
+};
+
+struct ClaimsDelete : ClaimsCommand {
+  int sale = *rc::gen::inRange(0, 4);
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.registrations > 0); }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    const std::vector<qint64> sales = sut.sales();
+    if (sales.empty()) return;
+    const qint64 number = sales[std::size_t(sale) % sales.size()];
+    const int editNo =
+        sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+    const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
+        sut.conn(k), {number, editNo, sut.owner(k).name, QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")});
+    Trace(QStringLiteral("deletion of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
+  }
+  void show(std::ostream& os) const override { showAt(os, "archive F3, sale " + std::to_string(sale + 1)); }
+};
+
+class ClaimsProperty : public ::testing::TestWithParam<db::Dialect::Kind> {};
+
+TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  prop::Check(
+      [kind = GetParam()] {
+        ClaimsSut sut(kind);
+        prop::Sequences(ClaimsModel{}, sut,
+                        rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
+                                                          ClaimsAddLine, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister,
+                                                          ClaimsRegister, ClaimsCorrect, ClaimsCorrect, ClaimsDelete>());
+      },
+      {12, 25, 20261216});
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);
+
+}  // namespace claimsprop
