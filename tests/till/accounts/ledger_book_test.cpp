@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <latch>
 #include <thread>
 
 #include "app/core/app_schema.h"
 #include "app/core/cheque_reminder.h"
 #include "db/connection.h"
+#include "db/dataset.h"
 #include "db/db_error.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -166,8 +168,9 @@ TEST_P(LedgerBookTest, PaymentsThatAreRefused) {
       {"due date not a day of that year", "", "500", "1404/12/30", QStringLiteral("1404/12/30 در تقويم نيست")},
       {"blank inside", "1 000", "", ""},
       {"negative", "-5", "", ""},
-      {"cash beyond any amount", "99999999999999999999", "", "", QStringLiteral("بزرگ")},
-      {"cheque beyond any amount", "", QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"), "1403/06/01", QStringLiteral("بزرگ")},
+      {"cash beyond any amount", "99999999999999999999", "", "", QStringLiteral("«مبلغ نقدي» حداکثر 999,999,999,999,999,999")},
+      {"cheque beyond any amount", "", QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"), "1403/06/01",
+       QStringLiteral("«مبلغ غير نقدي» حداکثر 999,999,999,999,999,999")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -408,6 +411,32 @@ TEST_P(LedgerBookTest, BalanceOfTheListedEntries) {
   const qint64 big = purchase(5'000'000'000'000LL);
   ASSERT_TRUE(RecordPayment(conn(), big, {3'000'000'000LL, 2'000'000'001LL, "1404/01/01", ""}).ok());
   EXPECT_EQ(row(big).debit, 5'000'000'001LL);
+}
+
+// Entries stored before a typed total stopped at eighteen digits may add past 64 bits:
+// the list's balance says so instead of failing, and a list that fits still sums.
+TEST_P(LedgerBookTest, ABalancePast64BitsIsSaidNotFailed) {
+  const qint64 most = std::numeric_limits<qint64>::max();
+  purchase(most, 1, "R1", "1403/05/10");
+  purchase(1, 2, "R2", "1403/05/11");
+  const Balance all = LedgerBalance(conn(), {});
+  EXPECT_EQ(all.count, 2);
+  EXPECT_FALSE(all.fits);
+  EXPECT_EQ(all.side, "");
+  LedgerSearch first;
+  first.to = "1403/05/10";
+  const Balance one = LedgerBalance(conn(), first);
+  EXPECT_TRUE(one.fits);
+  EXPECT_EQ(one.credit, most);
+  EXPECT_EQ(one.side, QStringLiteral("بس"));
+  // The window's list of the same entries, summed from its rows.
+  db::Dataset rows(&conn());
+  const Statement st = AllEntriesStatement();
+  rows.setSql(st.sql);
+  for (const auto& [name, value] : st.binds) rows.bind(name, value);
+  rows.open();
+  ASSERT_EQ(rows.recordCount(), 2);
+  EXPECT_FALSE(ListBalance(rows).fits);
 }
 
 TEST_P(LedgerBookTest, TheChequeReminderReadsPaymentDueDates) {
