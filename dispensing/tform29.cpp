@@ -415,6 +415,15 @@ void TForm29::wireKeys() {
       common::ClickButton(Panel38->Button41);
       return;
     }
+    // The fee settings are left by their own back buttons, which store the field first.
+    if (Panel69->isVisible()) {
+      common::ClickButton(Button140);
+      return;
+    }
+    if (Panel24->isVisible()) {
+      common::ClickButton(Button29);
+      return;
+    }
     // A sale type being corrected is given up only after its question.
     if (auto* saleTypes = static_cast<SaleTypesPanel*>(Panel22); saleTypes->isVisible() && saleTypes->correcting()) {
       saleTypes->leaveCorrection([this] {
@@ -630,7 +639,12 @@ void TForm29::startPrescription(QuickCode quickCode) {
   clearHandBack();
   // The fee settings left open close as their back button closes them: the code is typed
   // again for the next prescription.
-  if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
+  if (!Panel24->isHidden() || !Panel69->isHidden()) {
+    // What the field with the keyboard shows is stored (or refused, and said) first.
+    settleFeeField(Panel69);
+    settleFeeField(Panel24);
+    closeFeeSettings();
+  }
   // The sale-type picker left open (a pick that gave a hand-back up) closes with its list.
   DBGrid6->hide();
   ADOQuery14->close();

@@ -3,6 +3,8 @@
 // dispensed as insured, the discount by percent and the fee panel behind its access code.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -435,6 +437,61 @@ TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
     key(field, Qt::Key_Tab);
     EXPECT_EQ(message(), nullptr);
     EXPECT_EQ(stored(field), "2147483647");
+  }
+}
+
+// A fee typed and then left by the panel's closing, whichever way it closes (F9, its
+// «بازگشت», the item-count table's back button or F9 there), is stored as leaving the
+// field stores it; a refused one keeps its panel open, the stored fee as it was.
+TEST_P(LineTools, AFeeTypedIsStoredWhicheverWayItsPanelCloses) {
+  const auto storedOf = [&](QLineEdit* field) {
+    for (const auto& [e, setting] : form->FeeFields)
+      if (e == field) return dispensing::header::LoadFeeSettings(conn()).value(FeeSetting(setting));
+    return QString();
+  };
+  const auto named = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
+  const struct {
+    const char* how;
+    const char* field;
+    bool countTable;  // the field lies in the item-count table
+    std::function<void(QLineEdit*)> close;
+  } cases[] = {
+      {"F9", "DBEdit15", false, [](QLineEdit* f) { key(f, Qt::Key_F9); }},
+      {"بازگشت", "DBEdit16", false, [this](QLineEdit*) { form->Button29->click(); }},
+      {"F9 in the item-count table", "DBEdit363", true, [](QLineEdit* f) { key(f, Qt::Key_F9); }},
+      {"the item-count table's بازگشت", "DBEdit368", true, [this](QLineEdit*) { form->Button140->click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(openFeeSettings());
+    if (c.countTable) form->Button139->click();
+    QWidget* panel = c.countTable ? form->Panel69 : form->Panel24;
+    QLineEdit* field = named(c.field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    field->setFocus();
+    const QString before = storedOf(field);
+    // Refused: the panel stays, the keyboard back in the field, the fee as stored.
+    field->selectAll();
+    type(field, "12x");
+    c.close(field);
+    common::MessageWindow* refusal = message();
+    ASSERT_NE(refusal, nullptr);
+    refusal->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(storedOf(field), before);
+    EXPECT_EQ(form->focusWidget(), field);
+    // Taken: stored, and the panel closed.
+    field->selectAll();
+    type(field, "777000");
+    c.close(field);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(storedOf(field), "777000");
+    EXPECT_FALSE(panel->isVisible());
+    if (form->Panel24->isVisible()) form->Button29->click();
+    EXPECT_FALSE(form->Panel24->isVisible());
+    form->Button27->click();
   }
 }
 
