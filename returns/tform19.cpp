@@ -332,6 +332,8 @@ void TForm19::buildLine() {
   QHBoxLayout* h = buildLineRow();
   MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9, QStringLiteral("بهاءخريدواحد"));
   Edit19 = AmountField(Panel3, "Edit19", 0);
+  // The line total stops at the eighteen digits a line holds, as the purchase's does.
+  common::RefuseDigitsBeyond(Edit19, {QStringLiteral("بهاءخريدکل"), 0, purchases::kMaxLineTotal});
   common::parts::RefuseMinus(MaskEdit3, QStringLiteral("بهاءخريدواحد"));
   common::parts::RefuseMinus(Edit19, QStringLiteral("بهاءخريدکل"));
   ComboBox1 = new QComboBox(Panel3);
@@ -841,7 +843,7 @@ bool TForm19::priceLine(QLineEdit* given) {
     return false;
   }
   if (r.status != returns::AddLineStatus::kAdded) {
-    showProblem(returns::kBadAmountMessage, given);
+    showProblem(returns::BadAmountMessage(byUnitPrice ? QString() : given->text()), given);
     return false;
   }
   if (byUnitPrice)
@@ -907,9 +909,12 @@ void TForm19::addLine() {
       const bool entryFault = r.status == returns::AddLineStatus::kBadCount ||
                               r.status == returns::AddLineStatus::kBadAmount ||
                               r.status == returns::AddLineStatus::kUnknownLocation;
+      const bool amountTooLarge = r.message == returns::BadAmountMessage(Edit19->text()) &&
+                                  r.message != returns::kBadAmountMessage;
       QWidget* back = r.status == returns::AddLineStatus::kBadCount       ? static_cast<QWidget*>(MaskEdit2)
                       : r.status == returns::AddLineStatus::kUnknownLocation ? static_cast<QWidget*>(ComboBox1)
-                                                                               : MaskEdit3;
+                      : amountTooLarge                                       ? static_cast<QWidget*>(Edit19)
+                                                                             : MaskEdit3;
       common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, entryFault, back] {
         if (entryFault) {
           FocusToRetype(back);
