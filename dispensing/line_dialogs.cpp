@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/screen_conventions.h"
+#include "common/window_place.h"
 #include "dispensing/tform29.h"
 
 TForm33* Form33 = nullptr;
@@ -17,10 +18,24 @@ TForm36* Form36 = nullptr;
 
 namespace {
 
+// Each question of the line entry opens centred over the dispensing screen, whoever
+// shows it, never at the screen's corner where nobody placed it.
+class CentredOnShow : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) common::CentreOver(static_cast<QWidget*>(watched), Form29);
+    return false;
+  }
+};
+
 void frame(QWidget* w, const char* name) {
   w->setObjectName(QLatin1String(name));
   w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   common::ApplyFormStyle(w);
+  w->installEventFilter(new CentredOnShow(w));
 }
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }

@@ -1063,6 +1063,22 @@ TEST_P(LineEntryScreen, ADialogClosedByItsWindowButtonReturnsToTheScreen) {
 
 namespace {
 
+// Each question of the line entry opens centred over the screen, never at the corner of
+// the screen where nobody placed it.
+TEST_P(LineEntryScreen, EachDialogOpensCentredOverTheScreen) {
+  form->move(40, 30);
+  form->show();
+  QApplication::processEvents();
+  for (QWidget* dialog : std::initializer_list<QWidget*>{Form33, Form34, Form92, Form113, Form112, Form36}) {
+    dialog->move(0, 0);
+    dialog->show();
+    QApplication::processEvents();
+    const QPoint off = dialog->frameGeometry().center() - form->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << dialog->objectName().toStdString();
+    dialog->close();
+  }
+}
+
 TEST_P(LineEntryScreen, F8SwitchesTheBarcodeSaleModeOnlyOverTheBarcodeStrip) {
   ASSERT_TRUE(form->unitSaleMode());
   form->pressKey(Qt::Key_F8);  // the strip hidden: nothing
