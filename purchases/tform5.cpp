@@ -603,8 +603,11 @@ void TForm5::wireKeys() {
   keys_->setSettle([this](int key, std::function<void()> resume) { return suppliers_->settleKey(key, std::move(resume)); });
   auto click = [](QPushButton* b) { common::ClickButton(b); };
   keys_->bindAction(Qt::Key_F1, [=, this] {
-    // F1 stores what every field shows: the field being typed in is settled first, as
+    // F1 stores what every field shows: a new count shown in the count panel is stored on
+    // its line first, as Enter there stores it, wherever the keyboard is (a refused count
+    // stops the key with its own message); then the field being typed in is settled, as
     // leaving it would (a percentage typed becomes the discount).
+    if (Panel61->isVisible() && !Edit286->text().trimmed().isEmpty() && !countEdit()) return;
     if (!common::SettleFocusedField(this)) return;
     if (storedKey(Qt::Key_F1)) return;
     if (Button7->isVisible()) click(Button7);
@@ -1388,12 +1391,12 @@ void TForm5::showCountEdit() {
   Edit286->setFocus();
 }
 
-void TForm5::countEdit() {
-  if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return;
+bool TForm5::countEdit() {
+  if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return true;
   const std::optional<Quantity> count = ParseCount(Edit286->text());
   if (!count) {
     common::ShowMessage(this, kBadNewCountMessage, QStringLiteral("ادامه"), [this] { Edit286->setFocus(); });
-    return;
+    return false;
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();
   std::optional<WorkLine> line;
@@ -1401,7 +1404,7 @@ void TForm5::countEdit() {
   if (!line) {
     common::ShowMessage(this, kLineGoneMessage);
     reloadLines();
-    return;
+    return false;
   }
   // The stored line with its new count: the same prices, expiry and destination.
   LineEntry e;
@@ -1413,13 +1416,15 @@ void TForm5::countEdit() {
   e.expiry = line->expiry;
   e.destination = DestinationFromText(line->destination).value_or(Destination::kPharmacy);
   LineResult r;
-  if (!common::Guarded(this, [&] { r = ReplaceLine(*conn_, {common::Session().userId, Edit8->text()}, rid, e); })) return;
+  if (!common::Guarded(this, [&] { r = ReplaceLine(*conn_, {common::Session().userId, Edit8->text()}, rid, e); }))
+    return false;
   if (!r.added()) {
     common::ShowMessage(this, r.message);
-    return;
+    return false;
   }
   Panel61->hide();
   afterLineAdded();
+  return true;
 }
 
 void TForm5::replaceSelected() {

@@ -221,7 +221,9 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void leaveRemoval();
   void showSelectedLine();
   void showCountEdit();
-  void countEdit();
+  // The count panel's new count stored on its line ("ثبت ويرايش تعداد", Enter in it);
+  // false when it was refused, with its message.
+  bool countEdit();
   void replaceSelected();
 
   // Totals.
