@@ -54,6 +54,27 @@ void fontColour(QWidget* w, const QColor& c) {
 TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form29"));
   common::MarkDocumentWindow(this);  // prescriptions and sales
+  // The line typed and not entered: F1 enters it as Enter in the count enters it, or stops
+  // at its refusal or question.
+  common::DeclareTypedLine(this, {[this] {
+                                    // The count edit's panel (a swap of the line) takes F1 itself.
+                                    return Panel3 && Panel3->isEnabled() && Panel3->isVisible() && !deletionModeOn() &&
+                                           (!Panel61 || Panel61->isHidden()) &&
+                                           !DBEdit2->text().trimmed().isEmpty() && !MaskEdit3->text().trimmed().isEmpty();
+                                  },
+                                  [this] {
+                                    const int lines = ADOQuery24->isOpen() ? ADOQuery24->recordCount() : 0;
+                                    const int told = common::MessagesShown();
+                                    countFieldEnter();
+                                    if (ADOQuery24->isOpen() && ADOQuery24->recordCount() > lines) return true;
+                                    // A question or a refusal of the line's own shows; else say so.
+                                    bool asked = common::MessagesShown() > told || !isEnabled();
+                                    if (!asked)
+                                      common::ShowMessage(this,
+                                                          common::kTypedLineIncompleteMessage.arg(QStringLiteral("تعداد")),
+                                                          QStringLiteral("ادامه"), [this] { MaskEdit3->setFocus(); });
+                                    return false;
+                                  }});
   ADOQuery1 = new db::Dataset(conn, this);
   ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // read-only: D is the goods screen's
   ADOQuery24 = new db::Dataset(conn, this);

@@ -94,6 +94,7 @@ void SetColour(QWidget* w, const QColor& text) {
 TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form5"));
   common::MarkDocumentWindow(this);  // purchase invoices
+  common::DeclareTypedLine(this, {[this] { return lineTyped(); }, [this] { return enterTypedLine(); }});
   // A tool window: its caption is its only frame control, the way out is F9.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QString(161, QLatin1Char(' ')) + QStringLiteral("***  فاکتور خريد  ***"));
@@ -1389,6 +1390,30 @@ void TForm5::showCountEdit() {
   Panel61->show();
   Panel61->raise();
   Edit286->setFocus();
+}
+
+bool TForm5::lineTyped() const {
+  if (!current_ || removing_ || !Panel3->isEnabled() || !Panel3->isVisible()) return false;
+  for (const QLineEdit* f : {MaskEdit2, MaskEdit3, Edit19, Edit65})
+    if (!f->text().trimmed().isEmpty()) return true;
+  return false;
+}
+
+bool TForm5::enterTypedLine() {
+  const int lines = shown_.count, told = common::MessagesShown();
+  // The field being typed in is left first, as the way to the line's Enter leaves it (the
+  // unit price gives the line total).
+  if (!common::SettleFocusedField(this)) return false;
+  addLine();
+  if (shown_.count > lines) return true;
+  // Refused with its own message, or given up in silence as an Enter with a field still
+  // empty gives it up: F1 says which field the line lacks, and stops there.
+  if (common::MessagesShown() == told) {
+    QLineEdit* empty = MaskEdit2->text().trimmed().isEmpty() ? MaskEdit2 : MaskEdit3;
+    common::ShowMessage(this, common::kTypedLineIncompleteMessage.arg(numericCaption(empty)), QStringLiteral("ادامه"),
+                        [empty] { empty->setFocus(); });
+  }
+  return false;
 }
 
 bool TForm5::countEdit() {

@@ -90,6 +90,7 @@ QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::numbe
 
 TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), StockDocumentScreen(this, conn) {
   auto* root = startWindow(QStringLiteral("Form19"), BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
+  common::DeclareTypedLine(this, {[this] { return lineTyped(); }, [this] { return enterTypedLine(); }});
   buildHeader();
   buildReference();
   buildSearch();
@@ -761,12 +762,15 @@ void TForm19::referenceLineChanged() {
     ADOQuery1->open();
   });
   MaskEdit3->setText(price);
+  filledPrice_ = MaskEdit3->text();
 }
 
 void TForm19::showCurrentGoods() {
   if (!showGoodsStock(QStringLiteral("موجودي داروخانه: %1    :موجودي انبار %2    %3"))) return;
-  if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY")))
+  if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY"))) {
     MaskEdit3->setText(ADOQuery1->text(QStringLiteral("BUY")));
+    filledPrice_ = MaskEdit3->text();
+  }
 }
 
 void TForm19::runFieldSearch() {
@@ -872,6 +876,33 @@ bool TForm19::discountEntered() {
   }
   recomputeTotal();
   return true;
+}
+
+bool TForm19::lineTyped() const {
+  if (!Panel3->isEnabled() || !Panel3->isVisible() || deleting_ || currentGoods() <= 0) return false;
+  // The unit price the goods item or the reference line filled in is no typing.
+  const QString price = MaskEdit3->text().trimmed();
+  return !MaskEdit2->text().trimmed().isEmpty() || !Edit19->text().trimmed().isEmpty() ||
+         (!price.isEmpty() && price != filledPrice_.trimmed());
+}
+
+bool TForm19::enterTypedLine() {
+  const int lines = ADOQuery3->isOpen() ? ADOQuery3->recordCount() : 0, told = common::MessagesShown();
+  addLine();
+  if (ADOQuery3->isOpen() && ADOQuery3->recordCount() > lines) return true;
+  // Given up in silence as an Enter with a field still empty gives it up: F1 says which
+  // one the line lacks, and stops there.
+  if (common::MessagesShown() == told) {
+    QWidget* empty = MaskEdit2->text().trimmed().isEmpty()                                     ? static_cast<QWidget*>(MaskEdit2)
+                     : MaskEdit3->text().trimmed().isEmpty() && Edit19->text().trimmed().isEmpty() ? static_cast<QWidget*>(MaskEdit3)
+                                                                                                   : ComboBox1;
+    const QString caption = empty == MaskEdit2   ? QStringLiteral("تعداد")
+                            : empty == MaskEdit3 ? QStringLiteral("بهاءخريدواحد")
+                                                 : QStringLiteral("انتقال");
+    common::ShowMessage(this, common::kTypedLineIncompleteMessage.arg(caption), QStringLiteral("ادامه"),
+                        [empty] { empty->setFocus(); });
+  }
+  return false;
 }
 
 void TForm19::addLine() {

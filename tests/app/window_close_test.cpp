@@ -235,6 +235,25 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
 }
 
+// Every window the program makes that registers documents says what F1 does with the line
+// being typed there: entered first, or the window keeps no lines.
+TEST_P(WindowCloseTest, EveryDocumentWindowOfTheProgramEntersTheLineBeingTypedAtF1) {
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, app::AllMigrations());
+  app::CreateAllWindows(conn.get());
+  QStringList documents, without;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!common::IsDocumentWindow(w)) continue;
+    documents << QString::fromLatin1(w->metaObject()->className());
+    if (!common::DeclaresTypedLine(w)) without << QString::fromLatin1(w->metaObject()->className());
+  }
+  app::DestroyAllWindows();
+  EXPECT_GE(documents.size(), 8) << documents.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
+}
+
 // Every entry's window opens again shown and in front, as just opened, however it was
 // left before: by its leaving key, or closed from outside (the title bar, Alt+F4, the
 // window manager), each twice over.

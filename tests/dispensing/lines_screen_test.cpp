@@ -1079,6 +1079,25 @@ TEST_P(LineEntryScreen, EachDialogOpensCentredOverTheScreen) {
   }
 }
 
+// A line typed after the first and not entered is entered by F1 first, as Enter in its
+// count enters it, before F1 goes on to the prescription.
+TEST_P(LineEntryScreen, F1EntersTheLineBeingTypedFirst) {
+  enter("BRUFEN", "2");
+  ASSERT_EQ(lines().size(), 1u);
+  pick("UNITDRUG");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("3");
+  form->pressKey(Qt::Key_F1);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+  QApplication::processEvents();
+  // Entered: among the lines still typed, or among the lines the sale registered.
+  const std::vector<StoredLine> got = lines();
+  const int registered = conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"COD1\" = ?", {unit}).toInt();
+  EXPECT_TRUE(registered == 1 || (got.size() == 2u && got[1].count == "3")) << got.size() << " " << registered;
+}
+
 TEST_P(LineEntryScreen, F8SwitchesTheBarcodeSaleModeOnlyOverTheBarcodeStrip) {
   ASSERT_TRUE(form->unitSaleMode());
   form->pressKey(Qt::Key_F8);  // the strip hidden: nothing

@@ -23,6 +23,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/refused_digit.h"
+#include "common/screen_conventions.h"
 #include "platform/keyboard_layout.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
@@ -1348,6 +1349,56 @@ TEST_P(PurchaseScreenTest, F1StoresTheCountPanelsNewCountWhereverTheKeyboardIs) 
     EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA2-2\" ORDER BY \"NUMFA\" DESC").toDouble(),
               QString::fromLatin1(c.stored).toDouble());
     EXPECT_EQ(stock(b, "SUPDRU").toLongLong(), before + QString::fromLatin1(c.stored).toLongLong());
+  }
+}
+
+// A line typed and not entered is entered by F1 first, as Enter in the destination enters
+// it, wherever the keyboard is; a line that lacks a field is told by F1, which stops there
+// with the keyboard in that field; nothing of a refused line is registered.
+TEST_P(PurchaseScreenTest, F1EntersTheLineBeingTypedFirst) {
+  const struct {
+    const char* what;
+    const char* count;
+    const char* price;
+    const char* stoppedIn;  // "" when the invoice is registered
+  } cases[] = {
+      {"the whole line typed", "3", "700", ""},
+      {"its price not typed", "3", "", "MaskEdit3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    const int invoices = rows("FA2");
+    type("R-8");
+    enter();
+    type("2");
+    enter();
+    enter();
+    typeLine("AMO", "10", "80", "950");
+    type("BRU");
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2");
+    type(QLatin1String(c.count));
+    enter();
+    type(QLatin1String(c.price));
+    key(Qt::Key_F1);
+    if (*c.stoppedIn) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), common::kTypedLineIncompleteMessage.arg(QStringLiteral("بهاءخريدواحد")));
+      message()->BitBtn1->click();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(focusName(), QLatin1String(c.stoppedIn));
+      EXPECT_EQ(rows("FA2"), invoices);
+      EXPECT_EQ(rows("FA"), 1) << "the entered line stays";
+      continue;
+    }
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    ASSERT_EQ(rows("FA2"), invoices + 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = (SELECT MAX(\"NUMFA\") FROM \"FA2\")").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA2-2\" WHERE \"COD1\" = ? ORDER BY \"NUMFA\" DESC", {b}).toDouble(),
+              3.0);
   }
 }
 

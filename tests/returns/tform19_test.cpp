@@ -357,6 +357,23 @@ TEST_P(ReturnScreenTest, ALineTotalPastEighteenDigitsIsToldEvenWithoutACount) {
   EXPECT_TRUE(focusIn(form->Edit19));
 }
 
+// A line typed and not entered is entered by F1 first, as Enter in its location enters it:
+// the return is registered with it, its stock taken out.
+TEST_P(ReturnScreenTest, F1EntersTheLineBeingTypedFirst) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  type("1");
+  key(Qt::Key_F1);
+  ASSERT_EQ(shownMessage(), nullptr) << shownMessage()->Label1->text().toStdString();
+  EXPECT_EQ(rows("BA2"), 1);
+  EXPECT_EQ(rows("BA2-2"), 1);
+  EXPECT_EQ(stock(a, "STO1"), "8");
+}
+
 // The location is typed into its box one letter at a time, as a keyboard sends it: each
 // change keeps the text only when it is one digit 0 to 3 (shown as its name) and empties it
 // otherwise, so a name typed in full ends as its last digit's location, and text without a
