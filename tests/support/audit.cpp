@@ -427,6 +427,27 @@ void Stock(Auditor& a) {
               });
 }
 
+// A supplier's name as the program reads it (db/text_fold.h), spelt out here: both yeh
+// forms and alef maksura as the Arabic yeh, the Arabic kaf as the Persian one, a joiner as
+// a blank, trimmed, letter case aside.  Documents keep the spelling they were typed in;
+// the list names each supplier once, in one of them.
+QString FoldedName(const QString& column, QVariantList* values) {
+  QString sql = QStringLiteral("LOWER(COALESCE(%1, ''))").arg(column);
+  const std::pair<char16_t, char16_t> folds[] = {{u'\u06CC', u'\u064A'}, {u'\u0649', u'\u064A'}, {u'\u0643', u'\u06A9'},
+                                                 {u'\u200C', u' '}};
+  for (const auto& [from, to] : folds) {
+    sql = QStringLiteral("REPLACE(%1, ?, ?)").arg(sql);
+    *values << QString(QChar(from)) << QString(QChar(to));
+  }
+  return QStringLiteral("TRIM(%1)").arg(sql);
+}
+
+// The rows of a table whose supplier column names no supplier of the list, as read.
+QString UnlistedSupplierSql(const QString& column, QVariantList* values) {
+  const QString listed = FoldedName(QStringLiteral("f.\"FROSHA\""), values);  // bound in the order written
+  return QStringLiteral("NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE %1 = %2)").arg(listed, FoldedName(column, values));
+}
+
 // Names: suppliers in the list, locations that are stock locations.
 void Names(Auditor& a) {
   for (const char* t : {"FA2", "BA2"}) {
@@ -437,16 +458,19 @@ void Names(Auditor& a) {
       const QString imported = a.has(table, QStringLiteral("FILEKEY"))
                                    ? QStringLiteral(" AND NOT (COALESCE(h.\"FILEKEY\", '') <> '' AND TRIM(COALESCE(h.\"NUMEFR\", '')) = '')")
                                    : QString();
-      for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")%2")
-                                     .arg(table, imported)))
+      QVariantList values;
+      const QString unlisted = UnlistedSupplierSql(QStringLiteral("h.\"NUMEFR\""), &values);
+      for (const Row& r : a.rows(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE %2%3").arg(table, unlisted, imported),
+                                 values))
         a.result().findings << QStringLiteral("%1 NUMFA %2: supplier «%3» is not in FROSHA").arg(table, Figure(r[0]), r[1].toString());
     });
   }
   a.invariant(QStringLiteral("HESAAB suppliers in FROSHA"), {{QStringLiteral("HESAAB"), {"PRIMAR", "NOEFAC", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
+    QVariantList values{kPurchaseEntry, kPurchaseReturnEntry};
+    const QString unlisted = UnlistedSupplierSql(QStringLiteral("h.\"NUMEFR\""), &values);
     for (const Row& r : a.rows(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) "
-                                              "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"),
-                               {kPurchaseEntry, kPurchaseReturnEntry}))
+                                              "AND %1").arg(unlisted),
+                               values))
       a.result().findings << QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «%3» row is not in FROSHA").arg(Figure(r[0]), r[1].toString(), r[2].toString());
   });
   // Lines that moved stock name a stock location.

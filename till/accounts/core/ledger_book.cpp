@@ -29,12 +29,12 @@ BookResult refused(BookResult::Status status, const QString& message) { return {
 BookResult badInput(const QString& message) { return refused(BookResult::kBadInput, message); }
 
 // A purchase's or purchase return's party through the supplier list: nothing when it may
-// be written, else the refusal.
-std::optional<BookResult> SupplierRefusal(db::Connection& conn, const QString& party, bool addAgreed) {
-  switch (SettleSupplier(conn, party, addAgreed)) {
+// be written (*party then as the list spells it), else the refusal.
+std::optional<BookResult> SupplierRefusal(db::Connection& conn, QString* party, bool addAgreed) {
+  switch (SettleSupplier(conn, *party, addAgreed, QString(), party)) {
     case SupplierCheck::kListed: return std::nullopt;
     case SupplierCheck::kEmpty: return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
-    case SupplierCheck::kNotListed: return refused(BookResult::kSupplierNotListed, SupplierNotListedQuestion(party));
+    case SupplierCheck::kNotListed: return refused(BookResult::kSupplierNotListed, SupplierNotListedQuestion(*party));
     case SupplierCheck::kTooLong: break;
   }
   return badInput(SupplierEditMessage(SupplierEdit::kTooLong));
@@ -170,7 +170,7 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   entry.total = total;
   db::Transaction tx(conn);
   if (KindNamesSupplier(e.kind))
-    if (auto refusal = SupplierRefusal(conn, entry.partyName, e.addSupplier)) return *refusal;
+    if (auto refusal = SupplierRefusal(conn, &entry.partyName, e.addSupplier)) return *refusal;
   const qint64 key = AppendLedgerEntry(conn, entry);
   conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"DASTI\" = 1 WHERE \"PRIMAR\" = ?"), {key});
   tx.commit();
@@ -197,15 +197,17 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   seen.set(QStringLiteral("TARIKH"), read.date);
   // An entry without a number was read as 0, whether it holds 0 or nothing.
   if (read.documentNumber != 0) seen.set(QStringLiteral("SHOMAR"), read.documentNumber);
+  db::Transaction tx(conn);
+  // A supplier's entry changed to another party names a supplier of the list, as the list
+  // spells it.
+  QString party = edit.partyName.trimmed();
+  if (KindNamesSupplier(read.kind) && party != read.partyName)
+    if (auto refusal = SupplierRefusal(conn, &party, edit.addSupplier)) return *refusal;
   db::RowEdit change(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"), read.key, &seen);
-  change.set(QStringLiteral("NUMEFR"), edit.partyName.trimmed()).set(QStringLiteral("NUMFAM"), edit.reference.trimmed());
+  change.set(QStringLiteral("NUMEFR"), party).set(QStringLiteral("NUMFAM"), edit.reference.trimmed());
   change.set(QStringLiteral("TARIKH"), date);
   if (number != read.documentNumber) change.set(QStringLiteral("SHOMAR"), number);
   if (number != read.documentNumber && read.documentNumber == 0) change.where(QStringLiteral("COALESCE(\"SHOMAR\", 0) = 0"));
-  db::Transaction tx(conn);
-  // A supplier's entry changed to another party names a supplier of the list.
-  if (KindNamesSupplier(read.kind) && edit.partyName.trimmed() != read.partyName)
-    if (auto refusal = SupplierRefusal(conn, edit.partyName, edit.addSupplier)) return *refusal;
   const db::RowEdit::Outcome outcome = change.write(conn);
   if (outcome == db::RowEdit::Outcome::kRefused)
     return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
