@@ -438,6 +438,7 @@ void BoPurchase::act(const BackOfficeModel&, BackOfficeSut& sut) const {
     k.enter();
     k.typeInto(f.MaskEdit3, QString::number(l.price));
     k.enter();
+    BoAnswerAll(sut);  // a price above the last one bought is told
     k.enter();  // the sale price as the goods item has it
     ASSERT_TRUE(f.ComboBox1->hasFocus() || f.ComboBox1->lineEdit()->hasFocus());
     f.ComboBox1->lineEdit()->clear();
