@@ -692,6 +692,44 @@ TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLa
 
 // The deletion code is not left typed: leaving its field by Tab or the mouse empties it
 // (what it unlocked stays so), and leaving "حذف" without pressing it locks it again.
+// The sale types' share and ceilings, and their twins of the correction, refuse a digit past
+// their three and seven digits as it is typed, told in Persian, the field back to what it
+// held on entry: never a shorter figure nobody typed, stored later by «ثبت» or «ويرايش».
+// A letter is refused alike, the digits before it kept.
+TEST_P(LineTools, TheSaleTypesFiguresRefuseADigitPastTheirLength) {
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  const auto told = [] {
+    QStringList said;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        said << m->Label1->text();
+        m->BitBtn1->click();
+      }
+    QApplication::processEvents();
+    return said;
+  };
+  const struct {
+    QLineEdit* field;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {p->MaskEdit4, "1000", ""},       {p->Ceilings[0], "12345678", ""}, {p->Ceilings[3], "50000000", ""},
+      {p->DBEdit264, "2500", ""},       {p->CeilingTwins[1], "25000000", ""}, {p->MaskEdit4, "4x", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.typed);
+    c.field->clear();
+    c.field->setFocus();
+    type(c.field, QString::fromLatin1(c.typed));
+    const QStringList said = told();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_FALSE(said[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said[0].toStdString();
+    EXPECT_EQ(c.field->text(), QString::fromLatin1(c.kept));
+  }
+}
+
 TEST_P(LineTools, LeavingTheDeletionCodeEmptiesItAndLeavingDeleteLocksIt) {
   db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
   form->Button26->click();
