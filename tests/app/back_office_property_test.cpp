@@ -128,6 +128,7 @@ struct BackOfficeModel {
   std::array<std::array<qint64, kBoLocations>, kBoGoods> stock{};
   std::map<QString, BoSupplier> suppliers;  // by folded name
   std::vector<BoInvoice> invoices;          // registered purchases, in order
+  std::array<Rials, 2> bank{};              // each workstation's free bank: its deposits
 
   BackOfficeModel() {
     for (auto& g : stock) g.fill(kBoOpeningStock);
@@ -658,8 +659,17 @@ struct BoBooks : BoCommand {
   int lead = BoIn(1, 10);
 
   QString figure() const { return QString::number(lead) + QString(digits - 1, QLatin1Char('9')); }
-  void apply(BackOfficeModel&) const override {}
-  void act(const BackOfficeModel&, BackOfficeSut& sut) const override {
+  // The figure typed whole (the books' eighteen digits), and a deposit that keeps its bank's
+  // balance within them: stored; else refused with nothing stored.
+  static constexpr Rials kMost = 999'999'999'999'999'999;
+  bool typedWhole() const { return figure().size() <= 18; }
+  bool stores(const BackOfficeModel& m) const {
+    return typedWhole() && (!bank || m.bank[size_t(ws)] <= kMost - figure().toLongLong());
+  }
+  void apply(BackOfficeModel& m) const override {
+    if (bank && stores(m)) m.bank[size_t(ws)] += figure().toLongLong();
+  }
+  void act(const BackOfficeModel& before, BackOfficeSut& sut) const override {
     prop::Acting as(sut.ws[size_t(ws)]);
     sut.told.clear();
     TForm71& f = *sut.accounts[size_t(ws)];
@@ -668,7 +678,7 @@ struct BoBooks : BoCommand {
     QApplication::setActiveWindow(&f);
     const QString table = bank ? QStringLiteral("HBANK") : QStringLiteral("HESAAB");
     const auto rows = [&] { return sut.conn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong(); };
-    const qint64 before = rows();
+    const qint64 rowsBefore = rows();
     QLineEdit* field = nullptr;
     if (bank) {
       k.key(Qt::Key_F12);
@@ -706,12 +716,12 @@ struct BoBooks : BoCommand {
     }
     BoAnswerAll(sut);
     BoToldInPersian(sut);
-    // Stored whole, or refused at the digit past the books' eighteen with nothing stored.
-    const bool fits = figure().size() <= 18;
-    EXPECT_EQ(refused, !fits);
+    // Stored whole, or refused at the digit past the books' eighteen, or a deposit past
+    // them on its bank's balance refused, with nothing stored.
+    EXPECT_EQ(refused, !typedWhole());
     const qint64 after = rows();
-    if (fits) EXPECT_EQ(after, before + 1) << "the figure stored";
-    else EXPECT_EQ(after, before) << "nothing stored";
+    if (stores(before)) EXPECT_EQ(after, rowsBefore + 1) << "the figure stored";
+    else EXPECT_EQ(after, rowsBefore) << "nothing stored";
     k.key(Qt::Key_F9);
     k.key(Qt::Key_F9);
     BoAnswerAll(sut);
