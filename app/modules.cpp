@@ -105,17 +105,6 @@
 #include "common/core/shamsi_date.h"
 
 namespace app {
-namespace {
-
-// The text's first characters that the column keeps (the whole text where it fits).
-QString CutToColumn(const QString& text, const char* table, const char* column) {
-  const int width = db::ColumnWidth(QLatin1String(table), QLatin1String(column));
-  if (width <= 0 || db::TextLength(text) <= width) return text;
-  const QList<uint> characters = text.toUcs4();
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), width).trimmed();
-}
-
-}  // namespace
 
 std::vector<db::Migration> AllMigrations() {
   std::vector<db::Migration> all = db::CoreMigrations();
@@ -172,8 +161,32 @@ void SeedDemo(db::Connection& conn) {
 QString CheckRealSite(const SiteSetup::RealSite& site) {
   if (site.pharmacyName.trimmed().isEmpty()) return QStringLiteral("نام داروخانه را وارد کنيد.");
   if (site.managerCode.trimmed().isEmpty()) return QStringLiteral("کد کاربر مدير را وارد کنيد.");
+  if (site.managerName.trimmed().isEmpty() || site.managerFamily.trimmed().isEmpty())
+    return QStringLiteral("نام و نام خانوادگي مدير را وارد کنيد.");
   if (site.managerPassword.isEmpty()) return QStringLiteral("کلمه عبور مدير را وارد کنيد.");
   if (site.accessCode.trimmed().isEmpty()) return QStringLiteral("کد دسترسي را وارد کنيد.");
+  // A value longer than the column that keeps it, named as the set-up asks for it (the
+  // widths are known once the schema is: always by the time the site is written).
+  struct Kept {
+    const QString& text;
+    const char* table;
+    const char* column;
+    const char* what;
+  };
+  const Kept kept[] = {{site.pharmacyName, "N", "NAME", "نام داروخانه"},
+                       {site.managerCode, "u", "username", "کد کاربر مدير"},
+                       {site.managerName, "u", "family", "نام مدير"},
+                       {site.managerFamily, "u", "name", "نام خانوادگي مدير"},
+                       {site.accessCode, "ADASTR", "DASTRE", "کد دسترسي"}};
+  for (const Kept& k : kept) {
+    const int width = db::ColumnWidth(QLatin1String(k.table), QLatin1String(k.column));
+    const int length = db::TextLength(k.text.trimmed());
+    if (width > 0 && length > width)
+      return QStringLiteral("%1 %2 حرف دارد و بيش از %3 حرف جا نمي شود؛ آن را کوتاه کنيد.")
+          .arg(QString::fromUtf8(k.what))
+          .arg(length)
+          .arg(width);
+  }
   return {};
 }
 
@@ -191,10 +204,9 @@ SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup) {
     SeedFeeTable(conn);
     dispensing::SeedSaleTypes(conn, QString());
     dispensing::header::SeedSpecialtiesAndFees(conn);
-    // The manager's surname is the pharmacy's name, as far as the users' column keeps it
-    // (the name itself may be longer).
-    UserRow manager{-1, QStringLiteral("مدير"), CutToColumn(site.pharmacyName.trimmed(), "u", "name"),
-                    site.managerCode.trimmed(), QStringLiteral("1")};
+    // The users' table keeps the given name in "family" and the family name in "name".
+    UserRow manager{-1, site.managerName.trimmed(), site.managerFamily.trimmed(), site.managerCode.trimmed(),
+                    QStringLiteral("1")};
     CreateUser(conn, manager, site.managerPassword);
     result.outcome = SiteSetupResult::kSiteCreated;
   } else if (fresh) {

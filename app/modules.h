@@ -32,6 +32,9 @@ struct SiteSetup {
     QString pharmacyName;  // table "N", which the invoice import compares with its files
     QString managerCode, managerPassword;
     QString accessCode;    // table "ADASTR": without it every access code is locked
+    // The manager's own given and family names: his display name ("family name") is the
+    // operator key of every work row he writes, and users are told apart by their names.
+    QString managerName, managerFamily;
   };
   std::optional<RealSite> realSite;
   // Rows of the settings table, key and value (for example "services/simulators").

@@ -65,10 +65,10 @@ bool AskRetryOrExit(const QString& sentence) {
 }
 }  // namespace
 
-bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error) {
+bool AskRetryOrExit(const QString& refusal, const QString& error) {
   // The driver's words are for the log; the window says it in Persian.
   qWarning("%s", qPrintable(error));
-  return AskRetryOrExit(QStringLiteral("%1\n%2").arg(QString::fromUtf8(kServerUnreachable), settings.describe()));
+  return AskRetryOrExit(refusal);
 }
 
 void PrepareRuntimeEnvironment() {
@@ -95,12 +95,21 @@ void PrepareApplication() {
   common::InstallFileListingGuard();
 }
 
-std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings) {
+std::unique_ptr<db::Connection> ConnectWithRetry(const SiteDatabase& site) {
   for (;;) {
-    auto conn = std::make_unique<db::Connection>(settings);
-    QString error;
-    if (conn->open(&error)) return conn;
-    if (!AskRetryOrExit(settings, error)) return nullptr;
+    auto conn = std::make_unique<db::Connection>(site.settings);
+    db::OpenError error;
+    if (db::OpenTellingWhy(*conn, &error)) return conn;
+    // A server that did not answer may come up: try again or leave.  A login it refused or
+    // a database it does not have fails the same way at every try: said once, and the
+    // program ends.
+    const OpenRefusal refusal = RefusalOfOpen(site, error);
+    if (!refusal.mayRetry) {
+      qWarning("%s", qPrintable(error.text));
+      common::ShowErrorBox(nullptr, refusal.sentence, error.text);
+      return nullptr;
+    }
+    if (!AskRetryOrExit(refusal.sentence, error.text)) return nullptr;
   }
 }
 
@@ -130,7 +139,8 @@ void HandleLostConnection(db::Connection& conn) {
     common::ShowErrorBox(Form1, QStringLiteral("ارتباط با بانک اطلاعاتي دوباره برقرار شد، ولي در اين فاصله:\n%1\n"
                                                "اين ايستگاه از برنامه خارج مي شود.")
                                     .arg(workstationLock->lostMessage()));
-    Form1->StaticText12Click();
+    // No choice: a «خير» would keep two programs working under one name.
+    Form1->endWithoutChoice();
     return;
   }
   switch (outcome) {
@@ -202,6 +212,12 @@ int RunProgram() {
   // A database the site names but that is not there is not created: it is refused, saying
   // which setting names it and where.
   // Nor does a workstation start under a name its rows cannot be kept under whole.
+  // A site file that PHARMACY_SITE names but that cannot be read is refused first: the
+  // settings read without it would be another workstation's.
+  if (const QString refusal = SiteFileRefusal(); !refusal.isEmpty()) {
+    common::ShowErrorBox(nullptr, refusal);
+    return 1;
+  }
   const platform::WorkstationName workstation = platform::CurrentWorkstationName();
   const SiteDatabase site = CurrentSiteDatabase();
   for (const QString& refusal : {WorkstationNameRefusal(workstation), MissingDatabaseRefusal(site)}) {
@@ -212,7 +228,7 @@ int RunProgram() {
   auto* splash = new TSplashForm;
   splash->show();
   qApp->processEvents();
-  std::unique_ptr<db::Connection> conn = ConnectWithRetry(site.settings);
+  std::unique_ptr<db::Connection> conn = ConnectWithRetry(site);
   if (!conn) {
     delete splash;
     return 1;

@@ -5,7 +5,6 @@
 
 namespace db {
 class Connection;
-struct ConnectionSettings;
 }  // namespace db
 
 // The start of the program: the splash window, the shared connection (with a retry
@@ -13,12 +12,17 @@ struct ConnectionSettings;
 // that opens the login.
 namespace app {
 
-// Opens the connection, asking the user to retry or leave while it fails.  Returns
-// nullptr when the user chose to leave.
-std::unique_ptr<db::Connection> ConnectWithRetry(const db::ConnectionSettings& settings);
+struct SiteDatabase;
 
-// The start's question after a failed connection: "تلاش دوباره" (true) or "خروج".
-bool AskRetryOrExit(const db::ConnectionSettings& settings, const QString& error);
+// Opens the connection to the site's database, asking the user to retry or leave while
+// the server does not answer; a login or a database the server refuses is told (in
+// Persian, naming the settings and where they were set) and ends the start.  Returns
+// nullptr when the start ends.
+std::unique_ptr<db::Connection> ConnectWithRetry(const SiteDatabase& site);
+
+// The start's question after a failed connection, its sentence given (the driver's words
+// go to the log): "تلاش دوباره" (true) or "خروج".
+bool AskRetryOrExit(const QString& refusal, const QString& error);
 
 // When a statement finds the shared connection gone (server restart, network): one window
 // tells that the last work was not stored and asks retry or exit; a retry opens the

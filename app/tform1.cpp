@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include "app/program_ending.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -84,12 +86,20 @@ TForm1::TForm1(db::Connection* connection, QWidget* parent)
   setPalette(pal);
   resize(800, 600);
 
-  Edit1 = new QLineEdit(this);
+  // The pharmacy's name, whole (up to the 120 letters its table keeps): across the top of
+  // the area, on two lines where one does not hold it, its letters smaller only where two
+  // lines do not hold it either (fitPharmacyName).
+  Edit1 = new QLabel(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
-  Edit1->setFrame(false);
   Edit1->setAlignment(Qt::AlignCenter);
-  Edit1->setGeometry(200, 20, 400, 34);
+  Edit1->setWordWrap(true);
+  Edit1->setAutoFillBackground(true);
+  QPalette namePalette = Edit1->palette();
+  namePalette.setColor(QPalette::Window, Qt::white);
+  namePalette.setColor(QPalette::WindowText, Qt::black);
+  Edit1->setPalette(namePalette);
+  // Clear of the blank double-click field (Edit44) in the area's top left corner.
+  Edit1->setGeometry(64, 4, 672, 54);
   Edit1->setFont(common::PersianFont(16, true));
 
   // Status line, right to left: clock, manual box, Gregorian date, flag, weekday, day,
@@ -513,12 +523,24 @@ void TForm1::computeToday() {
     ADOQuery1->open();
     const QString name = ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("NAME"));
     if (!name.isEmpty()) Edit1->setText(name);
-    // A name wider than the field shows its start (setText leaves the cursor at its end).
-    Edit1->setCursorPosition(0);
+    fitPharmacyName();
     common::Session().pharmacyName = Edit1->text();
   });
   Edit2->setText(common::ShamsiToday());
   Edit26->setText(common::ShamsiDigits(Edit2->text()));
+}
+
+void TForm1::fitPharmacyName() {
+  // The designed size (scaled with the window) unless the name does not fit its box.
+  if (namePointSize_ <= 0) namePointSize_ = Edit1->font().pointSizeF();
+  QFont f = Edit1->font();
+  const QRect box = Edit1->contentsRect().adjusted(4, 0, -4, 0);
+  constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+  for (qreal size = namePointSize_; size >= 7; size -= 0.5) {
+    f.setPointSizeF(size);
+    if (box.contains(QFontMetrics(f).boundingRect(box, kFlags, Edit1->text()))) break;
+  }
+  Edit1->setFont(f);
 }
 
 void TForm1::FormShow() {
@@ -663,9 +685,17 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::StaticText12Click() {
   if (exiting_) return;
-  if (askBeforeEnding && askBeforeEnding([this] { StaticText12Click(); })) return;
-  endWithoutChoice();
+  // Every open window is left first by its own path, asking what it asks; then what the
+  // program itself holds is asked about.  A «خير» anywhere keeps the program running.
+  if (!ending_)
+    ending_ = new app::WindowsEnding(this, [this] {
+      if (askBeforeEnding && askBeforeEnding([this] { StaticText12Click(); })) return;
+      endWithoutChoice();
+    });
+  ending_->run();
 }
+
+QString TForm1::endingFault() const { return ending_ ? ending_->fault() : QString(); }
 
 void TForm1::endWithoutChoice() {
   if (exiting_) return;

@@ -24,6 +24,9 @@ class MainWorkGroupPanel;
 namespace db {
 class Connection;
 }
+namespace app {
+class WindowsEnding;
+}
 
 // A caption that acts on a click, as the main window's entries do.
 class TStaticText : public QLabel {
@@ -60,7 +63,7 @@ class TForm1 : public QWidget {
   db::Connection* ADOConnection1;
 
   // Session fields.
-  QLineEdit* Edit1;   // pharmacy name
+  QLabel* Edit1;      // pharmacy name, shown whole
   QLineEdit* Edit2;   // today's Solar Hijri date
   QLineEdit* Edit3;   // operator's display name (outside the visible area)
   QLineEdit* Edit4;   // clock
@@ -148,10 +151,15 @@ class TForm1 : public QWidget {
   void CheckBox4Click();
   // Re-reads the logged-in user's row and rebuilds the operator's display name.
   void refreshUser();
-  // The exit entry: releases the logged-in mark, closes the connection, ends the program.
-  // While something is in hand that ending would give up (a card charge not yet booked),
-  // it asks first; "بله" ends the program.
+  // The exit entry: leaves every open window by its own leaving path first (app::
+  // WindowsEnding: what its leaving key does, asking what it asks, a «خير» keeping the
+  // program running); then, while something is in hand that ending would give up (a card
+  // charge not yet booked), it asks; "بله" ends the program: it releases the logged-in
+  // mark, closes the connection and quits.
   void StaticText12Click();
+  // The window whose leaving path stopped the last ending, leaving it shown without a
+  // question (a fault of that window); empty when none did.
+  QString endingFault() const;
   // Ends the program with no question (the clock message, a lost connection): what is in
   // hand is given up, recorded as such, before the program ends.
   void endWithoutChoice();
@@ -189,6 +197,10 @@ class TForm1 : public QWidget {
   void colourWeekday();
   void runChequeReminder();
   void computeToday();
+  // The pharmacy's name at the largest size, up to the designed one, at which it fits its
+  // box whole.
+  void fitPharmacyName();
+  qreal namePointSize_ = 0;
   std::array<std::function<void()>, app::kMainEntryCount> openers_{};
   QHash<QPushButton*, std::function<void()>> clinicOpeners_;
   // The clinic buttons' rights: as the window is made (all but the dentist's) until the login.
@@ -196,6 +208,7 @@ class TForm1 : public QWidget {
   bool clinicReceptionRight_ = false;
   bool exiting_ = false;
   bool inFlagChange_ = false;
+  app::WindowsEnding* ending_ = nullptr;
 };
 
 extern TForm1* Form1;

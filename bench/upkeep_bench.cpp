@@ -101,12 +101,16 @@ void CopyApprovedPrices(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(goods::CopyApprovedPrices(*p->conn, sheet).written);
 }
 
-goods::Sheet healthSheet() {
+// 20,000 rows of 15,000 codes (a fifth listed twice), a changed price on every fifth row.
+// The codes are never the keep code ("00001"), so that each load replaces the list, unless
+// keepCode adds two rows of it.
+goods::Sheet healthSheet(bool keepCode = false) {
   using namespace goods::health_columns;
   goods::Sheet s;
   s.columns = {kRow, kCode, kName, kForm, kDose, kCondition, kPrice, kChangedPrice, kProducer};
   for (int i = 0; i < kSheetRows; ++i) {
-    s.rows.push_back({QString::number(i + 1), QStringLiteral("%1").arg(i % 15000, 5, 10, QChar('0')),
+    const QString code = keepCode && i < 2 ? goods::kKeepListCode : QString::number(10000 + i % 15000);
+    s.rows.push_back({QString::number(i + 1), code,
                       QStringLiteral("DRUG %1").arg(i), QStringLiteral("TAB"), QStringLiteral("500MG"),
                       i % 3 ? QStringLiteral("متخصص") : QString(), QString::number(1000 + i),
                       i % 5 ? QString() : QString::number(1200 + i), QStringLiteral("P")});
@@ -115,9 +119,20 @@ goods::Sheet healthSheet() {
   return s;
 }
 
+// The list replaced by the sheet's 20,000 rows (run before LoadHealthListKept, which leaves
+// the keep code's rows in the list).
 void LoadHealthList(benchmark::State& state) {
   PHARMACY_OR_SKIP(p);
   const goods::Sheet sheet = healthSheet();
+  for (auto _ : state) benchmark::DoNotOptimize(goods::LoadHealthServicesList(*p->conn, sheet).written);
+}
+
+// The present list kept (two rows of the keep code, loaded first): the sheet's 4,000
+// changed prices applied to it.
+void LoadHealthListKept(benchmark::State& state) {
+  PHARMACY_OR_SKIP(p);
+  const goods::Sheet sheet = healthSheet(true);
+  goods::LoadHealthServicesList(*p->conn, sheet);
   for (auto _ : state) benchmark::DoNotOptimize(goods::LoadHealthServicesList(*p->conn, sheet).written);
 }
 
@@ -152,6 +167,7 @@ void StockTakingAfter(benchmark::State& state) {
 BENCHMARK(OrderQuantities)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CopyApprovedPrices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadHealthList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadHealthListKept)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MatchNationalList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StockTakingBefore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StockTakingAfter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -158,6 +158,9 @@ TForm110::TForm110(db::Connection* conn, QWidget* parent)
   Edit1->hide();
   setDeskState(DeskState::kStart);
   wireKeys();
+  // The desk is left by «بازگشت», also when closed by its title bar or Alt+F4: its F9 only
+  // takes the keyboard to the list, as every other function key of the desk does.
+  common::SetLeavingPath(this, [this] { leave(); });
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { leaveOnExit(); });
 }
 

@@ -28,7 +28,9 @@ const QString kDefaultBookletEditor = QStringLiteral("qoh");
 }  // namespace
 
 TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  // Its leaving path is F9's, pressed until the window goes: the reports panel and the
+  // physicians' list are closed as their F9 closes them (a typed physician stored or asked
+  // about, the access code emptied) before the window itself.
   Form97 = this;
   setObjectName(QStringLiteral("Form97"));
   common::MarkDocumentWindow(this);  // admissions

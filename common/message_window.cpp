@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -90,6 +91,23 @@ void MessageWindow::keyPressEvent(QKeyEvent* e) {
   }
   if (e->key() == Qt::Key_Escape && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     (escape_ ? escape_ : BitBtn2 ? BitBtn2 : BitBtn1)->click();
+    return;
+  }
+  if (passTypingOn_ && !BitBtn2 && !e->text().isEmpty() && e->text().at(0).isPrint() &&
+      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const QPointer<QWidget> caller = caller_;
+    const int key = e->key();
+    const Qt::KeyboardModifiers modifiers = e->modifiers();
+    const QString text = e->text();
+    BitBtn1->click();
+    // The answer has put the keyboard where the entry goes on: the key goes there.
+    QWidget* to = caller ? caller->window()->focusWidget() : nullptr;
+    if (to && to->isEnabled()) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+      QApplication::sendEvent(to, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QApplication::sendEvent(to, &release);
+    }
     return;
   }
   QWidget::keyPressEvent(e);
@@ -262,6 +280,19 @@ ErrorBox::ErrorBox(const QString& sentence, const QString& details, QWidget* par
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
   Label1->setMinimumWidth(320);
+  // A path or a command it names can be copied from it.
+  Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A line that is one left-to-right run (a command, a path) is not broken where the screen
+  // has room for it whole.
+  int widest = 0;
+  for (const QString& line : sentence.split(QLatin1Char('\n'))) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QChar(0x2066)) && t.endsWith(QChar(0x2069)))
+      widest = std::max(widest, Label1->fontMetrics().horizontalAdvance(t) + 16);
+  }
+  const int roomForText = ScreenRoom().width() * 9 / 10 - 64;
+  if (widest > Label1->minimumWidth() && roomForText > Label1->minimumWidth())
+    Label1->setMinimumWidth(std::min(widest, roomForText));
   top->addWidget(Label1, 1);
   v->addLayout(top);
   auto* keys = new QHBoxLayout;

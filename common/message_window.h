@@ -63,6 +63,10 @@ class MessageWindow : public QWidget {
   QPushButton* defaultButton() const { return default_ ? default_ : BitBtn1; }
   // The button Esc presses (the last one unless told).
   void setEscapeButton(QPushButton* b) { escape_ = b; }
+  // A warning that only warns, over a field being typed into: a character typed at it
+  // answers it (its one button) and goes on to the field the answer leaves the keyboard in,
+  // so that typing on without reading loses no key.
+  void passTypingOn() { passTypingOn_ = true; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -75,6 +79,7 @@ class MessageWindow : public QWidget {
 
  private:
   void build(const QString& sentence, const QString& a, const QString& b);
+  bool passTypingOn_ = false;
   void finish(const std::function<void()>& action);
   QPointer<QWidget> caller_;
   QPointer<QWidget> focus_;  // the caller's control that had the focus

@@ -1,10 +1,14 @@
 #include "common/screen_conventions.h"
+
+#include "common/core/text_direction.h"
+#include "common/core/typed_text.h"
 #include "common/window_owner.h"
 
 #include <QSet>
 #include <QAbstractButton>
 #include <algorithm>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -454,6 +458,15 @@ void InstallAppConventions() {
   if (installed || !qApp) return;
   installed = new AppConventions(qApp);
   qApp->installEventFilter(installed);
+  // A text copied from the program (a path or a command in a message) is the text alone:
+  // the marks that keep its runs left to right on the screen stay behind.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    QObject::connect(clipboard, &QClipboard::dataChanged, installed, [clipboard] {
+      if (!clipboard->ownsClipboard()) return;
+      const QString text = clipboard->text();
+      const QString bare = WithoutDirectionMarks(text);
+      if (bare != text) clipboard->setText(bare);
+    });
 }
 
 QString RightToLeftCaption(const QString& caption) {
@@ -463,10 +476,7 @@ QString RightToLeftCaption(const QString& caption) {
   return words + QLatin1Char(':');
 }
 
-QString PathForDisplay(const QString& path) {
-  // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING: slashes stay where they are.
-  return QChar(0x202A) + path + QChar(0x202C);
-}
+QString PathForDisplay(const QString& path) { return LeftToRightRun(path); }  // slashes stay where they are
 
 bool LoadPersianQtTranslations() {
   static QPointer<QTranslator> loaded;

@@ -45,6 +45,28 @@ QString Dialect::expand(QString sql) const {
   return sql;
 }
 
+QString Dialect::arrayText(const QStringList& values) {
+  QString out;
+  out.reserve(values.size() * 8 + 2);
+  out += QLatin1Char('{');
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    if (i > 0) out += QLatin1Char(',');
+    const QString& v = values[i];
+    if (v.isNull()) {
+      out += QLatin1String("NULL");
+      continue;
+    }
+    out += QLatin1Char('"');
+    for (QChar c : v) {
+      if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
+      out += c;
+    }
+    out += QLatin1Char('"');
+  }
+  out += QLatin1Char('}');
+  return out;
+}
+
 QString Dialect::escapeLike(const QString& text) {
   QString out;
   out.reserve(text.size() + 4);

@@ -45,6 +45,10 @@ class Dialect {
   // Replaces the tokens {ID}, {REAL}, {BLOB} of schema SQL with this dialect's spelling.
   QString expand(QString sql) const;
 
+  // A PostgreSQL array as its text, {"a","b",NULL}, for one bound value that the statement
+  // casts (CAST(? AS VARCHAR[])): a whole column of rows in one value.  A null text is a
+  // null element.
+  static QString arrayText(const QStringList& values);
   // Escapes % and _ (and the escape character itself) so that typed text matches
   // literally inside a LIKE pattern; use with " ESCAPE '\\'" after the pattern.
   static QString escapeLike(const QString& text);

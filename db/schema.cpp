@@ -110,7 +110,13 @@ QStringList CounterTableSql(const QString& table, const QString& numberColumn) {
           QStringLiteral("INSERT INTO %1 (\"RID\", %2) VALUES (1, 0)").arg(t, n)};
 }
 
-QStringList TableNames(Connection& conn) { return conn.database().tables(); }
+QStringList TableNames(Connection& conn) {
+  // The driver reads the catalogue with a statement of its own, around Query: counted
+  // here, so that a caller's figures show it (on PostgreSQL it is an exchange, and a scan
+  // of every table the server knows).
+  conn.noteStatement(1);
+  return conn.database().tables();
+}
 
 std::vector<Migration> CoreMigrations() {
   return {

@@ -65,7 +65,9 @@ struct WidenedText {
 };
 Migration WidenTextColumns(const QString& module, int version, const std::vector<WidenedText>& columns);
 
-// The database's tables (names as stored), for tests and checks.
+// The database's tables (names as stored), for tests and checks.  Each call asks the
+// server's catalogue (one statement and one exchange on the connection's counters): not
+// for a path that runs at every sale.
 QStringList TableNames(Connection& conn);
 
 // The migrations of this library: the keyed settings table, print staging helpers.

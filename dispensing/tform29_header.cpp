@@ -611,7 +611,8 @@ void TForm29::MaskEdit18KeyPress() {
   // warning is answered, so that the focus moves on from where the answer leaves it.
   const QString warning = SerialNumberWarning(Edit47->text(), MaskEdit18->text());
   if (!warning.isEmpty()) {
-    common::ShowMessage(this, warning, QStringLiteral("ادامه"), rest);
+    // Typing on (the page number) answers it too, the key not lost.
+    common::ShowMessage(this, warning, QStringLiteral("ادامه"), rest)->passTypingOn();
     return;
   }
   rest();

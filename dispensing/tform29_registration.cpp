@@ -164,6 +164,10 @@ void TForm29::dispatchF1() {
       common::ClickButton(b);
       return;
     }
+  // A new prescription without a line: nothing is registered, and it is said why (the items
+  // an insurer handed back wait in their list until each is taken into a line).
+  if (archiveMode_ == ArchiveMode::kDispensing)
+    common::ShowMessage(this, Panel73 && Panel73->isVisible() ? kHandedBackItemsNotTakenMessage : kNoLinesMessage);
 }
 
 void TForm29::dispatchF3() {

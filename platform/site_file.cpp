@@ -19,12 +19,26 @@ QString SiteFilePath() {
   return QFileInfo(path).absoluteFilePath();
 }
 
+QString UnreadableNamedSiteFile() {
+  const QString named = qEnvironmentVariable("PHARMACY_SITE");
+  if (named.isEmpty()) return {};
+  const QFileInfo file(named);
+  if (file.isFile() && file.isReadable()) return {};
+  return file.absoluteFilePath();
+}
+
 QMap<QString, QString> ReadSiteFile() {
   QMap<QString, QString> values;
   const QString path = SiteFilePath();
   QFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
+  // Not opened as text: that would drop the bytes of CR from UTF-16 too; the stream ends
+  // its lines at LF or CR LF itself.
+  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return values;
+  // The stream takes the encoding from a byte-order mark (UTF-8 or UTF-16), else UTF-8,
+  // and drops the mark, so that the first line's name is the name alone.
   QTextStream in(&f);
+  in.setEncoding(QStringConverter::Utf8);
+  in.setAutoDetectUnicode(true);
   while (!in.atEnd()) {
     const QString line = in.readLine().trimmed();
     if (line.isEmpty() || line.startsWith('#')) continue;

@@ -18,14 +18,17 @@ QVector<LayoutField> wardRequestHeader() {
           F("OPRATO", "کاربر", "Operator"),                         F("TARIKH", "تاريخ گزارش", "Report date", ValueKind::Date)};
 }
 
-// The sheet's header: the patient, the ward, the date and the totals.
+// The sheet's header: the patient, the ward, the date and the totals; a return sheet
+// names its kind and prints its total as credited, not payable (the header leaves the
+// fields it does not print empty).
 QVector<LayoutField> sheetHeader() {
   return {F("NK", "نام خانوادگي بيمار", "Family name"), F("N", "نام بيمار", "Given name"),
           F("P", "شماره پرونده", "Record no."),         F("RP", "شماره فايل", "File no."),
           F("NB", "بخش / اتاق عمل", "Ward"),            F("R", "رديف نسخه", "Sheet row", ValueKind::Number),
           F("TARIKH", "تاريخ", "Date", ValueKind::Date), F("OPRATO", "کاربر", "Operator"),
-          FRials("SAL", "جمع بهاکالا", "Goods total"),   FRials("HAGHFA", "حق فني", "Technical fee"),
-          FRials("SALTOT", "قابل پرداخت", "Payable")};
+          F("MARJOO", "نوع سند", "Document type"),      FRials("SAL", "جمع بهاکالا", "Goods total"),
+          FRials("HAGHFA", "حق فني", "Technical fee"),  FRials("SALTOT", "قابل پرداخت", "Payable"),
+          FRials("BARGASHT", "مبلغ برگشتي به بيمار", "Credited to the patient")};
 }
 
 void AddWardRequestAndSheetLayouts(ReportRegistry& r) {

@@ -11,7 +11,7 @@ packages=(
   libicu-dev
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
-  postgresql postgresql-client
+  postgresql postgresql-client libpq-dev
   xvfb xauth openbox x11-utils x11vnc xdotool
   fonts-farsiweb
   qt6-translations-l10n

@@ -17,6 +17,9 @@ case "$action" in
       rm -rf "$dir"; mkdir -p "$dir"
       [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
       as_pg "$bin/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+      # Every login is trusted but one, whose password the server asks for: the tests of a
+      # refused login use it (it is made by the test that needs it).
+      as_pg sed -i '1i host all pharmacy_password_check 127.0.0.1/32 scram-sha-256' "$dir/pg_hba.conf"
       as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -p $port -k $dir $settings" start >/dev/null
       as_pg "$bin/createdb" -h 127.0.0.1 -p "$port" -U postgres "$database"

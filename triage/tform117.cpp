@@ -124,6 +124,9 @@ TForm117::TForm117(db::Connection* conn, QWidget* parent)
   Panel3->callTime = [this] { return MaskEdit1->text(); };
   wireHeaderKeys();
   wireKeys();
+  // The triage is left by «بازگشت», also when closed by its title bar: its F9 only goes back
+  // from a result panel.
+  common::SetLeavingPath(this, [this] { common::ClickButton(Button19); });
   refresh();
 }
 

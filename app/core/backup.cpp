@@ -1,5 +1,7 @@
 #include "app/core/backup.h"
 
+#include "common/core/text_direction.h"
+
 #include <cstdio>
 
 #include <QDir>
@@ -171,7 +173,7 @@ BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& t
   const QFileInfo target(targetPath);
   const QDir folder = target.absoluteDir();
   if (!folder.exists()) {
-    r.message = failed(QStringLiteral("پوشه %1 وجود ندارد.").arg(QDir::toNativeSeparators(folder.path())));
+    r.message = failed(QStringLiteral("پوشه «%1» وجود ندارد.").arg(common::LeftToRightRun(QDir::toNativeSeparators(folder.path()))));
     return r;
   }
   // A hidden name in the same folder, so the rename at the end does not copy.
@@ -189,7 +191,8 @@ BackupResult TakeBackup(const db::ConnectionSettings& settings, const QString& t
   // rename() replaces a backup of the same second in one step.
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
     QFile::remove(temp);
-    r.message = failed(QStringLiteral("فايل %1 نوشته نشد.").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+    r.message = failed(
+        QStringLiteral("فايل «%1» نوشته نشد.").arg(common::LeftToRightRun(QDir::toNativeSeparators(target.absoluteFilePath()))));
     return r;
   }
   r.ok = true;

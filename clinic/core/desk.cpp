@@ -134,15 +134,21 @@ void Announce(db::Connection& conn, const DeskPhysician& who, const Admission& c
               const QString& today) {
   const QString status = what == Announcement::kCall ? kCalling : kExamining;
   // One statement: two desks of one physician, or a desk and the monitor's RESET, never
-  // leave two rows; an existing row keeps its name and speciality.
+  // leave two rows.  The speciality is the physician's own, from the physician list, also
+  // over an existing row, so that one written from another physician's admission is
+  // corrected; empty for a user the list does not name.
   db::Query q(conn, QStringLiteral("INSERT INTO \"PMANITOR\" (\"NAMEPZ\", \"NAMEPZB\", \"SHOMARE2\", \"TAHKASOS\", "
-                                   "\"MOGEAT\", \"SHOMARE1\", \"TARIKH\") VALUES (?, ?, ?, ?, ?, ?, ?) "
+                                   "\"MOGEAT\", \"SHOMARE1\", \"TARIKH\") VALUES (?, ?, ?, "
+                                   "COALESCE((SELECT p.\"TAKHASOS\" FROM \"ppezeshk\" p WHERE p.\"NAMEPZ\" = ? "
+                                   "AND p.\"NAMEPZB\" = ? ORDER BY p.\"primar\" LIMIT 1), ''), ?, ?, ?) "
                                    "ON CONFLICT (\"NAMEPZ\", \"NAMEPZB\") DO UPDATE SET \"MOGEAT\" = excluded.\"MOGEAT\", "
-                                   "\"SHOMARE1\" = excluded.\"SHOMARE1\", \"TARIKH\" = excluded.\"TARIKH\""));
+                                   "\"SHOMARE1\" = excluded.\"SHOMARE1\", \"TARIKH\" = excluded.\"TARIKH\", "
+                                   "\"TAHKASOS\" = excluded.\"TAHKASOS\""));
   q.add(who.family)
       .add(who.name)
       .add(who.family + QStringLiteral("  ") + who.name)
-      .add(current.speciality)
+      .add(who.family)
+      .add(who.name)
       .add(status)
       .add(QString::number(current.queueNumber))
       .add(today)

@@ -66,8 +66,8 @@ bool MarkVisitedByPage(db::Connection& conn, const DeskPhysician& who, qint64 ke
 enum class Announcement { kCall, kExamining };
 // Announces the admission's queue number under the physician's names, whoever's the
 // admission is (a booklet search lists other physicians' rows, and the call is the
-// physician's own).  The speciality is taken from the admission only when the physician's
-// row is new.
+// physician's own).  The speciality shown is the physician's own ("ppezeshk.TAKHASOS" of
+// the physician's row of the list), written at every announcement.
 void Announce(db::Connection& conn, const DeskPhysician& who, const Admission& current, Announcement what,
               const QString& today);
 // The physician leaves the desk: the row goes.

@@ -29,6 +29,12 @@ const QString kRowGone = QStringLiteral("اين رديف در جاي ديگري 
 const QString kBadAmount = QStringLiteral("مبلغ بايد عدد صحيح ريال باشد (مانند 50000 يا -10000).");
 const QString kBadFee = QStringLiteral("حق فني بايد عدد صحيح ريال باشد.");
 const QString kOutOfRange = QStringLiteral("جمع مبلغ از اندازه مجاز بيشتر مي‌شود؛ چيزي ثبت نشد.");
+const QString kNegativeFirst =
+    QStringLiteral("اين گروه کاري هنوز مبلغي براي اين پذيرش ندارد؛ مبلغ منفي را نمي توان ثبت کرد.");
+const QString kRowBelowZero =
+    QStringLiteral("با اين مبلغ، دريافتي اين گروه کاري (%1 ريال) کمتر از صفر مي شود؛ چيزي ثبت نشد.");
+const QString kTotalBelowZero =
+    QStringLiteral("با اين مبلغ، مبلغ کل پذيرش (%1 ريال) کمتر از صفر مي شود؛ چيزي ثبت نشد.");
 
 // The admission's stored total, its row locked until the transaction ends; nothing when gone.
 std::optional<common::Rials> lockedTotal(db::Connection& conn, qint64 admission) {
@@ -83,12 +89,17 @@ AmountResult AddWorkGroupAmount(db::Connection& conn, const WorkGroupAmount& req
     if (q.next()) row = Row{q.value(0).toLongLong(), q.value(1).toLongLong()};
   }
   // The sums must fit before either is written; the database then adds to what it holds.
+  // "-" lowers what was taken, never below nothing: neither the group's row nor the
+  // admission's total goes below zero, and a group's first amount is no negative one.
   try {
-    common::AddRials(*total, *amount);
-    if (row) common::AddRials(row->amount, *amount);
+    if (common::AddRials(*total, *amount) < 0)
+      return {AmountStatus::kBadAmount, kTotalBelowZero.arg(common::FormatRials(*total)), 0};
+    if (row && common::AddRials(row->amount, *amount) < 0)
+      return {AmountStatus::kBadAmount, kRowBelowZero.arg(common::FormatRials(row->amount)), 0};
   } catch (const std::overflow_error&) {
     return {AmountStatus::kBadAmount, kOutOfRange, 0};
   }
+  if (!row && *amount < 0) return {AmountStatus::kBadAmount, kNegativeFirst, 0};
 
   conn.exec(QStringLiteral("UPDATE \"PPDARMANGAH\" SET \"MABLAGHKOL\" = \"MABLAGHKOL\" + ? WHERE \"PRIMAR\" = ?"),
             {*amount, request.admission});

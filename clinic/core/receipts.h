@@ -48,7 +48,8 @@ struct AmountResult {
 // In one transaction, with the admission locked first: the admission's total grows by
 // the amount, and the work group's row of amounts added at the reception is logged in
 // "ZPDARMANGAH1" and grows by it, or is created with it.  Sums are taken from the stored
-// values.  A refusal writes nothing.
+// values.  A negative amount lowers both, never below zero, and never starts a row
+// (kBadAmount with its message).  A refusal writes nothing.
 AmountResult AddWorkGroupAmount(db::Connection& conn, const WorkGroupAmount& request);
 
 // ---- Removing a fee row ("حذف رديف") ----

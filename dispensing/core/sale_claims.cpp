@@ -563,7 +563,6 @@ QStringList ClaimEarlierSales(db::Connection& conn) {
 }
 
 std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) {
-  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return std::nullopt;
   ClaimOfSale claim;
   {
     db::Query q(conn, QStringLiteral("SELECT \"SERVICE\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND "
@@ -573,7 +572,6 @@ std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) 
     claim.service = q.value(0).toString();
     claim.identifier = Identifier(q.value(1).toString());
   }
-  if (!Holds(conn, QStringLiteral("SALE_CLAIM_LINE"))) return claim;
   db::Query q(conn, QStringLiteral("SELECT \"COD1\", \"GENERIC\", \"NAMBER\", \"SAHMSA\", \"SAHMBE\", \"TOTAL\" FROM "
                                    "\"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? ORDER BY \"COD1\", \"GENERIC\", \"NAMBER\""));
   q.add(number).exec();
@@ -591,27 +589,27 @@ std::optional<ClaimOfSale> ReadClaimOfSale(db::Connection& conn, qint64 number) 
 }
 
 TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleType,
-                                      const std::vector<CodedLine>& lines, qint64 number) {
+                                      const std::vector<CodedLine>& lines, qint64 number, const ClaimsHeld& held) {
   TypedCodeClaim r;
-  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return r;
-  const bool keepsLines = Holds(conn, QStringLiteral("SALE_CLAIM_LINE"));
-  conn.exec(QStringLiteral("DELETE FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"), {number, kTypedCodeService});
-  if (keepsLines)
+  // A sale that claims an insurer's prescription claims nothing more, nor does a free sale
+  // or a customer's return.
+  if (SaleTypeClaims(saleType) && !held.prescription)
+    for (const CodedLine& l : lines) {
+      const QString code = LineCodeOf(l.code);
+      // "0" is no code either, as the claims of the insurers' prescriptions read it.
+      if (code.isEmpty() || code == QLatin1String("0") || code == r.code) continue;
+      if (!r.code.isEmpty()) {
+        r.secondCode = code;
+        return r;
+      }
+      r.code = code;
+    }
+  // The sale's earlier claim, when it has one, is replaced by the one its lines make now.
+  if (!held.typedCode.isEmpty()) {
+    conn.exec(QStringLiteral("DELETE FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"),
+              {number, kTypedCodeService});
     conn.exec(QStringLiteral("DELETE FROM \"SALE_CLAIM_LINE\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"),
               {number, kTypedCodeService});
-  // A sale that claims an insurer's prescription claims nothing more.
-  if (!SaleTypeClaims(saleType) ||
-      conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?"), {number}).toLongLong() > 0)
-    return r;
-  for (const CodedLine& l : lines) {
-    const QString code = LineCodeOf(l.code);
-    // "0" is no code either, as the claims of the insurers' prescriptions read it.
-    if (code.isEmpty() || code == QLatin1String("0") || code == r.code) continue;
-    if (!r.code.isEmpty()) {
-      r.secondCode = code;
-      return r;
-    }
-    r.code = code;
   }
   if (r.code.isEmpty()) return r;
   const QString id = Identifier(r.code);
@@ -649,14 +647,12 @@ TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleT
     return r;
   }
   r.claimed = true;
-  if (keepsLines)
-    for (const CodedLine& l : lines)
-      if (LineCodeOf(l.code) == r.code) InsertClaimedLine(conn, number, kTypedCodeService, id, l.line);
+  for (const CodedLine& l : lines)
+    if (LineCodeOf(l.code) == r.code) InsertClaimedLine(conn, number, kTypedCodeService, id, l.line);
   return r;
 }
 
 QString TypedCodeOfSale(db::Connection& conn, qint64 number) {
-  if (!Holds(conn, QStringLiteral("SALE_CLAIM"))) return {};
   return conn
       .scalar(QStringLiteral("SELECT \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" = ?"),
               {number, kTypedCodeService})

@@ -190,12 +190,23 @@ struct TypedCodeClaim {
   std::optional<SaleOfPrescription> held;  // another sale carries it: nothing was written
   QString secondCode;                      // the lines carry this code as well: nothing was written
 };
+// What the sale number claims already, as its caller knows it: a sale being registered,
+// at most the prescription handed back it has just claimed (ClaimHandedBackPrescription);
+// a correction, its claim of an insurer's prescription (ReadClaimOfSale) and its typed
+// code (TypedCodeOfSale).
+struct ClaimsHeld {
+  bool prescription = false;
+  QString typedCode;
+};
 // Inside the transaction that writes (or rewrites) the sale number: its claim of a typed
-// code is replaced by the one its lines now make.  A free sale or a customer's return
-// claims nothing, and so does a sale that claims an insurer's prescription.  A code another sale claims (under any service) or whose insured lines
-// carry is refused (held), as are lines of two codes; the caller rolls back.
+// code (held.typedCode) is replaced by the one its lines now make.  A free sale or a
+// customer's return claims nothing, and so does a sale that claims an insurer's
+// prescription.  A code another sale claims (under any service) or whose insured lines
+// carry is refused (held), as are lines of two codes; the caller rolls back.  A sale whose
+// lines carry no code and that held none sends nothing.  The claim tables are those of the
+// sale's own header (dispensing/header), which the database always holds with it.
 TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleType,
-                                      const std::vector<CodedLine>& lines, qint64 number);
+                                      const std::vector<CodedLine>& lines, qint64 number, const ClaimsHeld& held);
 // The typed code the registered sale number claims, or "".
 QString TypedCodeOfSale(db::Connection& conn, qint64 number);
 // The refusals: %1 the code, %2 the sale that carries it, %3 its date; %1 and %2 the two codes.

@@ -96,6 +96,13 @@ void TForm143::build() {
   buildArchive();
   for (QFrame* p : {Panel1, Panel2, Panel13, Panel8, Panel10, Panel12, Panel7, Panel6, Panel11}) p->hide();
   wireKeys();
+  // Closed by its title bar (or as the program ends), the panels on top close as F9 closes
+  // them, and then the window: F9 alone only closes panels, so it cannot be the whole way.
+  common::SetLeavingPath(this, [this] {
+    for (int i = 0; i < 8 && isVisible() && keys_->press(Qt::Key_F9); ++i) {
+    }
+    hide();
+  });
 }
 
 void TForm143::buildStrip() {

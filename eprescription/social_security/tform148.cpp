@@ -108,7 +108,9 @@ class WindowArea : public QWidget {
 
 TForm148::TForm148(db::Connection* conn, Client* client, QWidget* parent)
     : QWidget(parent), conn_(conn), client_(client) {
-  common::LeaveByClose(this);  // its close is its leaving path
+  // Its leaving path is F9's, pressed until the window goes: an overlay panel first, then
+  // the way back to the dispensing screen (wayBack), asking first while a registration
+  // waits for its save.
   Form148 = this;
   setObjectName(QStringLiteral("Form148"));
   setWindowTitle(QStringLiteral("نسخه الکترونيک تامين اجتماعي"));

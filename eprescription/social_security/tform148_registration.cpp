@@ -172,7 +172,9 @@ void TForm148::askToLeaveWithSavePending() {
 }
 
 void TForm148::closeEvent(QCloseEvent* e) {
-  if (!isVisible() || !waitingRegistration()) {
+  // A close is the way back, never a bare hide: the timer stops and the dispensing screen
+  // comes back (asking first while a registration waits for its save).
+  if (!isVisible()) {
     QWidget::closeEvent(e);
     return;
   }

@@ -15,6 +15,57 @@ void LockGoodsRows(db::Connection& conn, const QString& condition, const QVarian
   q.exec();
 }
 
+namespace {
+
+// Rows per statement on SQLite: the values stay well under its limit of bound values.
+constexpr size_t kBatch = 250;
+
+}  // namespace
+
+void InsertInOrder(db::Connection& conn, const QString& table, const QStringList& columns, const QStringList& types,
+                   const std::vector<QVariantList>& rows) {
+  if (rows.empty()) return;
+  QStringList quoted;
+  for (const QString& c : columns) quoted << db::Dialect::quote(c);
+  const QString insert =
+      QStringLiteral("INSERT INTO %1 (%2) ").arg(db::Dialect::quote(table), quoted.join(QStringLiteral(", ")));
+  if (conn.dialect().isPostgres()) {
+    QStringList arrays, names;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+      arrays << QStringLiteral("CAST(? AS %1[])").arg(types[c]);
+      names << QStringLiteral("v%1").arg(c);
+    }
+    db::Query q(conn, insert + QStringLiteral("SELECT %1 FROM unnest(%2) WITH ORDINALITY AS r(%1, n) ORDER BY r.n")
+                                   .arg(names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+      QStringList column;
+      column.reserve(qsizetype(rows.size()));
+      for (const QVariantList& row : rows) {
+        // Null as the drivers bind it (no value, or a null text) stays null; any other
+        // value is its text, an empty one included.
+        const QVariant& v = row[c];
+        QString text = v.toString();
+        if (v.isNull() || (v.typeId() == QMetaType::QString && text.isNull())) text = QString();
+        else if (text.isNull()) text = QStringLiteral("");
+        column << text;
+      }
+      q.add(db::Dialect::arrayText(column));
+    }
+    q.exec();
+    return;
+  }
+  const QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?)");
+  for (size_t start = 0; start < rows.size(); start += kBatch) {
+    const size_t end = std::min(rows.size(), start + kBatch);
+    QStringList tuples;
+    for (size_t i = start; i < end; ++i) tuples << one;
+    db::Query q(conn, insert + QStringLiteral("VALUES ") + tuples.join(QStringLiteral(", ")));
+    for (size_t i = start; i < end; ++i)
+      for (const QVariant& v : rows[i]) q.add(v);
+    q.exec();
+  }
+}
+
 ScratchTable::ScratchTable(db::Connection& conn, const QString& name, const QStringList& columns)
     : conn_(conn), name_(name), columnCount_(int(columns.size())) {
   conn_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(this->name()));
@@ -32,7 +83,6 @@ ScratchTable::~ScratchTable() {
 QString ScratchTable::name() const { return db::Dialect::quote(name_); }
 
 void ScratchTable::insert(const std::vector<QVariantList>& rows, Statistics statistics) {
-  constexpr size_t kBatch = 250;
   QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(columnCount_ - 1) + QStringLiteral("?)");
   for (size_t start = 0; start < rows.size(); start += kBatch) {
     const size_t end = std::min(rows.size(), start + kBatch);

@@ -19,6 +19,13 @@ namespace goods {
 void LockGoodsRows(db::Connection& conn, const QString& condition = QStringLiteral("1 = 1"),
                    const QVariantList& values = {});
 
+// Inserts the rows into the table's columns in their order, so that the keys the table
+// gives them follow it: on PostgreSQL in one statement, each column sent whole as one array
+// of its type (types: "VARCHAR", "BIGINT" ... one per column); on SQLite in statements of
+// many rows each.  Each row holds one value per column.
+void InsertInOrder(db::Connection& conn, const QString& table, const QStringList& columns, const QStringList& types,
+                   const std::vector<QVariantList>& rows);
+
 // A table of the run's own, alive until the end of the run's transaction: filled in
 // batches of many rows per statement, then joined by one UPDATE.
 class ScratchTable {

@@ -174,51 +174,71 @@ ImportResult LoadHealthServicesList(db::Connection& conn, const Sheet& sheet) {
   const int keepRows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"AA\" WHERE \"NAME3\" = ? AND ") + kListRow,
                                    {kKeepListCode, QString("")})
                            .toInt();
+  // A code listed twice or more: its first row takes the last changed price the sheet
+  // gives for it, with that row's listed price; every other row its own changed price, or
+  // else its listed one.
+  QHash<QString, const Row*> lastChange;
+  for (const Row& r : rows)
+    if (r.changed) lastChange[r.code] = &r;
   int written = 0;
   if (keepRows <= 1) {
+    // The list replaced: its rows are written once, in the sheet's order and at the prices
+    // they end with, so "the first row of a code" is the sheet's first.
     conn.exec(QStringLiteral("DELETE FROM \"AA\" WHERE ") + kListRow, {QString("")});
-    ScratchTable list(conn, QStringLiteral("health_list"),
-                      {QStringLiteral("seq INTEGER"), QStringLiteral("code VARCHAR(500)"), QStringLiteral("name VARCHAR(500)"),
-                       QStringLiteral("cond VARCHAR(500)"), QStringLiteral("price BIGINT"), QStringLiteral("counts BIGINT"),
-                       QStringLiteral("rowno VARCHAR(500)"), QStringLiteral("producer VARCHAR(500)")});
+    QHash<QString, int> listed;
+    for (const Row& r : rows) ++listed[r.code];
+    QSet<QString> seen;
     std::vector<QVariantList> values;
     values.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const Row& r = rows[i];
-      values.push_back({qint64(i), r.code, r.name, r.condition, r.price,
-                        r.changed ? QVariant(*r.changed) : QVariant(QMetaType(QMetaType::LongLong)), r.row, r.producer});
+    for (const Row& r : rows) {
+      const bool first = !seen.contains(r.code);
+      seen.insert(r.code);
+      const Row* change = first && listed.value(r.code) >= 2 ? lastChange.value(r.code) : nullptr;
+      const qint64 sale = change ? change->price : r.price;
+      const qint64 saltot = change ? *change->changed : r.changed.value_or(r.price);
+      values.push_back({r.code, r.name, r.condition, sale, saltot, r.row, r.producer});
     }
-    list.insert(values, ScratchTable::Statistics::Skip);  // copied once in its order
-    // In the sheet's order, so "the first row of a code" is the sheet's first.  A row
-    // without a changed price takes its listed one at once (as the last step below would),
-    // so the fresh rows are not all written a second time.
-    db::Query fill(conn, QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"NAME1\", \"FORM\", \"SALE\", \"SALTOT\", \"DOZ\", \"ARTICL\") "
-                                        "SELECT code, name, cond, price, COALESCE(counts, price), rowno, producer "
-                                        "FROM %1 ORDER BY seq")
-                              .arg(list.name()));
-    fill.exec();
-    written = fill.rowsAffected();
-    const QString refresh = conn.dialect().refreshStatistics(
-        QStringLiteral("\"AA\""), {QStringLiteral("NAME3"), QStringLiteral("primar"), QStringLiteral("OPRUID"), QStringLiteral("OPRATO")});
-    if (!refresh.isEmpty()) conn.exec(refresh);  // the changed prices join the fresh rows next
+    InsertInOrder(conn, QStringLiteral("AA"),
+                  {QStringLiteral("NAME3"), QStringLiteral("NAME1"), QStringLiteral("FORM"), QStringLiteral("SALE"),
+                   QStringLiteral("SALTOT"), QStringLiteral("DOZ"), QStringLiteral("ARTICL")},
+                  {QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("BIGINT"),
+                   QStringLiteral("BIGINT"), QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR")},
+                  values);
+    written = int(rows.size());
+    tx.commit();
+    return {true, {}, written};
   }
-  // A code listed twice or more: its first row takes the last changed price the sheet
-  // gives for it, with that row's listed price.
-  QHash<QString, std::pair<qint64, qint64>> changes;  // code → (changed, listed)
-  for (const Row& r : rows)
-    if (r.changed) changes[r.code] = {*r.changed, r.price};
-  if (!changes.isEmpty()) {
-    ScratchTable changed(conn, QStringLiteral("health_changes"),
-                         {QStringLiteral("code VARCHAR(500) PRIMARY KEY"), QStringLiteral("counts BIGINT"), QStringLiteral("price BIGINT")});
+  // The present list kept: the changed prices go to the first rows of its codes listed
+  // twice or more, found code by code through the list's index on the code (whatever the
+  // planner knows of the list), and a row without a price to pay takes its listed one.
+  if (!lastChange.isEmpty()) {
+    const QString update = QStringLiteral(
+        "UPDATE \"AA\" SET \"SALTOT\" = c.counts, \"SALE\" = c.price FROM %1 "
+        "WHERE \"AA\".\"NAME3\" = c.code AND \"AA\".\"primar\" = (SELECT MIN(a.\"primar\") FROM \"AA\" a "
+        "WHERE a.\"NAME3\" = c.code AND a.\"OPRUID\" IS NULL AND (a.\"OPRATO\" IS NULL OR a.\"OPRATO\" = ?) "
+        "HAVING COUNT(*) >= 2)");
+    QStringList codes, counts, prices;
     std::vector<QVariantList> values;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) values.push_back({it.key(), it->first, it->second});
-    changed.insert(values);
-    db::Query q(conn, QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = c.counts, \"SALE\" = c.price "
-                                     "FROM %1 AS c, (SELECT \"NAME3\" AS code, MIN(\"primar\") AS first FROM \"AA\" "
-                                     "WHERE %2 GROUP BY \"NAME3\" HAVING COUNT(*) >= 2) AS f "
-                                     "WHERE f.code = c.code AND \"AA\".\"primar\" = f.first")
-                          .arg(changed.name(), kListRow));
-    q.add(QString("")).exec();
+    for (auto it = lastChange.cbegin(); it != lastChange.cend(); ++it) {
+      codes << it.key();
+      counts << QString::number(*(*it)->changed);
+      prices << QString::number((*it)->price);
+      values.push_back({it.key(), *(*it)->changed, (*it)->price});
+    }
+    if (conn.dialect().isPostgres()) {
+      // The changes sent whole, one array a column.
+      db::Query q(conn, update.arg(QStringLiteral("unnest(CAST(? AS VARCHAR[]), CAST(? AS BIGINT[]), "
+                                                  "CAST(? AS BIGINT[])) AS c(code, counts, price)")));
+      q.add(db::Dialect::arrayText(codes)).add(db::Dialect::arrayText(counts)).add(db::Dialect::arrayText(prices));
+      q.add(QString("")).exec();
+    } else {
+      ScratchTable changed(conn, QStringLiteral("health_changes"),
+                           {QStringLiteral("code VARCHAR(500) PRIMARY KEY"), QStringLiteral("counts BIGINT"),
+                            QStringLiteral("price BIGINT")});
+      changed.insert(values);
+      db::Query q(conn, update.arg(changed.name() + QStringLiteral(" AS c")));
+      q.add(QString("")).exec();
+    }
   }
   conn.exec(QStringLiteral("UPDATE \"AA\" SET \"SALTOT\" = \"SALE\" WHERE \"SALTOT\" IS NULL AND ") + kListRow, {QString("")});
   tx.commit();

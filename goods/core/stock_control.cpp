@@ -212,17 +212,6 @@ std::map<qint64, SummedSales> SumSalesOnSqlite(db::Connection& conn, const std::
   return summed;
 }
 
-// An array literal of PostgreSQL's: {"a","b"}.
-QString ArrayLiteral(const QStringList& values) {
-  QStringList quoted;
-  quoted.reserve(values.size());
-  for (QString v : values) {
-    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    quoted << QLatin1Char('"') + v + QLatin1Char('"');
-  }
-  return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // PostgreSQL: the steps passed as arrays and the return prescriptions joined by hashing,
 // so that the server's parallel workers share the pass over the lines.  The latest sale
 // comes from the same pass: the greatest of the lines' [date, key padded to 20 digits,
@@ -264,8 +253,8 @@ std::map<qint64, SummedSales> SumSalesOnPostgres(db::Connection& conn, const std
                   .arg(sale, summable, QLatin1String(kPeriodWhere), QLatin1String(kMovingLine),
                        rule.headerIsReturn(QString())));
   q.bind(QStringLiteral(":codes"), QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'))
-      .bind(QStringLiteral(":froms"), ArrayLiteral(froms))
-      .bind(QStringLiteral(":untils"), ArrayLiteral(untils))
+      .bind(QStringLiteral(":froms"), db::Dialect::arrayText(froms))
+      .bind(QStringLiteral(":untils"), db::Dialect::arrayText(untils))
       .bind(QStringLiteral(":prices"), QLatin1Char('{') + prices.join(QLatin1Char(',')) + QLatin1Char('}'))
       .bind(QStringLiteral(":from"), from)
       .bind(QStringLiteral(":to"), to);

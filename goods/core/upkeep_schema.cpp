@@ -80,6 +80,17 @@ void rowsRewrittenInPlace(db::Connection& conn) {
   }
 }
 
+// The snapshot is filled whole at once (a row for every usable goods item), and each row
+// written enters every index of the table.  On SQLite the row key is the table's own, so
+// its one index is that of the goods code; on PostgreSQL the key "RID" was a second index,
+// a third of the fill's log records.  There the goods code, unique already, becomes the
+// key instead ("RID" keeps numbering the rows).
+void snapshotKeyedByGoods(db::Connection& conn) {
+  if (!conn.dialect().isPostgres()) return;
+  conn.exec(QStringLiteral("ALTER TABLE \"D1\" DROP CONSTRAINT \"D1_pkey\""));
+  conn.exec(QStringLiteral("ALTER TABLE \"D1\" ADD CONSTRAINT \"D1_COD1\" PRIMARY KEY USING INDEX \"D1_COD1\""));
+}
+
 }  // namespace
 
 std::vector<db::Migration> GoodsUpkeepMigrations() {
@@ -101,6 +112,7 @@ std::vector<db::Migration> GoodsUpkeepMigrations() {
         "ALTER TABLE \"IRX\" ADD COLUMN \"B5\" VARCHAR(100) NOT NULL DEFAULT ''",
         "CREATE INDEX \"IRX_RXCODE_BRAND\" ON \"IRX\" (\"RxCode\", \"ID\", \"FullEnBrandName\")"},
        {}},
+      {"goods_upkeep", 4, {}, snapshotKeyedByGoods},
   };
 }
 

@@ -497,7 +497,10 @@ void ArchivePanel::documentTypePlain() {
     const QSignalBlocker block(ComboBox11);
     ComboBox11->setCurrentIndex(0);
   }
-  Edit116->setText(kPlainDocument);
+  // The box reads "عادي" over the plain sheets alone: a list of another kind goes, also
+  // when the value already held "عادي" (its change would run no search).
+  if (Edit116->text() == kPlainDocument) filterSearch();
+  else Edit116->setText(kPlainDocument);
 }
 
 void ArchivePanel::open(const QString& screenDate) {

@@ -40,11 +40,12 @@ class ArchivePanel : public QFrame {
 
   // Opening from the sheet screen (F5): the filters emptied ("MaskEdit40" "-", the
   // registration date the screen date; the sheet number and the document group kept),
-  // the sheets of the screen date listed, then the document type "عادي" (a filter search
-  // when it held another text), the last one selected, the focus in "Edit15".
+  // the sheets of the screen date listed, then the document type "عادي" and the filter
+  // search, the last one selected, the focus in "Edit15".
   void open(const QString& screenDate);
   // Back from an edit registered (F1): the filters reset, the open sheets ("TT" "-")
-  // listed, then the document type back to "عادي" (a filter search when it held another).
+  // listed, then the document type back to "عادي" and the filter search, so that the box
+  // never reads "عادي" over the return sheets.
   void showAfterReRegistration();
   // Back from a review or an edit left (F9): the filters reset (the list searched again
   // when that changed one), the count shown, delete and edit disabled until a row is
@@ -130,7 +131,8 @@ class ArchivePanel : public QFrame {
   bool resetQuietly(const std::vector<QWidget*>& fields, bool dischargeDash);
   // The fields the end of an edit or a review resets: every filter but the document type.
   std::vector<QWidget*> allFilters() const;
-  // "Edit116" to "عادي" and "ComboBox11" on it; the change of "Edit116" runs the search.
+  // "Edit116" to "عادي" and "ComboBox11" on it, and the filter search (the change of
+  // "Edit116" runs it, or this does when the value held "عادي" already).
   void documentTypePlain();
 
   ScreenContext ctx_;

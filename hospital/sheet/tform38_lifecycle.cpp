@@ -215,19 +215,12 @@ void TForm38::showTotals() {
     // A registered sheet under edit is totalled as its registration again will store it: at
     // its own (corrected) date and time, with its stored kind, document type, patient and
     // kept fee, itself not counted among the patient's sheets of the day.
-    const QVariantMap& h = stored_->header;
-    c.kind = HeaderText(h, "BB");
-    c.returnSheet = HeaderText(h, "MARJOO") == kReturnSheet;
-    c.recordNumber = HeaderText(h, "P");
-    c.sheetDate = DBEdit68->text().trimmed();
-    c.sheetTime = DBEdit67->text().trimmed();
-    c.keptFee = h.value(QStringLiteral("HAGHFA")).toLongLong();
-    const bool itself = HeaderText(h, "TARIKS") == c.sheetDate;
-    ran = common::Guarded(this, [&] {
-      const qint64 others = CountPatientSheets(*conn_, c.sheetDate, c.recordNumber) - (itself ? 1 : 0);
-      totals = ComputeSheetTotals(ReadTotalsLines(*conn_, common::Session().userId), c,
-                                  dispensing::header::LoadFeeSettings(*conn_), std::max<qint64>(others, 0));
-    });
+    SheetEditInput in;
+    in.number = stored_->number;
+    in.date = DBEdit68->text().trimmed();
+    in.time = DBEdit67->text().trimmed();
+    in.nightFlag = common::Session().nightFlag;
+    ran = common::Guarded(this, [&] { totals = EditedSheetTotals(*conn_, workOwner(), in); });
   }
   if (ran) Panel4->showTotals(totals);
 }

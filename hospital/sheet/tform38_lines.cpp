@@ -1,6 +1,6 @@
 // Line entry on the sheet: the search area, the line row and the sheet as a line reads it.
 #include "db/connection.h"
-#include "dispensing/core/dispensing_options.h"
+#include "hospital/sheet/core/sheet_edit.h"
 #include "hospital/sheet/goods_search_area.h"
 #include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/tform38.h"
@@ -25,11 +25,12 @@ SheetLineContext TForm38::lineContext() const {
   c.returnSheet = Panel3->ComboBox12->currentText() == kReturnSheet;
   c.group = Panel3->ComboBox13->currentText();
   c.freeBox = Panel3->CheckBox5->isChecked();
-  // Stock keeping "خير" takes no provisional snapshot; any other text, or none, keeps it.
-  c.stockKept = !conn_ || dispensing::ReadStockKeepingOption(*conn_) != dispensing::kNo;
   c.deletionMode = mode_ == SheetMode::kDeleting;
   // An edit's lines replace the stored ones: the return check leaves those out.
-  if (stored_ && mode_ != SheetMode::kReviewing) c.editedSheet = stored_->number;
+  const bool editing = stored_ && mode_ != SheetMode::kReviewing;
+  if (editing) c.editedSheet = stored_->number;
+  // Lines that move no stock take no provisional snapshot and need no location.
+  c.stockKept = !conn_ || LinesMoveStock(*conn_, editing ? &*stored_ : nullptr);
   return c;
 }
 

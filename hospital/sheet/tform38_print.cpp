@@ -8,6 +8,7 @@
 #include "hospital/reports/core/sheet_prints.h"
 #include "hospital/reports/hospital_viewers.h"
 #include "hospital/reports/print_options_panel.h"
+#include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/tform38.h"
 #include "hospital/sheet/totals_panel.h"
@@ -92,6 +93,7 @@ void TForm38::Button1Click() {
   s.goodsTotal = Panel4->Edit68->text();
   s.payable = Panel4->Edit17->text();
   s.fee = Panel4->MaskEdit12->text();
+  s.documentType = Panel3->ComboBox12->currentText();
   db::Dataset lines(conn_);
   if (!OpenWorkLines(this, lines, workOwner().id)) return;
   PrintSheet(this, reports::SheetPrintHeader(Stamp(this), s), lines);

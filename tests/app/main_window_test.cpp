@@ -40,6 +40,7 @@
 #include "tests/app/log_in.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_sales.h"
+#include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
 namespace {
@@ -88,21 +89,32 @@ TEST_F(MainWindowTest, ShowsTheSessionAndOpensTheLoginFirst) {
       << "the Gregorian date in digits, no English month: " << gregorian.toStdString();
 }
 
-// A pharmacy name wider than its field shows its start, not its end.
-TEST_F(MainWindowTest, ALongPharmacyNameShowsItsStart) {
-  const QString name = QStringLiteral("داروخانه ") + QString(91, QChar(0x0628));
-  ASSERT_EQ(name.size(), 100);
-  conn_->exec(QStringLiteral("UPDATE \"N\" SET \"NAME\" = ?"), {name});
-  Form1->show();
-  QApplication::processEvents();
-  ASSERT_EQ(Form1->Edit1->text(), name);
-  ASSERT_GT(Form1->Edit1->fontMetrics().horizontalAdvance(name), Form1->Edit1->width()) << "wider than the field";
-  EXPECT_EQ(Form1->Edit1->cursorPosition(), 0);
-  Form1->Edit1->grab();  // painted: the field scrolls to its cursor
-  const QRect cursor = Form1->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  EXPECT_TRUE(Form1->Edit1->rect().contains(cursor.center()))
-      << "its first letter in sight: " << cursor.x() << "," << cursor.y() << " in " << Form1->Edit1->width() << "x"
-      << Form1->Edit1->height();
+// The pharmacy's name is shown whole, however long its table lets it be: on one line while
+// it fits, on two where it does not, its letters smaller only where two lines do not hold it.
+TEST_F(MainWindowTest, ThePharmacyNameIsShownWhole) {
+  const struct {
+    QString name;
+    bool designedSize;  // at the size the window was designed with
+  } cases[] = {{QStringLiteral("داروخانه شفا"), true},
+               {testsupport::kLongPharmacyName.left(60), true},
+               {testsupport::kLongPharmacyName, false}};
+  const qreal designed = Form1->Edit1->font().pointSizeF();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    conn_->exec(QStringLiteral("UPDATE \"N\" SET \"NAME\" = ?"), {c.name});
+    Form1->hide();
+    Form1->show();
+    QApplication::processEvents();
+    QLabel* shown = Form1->Edit1;
+    ASSERT_EQ(shown->text(), c.name);
+    const QRect box = shown->contentsRect();
+    const QRect need = QFontMetrics(shown->font()).boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, c.name);
+    EXPECT_TRUE(box.contains(need)) << "whole: needs " << need.width() << "x" << need.height() << " of " << box.width()
+                                    << "x" << box.height();
+    EXPECT_TRUE(shown->wordWrap());
+    if (c.designedSize) EXPECT_EQ(shown->font().pointSizeF(), designed);
+    EXPECT_GE(shown->font().pointSizeF(), 9) << "readable";
+  }
 }
 
 TEST_F(MainWindowTest, LoginAppliesTheRightsOfTheMatchingUser) {

@@ -50,6 +50,7 @@ const char* const kRuleNames[] = {"SalesLinesSql",     "IsCustomerReturn", "IsRe
 #define COLUMN_NAMES "the names of one document's columns, read or copied as they stand"
 #define OTHER_DOCUMENTS "a purchase invoice's or purchase return's figures, not sales"
 #define SIGNED_ALREADY "rows whose figures the statement beside it has already counted by the rule"
+#define LOTS "one registered sheet's lines of an item split into the lots their units were charged in, the lots adding up to the lines"
 #define CARD_LINES "the sales card's lines each as registered, a return's marked; its sums are SumSalesCard's"
 
 struct ListedRead {
@@ -118,7 +119,6 @@ const ListedRead kListedReads[] = {
     {"hospital/reports/core/list_reports.cpp", "GoodsListHeader", "a fee sum handed in, summed by the rule"},
     {"hospital/reports/core/sheet_prints.cpp", "ReadSheetHeader", ONE_DOCUMENT},
     {"hospital/reports/core/sheet_prints.cpp", "RegisteredLinesSql", ONE_DOCUMENT},
-    {"hospital/reports/core/sheet_prints.cpp", "SheetPrintHeader", ONE_DOCUMENT},
     {"hospital/reports/core/sheet_prints.cpp", "StoredSheetPrintHeader", ONE_DOCUMENT},
     {"hospital/reports/core/sheet_prints.cpp", "WorkLinesSql", WORK_ROWS},
     {"hospital/reports/reports_panel.cpp", "ReportsPanel::open",
@@ -127,15 +127,21 @@ const ListedRead kListedReads[] = {
     {"hospital/sheet/core/line_entry.cpp", "CreditReturnLineAgain", WORK_ROWS},
     {"hospital/sheet/core/line_entry.cpp", "PriceColumns", WORK_ROWS},
     {"hospital/sheet/core/line_entry.cpp", "RewriteSheetLine", WORK_ROWS},
+    {"hospital/sheet/core/lots.cpp", "InsertLot", LOTS},
+    {"hospital/sheet/core/lots.cpp", "RewriteLots", LOTS},
+    {"hospital/sheet/core/lots.cpp", "SheetLotMigrations", SCHEMA},
+    {"hospital/sheet/core/lots.cpp", "WriteLotsOfLines", LOTS},
+    {"hospital/sheet/core/lots.cpp", "kLotsOfSheet", LOTS},
     {"hospital/sheet/core/sheet_edit.cpp", "EditLineColumns", COLUMN_NAMES},
     {"hospital/sheet/core/sheet_edit.cpp", "EditedSheetTotals", WRITES},
     {"hospital/sheet/core/sheet_edit.cpp", "LockedColumns", COLUMN_NAMES},
+    {"hospital/sheet/core/sheet_edit.cpp", "LinesAsStored",
+     "one stored sheet's lines compared with the operator's work rows of its edit; nothing summed"},
     {"hospital/sheet/core/sheet_edit.cpp", "ReadStoredSheet", ONE_DOCUMENT},
     {"hospital/sheet/core/sheet_edit.cpp", "ReviewLineColumns", COLUMN_NAMES},
     {"hospital/sheet/core/sheet_edit.cpp", "SheetEditMigrations", SCHEMA},
     {"hospital/sheet/core/sheet_totals.cpp", "ReadTotalsLines", WORK_ROWS},
     {"hospital/sheet/quantity_panel.cpp", "QuantityPanel::QuantityPanel", WORK_ROWS},
-    {"hospital/sheet/tform38_lifecycle.cpp", "TForm38::showTotals", ONE_DOCUMENT},
     {"purchases/core/mdb_exchange_reader.cpp", "MdbExchangeReader::read", OTHER_DOCUMENTS},
     {"purchases/tform5.cpp", "TForm5::showSelectedLine", OTHER_DOCUMENTS},
     {"returns/tform19.cpp", "TForm19::Button1Click", OTHER_DOCUMENTS},

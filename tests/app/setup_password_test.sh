@@ -21,7 +21,8 @@ setup, db, lines = sys.argv[1], sys.argv[2], sys.argv[3:]
 pid, fd = pty.fork()
 if pid == 0:
     os.environ["PHARMACY_DATABASE"] = db
-    os.execv(setup, [setup, "--site", "داروخانه آزمايشي", "--manager", "77", "--access-code", "2468"])
+    os.execv(setup, [setup, "--site", "داروخانه آزمايشي", "--manager", "77", "--manager-name", "مريم",
+                     "--manager-family", "سعيدي", "--access-code", "2468"])
 said, typed, deadline = b"", 0, time.time() + 120
 while time.time() < deadline:
     try:
@@ -43,7 +44,7 @@ PY
 check() {  # name, expected status, expected text, status, output, database
   local name=$1 want=$2 text=$3 got=$4 out=$5 db=$6 created=no
   [ -s "$db" ] && created=yes
-  if [ "$got" = "$want" ] && grep -q "$text" <<<"$out" && { [ "$want" = 0 ] || [ $created = no ]; }; then
+  if [ "$got" = "$want" ] && grep -qF -- "$text" <<<"$out" && { [ "$want" = 0 ] || [ $created = no ]; }; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
@@ -54,17 +55,30 @@ check() {  # name, expected status, expected text, status, output, database
 
 db=$tmp/differ.db
 out=$(at_terminal "$db" "s3cret-9" "s3cret-8" 2>&1); status=$?
-check "two different passwords at a terminal" 2 "differ; nothing was written" "$status" "$out" "$db"
+check "two different passwords at a terminal" 2 "يکي نيستند؛ چيزي نوشته نشد" "$status" "$out" "$db"
 
 db=$tmp/same.db
 out=$(at_terminal "$db" "s3cret-9" "s3cret-9" 2>&1); status=$?
-check "the same password twice at a terminal" 0 "Created the pharmacy" "$status" "$out" "$db"
+check "the same password twice at a terminal" 0 "داروخانه «داروخانه آزمايشي» در" "$status" "$out" "$db"
 grep -q "s3cret" <<<"$out" && { failed=$((failed + 1)); echo "FAILED: the password was echoed"; }
 
 db=$tmp/pipe.db
-out=$(printf 's3cret-9\n' | PHARMACY_DATABASE=$db "$setup" --site "داروخانه آزمايشي" --manager 77 --access-code 2468 2>&1)
+out=$(printf 's3cret-9\n' | PHARMACY_DATABASE=$db "$setup" --site "داروخانه آزمايشي" --manager 77 --manager-name مريم \
+        --manager-family سعيدي --access-code 2468 2>&1)
 status=$?
-check "one password from a pipe" 0 "Created the pharmacy" "$status" "$out" "$db"
+check "one password from a pipe" 0 "داروخانه «داروخانه آزمايشي» در" "$status" "$out" "$db"
+
+# The manager's names are needed (his display name keys every work row he writes): without
+# the family name, or with a blank one, nothing is written.
+db=$tmp/names.db
+out=$(printf 's3cret-9\n' | PHARMACY_DATABASE=$db "$setup" --site "داروخانه آزمايشي" --manager 77 --manager-name مريم \
+        --access-code 2468 2>&1)
+status=$?
+check "no family name for the manager" 2 "--manager-family" "$status" "$out" "$db"
+out=$(printf 's3cret-9\n' | PHARMACY_DATABASE=$db "$setup" --site "داروخانه آزمايشي" --manager 77 --manager-name مريم \
+        --manager-family "  " --access-code 2468 2>&1)
+status=$?
+check "a blank family name for the manager" 2 "نام خانوادگي مدير" "$status" "$out" "$db"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

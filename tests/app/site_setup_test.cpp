@@ -26,10 +26,18 @@ class SiteSetupTest : public testsupport::DatabaseTest {
   qint64 count(const char* table) {
     return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table))).toLongLong();
   }
+  static app::SiteSetup::RealSite details(const QString& name, const QString& manager, const QString& password,
+                                          const QString& access, const QString& given = testsupport::kLongOperatorGiven,
+                                          const QString& family = testsupport::kLongOperatorFamily) {
+    app::SiteSetup::RealSite site{name, manager, password, access};
+    site.managerName = given;
+    site.managerFamily = family;
+    return site;
+  }
   static app::SiteSetup realSite() {
     app::SiteSetup s;
-    s.realSite = app::SiteSetup::RealSite{QStringLiteral("داروخانه دکتر سعيدي"), QStringLiteral("77"),
-                                          QStringLiteral("s3cret-9"), QStringLiteral("2468")};
+    s.realSite = details(QStringLiteral("داروخانه دکتر سعيدي"), QStringLiteral("77"), QStringLiteral("s3cret-9"),
+                         QStringLiteral("2468"));
     s.workstation = testsupport::kLongWorkstation;
     return s;
   }
@@ -58,6 +66,9 @@ TEST_P(SiteSetupTest, ARealSiteHasItsManagerAndStartingValuesAndNothingOfTheDemo
   const app::LoginService::Result ok = login.attempt(QStringLiteral("77"), QStringLiteral("s3cret-9"));
   ASSERT_EQ(ok.status, app::LoginService::Ok);
   EXPECT_EQ(ok.user.userType, QStringLiteral("1"));
+  // The manager is named as he was given: his display name, the operator key of his work
+  // rows, is his own and not the pharmacy's.
+  EXPECT_EQ(ok.user.displayName(), testsupport::kLongOperatorName);
   login.logout();
 }
 
@@ -106,11 +117,28 @@ TEST_P(SiteSetupTest, IncompleteDetailsAreRefusedInPersianAndWriteNothing) {
     const char* what;
     app::SiteSetup::RealSite site;
   };
+  const QString pharmacy = QStringLiteral("داروخانه");
   const Case cases[] = {
-      {"no name", {QStringLiteral("  "), QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468")}},
-      {"no manager", {QStringLiteral("داروخانه"), QString(), QStringLiteral("p"), QStringLiteral("2468")}},
-      {"no password", {QStringLiteral("داروخانه"), QStringLiteral("77"), QString(), QStringLiteral("2468")}},
-      {"no access code", {QStringLiteral("داروخانه"), QStringLiteral("77"), QStringLiteral("p"), QString()}},
+      {"no name", details(QStringLiteral("  "), QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"no manager", details(pharmacy, QString(), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"no password", details(pharmacy, QStringLiteral("77"), QString(), QStringLiteral("2468"))},
+      {"no access code", details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QString())},
+      {"no given name of the manager",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral(" "))},
+      {"no family name of the manager",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral("مريم"), QString())},
+      // One letter past what each column keeps: refused naming the detail, never the column.
+      {"a pharmacy's name past its column",
+       details(QString(121, QChar(0x0646)), QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"a manager's code past its column",
+       details(pharmacy, QString(41, QChar(0x0645)), QStringLiteral("p"), QStringLiteral("2468"))},
+      {"a manager's given name past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QString(61, QChar(0x0646)))},
+      {"a manager's family name past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QStringLiteral("2468"), QStringLiteral("مريم"),
+               QString(61, QChar(0x0646)))},
+      {"an access code past its column",
+       details(pharmacy, QStringLiteral("77"), QStringLiteral("p"), QString(61, QChar(0x0662)))},
   };
   for (const Case& c : cases) {
     const QString refusal = app::CheckRealSite(c.site);
@@ -149,9 +177,9 @@ TEST_P(SiteSetupTest, ARealSitesSaleTypesStartWithoutThePharmacyCodeAndItsClaimW
   EXPECT_TRUE(out.message.contains(QStringLiteral("«#»"))) << out.message.toStdString();
 }
 
-// The pharmacy's name is kept whole up to the width of its table (120); the manager's
-// surname, which the users' table keeps to 60, takes the name's first 60 characters.
-TEST_P(SiteSetupTest, APharmacyNameUpToItsTablesWidthIsKeptWholeAndTheManagersNameFits) {
+// The pharmacy's name is kept whole up to the width of its table (120); the manager keeps
+// his own names whatever its length.
+TEST_P(SiteSetupTest, APharmacyNameUpToItsTablesWidthIsKeptWholeAndTheManagerKeepsHisNames) {
   struct Case {
     int length;
     bool accepted;
@@ -172,7 +200,10 @@ TEST_P(SiteSetupTest, APharmacyNameUpToItsTablesWidthIsKeptWholeAndTheManagersNa
     }
     ASSERT_EQ(app::SetUpSite(conn(), s).outcome, app::SiteSetupResult::kSiteCreated) << c.length;
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"NAME\" FROM \"N\"")).toString(), name) << c.length;
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"name\" FROM \"u\"")).toString(), name.left(60)) << c.length;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"name\" FROM \"u\"")).toString(), testsupport::kLongOperatorFamily)
+        << c.length;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT \"family\" FROM \"u\"")).toString(), testsupport::kLongOperatorGiven)
+        << c.length;
     app::LoginService login(conn());
     EXPECT_EQ(login.attempt(QStringLiteral("77"), QStringLiteral("s3cret-9")).status, app::LoginService::Ok) << c.length;
     login.logout();

@@ -153,6 +153,7 @@ const KnownUpdate kKnownUpdates[] = {
     {"hospital/admission/core/stays.cpp", "freeFileNumber", 1, COUNTER},
     {"hospital/admission/core/stays.cpp", "takeFileNumber", 1, COUNTER},
     {"hospital/sheet/core/line_entry.cpp", "UpdateWorkRow", 1, WORK_ROWS},
+    {"hospital/sheet/core/lots.cpp", "RewriteLots", 1, DOCUMENT},
     {"hospital/sheet/core/sheet_edit.cpp", "UpdateHeader", 1, DOCUMENT},
     {"purchases/core/invoice_edit.cpp", "ReRegisterPurchase", 1, DOCUMENT},
     {"purchases/core/purchase_lines.cpp", "SavePackSize", 1, "a goods row's pack count, written only when it changed"},

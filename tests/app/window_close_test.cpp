@@ -9,6 +9,9 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -54,6 +57,36 @@ void StartLoggedIn(db::Connection& conn) {
   Form1->show();
   PumpClose(20);
   apptest::LogIn();
+}
+
+// The service panel shown and its clinic option ticked: every clinic button the user's job
+// allows is enabled.
+void ShowTheClinicPanel() {
+  if (!Form1->Panel3->isVisible()) Form1->Edit44DblClick();
+  if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
+  PumpClose(10);
+}
+
+// The main window's buttons that open a window of the clinic, as the program wires them.
+QList<QPushButton*> ClinicOpeners() {
+  QList<QPushButton*> all(Form1->clinicButtons.begin(), Form1->clinicButtons.end());
+  all << Form1->Button12 << Form1->Button16;
+  QList<QPushButton*> opening;
+  for (QPushButton* b : all)
+    if (b && Form1->hasClinicOpener(b) && !opening.contains(b)) opening << b;
+  return opening;
+}
+
+// The texts of a window's shown labels: what it says.
+QStringList Words(const QWidget* w) {
+  QStringList words;
+  for (const QLabel* l : w->findChildren<QLabel*>())
+    if (l->isVisible()) words << l->text();
+  return words;
+}
+
+QString NameOf(const QWidget* w) {
+  return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {
@@ -150,14 +183,20 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   // One twin: logs in, opens the entry, types a few keys drawn from the seed into the
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
   TwinOutcome twin(int entry, bool byClose, quint32 seed) {
+    return twin([entry] { return Form1->entryButtons[entry]; }, false, byClose, seed);
+  }
+  // The same for the window a button of the main window opens (found once the program runs),
+  // a clinic button with the clinic panel shown.
+  TwinOutcome twin(const std::function<QAbstractButton*()>& opener, bool clinic, bool byClose, quint32 seed) {
     TwinOutcome out;
     testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
     if (!tdb.available()) return out;
     auto conn = tdb.connect();
     StartLoggedIn(*conn);
     PumpClose(50);
+    if (clinic) ShowTheClinicPanel();
     QApplication::setActiveWindow(Form1);
-    Form1->entryButtons[entry]->click();
+    opener()->click();
     PumpClose(300);
     testsupport::AnswerMessages();
     QWidget* w = QApplication::activeWindow();
@@ -207,7 +246,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();
     QApplication::setActiveWindow(Form1);
-    Form1->entryButtons[entry]->click();
+    opener()->click();
     PumpClose(300);
     testsupport::AnswerMessages();
     out.reopened = Sight(w);
@@ -252,6 +291,79 @@ TEST_P(WindowCloseTest, EveryDocumentWindowOfTheProgramEntersTheLineBeingTypedAt
   app::DestroyAllWindows();
   EXPECT_GE(documents.size(), 8) << documents.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every window the program makes, shown and then closed from outside (a close event to its
+// native window, as the title bar's ✕ and Alt+F4 send it), goes, or asks its question: a
+// close that leaves it shown asking nothing is no way out of it.  The windows are those
+// the program made, whatever opens them (entries, clinic buttons, other windows).
+TEST_P(WindowCloseTest, EveryWindowOfTheProgramGoesWhenClosedOrAsks) {
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+  QList<QWidget*> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != Form1 && w != Form8 && !common::LeavesByItself(w) && !qobject_cast<common::MessageWindow*>(w) &&
+        !w->isVisible())
+      windows << w;
+  ASSERT_GT(windows.size(), 50);
+  QStringList stayed;
+  for (QWidget* w : windows) {
+    const QPointer<QWidget> window(w);
+    const QString name = NameOf(w);
+    SCOPED_TRACE(name.toStdString());
+    w->show();
+    PumpClose(20);
+    testsupport::AnswerMessages();  // what its showing said
+    if (!window || !window->isVisible()) continue;  // a window that goes by itself when shown bare
+    const QStringList words = Words(window);
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+    PumpClose(20);
+    // Asked, or said why it stays (a wait window while its call would run).
+    const bool asked = ShownQuestion() != nullptr || (window && Words(window) != words);
+    if (window && window->isVisible() && !asked) stayed << name;
+    testsupport::DropMessageWindows();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != Form1 && t->isVisible()) t->hide();
+    QApplication::setActiveWindow(Form1);
+  }
+  EXPECT_TRUE(stayed.isEmpty()) << "closed, shown still, nothing asked: " << stayed.join(QStringLiteral(", ")).toStdString();
+  testsupport::DropMessageWindows();
+  app::DestroyAllWindows();
+}
+
+// The windows the clinic's buttons open, twins as the entries' are: closed from outside or
+// left by their keys, the same questions, rows, work rows and holds.  A suite of its own, so
+// that it runs beside the others.
+class ClinicWindowCloseTwins : public WindowCloseTest {};
+TEST_P(ClinicWindowCloseTwins, EveryClinicButtonsWindowClosedIsLeftAsByItsLeavingKey) {
+  QStringList buttons;
+  {
+    testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+    PHARMACY_REQUIRE_DB(tdb);
+    auto conn = tdb.connect();
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+    ShowTheClinicPanel();
+    for (QPushButton* b : ClinicOpeners())
+      if (b->isEnabled()) buttons << b->objectName();
+    app::DestroyAllWindows();
+  }
+  ASSERT_GE(buttons.size(), 8);
+  for (const QString& button : buttons) {
+    const auto opener = [button] { return Form1->findChild<QAbstractButton*>(button); };
+    const TwinOutcome closed = twin(opener, true, true, 11);
+    if (closed.window.isEmpty()) continue;  // a button that only says why it opens nothing
+    SCOPED_TRACE(closed.window.toStdString() + " from " + button.toStdString());
+    const TwinOutcome keyed = twin(opener, true, false, 11);
+    EXPECT_EQ(closed.window, keyed.window);
+    EXPECT_EQ(closed.said.join('\n').toStdString(), keyed.said.join('\n').toStdString()) << "the same questions";
+    EXPECT_EQ(closed.shownAfter, keyed.shownAfter);
+    EXPECT_TRUE(!closed.shownAfter || !closed.said.isEmpty()) << "closed, the window went or asked";
+    EXPECT_EQ(closed.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString()) << "the same rows, work rows and holds";
+    EXPECT_EQ(closed.reopened.join('\n').toStdString(), keyed.reopened.join('\n').toStdString());
+  }
 }
 
 // Every entry's window opens again shown and in front, as just opened, however it was
@@ -334,6 +446,7 @@ class ClosedWindowTwins : public WindowCloseTest {
       EXPECT_EQ(closed.shownAfter, keyed.shownAfter);
       EXPECT_EQ(closed.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString()) << "the same rows, work rows and holds";
       EXPECT_EQ(closed.reopened.join('\n').toStdString(), keyed.reopened.join('\n').toStdString()) << "the window opens again the same";
+      EXPECT_TRUE(!closed.shownAfter || !closed.said.isEmpty()) << "closed, the window went or asked";
     }
     EXPECT_TRUE(common::WindowsShownWithoutLeavingPath().isEmpty())
         << common::WindowsShownWithoutLeavingPath().join(QStringLiteral(", ")).toStdString();
@@ -446,6 +559,235 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
   }
 }
 
+// Keys typed at whatever has the focus, as the counter types them.
+void Type(const QString& text) {
+  for (const QChar c : text) {
+    KeyTo(QApplication::focusWidget(), 0, QString(c));
+    PumpClose(2);
+  }
+  PumpClose(80);  // a search waits for a pause in the typing
+}
+void Press(int key) {
+  KeyTo(QApplication::focusWidget(), key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+  PumpClose(20);
+}
+QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+// The program's window open over the main window (the active one, when it is one of them).
+QWidget* OpenWindow() {
+  QWidget* open = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t) && !common::LeavesByItself(t))
+      if (!open || t == QApplication::activeWindow()) open = t;
+  return open;
+}
+
+// How the program is ended: its exit entry «خروج», or the main window's close (its ✕,
+// Alt+F4).
+enum class Ending { kExitEntry, kCloseEvent };
+void EndTheProgram(Ending how) {
+  if (how == Ending::kExitEntry) {
+    Form1->StaticText12Click();
+  } else {
+    QCloseEvent e;
+    QApplication::sendEvent(Form1->windowHandle(), &e);
+  }
+  PumpClose(30);
+}
+
+// The program's ending answered «بله» to every question it asks; the questions' sentences.
+QStringList AnswerYesUntilEnded(Ending how) {
+  QStringList said;
+  EndTheProgram(how);
+  for (int i = 0; i < 12 && ShownQuestion(); ++i) {
+    common::MessageWindow* m = ShownQuestion();
+    said << m->Label1->text();
+    m->BitBtn1->click();  // «بله» (or a message's one button)
+    PumpClose(30);
+  }
+  return said;
+}
+
+// The windows that work was left open in, each brought there by the keys the counter
+// presses; each returns the window it leaves in front.
+struct OpenWork {
+  const char* name;
+  std::function<QWidget*(db::Connection&)> open;
+  bool asks;  // ending asks about the work (a «خير» then keeps it)
+};
+
+std::vector<OpenWork> OpenWorks() {
+  return {
+      {"a purchase invoice with a line",
+       [](db::Connection& conn) -> QWidget* {
+         Form1->entryButtons[app::kF3]->click();
+         PumpClose(100);
+         Type(QStringLiteral("R-117"));
+         Press(Qt::Key_Return);
+         Type(QStringLiteral("2"));  // the supplier's code
+         Press(Qt::Key_Return);
+         Press(Qt::Key_Return);
+         Type(QStringLiteral("AMO"));
+         Press(Qt::Key_Return);
+         for (const char* typed : {"1", "100", ""}) {
+           Type(QString::fromLatin1(typed));
+           Press(Qt::Key_Return);
+         }
+         Press(Qt::Key_Return);
+         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FA\"")).toInt(), 1) << "a line entered, " << FocusName().toStdString();
+         return OpenWindow();
+       },
+       true},
+      {"a purchase correction with its remarks changed",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF3]->click();
+         PumpClose(100);
+         Press(Qt::Key_F5);  // the stored invoices
+         Press(Qt::Key_F7);  // the first corrected
+         PumpClose(50);
+         QWidget* w = OpenWindow();
+         if (auto* remarks = w ? w->findChild<QWidget*>(QStringLiteral("Memo1")) : nullptr) {
+           remarks->setFocus(Qt::OtherFocusReason);
+           Type(QStringLiteral("تحويل ناقص"));
+         }
+         return w;
+       },
+       true},
+      {"the return screen's supplier list with a name typed over",
+       [](db::Connection&) -> QWidget* {
+         Form1->entryButtons[app::kF4]->click();
+         PumpClose(100);
+         Type(QStringLiteral("9"));
+         Press(Qt::Key_Return);
+         testsupport::AnswerMessages();  // no invoice of that number to return from
+         QWidget* w = OpenWindow();
+         if (w) QApplication::setActiveWindow(w);
+         if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
+         PumpClose(30);
+         Press(Qt::Key_F2);
+         Type(QStringLiteral("پخش البرز نو"));
+         Press(Qt::Key_Return);
+         return w;
+       },
+       false},
+      {"the physician's desk",
+       [](db::Connection&) -> QWidget* {
+         ShowTheClinicPanel();
+         Form1->Button20->click();
+         PumpClose(100);
+         return OpenWindow();
+       },
+       false},
+      {"the reception with its physicians' list open",
+       [](db::Connection&) -> QWidget* {
+         ShowTheClinicPanel();
+         Form1->Button12->click();
+         PumpClose(100);
+         testsupport::AnswerMessages();
+         Press(Qt::Key_F2);
+         QWidget* w = OpenWindow();
+         if (auto* code = w ? w->findChild<QWidget*>(QStringLiteral("Edit21")) : nullptr) {
+           code->setFocus(Qt::OtherFocusReason);
+           Type(QStringLiteral("4321"));  // the access code: the list opens for changes
+         }
+         return w;
+       },
+       false},
+  };
+}
+
+// Ending the program leaves every window left open by its own leaving path, asking what that
+// path asks: «خروج» or the main window's close, answered «بله», ends with the same questions,
+// rows, work rows and holds as leaving each window by its key and then «خروج»; a «خير» at
+// the first question keeps the program running, the window as it was and nothing written.
+// A window that takes no question (the desk, the reception) is left all the same.
+class ProgramEndingTest : public WindowCloseTest {};
+TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
+  for (const OpenWork& work : OpenWorks()) {
+    for (const Ending how : {Ending::kExitEntry, Ending::kCloseEvent}) {
+      SCOPED_TRACE(std::string(work.name) + (how == Ending::kExitEntry ? ", «خروج»" : ", the main window's close"));
+      struct Run {
+        QString window;
+        QStringList said, rows;
+        bool ended = false;
+        QString fault;
+      };
+      // (a) each open window left by its key, «بله» to what it asks, then the program ended;
+      // (b) the program ended with the window open.
+      const auto run = [&](bool byKeysFirst, bool firstNo) {
+        Run out;
+        testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+        if (!tdb.available()) return out;
+        auto conn = tdb.connect();
+        StartLoggedIn(*conn);
+        QApplication::setActiveWindow(Form1);
+        QWidget* w = work.open(*conn);
+        EXPECT_TRUE(w && w != Form1 && w->isVisible()) << "the work's window is open";
+        if (!w) {
+          app::DestroyAllWindows();
+          return out;
+        }
+        out.window = NameOf(w);
+        if (firstNo) {
+          const QStringList before = AllRows(*conn) + Holds(*conn);
+          EndTheProgram(how);
+          common::MessageWindow* asked = ShownQuestion();
+          EXPECT_EQ(asked != nullptr, work.asks);
+          if (asked) {
+            EXPECT_NE(asked->BitBtn2, nullptr) << "a question, «خير» its default";
+            KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));  // «خير»
+            PumpClose(30);
+            EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
+            EXPECT_TRUE(w->isVisible()) << "the window as it was";
+            EXPECT_EQ((AllRows(*conn) + Holds(*conn)).join('\n').toStdString(), before.join('\n').toStdString())
+                << "nothing written";
+            EXPECT_EQ(ShownQuestion(), nullptr);
+          }
+        }
+        if (byKeysFirst) {
+          for (int i = 0; i < 8; ++i) {
+            QWidget* open = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+              if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t) && !common::LeavesByItself(t))
+                open = t;
+            if (!open) break;
+            common::LeaveWindow(open);
+            PumpClose(30);
+            for (int q = 0; q < 6 && ShownQuestion(); ++q) {
+              out.said << ShownQuestion()->Label1->text();
+              ShownQuestion()->BitBtn1->click();
+              PumpClose(30);
+            }
+          }
+        }
+        out.said += AnswerYesUntilEnded(how);
+        out.ended = !Form1->isVisible();
+        out.fault = Form1->endingFault();
+        out.rows = AllRows(*conn) + Holds(*conn);
+        testsupport::DropMessageWindows();
+        app::DestroyAllWindows();
+        return out;
+      };
+      const Run ended = run(false, false);
+      if (ended.window.isEmpty()) continue;
+      EXPECT_TRUE(ended.ended) << "«بله»: the program ended";
+      EXPECT_TRUE(ended.fault.isEmpty()) << ended.fault.toStdString();
+      EXPECT_EQ(!ended.said.isEmpty(), work.asks) << ended.said.join(" | ").toStdString();
+      const Run keyed = run(true, false);
+      EXPECT_TRUE(keyed.ended);
+      EXPECT_EQ(ended.said.join('\n').toStdString(), keyed.said.join('\n').toStdString()) << "the same questions, in order";
+      EXPECT_EQ(ended.rows.join('\n').toStdString(), keyed.rows.join('\n').toStdString())
+          << "the same rows, work rows and holds";
+      if (!work.asks) continue;
+      const Run keptFirst = run(false, true);
+      EXPECT_TRUE(keptFirst.ended) << "ended at last";
+      EXPECT_EQ(ended.rows.join('\n').toStdString(), keptFirst.rows.join('\n').toStdString())
+          << "a «خير» first changes nothing of the ending";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WindowCloseTest, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ClinicWindowCloseTwins, testsupport::AllBackends(), testsupport::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ProgramEndingTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/core/former_workstation_name.h"
 #include "app/core/site_checks.h"
+#include "common/core/text_direction.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/settings.h"
@@ -102,7 +103,8 @@ TEST_P(WorkstationNameRule, ANameIsTakenOnlyWhereItsKeyIsTheNameItself) {
   EXPECT_EQ(platform::ComputerName(), QLatin1String(c.key));
   EXPECT_EQ(n.source, c.fromSiteFile ? platform::WorkstationName::Source::kSiteFile
                                       : platform::WorkstationName::Source::kEnvironment);
-  const QString refusal = app::WorkstationNameRefusal(n);
+  // As it reads: the names and the path each sit in a left-to-right run.
+  const QString refusal = common::WithoutDirectionMarks(app::WorkstationNameRefusal(n));
   ASSERT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
   if (!c.refused) return;
   EXPECT_TRUE(refusal.contains(QStringLiteral("«%1»").arg(QLatin1String(c.name)))) << refusal.toStdString();
@@ -122,7 +124,7 @@ TEST(WorkstationName, AHostNameIsHeldToTheSameRule) {
   host.given = QStringLiteral("front-desk.pharmacy.local");
   host.key = platform::WorkstationKey(host.given);
   EXPECT_EQ(host.key, QStringLiteral("FRONT-DESK"));
-  const QString refusal = app::WorkstationNameRefusal(host);
+  const QString refusal = common::WithoutDirectionMarks(app::WorkstationNameRefusal(host));
   EXPECT_TRUE(refusal.contains(QStringLiteral("نام اين کامپيوتر"))) << refusal.toStdString();
   EXPECT_TRUE(refusal.contains(QStringLiteral("«FRONT-DESK»")));
   host.given = QStringLiteral("desk7");

@@ -27,6 +27,8 @@ using clinictest::kToday;
 const clinic::DeskPhysician kMaryam{QStringLiteral("مريم"), QStringLiteral("احمدي")};
 // Another physician whose name column is the same, only the family column differs.
 const clinic::DeskPhysician kZahra{QStringLiteral("زهرا"), QStringLiteral("احمدي")};
+// Maryam's speciality on the physician list.
+const QString kDentist = QStringLiteral("دندانپزشک");
 
 QImage Drawing(int mark) {
   QImage image(304, 337, QImage::Format_RGB32);
@@ -49,6 +51,8 @@ class Desk : public clinictest::ClinicTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(dir.isValid());
     prefix = dir.path() + QLatin1Char('/');
+    // Maryam's row of the physician list; Zahra has none.
+    db::InsertRow(conn(), "ppezeshk", {{"NAMEPZ", kMaryam.family}, {"NAMEPZB", kMaryam.name}, {"TAKHASOS", kDentist}});
   }
   qint64 admitTo(const clinic::DeskPhysician& who, const char* patient = "سارا") {
     clinic::AdmissionDraft d = draft();
@@ -201,14 +205,14 @@ TEST_P(Desk, APhysicianNeverReachesTheRowsOfAnotherWithTheSameName) {
   EXPECT_EQ(column(theirs, "VISITSHOD1"), clinic::kWaiting);
 
   // Another physician's row found by the booklet is announced under the caller's names,
-  // with that row's number and, the caller's row being new, its speciality.
+  // with that row's number and the caller's own speciality.
   const auto theirRow = clinic::FindByBooklet(conn(), kMaryam, kToday, "1001", false).back();
   clinic::Announce(conn(), kMaryam, theirRow, clinic::Announcement::kCall, kToday);
   const auto announced = clinic::MonitorRows(conn(), kToday);
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0].shownName, QStringLiteral("مريم  احمدي"));
   EXPECT_EQ(announced[0].number, QString::number(theirRow.queueNumber));
-  EXPECT_EQ(announced[0].speciality, theirRow.speciality);
+  EXPECT_EQ(announced[0].speciality, kDentist);
   EXPECT_EQ(announced[0].status, clinic::kCalling);
   EXPECT_EQ(column(theirs, "VISITSHOD1"), clinic::kWaiting);
   clinic::LeaveDesk(conn(), kMaryam);
@@ -270,7 +274,7 @@ TEST_P(Desk, OneCallRowPerPhysicianOnlyOfToday) {
   EXPECT_EQ(rows[0].status, clinic::kExamining);
   EXPECT_EQ(rows[0].number, QStringLiteral("2"));
   EXPECT_EQ(rows[0].shownName, QStringLiteral("مريم  احمدي"));
-  EXPECT_EQ(rows[0].speciality, QStringLiteral("پزشک عمومي"));
+  EXPECT_EQ(rows[0].speciality, kDentist);
   EXPECT_FALSE(rows[0].calling());
 
   // A row announced on an earlier day (a desk the program left) is not shown.
@@ -287,6 +291,45 @@ TEST_P(Desk, OneCallRowPerPhysicianOnlyOfToday) {
   clinic::LeaveDesk(conn(), kMaryam);  // nothing left to delete
   clinic::ResetMonitor(conn());
   EXPECT_EQ(monitorRows(), 0);
+}
+
+// The monitor shows the announcing physician's own speciality, whoever's admission is
+// called; a row a call once wrote with another's is corrected by the next announcement.
+TEST_P(Desk, TheMonitorShowsTheCallersOwnSpeciality) {
+  clinic::AdmissionDraft internist = draft();
+  internist.physicianFirst = kZahra.family;
+  internist.physicianLast = kZahra.name;
+  internist.speciality = QStringLiteral("متخصص داخلي");
+  const clinic::Admission zahrasRow = *clinic::OwnAdmission(conn(), kZahra, admit(internist).key);
+  const clinic::Admission maryamsRow = *clinic::OwnAdmission(conn(), kMaryam, admitTo(kMaryam));
+  struct Step {
+    const clinic::DeskPhysician* who;
+    const clinic::Admission* called;
+    const char* storedBefore;  // the speciality an earlier call left on the caller's row; null: none
+    QString shown;
+  };
+  const Step steps[] = {
+      {&kMaryam, &zahrasRow, nullptr, kDentist},                      // a new row, another's admission
+      {&kMaryam, &maryamsRow, "متخصص داخلي", kDentist},              // a wrong row corrected
+      {&kMaryam, &zahrasRow, nullptr, kDentist},                      // an existing row, another's again
+      {&kZahra, &maryamsRow, nullptr, QString()},                     // not on the list: none
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.who->family.toStdString() + " " + s.shown.toStdString());
+    if (s.storedBefore)
+      conn().exec(QStringLiteral("UPDATE \"PMANITOR\" SET \"TAHKASOS\" = ? WHERE \"NAMEPZ\" = ? AND \"NAMEPZB\" = ?"),
+                  {QString::fromUtf8(s.storedBefore), s.who->family, s.who->name});
+    clinic::Announce(conn(), *s.who, *s.called, clinic::Announcement::kCall, kToday);
+    bool found = false;
+    for (const clinic::MonitorRow& r : clinic::MonitorRows(conn(), kToday))
+      if (r.physicianFamily == s.who->family && r.physicianName == s.who->name) {
+        found = true;
+        EXPECT_EQ(r.speciality, s.shown);
+        EXPECT_EQ(r.number, QString::number(s.called->queueNumber));
+      }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(monitorRows(), 2);
 }
 
 TEST_P(Desk, TwoDesksOfOneUserAnnouncingAtOnceLeaveOneRow) {

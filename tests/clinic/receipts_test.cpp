@@ -141,6 +141,48 @@ TEST_P(Receipts, RefusedAmountsWriteNothing) {
   EXPECT_EQ(AddWorkGroupAmount(conn(), amount(key + 1000, "5")).status, AmountStatus::kGone);
 }
 
+// "-" lowers what a work group took, never below nothing: each step on what the steps
+// before left, a refusal said and nothing written.
+TEST_P(Receipts, NoAmountGoesBelowZero) {
+  const qint64 key = admit().key;  // 20000
+  const QString emergency = QStringLiteral("اورژانس");
+  struct Step {
+    const char* typed;
+    const QString* group;
+    qint64 storedTotal;  // set before the step (0: as the steps before left it)
+    bool added;
+    qint64 total;                   // the admission's total after it
+    std::optional<qint64> row;      // the group's row after it
+  };
+  const Step steps[] = {
+      {"-1", &kLab, 0, false, 20000, std::nullopt},  // a group's first amount is no negative one
+      {"0", &kLab, 0, true, 20000, 0},                // nothing: a row of nothing
+      {"50000", &kLab, 0, true, 70000, 50000},
+      {"-50001", &kLab, 0, false, 70000, 50000},      // the row below zero
+      {"-50000", &kLab, 0, true, 20000, 0},           // down to nothing exactly
+      {"30000", &emergency, 0, true, 50000, 30000},
+      {"-20000", &emergency, 10000, false, 10000, 30000},  // the admission's total below zero
+      {"-10000", &emergency, 10000, true, 0, 20000},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.typed) + " " + s.group->toStdString());
+    if (s.storedTotal)
+      conn().exec("UPDATE \"PPDARMANGAH\" SET \"MABLAGHKOL\" = ? WHERE \"PRIMAR\" = ?", {s.storedTotal, key});
+    const int logged = count("ZPDARMANGAH1");
+    const AmountResult r = AddWorkGroupAmount(conn(), amount(key, s.typed, *s.group));
+    EXPECT_EQ(r.ok(), s.added);
+    if (!s.added) {
+      EXPECT_EQ(r.status, AmountStatus::kBadAmount);
+      EXPECT_FALSE(r.message.isEmpty());
+      EXPECT_EQ(count("ZPDARMANGAH1"), logged);
+    }
+    EXPECT_EQ(total(key), s.total);
+    const auto row = rowOf(key, *s.group);
+    EXPECT_EQ(row.has_value(), s.row.has_value());
+    if (row && s.row) EXPECT_EQ(row->amount, *s.row);
+  }
+}
+
 TEST_P(Receipts, AFailureAfterTheTotalRollsEverythingBack) {
   const qint64 key = admit().key;
   ASSERT_TRUE(AddWorkGroupAmount(conn(), amount(key, "50000")).ok());

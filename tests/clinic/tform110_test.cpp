@@ -243,8 +243,11 @@ TEST_P(DeskWindow, TheMonitorReadsAtTheTenthSecondsOnlyWhileShown) {
 }
 
 // The booklet search lists another physician's patient: both announce buttons call that
-// row's number under the desk's physician, and the row's visit state stays.
+// row's number under the desk's physician with the desk physician's own speciality, and
+// the row's visit state stays.
 TEST_P(DeskWindow, BothAnnounceButtonsCallAnotherPhysiciansRow) {
+  db::InsertRow(conn(), "ppezeshk", {{"NAMEPZ", QStringLiteral("مريم")}, {"NAMEPZB", QStringLiteral("احمدي")},
+                                     {"TAKHASOS", QStringLiteral("دندانپزشک")}});
   clinic::AdmissionDraft d = draft();
   d.physicianFirst = QStringLiteral("زهرا");
   d.physicianLast = QStringLiteral("کريمي");
@@ -267,7 +270,7 @@ TEST_P(DeskWindow, BothAnnounceButtonsCallAnotherPhysiciansRow) {
     EXPECT_EQ(rows[0].status, c.status);
     EXPECT_EQ(rows[0].number, number);
     EXPECT_EQ(rows[0].shownName, QStringLiteral("مريم  احمدي"));
-    EXPECT_EQ(rows[0].speciality, QStringLiteral("متخصص داخلي"));
+    EXPECT_EQ(rows[0].speciality, QStringLiteral("دندانپزشک"));
     EXPECT_EQ(desk->Edit21->text(), number);
   }
   EXPECT_EQ(visit(theirs), clinic::kWaiting);

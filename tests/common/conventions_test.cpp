@@ -616,8 +616,9 @@ TEST(Captions, ALeadingColonGoesAfterTheWords) {
   QApplication::processEvents();
   EXPECT_EQ(label->text(), QStringLiteral("جمع:"));
   EXPECT_EQ(latin->text(), ":x") << "left-to-right labels keep their text";
-  // A path in Persian text stays one left-to-right piece.
-  EXPECT_EQ(common::PathForDisplay("/tmp/a/report.pdf"), QString(QChar(0x202A)) + "/tmp/a/report.pdf" + QChar(0x202C));
+  // A path in Persian text stays one left-to-right piece: an isolate, which the text around
+  // it cannot turn round.
+  EXPECT_EQ(common::PathForDisplay("/tmp/a/report.pdf"), QString(QChar(0x2066)) + "/tmp/a/report.pdf" + QChar(0x2069));
 }
 
 // A failure with an English message reaches the user as one Persian sentence.

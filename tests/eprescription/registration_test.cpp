@@ -10,6 +10,8 @@
 #include "eprescription/social_security/core/barcodes.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
+#include "eprescription/social_security/core/rules.h"
+#include "eprescription/social_security/core/work_lines.h"
 #include "tests/eprescription/social_security_fixture.h"
 
 namespace sstest {
@@ -345,6 +347,26 @@ TEST_P(SocialSecurityRegistration, TwoWorkstationsSimulatorsGiveEveryNumberOnce)
     given << held.TemporarySubmittingCode.section(QLatin1Char('-'), -1);
   }
   EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), given.size()) << given.join(' ').toStdString();
+}
+
+// The prescription's total the insurer answers is the sum of the totals its lines' shares
+// are taken from: a unit price with a half ("98000.5") is rounded once, as the pharmacy
+// rounds it, so that the total shown (558,000) is the shares' (not 558,001).
+TEST_P(SocialSecurityRegistration, TheTotalIsTheSumOfTheLinesSharesWithAHalfPriceRoundedOnce) {
+  ss::PostRequest r = ss::BuildPostRequest(conn(), alice, kHead, "1234");
+  ASSERT_TRUE(r.refusal.isEmpty());
+  ASSERT_EQ(r.in.Items[1].MaxDrugPrice, "98000.5");
+  ss::AccessToken t;
+  ASSERT_TRUE(t.fetch(sim, ss::ReadCredentials(conn()), {}).isEmpty());
+  eprescription::journal::GrantPassForTesting(ss::kJournalService, ss::journal_op::kRegistration, kHead);
+  ss::TPostPrescOut out;
+  ASSERT_TRUE(sim.PostPresc(r.in, t.token(), {}, out).ok());
+  ss::WriteBackAnswer(conn(), alice, out);
+  const ss::Totals totals = ss::LineTotals(conn(), alice);
+  EXPECT_EQ(out.PhaRequestPrice, QStringLiteral("558000"));
+  EXPECT_EQ(totals.total, 558000);
+  EXPECT_EQ(totals.organisation + totals.insured, totals.total) << "the shares make the total";
+  EXPECT_EQ(ss::ServiceWhole(out.PhaRequestPrice), totals.total) << "the insurer's total is the lines'";
 }
 
 // A request id the insurer gave for one head that is saved for another is never taken as

@@ -56,12 +56,14 @@ TEST_F(SimulatorTest, WarningsHoldARegistrationUnderATemporaryCode) {
   pass(ss::journal_op::kRegistration, head);
   ASSERT_TRUE(sim.PostPrescWithWarnings(head, held.TemporarySubmittingCode, token, quiet, out).ok());
   EXPECT_FALSE(out.RequestId.isEmpty());
-  EXPECT_EQ(out.RequestPrice, "250002");  // 125000.5 read as 125001, times 2
+  // 125000.5 rounded once, as the pharmacy rounds a unit price (the half to the even
+  // neighbour): 125000, times 2.
+  EXPECT_EQ(out.RequestPrice, "250000");
   ASSERT_EQ(out.Items.readable(), 1);
   // The head's "IsNotePatient" is the patient's amount: what the organisation's share
   // (the lines' "SumIsnotePatient", 70 %) leaves of the price.
-  EXPECT_EQ(out.Items[0].SumIsnotePatient, "175001");
-  EXPECT_EQ(out.IsNotePatient, "75001");
+  EXPECT_EQ(out.Items[0].SumIsnotePatient, "175000");
+  EXPECT_EQ(out.IsNotePatient, "75000");
   // The code is good once; the registration can be removed once.
   ss::TPostPrescOut again;
   pass(ss::journal_op::kRegistration, head);

@@ -6,6 +6,7 @@
 #include "goods/core/spreadsheet.h"
 #include "tests/goods/sheet_files.h"
 #include "tests/goods/upkeep_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace goodstest {
 namespace {
@@ -148,6 +149,66 @@ TEST_P(PriceImportTest, HealthListReplacesThePriceListAndLeavesHospitalRows) {
   }
 }
 
+// The list written in one pass: each row at the prices it ends with, in the sheet's order,
+// its texts as the sheet gives them (quotes, braces, commas and backslashes, the whole width
+// of the name, an empty cell left empty).
+TEST_P(PriceImportTest, HealthListRowsKeepTheSheetsOrderTextsAndFinalPrices) {
+  using namespace goods::health_columns;
+  const QString longName = testsupport::LongName(490, QStringLiteral("شربت ديفن هيدرامين"));
+  const QString odd = QStringLiteral("X \"Y\" {Z}, \\W 'V' NULL");
+  struct Case {
+    const char* code;
+    QString name;         // the sheet's name cell (form "TAB", dose "1")
+    qint64 price;
+    std::optional<qint64> changed;
+    QString producer;     // null: an empty cell
+    qint64 sale, saltot;  // as stored
+  } cases[] = {
+      {"A1", "ONCE", 100, {}, "P", 100, 100},
+      // Listed three times, not next to each other: the first row takes the last change
+      // the sheet gives (and that row's listed price), the others keep their own.
+      {"D3", "THRICE", 300, {}, "P", 320, 390},
+      {"D2", "TWICE", 400, 450, "P", 400, 450},  // its own change is the last
+      {"D3", "THRICE", 310, 380, "P", 310, 380},
+      {"A2", "ONCE CHANGED", 200, 250, "P", 200, 250},
+      {"D2", "TWICE", 410, {}, "P", 410, 410},
+      {"D3", "THRICE", 320, 390, "P", 320, 390},
+      {"N2", "TWICE UNCHANGED", 500, {}, "P", 500, 500},
+      {"N2", "TWICE UNCHANGED", 510, {}, "P", 510, 510},
+      {"T1", odd, 600, 650, QString(), 600, 650},
+      {"T2", longName, 700, {}, odd, 700, 700},
+  };
+  goods::Sheet sheet;
+  sheet.columns = {kRow, kCode, kName, kForm, kDose, kCondition, kPrice, kChangedPrice, kProducer};
+  int n = 0;
+  for (const Case& c : cases) {
+    sheet.rows.push_back({QString::number(++n), QString::fromLatin1(c.code), c.name, QStringLiteral("TAB"),
+                          QStringLiteral("1"), QStringLiteral("-"), QString::number(c.price),
+                          c.changed ? QString::number(*c.changed) : QString(), c.producer});
+    sheet.rowNumbers.push_back(n + 1);
+  }
+  const goods::ImportResult r = goods::LoadHealthServicesList(conn(), sheet);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.written, n);
+
+  db::Query q(conn(), QStringLiteral("SELECT \"NAME3\", \"NAME1\", \"SALE\", \"SALTOT\", \"DOZ\", \"ARTICL\" FROM \"AA\" "
+                                     "WHERE \"OPRUID\" IS NULL ORDER BY \"primar\""));
+  q.exec();
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    ASSERT_TRUE(q.next()) << row;
+    EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(c.code)) << row;
+    EXPECT_EQ(q.value(1).toString(), c.name + QStringLiteral(" TAB 1")) << row;
+    EXPECT_EQ(q.value(2).toLongLong(), c.sale) << row;
+    EXPECT_EQ(q.value(3).toLongLong(), c.saltot) << row;
+    EXPECT_EQ(q.value(4).toString(), QString::number(row)) << row;
+    EXPECT_EQ(q.value(5).isNull(), c.producer.isNull()) << row;
+    EXPECT_EQ(q.value(5).toString(), c.producer) << row;
+  }
+  EXPECT_FALSE(q.next());
+}
+
 TEST_P(PriceImportTest, TwoKeepCodeRowsKeepThePresentListAndOnlyApplyTheChanges) {
   for (int i = 0; i < 2; ++i)
     conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"NAME1\", \"SALE\") VALUES (?, ?, ?)"),
@@ -169,6 +230,68 @@ TEST_P(PriceImportTest, TwoKeepCodeRowsKeepThePresentListAndOnlyApplyTheChanges)
   EXPECT_EQ(q.value(1).toLongLong(), 30);
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(1).toLongLong(), 10);
+}
+
+// The present list kept: each code's changes reach only its first list row, and only
+// when the list holds it twice or more; a hospital sheet's row of the same code neither
+// counts nor changes; a list row without a price to pay takes its listed one.
+TEST_P(PriceImportTest, AKeptListTakesEachChangeOnTheFirstOfItsListRowsOnly) {
+  using namespace goods::health_columns;
+  struct Stored {
+    const char* code;
+    qint64 sale;
+    std::optional<qint64> saltot;
+    bool hospital;                   // a hospital sheet's work row
+    qint64 saleAfter, saltotAfter;   // as the load leaves it
+  } stored[] = {
+      {"00001", 10, 10, false, 10, 10},  // the keep code, twice
+      {"00001", 10, 10, false, 10, 10},
+      {"K2", 20, 20, true, 20, 20},      // before the list rows of its code
+      {"K2", 21, 21, false, 260, 270},   // the first list row takes the sheet's last change
+      {"K2", 22, 22, false, 22, 22},
+      {"H1", 30, 30, true, 30, 30},      // listed once beside a hospital row: not twice
+      {"H1", 31, 31, false, 31, 31},
+      {"K1", 40, 40, false, 40, 40},     // listed once
+      {"KN", 50, 50, false, 50, 50},     // twice, but the sheet changes nothing of it
+      {"KN", 51, 51, false, 51, 51},
+      {"NP", 60, {}, false, 60, 60},     // no price to pay yet
+  };
+  for (const Stored& r : stored)
+    conn().exec(QStringLiteral("INSERT INTO \"AA\" (\"NAME3\", \"SALE\", \"SALTOT\", \"OPRATO\", \"OPRUID\") "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(r.code), r.sale, r.saltot ? QVariant(*r.saltot) : QVariant(QMetaType(QMetaType::LongLong)),
+                 r.hospital ? QVariant(QStringLiteral("ward")) : QVariant(QMetaType(QMetaType::QString)),
+                 r.hospital ? QVariant(3) : QVariant(QMetaType(QMetaType::LongLong))});
+  const struct {
+    const char* code;
+    qint64 price;
+    std::optional<qint64> changed;
+  } sheetRows[] = {{"K2", 250, 255}, {"K2", 260, 270}, {"H1", 300, 350}, {"K1", 400, 450},
+                   {"KN", 500, {}},  {"NEW", 700, 750}};
+  goods::Sheet sheet;
+  sheet.columns = {kRow, kCode, kName, kForm, kDose, kCondition, kPrice, kChangedPrice, kProducer};
+  int n = 0;
+  for (const auto& r : sheetRows) {
+    sheet.rows.push_back({QString::number(++n), QString::fromLatin1(r.code), QStringLiteral("NAME"), QStringLiteral("TAB"),
+                          QStringLiteral("1"), QStringLiteral("-"), QString::number(r.price),
+                          r.changed ? QString::number(*r.changed) : QString(), QStringLiteral("P")});
+    sheet.rowNumbers.push_back(n + 1);
+  }
+  const goods::ImportResult r = goods::LoadHealthServicesList(conn(), sheet);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.written, 0);
+
+  db::Query q(conn(), QStringLiteral("SELECT \"NAME3\", \"SALE\", \"SALTOT\" FROM \"AA\" ORDER BY \"primar\""));
+  q.exec();
+  int row = 0;
+  for (const Stored& s : stored) {
+    ++row;
+    ASSERT_TRUE(q.next()) << row;
+    EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(s.code)) << row;
+    EXPECT_EQ(q.value(1).toLongLong(), s.saleAfter) << row;
+    EXPECT_EQ(q.value(2).toLongLong(), s.saltotAfter) << row;
+  }
+  EXPECT_FALSE(q.next()) << "a kept list gains no row";
 }
 
 TEST_P(PriceImportTest, AFailureWhileLoadingKeepsTheOldList) {

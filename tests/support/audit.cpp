@@ -298,6 +298,32 @@ void OtherHeaders(Auditor& a) {
                   if (Whole(r[5]) != Whole(r[6])) a.finding(QStringLiteral("AA2"), key, QStringLiteral("GHABEL (JAMBAH + HAGHFA + AHKTELAF)"), r[5], r[6]);
                 }
               });
+  // A sheet's lots of an item (its units as charged, which returns credit) add up to its
+  // lines of the item; an item without any (lines written by hand) counts as one lot; a
+  // lot never outlives its lines.
+  a.invariant(QStringLiteral("AA22L lots add up to their AA22 lines"),
+              {{QStringLiteral("AA22"), {"NUMFA", "COD1", "NAMBER", "SALTOT", "AHKTELAF"}},
+               {QStringLiteral("AA22L"), {"NUMFA", "COD1", "NAMBER", "SALTOT", "AHKTELAF"}}},
+              [&] {
+                for (const Row& r : a.rows(QStringLiteral(
+                         "SELECT l.\"NUMFA\", l.\"COD1\", l.\"N\", s.\"N\", l.\"T\", s.\"T\", l.\"D\", s.\"D\" FROM "
+                         "(SELECT \"NUMFA\", \"COD1\", SUM(COALESCE(\"NAMBER\", 0)) AS \"N\", SUM(COALESCE(\"SALTOT\", 0)) AS \"T\", "
+                         "SUM(COALESCE(\"AHKTELAF\", 0)) AS \"D\" FROM \"AA22\" GROUP BY \"NUMFA\", \"COD1\") l "
+                         "JOIN (SELECT \"NUMFA\", \"COD1\", SUM(\"NAMBER\") AS \"N\", SUM(\"SALTOT\") AS \"T\", "
+                         "SUM(\"AHKTELAF\") AS \"D\" FROM \"AA22L\" GROUP BY \"NUMFA\", \"COD1\") s "
+                         "ON s.\"NUMFA\" = l.\"NUMFA\" AND s.\"COD1\" = l.\"COD1\" "
+                         "WHERE ROUND(s.\"N\" * 100) <> ROUND(l.\"N\" * 100) OR s.\"T\" <> l.\"T\" OR s.\"D\" <> l.\"D\""))) {
+                  const QString key = Key("NUMFA", r[0]) + QStringLiteral(" ") + Key("COD1", r[1]);
+                  a.finding(QStringLiteral("AA22"), key, QStringLiteral("NAMBER, SALTOT, AHKTELAF (the sums of its lots)"),
+                            QStringLiteral("%1, %2, %3").arg(Figure(r[2]), Figure(r[4]), Figure(r[6])),
+                            QStringLiteral("%1, %2, %3").arg(Figure(r[3]), Figure(r[5]), Figure(r[7])));
+                }
+                for (const Row& r : a.rows(QStringLiteral(
+                         "SELECT t.\"NUMFA\", t.\"COD1\" FROM \"AA22L\" t WHERE NOT EXISTS (SELECT 1 FROM \"AA22\" l "
+                         "WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\")")))
+                  a.result().findings << QStringLiteral("AA22L NUMFA %1 COD1 %2: a lot without its line")
+                                             .arg(r[0].toString(), r[1].toString());
+              });
   a.invariant(QStringLiteral("PP2 totals from PP"),
               {{QStringLiteral("PP2"), {"SHOMAR", "BAHAKOL", "SAHMSAZMAN", "SAHMBEMHSHODE", "BAHAAZAD"}},
                {QStringLiteral("PP"), {"SHOMAR", "a9", "BAHATOTAL", "SAHMSAZMAN", "SAHMBEMHSHODE", "b1"}}},

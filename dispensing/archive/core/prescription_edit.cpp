@@ -114,15 +114,20 @@ std::vector<StoredLine> ReadStoredLines(db::Connection& conn, qint64 number) {
   return lines;
 }
 
+// Whether the registration moved stock, as it stored; one stored before that was kept
+// is taken to have moved as the option reads.  Its edits move stock the same way, never by
+// a change of the option since (the option applies to new prescriptions).
+bool StoredMovedStock(db::Connection& conn, const StoredHeader& h) {
+  return h.stockMoved.isNull() ? ReadStockKeepingOption(conn) != dispensing::kNo : h.stockMoved.toInt() != 0;
+}
+
 // What the stored lines moved, given back: a sale took its counts out, so they go back
 // in; a customer return put them in, so they come out; a similar drug moved nothing;
 // nothing at all when the registration moved no stock.
 dispensing::header::StockUndo UndoOf(db::Connection& conn, const StoredHeader& h,
                                      const std::vector<StoredLine>& lines) {
   dispensing::header::StockUndo undo;
-  const bool moved = h.stockMoved.isNull() ? ReadStockKeepingOption(conn) != dispensing::kNo
-                                           : h.stockMoved.toInt() != 0;
-  if (!moved) return undo;
+  if (!StoredMovedStock(conn, h)) return undo;
   const bool customerReturn = IsCustomerReturn(h.saleType);
   for (const StoredLine& l : lines) {
     if (l.similar == kSimilarDrug) continue;
@@ -176,8 +181,9 @@ bool Current(const StoredHeader& h, int loadedEditNo, EditResult& r) {
   return true;
 }
 
+// "STKMOV" is not written: the prescription moves stock as its registration did.
 void UpdateHeader(db::Connection& conn, qint64 number, const RegistrationHeader& h,
-                  const dispensing::header::RegistrationResult& t, bool stockMoved) {
+                  const dispensing::header::RegistrationResult& t) {
   const QString council = h.councilNumber.isEmpty() ? QString() : h.councilPrefix + h.councilNumber;
   const std::pair<const char*, QVariant> values[] = {
       {"NOEFRO", h.saleType},
@@ -209,7 +215,6 @@ void UpdateHeader(db::Connection& conn, qint64 number, const RegistrationHeader&
       {"NUMEOV", h.operatorName},
       {"TARIKV", h.date},
       {"SAATSV", h.time},
-      {"STKMOV", stockMoved ? 1 : 0},
   };
   QStringList sets;
   QVariantList bound;
@@ -406,24 +411,26 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
   r.totals.lineCount = int(lines.size());
 
   const std::vector<StoredLine> storedLines = ReadStoredLines(conn, edit.number);
+  // What the sale claims now: an insurer's prescription, or else perhaps a typed code (one
+  // claim a sale at most).
+  dispensing::ClaimsHeld held;
+  held.prescription = claim.has_value();
+  if (!claim) held.typedCode = dispensing::TypedCodeOfSale(conn, edit.number);
   // The prescription's reference every line carries again (below): the code the sale
   // claims when one was typed for it, else that of its last registered line.
   QString reference;
-  if (!storedLines.empty() && !claim) {
-    reference = dispensing::TypedCodeOfSale(conn, edit.number);
-    if (reference.isEmpty()) reference = storedLines.back().doz1;
-  }
+  if (!storedLines.empty() && !claim) reference = held.typedCode.isEmpty() ? storedLines.back().doz1 : held.typedCode;
   // Its claim of that code follows the sale type and lines as corrected, before any goods
   // row is locked.
   if (!dispensing::header::ClaimTypedCode(conn, h.saleType, lines,
                                           storedLines.empty() || claim ? std::nullopt : std::optional(reference),
-                                          edit.number, r.totals)) {
+                                          edit.number, held, r.totals)) {
     r.status = EditStatus::kRefused;
     r.message = r.totals.message;
     return r;
   }
   const dispensing::header::StockUndo undo = UndoOf(conn, stored, storedLines);
-  r.stockMoved = ReadStockKeepingOption(conn) != dispensing::kNo;
+  r.stockMoved = StoredMovedStock(conn, stored);
   dispensing::header::MoveSaleStock(conn, r.stockMoved ? lines : std::vector<WorkLine>{},
                                     IsCustomerReturn(h.saleType), undo);
   AfterStockMoved(conn);
@@ -440,7 +447,7 @@ EditResult ReRegisterPrescription(db::Connection& conn, const ReRegistration& ed
         {h.operatorId}, dispensing::header::WorkRowKeys(lines));
   }
 
-  UpdateHeader(conn, edit.number, h, r.totals, r.stockMoved);
+  UpdateHeader(conn, edit.number, h, r.totals);
   conn.exec(QStringLiteral("DELETE FROM \"C22\" WHERE \"NUMFA\" = ?"), {edit.number});
   const QString cols = LineColumnList();
   dispensing::header::ForWorkRowKeys(

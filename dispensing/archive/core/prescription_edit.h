@@ -107,7 +107,8 @@ QString CardPaidCorrectionMessage(qint64 number, common::Rials was, common::Rial
 // time and operator are those of the edit: "TARIKV", "SAATSV", "NUMEOV"); the first
 // registration's number, date, time, operator, till status and stamps stay.  A
 // prescription a card payment is booked on keeps the amount the card paid (else refused,
-// CardPaidCorrectionMessage).
+// CardPaidCorrectionMessage).  Stock moves as the first registration moved it ("STKMOV",
+// kept as stored), never by a change of the stock-keeping option since.
 struct ReRegistration {
   qint64 number = 0;
   int loadedEditNo = 0;

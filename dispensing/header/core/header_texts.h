@@ -45,6 +45,12 @@ inline const QString kEarlierPrescriptionMessage =
     QStringLiteral("يک نسخه براي اين بيماردرتاريخ  ذکرشده و پزشک مذکور ثبت گرديده");
 inline const QString kNoSerialNumberMessage = QStringLiteral("شماره سريال دفترچه بيمه ثبت نگرديده");
 inline const QString kNoLinesMessage = QStringLiteral("اين نسخه هيچ قلمي ندارد.");
+// F1 with the items an insurer's screen handed back still in their list, none of them taken
+// into a line yet: what to do is said, nothing is registered.
+inline const QString kHandedBackItemsNotTakenMessage = QStringLiteral(
+    "اقلام نسخه اي که از بيمه برگشت هنوز به رديفهاي نسخه برده نشده است؛ چيزي ثبت نشد.\n"
+    "در جستجوي کالا Tab را بزنيد تا به فهرست اقلام برويد، هر قلم را با Enter به جستجو ببريد، کالا را انتخاب و تعداد "
+    "را وارد کنيد؛ سپس F1.");
 inline const QString kPayableChangedMessage =
     QStringLiteral("مبلغ قابل پرداخت تغيير کرده است؛ مبلغ جديد را ببينيد و دوباره ثبت کنيد.");
 inline const QString kBadPrescriptionDateMessage = QStringLiteral("تاريخ ويزيت يا تاريخ اعتبار نسخه معتبر نيست.");

@@ -243,7 +243,8 @@ void CheckHeaderTexts(const RegistrationHeader& h) {
 }
 
 bool ClaimTypedCode(db::Connection& conn, const QString& saleType, const std::vector<WorkLine>& lines,
-                    const std::optional<QString>& code, qint64 number, RegistrationResult& r) {
+                    const std::optional<QString>& code, qint64 number, const dispensing::ClaimsHeld& held,
+                    RegistrationResult& r) {
   std::vector<dispensing::CodedLine> coded;
   for (const WorkLine& l : lines) {
     if (l.name1 == kPlaceholderName) continue;
@@ -256,7 +257,7 @@ bool ClaimTypedCode(db::Connection& conn, const QString& saleType, const std::ve
     c.line.total = l.totals.total;
     coded.push_back(c);
   }
-  const dispensing::TypedCodeClaim claim = dispensing::ClaimTypedTrackingCode(conn, saleType, coded, number);
+  const dispensing::TypedCodeClaim claim = dispensing::ClaimTypedTrackingCode(conn, saleType, coded, number, held);
   if (claim.held) {
     r.status = RegistrationStatus::kPrescriptionSold;
     r.message = dispensing::kTrackingCodeSoldBefore.arg(claim.code, QString::number(claim.held->number), claim.held->date);
@@ -315,6 +316,7 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
   InsertHeader(conn, provisional, h, r.totals, r.payable, moveStock, r.tillStatus);
   // The insurer's prescription the sale claims, before any goods row is locked: a second
   // sale of it waits here for the first and is refused, holding nothing another waits on.
+  dispensing::ClaimsHeld held;
   {
     QStringList identifiers;
     for (const WorkLine& l : lines) identifiers << l.trackingCode;
@@ -358,10 +360,11 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
       r.number = 0;
       return r;  // rolled back likewise
     }
+    held.prescription = claim.claimed;
   }
   // A code typed for a paper prescription is claimed as well, before any goods row is
   // locked, for the same reason.
-  if (!ClaimTypedCode(conn, h.saleType, lines, std::nullopt, provisional, r)) {
+  if (!ClaimTypedCode(conn, h.saleType, lines, std::nullopt, provisional, held, r)) {
     r.number = 0;
     return r;  // rolled back likewise
   }

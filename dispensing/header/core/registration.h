@@ -11,6 +11,9 @@
 namespace db {
 class Connection;
 }
+namespace dispensing {
+struct ClaimsHeld;
+}
 
 // The registration of the prescription being dispensed: the operator's lines of the work
 // table "C" and the header fields become one header row of "C2" and one row of "C22" per
@@ -132,12 +135,14 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
 
 // Inside the transaction that writes (or rewrites) the sale number: the claim of the
 // tracking code typed for a paper prescription that its lines carry (code, when given, in
-// place of each line's), replacing the sale's earlier one (dispensing/core/sale_claims.h).
-// False, with r's status and message, when the code is another sale's or the lines carry
-// two codes: the caller rolls back.
+// place of each line's), replacing the one the sale held (dispensing/core/sale_claims.h:
+// nothing is sent when the lines carry no code and the sale held none).  False, with r's
+// status and message, when the code is another sale's or the lines carry two codes: the
+// caller rolls back.
 struct WorkLine;
 bool ClaimTypedCode(db::Connection& conn, const QString& saleType, const std::vector<WorkLine>& lines,
-                    const std::optional<QString>& code, qint64 number, RegistrationResult& r);
+                    const std::optional<QString>& code, qint64 number, const dispensing::ClaimsHeld& held,
+                    RegistrationResult& r);
 
 // For tests: runs inside the registration's transaction right after the operator's work
 // rows were read, before anything is written, so that a test can act as another

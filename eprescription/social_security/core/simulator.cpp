@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "eprescription/social_security/core/journaled.h"
+#include "eprescription/social_security/core/registration.h"
 #include "eprescription/social_security/core/rules.h"
 
 Q_LOGGING_CATEGORY(lcSocialSecuritySimulator, "pharmacy.eprescription.simulator")
@@ -242,8 +243,11 @@ CallStatus Simulator::register_(const TPostPrescIN& in, TPostPrescOut& out) {
   qint64 total = 0, organisation = 0;
   for (int i = 0; i < in.Items.readable(); ++i) {
     const TDrugInfo& d = in.Items[i];
-    const qint64 count = ServiceWhole(d.RequestedCount);
-    const qint64 unit = ServiceWhole(d.MaxDrugPrice);
+    // A unit price with a fraction ("98000.5") is rounded as the pharmacy rounds it, the
+    // half to the even neighbour, so that the prescription's total is the sum of the totals
+    // its lines' shares are taken from.
+    const qint64 count = ServiceWholeEven(d.RequestedCount).value_or(0);
+    const qint64 unit = ServiceWholeEven(d.MaxDrugPrice).value_or(0);
     TPostPrescItem item;
     item.DrugCode = d.DrugCode;
     item.UnitPhaItemPrice = d.PhaDrugPrice;

@@ -106,12 +106,22 @@ QVariantMap WardRequestHeader(const ReportStamp& stamp, const RequestDates& date
 }
 
 QVariantMap SheetPrintHeader(const ReportStamp& stamp, const ShownSheet& s) {
-  return {{QStringLiteral("NK"), s.familyName},       {QStringLiteral("N"), s.givenName},
-          {QStringLiteral("RP"), s.fileNumber},       {QStringLiteral("P"), s.recordNumber},
-          {QStringLiteral("R"), s.rowNumber},         {QStringLiteral("NB"), s.target},
-          {QStringLiteral("TARIKH"), s.date},         {QStringLiteral("SAL"), PlainRials(s.goodsTotal)},
-          {QStringLiteral("SALTOT"), PlainRials(s.payable)}, {QStringLiteral("OPRATO"), stamp.operatorName},
-          {QStringLiteral("NBE"), stamp.pharmacyName}, {QStringLiteral("HAGHFA"), PlainRials(s.fee)}};
+  // A return's total is what the patient is credited, never a payable.
+  const bool credited = common::IsReturnSheet(s.documentType);
+  return {{QStringLiteral("NK"), s.familyName},
+          {QStringLiteral("N"), s.givenName},
+          {QStringLiteral("RP"), s.fileNumber},
+          {QStringLiteral("P"), s.recordNumber},
+          {QStringLiteral("R"), s.rowNumber},
+          {QStringLiteral("NB"), s.target},
+          {QStringLiteral("TARIKH"), s.date},
+          {QStringLiteral("SAL"), PlainRials(s.goodsTotal)},
+          {QStringLiteral("SALTOT"), credited ? QString() : PlainRials(s.payable)},
+          {kPrintedCredit, credited ? PlainRials(s.payable) : QString()},
+          {kPrintedKind, credited ? s.documentType.trimmed() : QString()},
+          {QStringLiteral("OPRATO"), stamp.operatorName},
+          {QStringLiteral("NBE"), stamp.pharmacyName},
+          {QStringLiteral("HAGHFA"), PlainRials(s.fee)}};
 }
 
 QVariantMap StoredSheetPrintHeader(const ReportStamp& stamp, const QVariantMap& h) {
@@ -123,11 +133,11 @@ QVariantMap StoredSheetPrintHeader(const ReportStamp& stamp, const QVariantMap& 
   s.rowNumber = Text(h, "RNOSHK");
   s.target = Text(h, "NBKHSH");
   s.date = Text(h, "TARIKS");
-  QVariantMap out = SheetPrintHeader(stamp, s);
-  out[QStringLiteral("SAL")] = PlainRials(h.value(QStringLiteral("JAMBAH")));
-  out[QStringLiteral("SALTOT")] = PlainRials(h.value(QStringLiteral("GHABEL")));
-  out[QStringLiteral("HAGHFA")] = PlainRials(h.value(QStringLiteral("HAGHFA")));
-  return out;
+  s.documentType = Text(h, "MARJOO");
+  s.goodsTotal = PlainRials(h.value(QStringLiteral("JAMBAH")));
+  s.payable = PlainRials(h.value(QStringLiteral("GHABEL")));
+  s.fee = PlainRials(h.value(QStringLiteral("HAGHFA")));
+  return SheetPrintHeader(stamp, s);
 }
 
 std::optional<QVariantMap> ReadSheetHeader(db::Connection& conn, qint64 number) {

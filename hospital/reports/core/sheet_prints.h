@@ -68,10 +68,14 @@ struct ShownSheet {
   QString goodsTotal;             // "Edit68"
   QString payable;                // "Edit17"
   QString fee;                    // "MaskEdit12"
+  QString documentType;           // the return box "ComboBox12": "مرجوعي", or empty
 };
 // The sheet print's header ("APRIN1") from the screen, or from the stored sheet's "AA2"
 // row (a review, or the sheet just registered).  Amounts are whole rials in plain digits
-// (the screen's group separators taken out); an empty amount is "0".
+// (the screen's group separators taken out); an empty amount is "0".  A return sheet
+// prints as one: its kind "MARJOO" "مرجوعي", and its total as the amount credited
+// ("BARGASHT") instead of a payable ("SALTOT" empty); an ordinary sheet leaves both
+// empty, and the layouts print no empty field.
 QVariantMap SheetPrintHeader(const ReportStamp& stamp, const ShownSheet& shown);
 QVariantMap StoredSheetPrintHeader(const ReportStamp& stamp, const QVariantMap& storedHeader);
 
@@ -82,6 +86,10 @@ std::optional<QVariantMap> ReadSheetHeader(db::Connection& conn, qint64 number);
 // "AA22" of one sheet (":numfa"), in line order, with the columns the sheet layouts print.
 QString WorkLinesSql();
 QString RegisteredLinesSql();
+
+// The header's columns of a return sheet's kind and credited total.
+inline const QString kPrintedKind = QStringLiteral("MARJOO");
+inline const QString kPrintedCredit = QStringLiteral("BARGASHT");
 
 // The sheet layouts: the sheet ("گزارش نسخه") or its text ("گزارش متن نسخه").
 inline QString SheetLayoutId(bool text) { return text ? QStringLiteral("A/B-EN3") : QStringLiteral("A/B-EN2"); }

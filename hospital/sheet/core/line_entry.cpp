@@ -11,6 +11,7 @@
 #include "db/tables.h"
 #include "db/transaction.h"
 #include "goods/core/stock.h"
+#include "hospital/sheet/core/lots.h"
 #include "hospital/sheet/core/registration.h"
 
 namespace hospital {
@@ -123,43 +124,78 @@ LinePrice Priced(Rials amount, Rials difference, bool withDifference, Quantity c
   return p;
 }
 
-// The line of the goods item on the registered sheet under edit, as stored: a quantity
-// edit keeps its charged price for as many units as it holds.
+// The line of the goods item on the registered sheet under edit, as stored, with its lots:
+// a quantity edit keeps what its units were charged for as many units as it holds, the
+// newest lots taken off first.
 struct StoredLinePrice {
   Quantity count;
-  Rials amount = 0, difference = 0, unitPrice = 0;
+  Rials amount = 0, difference = 0;
+  std::optional<Rials> onePrice;  // the unit price of every stored unit, when they share one
   bool withDifference = false;
+  QString mark;  // "KHAREJ"
+  std::vector<SheetLot> lots;
 };
+
+// The one unit price of lots whose units were all charged alike.
+std::optional<Rials> OnePriceOf(const std::vector<SheetLot>& lots) {
+  std::optional<Rials> one;
+  for (const SheetLot& l : lots) {
+    if (l.count <= Quantity()) continue;
+    const Rials unit = UnitPriceOf(l.amount, l.count, std::nullopt);
+    if (common::ShareOfCountHalfEven(unit, l.count, Quantity::Whole(1)) != l.amount || (one && *one != unit))
+      return std::nullopt;
+    one = unit;
+  }
+  return one;
+}
+
 std::optional<StoredLinePrice> ReadStoredLinePrice(db::Connection& conn, qint64 number, qint64 cod1) {
   if (number <= 0) return std::nullopt;
-  db::Query q(conn, QStringLiteral("SELECT \"NAMBER\", \"SALTOT\", \"AHKTELAF\", \"SALE\" FROM \"AA22\" "
+  db::Query q(conn, QStringLiteral("SELECT \"AHKTELAF\", \"KHAREJ\", \"SALE\", \"NAMBER\", \"SALTOT\", "
+                                   "(SELECT COUNT(*) FROM \"AA22\" o WHERE o.\"NUMFA\" = ? AND o.\"COD1\" = ?) FROM \"AA22\" "
                                    "WHERE \"NUMFA\" = ? AND \"COD1\" = ? ORDER BY \"RADEF\" LIMIT 1"));
-  q.add(number).add(cod1).exec();
+  q.add(number).add(cod1).add(number).add(cod1).exec();
   if (!q.next()) return std::nullopt;
   StoredLinePrice s;
-  s.count = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
+  s.withDifference = !q.value(0).isNull() && q.value(0).toLongLong() != 0;
+  s.mark = q.value(1).toString();
+  if (q.value(5).toLongLong() == 1) {
+    s.lots = ReadLineLots(conn, number, cod1);
+  } else {
+    // An item on several lines of the sheet (written by hand): the first line, as one lot.
+    SheetLot first;
+    first.key = number;
+    first.count = Quantity::FromVariant(q.value(3)).valueOr(Quantity());
+    first.amount = q.value(4).toLongLong();
+    first.difference = q.value(0).toLongLong();
+    s.lots = {first};
+  }
+  const SheetLot total = LotsTotal(s.lots);
+  s.count = total.count;
   if (s.count <= Quantity()) return std::nullopt;
-  s.amount = q.value(1).toLongLong();
-  s.withDifference = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
-  s.difference = q.value(2).toLongLong();
-  s.unitPrice = q.value(3).isNull() ? UnitPriceOf(s.amount, s.count, std::nullopt) : q.value(3).toLongLong();
+  s.amount = total.amount;
+  s.difference = total.difference;
+  s.onePrice = OnePriceOf(s.lots);
+  // A line of one lot shows the unit price it was registered with.
+  if (s.lots.size() == 1 && !q.value(2).isNull()) s.onePrice = q.value(2).toLongLong();
   return s;
 }
 
-// A stored line's new count: the stored units keep their charged price (a part of them
-// its share of the stored amount); `beyond` is the price of the units above the stored
-// count, priced as a new line is.
+// A stored line's new count: the stored units kept, the newest lots taken off first, keep
+// what they were charged (a lot taken in part its share); `beyond` is the price of the
+// units above the stored count, priced as a new line is.
 LinePrice KeepStoredPrice(const StoredLinePrice& stored, Quantity count, const std::optional<LinePrice>& beyond) {
   if (count <= stored.count) {
-    const bool whole = count == stored.count;
-    const Rials amount = whole ? stored.amount : common::ShareOfCountHalfEven(stored.amount, count, stored.count);
-    const Rials difference =
-        whole ? stored.difference : common::ShareOfCountHalfEven(stored.difference, count, stored.count);
-    return Priced(amount, difference, stored.withDifference, count, stored.unitPrice);
+    if (count == stored.count)
+      return Priced(stored.amount, stored.difference, stored.withDifference, count, stored.onePrice);
+    const std::vector<SheetLot> kept = TakeNewestLots(stored.lots, stored.count - count);
+    const SheetLot total = LotsTotal(kept);
+    return Priced(total.amount, total.difference, stored.withDifference, count,
+                  kept.size() == 1 && stored.lots.size() == 1 ? stored.onePrice : OnePriceOf(kept));
   }
   const Rials beyondDifference = beyond->difference.value_or(0);
   const std::optional<Rials> onePrice =
-      beyond->unitPrice == stored.unitPrice ? std::optional<Rials>(stored.unitPrice) : std::nullopt;
+      stored.onePrice && beyond->unitPrice == *stored.onePrice ? stored.onePrice : std::nullopt;
   return Priced(common::AddRials(stored.amount, beyond->amount), common::AddRials(stored.difference, beyondDifference),
                 stored.withDifference || beyond->difference.has_value(), count, onePrice);
 }
@@ -231,37 +267,64 @@ std::optional<Holder> HolderOf(const QString& kind, const std::optional<Stay>& s
 
 namespace {
 
-// The holder's registered lines of the goods item in sheet-number order (a sheet holds an
-// item once), without the sheet `leaving`.
+// The holder's registered lots of the goods item in the order they were charged (a
+// sheet's lots at its number, an edit's after the sheets numbered before it), without the
+// sheet `leaving`.  A return sheet's line is one lot at its number.
 struct HeldLine {
   qint64 sheet = 0;  // "NUMFA"
+  qint64 key = 0;    // the lot's place: "ORDKEY", then "EDITED"
+  bool edited = false;
   Quantity count;
   Rials amount = 0, difference = 0, unitPrice = 0;
   bool withDifference = false;
   QString mark;
   bool returned = false;
+  // Whether it comes after a sheet registered as number `n`.
+  bool after(qint64 n) const { return key > n || (key == n && edited); }
 };
 std::vector<HeldLine> HeldLines(db::Connection& conn, const Holder& holder, qint64 cod1, qint64 leaving) {
-  db::Query q(conn, QStringLiteral("SELECT l.\"NAMBER\", l.\"SALTOT\", l.\"AHKTELAF\", l.\"SALE\", l.\"KHAREJ\", "
-                                   "h.\"MARJOO\", l.\"NUMFA\" FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
-                                   "WHERE l.\"COD1\" = ? AND %1 AND l.\"NUMFA\" <> ? ORDER BY l.\"NUMFA\", l.\"RADEF\"")
-                        .arg(holder.condition(QStringLiteral("l"), QStringLiteral("h"))));
-  q.add(cod1);
-  for (const QVariant& v : holder.values()) q.add(v);
-  q.add(leaving).exec();
+  // The lots, each with its first line's unit price and mark and its lines' count; an
+  // item's lines without lots (written by hand) are one lot each at their sheet's number.
+  const QString first = QStringLiteral(
+      "(SELECT l.\"%1\" FROM \"AA22\" l WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\" "
+      "ORDER BY l.\"RADEF\" LIMIT 1)");
+  db::Query q(conn, QStringLiteral("SELECT t.\"NAMBER\", t.\"SALTOT\", t.\"AHKTELAF\", %3, %4, h.\"MARJOO\", t.\"NUMFA\", "
+                                   "t.\"ORDKEY\", t.\"EDITED\", (SELECT SUM(l.\"NAMBER\") FROM \"AA22\" l "
+                                   "WHERE l.\"NUMFA\" = t.\"NUMFA\" AND l.\"COD1\" = t.\"COD1\"), t.\"PRIMAR\", 0 "
+                                   "FROM \"AA22L\" t JOIN \"AA2\" h ON h.\"NUMFA\" = t.\"NUMFA\" "
+                                   "WHERE t.\"COD1\" = ? AND %1 AND t.\"NUMFA\" <> ? "
+                                   "UNION ALL SELECT l.\"NAMBER\", COALESCE(l.\"SALTOT\", 0), COALESCE(l.\"AHKTELAF\", 0), "
+                                   "l.\"SALE\", l.\"KHAREJ\", h.\"MARJOO\", l.\"NUMFA\", l.\"NUMFA\", 0, l.\"NAMBER\", 0, l.\"RADEF\" "
+                                   "FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" "
+                                   "WHERE l.\"COD1\" = ? AND %2 AND l.\"NUMFA\" <> ? AND NOT EXISTS (SELECT 1 FROM \"AA22L\" x "
+                                   "WHERE x.\"NUMFA\" = l.\"NUMFA\" AND x.\"COD1\" = l.\"COD1\") "
+                                   "ORDER BY 8, 9, 11, 12")
+                        .arg(holder.condition(QStringLiteral("h"), QStringLiteral("h")),
+                             holder.condition(QStringLiteral("l"), QStringLiteral("h")), first.arg(QStringLiteral("SALE")),
+                             first.arg(QStringLiteral("KHAREJ"))));
+  for (int part = 0; part < 2; ++part) {
+    q.add(cod1);
+    for (const QVariant& v : holder.values()) q.add(v);
+    q.add(leaving);
+  }
+  q.exec();
   std::vector<HeldLine> lines;
   while (q.next()) {
     HeldLine l;
     l.count = Quantity::FromVariant(q.value(0)).valueOr(Quantity());
     l.amount = q.value(1).toLongLong();
-    l.withDifference = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
     l.difference = q.value(2).toLongLong();
-    l.unitPrice = !q.value(3).isNull() ? q.value(3).toLongLong()
-                  : l.count > Quantity() ? UnitPriceOf(l.amount, l.count, std::nullopt)
-                                         : 0;
+    l.withDifference = l.difference != 0;
+    // A lot that is its whole line shows the line's unit price; a part, its own.
+    const bool wholeLine = Quantity::FromVariant(q.value(9)).valueOr(Quantity()) == l.count;
+    l.unitPrice = wholeLine && !q.value(3).isNull() ? q.value(3).toLongLong()
+                  : l.count > Quantity()            ? UnitPriceOf(l.amount, l.count, std::nullopt)
+                                                    : 0;
     l.mark = q.value(4).toString();
     l.returned = common::IsReturnSheet(q.value(5).toString());
     l.sheet = q.value(6).toLongLong();
+    l.key = q.value(7).toLongLong();
+    l.edited = q.value(8).toInt() != 0;
     lines.push_back(std::move(l));
   }
   return lines;
@@ -403,7 +466,7 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
   };
   std::vector<Later> later;
   for (const HeldLine& l : HeldLines(conn, holder, cod1, leaving)) {
-    if (!edited && leaving > 0 && l.sheet > leaving) edited = replay.giveBack(count);
+    if (!edited && leaving > 0 && l.after(leaving)) edited = replay.giveBack(count);
     if (!l.returned) {
       replay.dispense(l);
       continue;
@@ -512,6 +575,16 @@ LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qin
   out.status = CheckReturn(conn, sheet, cod1, *count, out);
   if (out.status != LineStatus::kWritten) return out;
   TakeReturnPrice(conn, sheet, cod1, *count, out);
+  // An item of the stored sheet under edit entered again (its line deleted in the edit):
+  // its stored units keep what they were charged, their price difference and mark, as the
+  // quantity edit keeps them; only units beyond them are priced today.
+  if (!sheet.returnSheet)
+    if (const std::optional<StoredLinePrice> stored = ReadStoredLinePrice(conn, sheet.editedSheet, cod1)) {
+      const std::optional<LinePrice> beyond =
+          *count > stored->count ? PriceLine(*count - stored->count, g->prices, coverage) : std::nullopt;
+      out.price = KeepStoredPrice(*stored, *count, beyond);
+      out.mark = stored->mark;
+    }
   if (goods::WorkHoldsItem(conn, kWork, sheet.owner.id, cod1)) {
     out.status = LineStatus::kDuplicate;
     return out;

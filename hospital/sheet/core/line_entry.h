@@ -95,8 +95,8 @@ inline std::optional<Quantity> ReceivedCount(db::Connection& conn, qint64 stayKe
 }
 
 // What a return of `count` units of the goods item credits: the price each unit was
-// charged.  The holder's lines of the item, in sheet-number order, are units at their
-// line's price; a return takes off the newest units left.  The amount is the sum of the
+// charged.  The holder's lots of the item (hospital/sheet/core/lots.h), in the order they
+// were charged, are units at their lot's price; a return takes off the newest units left.  The amount is the sum of the
 // returned units' charged amounts, the difference the sum of theirs, the unit price the
 // one price charged or, when the units were charged at two prices or more, the amount ÷
 // count (a half to the even rial); the mark is the newest returned unit's.  None when the
@@ -141,7 +141,10 @@ std::optional<LinePrice> PreviewLine(db::Connection& conn, const SheetLineContex
 // Writes a new line of the goods item with the count typed.  Checks, in order: the count,
 // the location (with stock kept, a line that names none would be charged and move
 // nothing), the goods row, the required values, the return (return sheets of kinds "A"
-// and "B"), the duplicate.  Nothing is written on a refusal.
+// and "B"), the duplicate.  Nothing is written on a refusal.  In the edit of a registered
+// sheet that held the item (its line deleted in the edit and entered again), the units
+// it held keep what they were charged, their price difference and mark, as the quantity
+// edit keeps them; only units beyond them are priced today.
 LineResult AddSheetLine(db::Connection& conn, const SheetLineContext& sheet, qint64 cod1, const QString& count);
 
 // The quantity edit: rewrites one of the owner's lines with a new count, priced again

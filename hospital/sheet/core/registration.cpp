@@ -16,6 +16,7 @@
 #include "dispensing/core/dispensing_options.h"
 #include "goods/core/stock.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/lots.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/core/sheet_writing.h"
 
@@ -237,13 +238,15 @@ SheetRegistration RegisterSheet(db::Connection& conn, const goods::WorkOwner& ow
     writes.push_back(std::move(s));
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
   sheet_writing::RunTogether(conn, writes);
+  WriteLotsOfLines(conn, provisional);
   r.stockMoved = moveStock;
   if (options.beforeCommit) options.beforeCommit(conn);
 
   r.number = db::CommitWithNextNumber(
       tx, conn, kCounter,
       {{QStringLiteral("AA2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")}, QStringLiteral("NUMFA"), provisional},
-       {QStringLiteral("AA22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"), provisional}});
+       {QStringLiteral("AA22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"), provisional},
+       {QStringLiteral("AA22L"), {QStringLiteral("NUMFA"), QStringLiteral("ORDKEY")}, QStringLiteral("NUMFA"), provisional}});
   r.status = SheetRegistrationStatus::kRegistered;
   return r;
 }

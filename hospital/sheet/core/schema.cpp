@@ -10,6 +10,7 @@
 #include "hospital/archive/core/archive_search.h"
 #include "hospital/archive/core/drug_usage.h"
 #include "hospital/sheet/core/goods_search.h"
+#include "hospital/sheet/core/lots.h"
 #include "hospital/sheet/core/sheet_edit.h"
 
 namespace hospital {
@@ -134,6 +135,7 @@ std::vector<db::Migration> HospitalMigrations() {
                             {"AA22", "NB", db::kStayTextWidth}})};
   for (db::Migration& m : SheetSearchMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : SheetEditMigrations()) all.push_back(std::move(m));
+  for (db::Migration& m : SheetLotMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : ArchiveMigrations()) all.push_back(std::move(m));
   for (db::Migration& m : DrugUsageMigrations()) all.push_back(std::move(m));
   return all;

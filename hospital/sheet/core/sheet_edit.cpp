@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <variant>
 
 #include "common/core/money.h"
@@ -17,6 +19,7 @@
 #include "db/transaction.h"
 #include "dispensing/core/dispensing_options.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/lots.h"
 #include "hospital/sheet/core/pricing.h"
 #include "hospital/sheet/core/schema.h"
 #include "hospital/sheet/core/sheet_writing.h"
@@ -176,9 +179,38 @@ qint64 OtherSheetsThatDay(db::Connection& conn, qint64 number, const QString& da
       .toLongLong();
 }
 
+// A line's goods item, count, amount and price difference, for telling whether an edit
+// changed the sheet's lines.
+using LineFigures = std::tuple<qint64, qint64, qint64, qint64>;
+std::vector<LineFigures> ReadFigures(db::Query& q) {
+  q.exec();
+  std::vector<LineFigures> out;
+  while (q.next())
+    out.emplace_back(q.value(0).toLongLong(), goods::Quantity::FromVariant(q.value(1)).valueOr(goods::Quantity()).units(),
+                     q.value(2).toLongLong(), q.value(3).toLongLong());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+// Whether the owner's lines are the stored sheet's lines as they were registered: the
+// same items, counts, amounts and price differences, however they were entered.
+bool LinesAsStored(db::Connection& conn, qint64 owner, qint64 number) {
+  db::Query work(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", COALESCE(\"AHKTELAF\", 0) FROM \"AA\" "
+                                      "WHERE \"OPRUID\" = ?"));
+  work.add(owner);
+  db::Query stored(conn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SALTOT\", COALESCE(\"AHKTELAF\", 0) FROM \"AA22\" "
+                                        "WHERE \"NUMFA\" = ?"));
+  stored.add(number);
+  return ReadFigures(work) == ReadFigures(stored);
+}
+
+// The totals of the edited sheet's lines: an edit that changed no line keeps the fee the
+// sheet was charged, whatever the fee table says now; one that changed a line is charged
+// the fee its lines are charged today (a return or consumables sheet keeps its fee).
 SheetTotals EditTotals(db::Connection& conn, const std::vector<TotalsLine>& lines, qint64 number, const QString& kind,
-                       bool returnSheet, const QString& recordNumber, qint64 storedFee, const SheetEditInput& input) {
+                       bool returnSheet, const QString& recordNumber, qint64 storedFee, const SheetEditInput& input,
+                       bool linesAsStored) {
   SheetContext c;
+  c.feeKept = linesAsStored;
   c.kind = kind;
   c.returnSheet = returnSheet;
   c.recordNumber = recordNumber;
@@ -338,15 +370,15 @@ Statement DeleteStoredLines(qint64 number) {
 }
 
 // The header rewritten in place: the corrected date, time and operator, the totals of the
-// lines, the remarks when typed, the edit stamp, what the stock did, one edition more.
-Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, const SheetTotals& t, bool stockMoved) {
+// lines, the remarks when typed, the edit stamp, one edition more.  Whether the sheet
+// moves stock ("STKMOV") stays as its registration wrote it.
+Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, const SheetTotals& t) {
   QVariantMap v = sheet_writing::HeaderStampAndTotals(h, t);
   if (!input.remarks.isEmpty()) v.insert(QStringLiteral("TOZHAT"), input.remarks);
   v.insert(QStringLiteral("VRAISH"), goods::kEditedMark);
   v.insert(QStringLiteral("NUMEOV"), goods::TextOrNull(input.editor));
   v.insert(QStringLiteral("SAATSV"), goods::TextOrNull(input.editTime));
   v.insert(QStringLiteral("TARIKV"), goods::TextOrNull(input.editDate));
-  v.insert(QStringLiteral("STKMOV"), stockMoved ? 1 : 0);
   Statement s;
   QStringList sets;
   for (auto it = v.cbegin(); it != v.cend(); ++it) {
@@ -361,6 +393,16 @@ Statement UpdateHeader(const SheetEditInput& input, const SheetHeaderInput& h, c
 }
 
 }  // namespace
+
+bool LinesMoveStock(db::Connection& conn, const StoredSheet* edited) {
+  // A sheet moves stock, or not, as the option stood at its first registration, through
+  // every edit and its deletion; an older one that does not say moved none.
+  if (edited) {
+    const QVariant moved = edited->header.value(QStringLiteral("STKMOV"));
+    return !moved.isNull() && moved.toInt() == 1;
+  }
+  return dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+}
 
 bool SheetOpenForChange(const QString& tt) {
   return tt == QLatin1String("-") || tt == QLatin1String("0000/00/00");
@@ -455,7 +497,8 @@ SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owne
   q.add(input.number).exec();
   if (!q.next()) return {};
   return EditTotals(conn, ReadTotalsLines(conn, owner.id), input.number, q.value(0).toString(),
-                    q.value(1).toString() == kReturnSheet, q.value(2).toString(), q.value(3).toLongLong(), input);
+                    q.value(1).toString() == kReturnSheet, q.value(2).toString(), q.value(3).toLongLong(), input,
+                    LinesAsStored(conn, owner.id, input.number));
 }
 
 SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input,
@@ -474,9 +517,12 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   if (rows.empty()) return Refused(SheetChangeStatus::kNoLines, kNoLinesMessage);
   if (const std::optional<std::size_t> bad = sheet_writing::FirstBadCount(rows))
     return Refused(SheetChangeStatus::kBadCount, kBadCountMessage.arg(*bad + 1));
-  // With stock kept every line added names its location; a stored line without one (an
-  // older registration) moved nothing and stays as it is.
-  const bool moveNow = dispensing::ReadStockKeepingOption(conn) != dispensing::kNo;
+  // The sheet moves stock as its registration did, whatever the option says now (it
+  // applies to new sheets): a sheet that moved stock gives back what its stored lines took
+  // and takes what its new lines take, one that did not moves nothing.  With stock moved
+  // every line added names its location; a stored line without one (an older
+  // registration) moved nothing and stays as it is.
+  const bool moveNow = stored.stockMoved;
   if (moveNow)
     if (const std::optional<std::size_t> line =
             sheet_writing::FirstWithoutLocation(rows, StoredGoodsCodes(conn, input.number)))
@@ -485,7 +531,7 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
 
   SheetChange r;
   r.totals = EditTotals(conn, sheet_writing::TotalsLines(rows), input.number, stored.kind, stored.returnSheet(),
-                        stored.patient.p, stored.fee, input);
+                        stored.patient.p, stored.fee, input, LinesAsStored(conn, owner.id, input.number));
   if (input.shownPayable && *input.shownPayable != r.totals.payable) {
     r.status = SheetChangeStatus::kPayableChanged;
     r.message = kPayableChangedMessage;
@@ -510,8 +556,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
       }
   }
 
-  // The stored lines give back what their registration moved; the new lines move by the
-  // stock-keeping option of the moment.  The set that lowers the stock goes first (a
+  // The stored lines give back what their registration moved; the new lines move as it
+  // did.  The set that lowers the stock goes first (a
   // goods row's entries keep the plan's order), so a new line's snapshot starts from the
   // stock as it stood before the edit on an ordinary sheet, and from the stock with the
   // stored lines taken out again on a return sheet.
@@ -547,6 +593,8 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
   const std::optional<Holder> holderOfReturns = StoredHolder(stored);
   const std::map<qint64, CreditBeyondCharge> beyondBefore =
       holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, items) : std::map<qint64, CreditBeyondCharge>{};
+  // The units the stored lines hold, lot by lot, before the lines are rewritten.
+  const std::map<qint64, std::vector<SheetLot>> storedLots = ReadSheetLots(conn, input.number);
   // The stored lines go first on their own: the new ones take the same numbers.
   sheet_writing::RunTogether(conn, {DeleteStoredLines(input.number)});
   SheetHeaderInput h;
@@ -560,8 +608,9 @@ SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner,
        sheet_writing::LineStatements(conn, input.number, h, stored.patient, rows, moveNow ? &snapshots : nullptr))
     writes.push_back(std::move(s));
   for (Statement& s : sheet_writing::DeleteWorkRows(owner.id, rows)) writes.push_back(std::move(s));
-  writes.push_back(UpdateHeader(input, h, r.totals, moveNow));
+  writes.push_back(UpdateHeader(input, h, r.totals));
   sheet_writing::RunTogether(conn, writes);
+  RewriteLots(conn, input.number, stored.returnSheet(), storedLots);
   if (holderOfReturns)
     if (std::optional<SheetChange> refused = ReturnsBeyondCharge(conn, *holderOfReturns, beyondBefore)) return *refused;
   r.stockMoved = !plan.empty();
@@ -609,6 +658,7 @@ SheetChange DeleteSheet(db::Connection& conn, const goods::WorkOwner& owner, qin
       holderOfReturns ? CreditedBeyondCharge(conn, *holderOfReturns, StoredGoodsCodes(conn, number))
                       : std::map<qint64, CreditBeyondCharge>{};
   writes.push_back(DeleteStoredLines(number));
+  writes.push_back({QStringLiteral("DELETE FROM \"AA22L\" WHERE \"NUMFA\" = ?"), {number}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA\" WHERE \"OPRUID\" = ?"), {owner.id}, -1});
   writes.push_back({QStringLiteral("DELETE FROM \"AA2\" WHERE \"NUMFA\" = ?"), {number}, 1});
   sheet_writing::RunTogether(conn, writes);

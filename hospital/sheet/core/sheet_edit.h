@@ -65,6 +65,11 @@ struct SheetChange {
   bool done() const { return status == SheetChangeStatus::kDone; }
 };
 
+// Whether the lines being entered move stock when they are registered: a new sheet's by
+// the stock-keeping option; `edited`, the registered sheet under edit, as its stored lines
+// did.  Line entry asks it for the location a line must name and its stock snapshot.
+bool LinesMoveStock(db::Connection& conn, const StoredSheet* edited = nullptr);
+
 // The review (F8): the owner's work rows emptied and filled with the sheet's lines as the
 // lines grid shows them (no snapshot, no stock); none when the sheet is gone.
 std::optional<StoredSheet> ReviewSheet(db::Connection& conn, const goods::WorkOwner& owner, qint64 number);
@@ -96,9 +101,10 @@ struct SheetEditInput {
 };
 
 // Re-registration (F1 of an edit): the stored lines read under lock give back what their
-// registration moved, the owner's lines move stock by the stock-keeping option of the
-// moment (the lowering set first), the header is rewritten in place ("EDITNO" up, the
-// edit stamp) and the lines replaced under the same number; the owner's work rows go.
+// registration moved and the owner's lines move stock as it did (the lowering set first),
+// never by today's stock-keeping option, which "STKMOV" keeps as registered; the header
+// is rewritten in place ("EDITNO" up, the edit stamp) and the lines replaced under the
+// same number; the owner's work rows go.
 SheetChange ReRegisterSheet(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input,
                             const SheetRegistrationOptions& options = {});
 
@@ -119,8 +125,8 @@ void LeaveStoredSheet(db::Connection& conn, const goods::WorkOwner& owner);
 // The totals of the owner's lines as the edited sheet would store them at F1: its kind,
 // document type and patient as stored, the date and time of the input (the fee's hours
 // and its limit of sheets a day, this sheet not counted), the stored fee where the totals
-// keep it (return and consumables sheets).  What the screen shows during an edit; zero
-// totals when the sheet is gone.
+// keep it (return and consumables sheets, and every sheet whose lines are as stored).
+// What the screen shows during an edit; zero totals when the sheet is gone.
 SheetTotals EditedSheetTotals(db::Connection& conn, const goods::WorkOwner& owner, const SheetEditInput& input);
 
 // The deletion log "ZAA2": one row per deleted sheet, never changed afterwards, under a

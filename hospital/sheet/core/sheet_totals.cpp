@@ -51,9 +51,13 @@ SheetTotals ComputeSheetTotals(const std::vector<TotalsLine>& lines, const Sheet
     t.difference = common::AddRials(t.difference, l.difference);
     if (l.group == kDrugGroup) t.drugs = common::AddRials(t.drugs, l.amount);
   }
-  t.fee = FeeComputed(context) ? std::optional<qint64>(Fee(context, fees, t.drugs, patientSheetsThatDay))
-                               : context.keptFee;
-  if (t.drugs < Amount(fees, FeeSetting::kCAHGFN)) t.fee.reset();
+  if (context.feeKept) {
+    t.fee = context.keptFee;
+  } else {
+    t.fee = FeeComputed(context) ? std::optional<qint64>(Fee(context, fees, t.drugs, patientSheetsThatDay))
+                                 : context.keptFee;
+    if (t.drugs < Amount(fees, FeeSetting::kCAHGFN)) t.fee.reset();
+  }
   t.payable = common::AddRials(common::AddRials(t.goods, t.fee.value_or(0)), t.difference);
   return t;
 }

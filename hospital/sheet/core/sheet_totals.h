@@ -24,6 +24,9 @@ struct SheetContext {
   // The fee as it stands where the totals do not compute it (return and consumables
   // sheets keep it).
   std::optional<qint64> keptFee;
+  // The fee is keptFee whatever the sheet: a registered sheet whose edit changed no line
+  // keeps the fee it was charged.
+  bool feeKept = false;
 };
 
 // One line as the totals read it.

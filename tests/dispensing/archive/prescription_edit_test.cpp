@@ -65,6 +65,7 @@ struct ReRegistrationCase {
   bool keptAtEdit;
   std::function<void(PrescriptionEditTest&)> change;
   const char *a, *b;  // "SUPDRU" after the re-registration (a 10, b 7.5 at the start)
+  bool unmarked = false;  // stored before "STKMOV" was kept
 };
 
 TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
@@ -77,10 +78,13 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
       {"line removed", false, {{'a', "2"}, {'b', "1"}}, true, true, [](auto& t) { t.removeLine(1); }, "10", "6.5"},
       {"unchanged", false, {{'a', "2"}, {'a', "1"}}, true, true, [](auto&) {}, "7", "7.5"},
       {"similar drug", false, {{'a', "1"}, {'B', "2"}}, true, true, [](auto& t) { t.setCount(2, "4"); }, "9", "7.5"},
+      // The prescription moves stock as its registration did, whatever the option says now.
       {"registered with stock keeping off", false, {{'a', "2"}}, false, true, [](auto& t) { t.setCount(1, "3"); },
-       "7", "7.5"},
-      {"stock keeping turned off since", false, {{'a', "2"}}, true, false, [](auto& t) { t.setCount(1, "3"); },
        "10", "7.5"},
+      {"stock keeping turned off since", false, {{'a', "2"}}, true, false, [](auto& t) { t.setCount(1, "3"); },
+       "7", "7.5"},
+      {"an older one that does not say, stock kept", false, {{'a', "2"}}, true, true,
+       [](auto& t) { t.setCount(1, "3"); }, "7", "7.5", true},
   };
   for (const ReRegistrationCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -94,6 +98,7 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
                        item == 'B' ? dispensing::kSimilarDrug : QString()});
     const QString sale = k.returnSale ? kReturn30 : kInsuredSale;
     const qint64 number = registerLines(sale, lines);
+    if (k.unmarked) conn().exec("UPDATE \"C2\" SET \"STKMOV\" = NULL WHERE \"NUMFA\" = ?", {number});
     setStockKeeping(k.keptAtEdit);
     const LoadedPrescription p = edit(number);
     k.change(*this);
@@ -102,9 +107,12 @@ TEST_P(PrescriptionEditTest, ReRegistrationMovesTheDifference) {
     EXPECT_EQ(stock(a), k.a);
     EXPECT_EQ(stock(b), k.b);
     EXPECT_EQ(stock(a, "STODRU"), QString::number(QString::fromLatin1(k.a).toDouble() + 2));
-    EXPECT_EQ(field("SELECT \"STKMOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number}).toInt(), k.keptAtEdit ? 1 : 0);
-    // With nothing moved now, the lines tell no stock move.
-    if (!k.keptAtEdit)
+    // What the registration stored stays.
+    const QVariant stkmov = field("SELECT \"STKMOV\" FROM \"C2\" WHERE \"NUMFA\" = ?", {number});
+    if (k.unmarked) EXPECT_TRUE(stkmov.isNull());
+    else EXPECT_EQ(stkmov.toInt(), k.keptAtRegistration ? 1 : 0);
+    // With nothing moved, the lines tell no stock move.
+    if (!k.keptAtRegistration)
       EXPECT_EQ(field("SELECT COUNT(*) FROM \"C22\" WHERE \"NUMFA\" = ? AND \"1SUPDRU\" <> ''", {number}).toInt(), 0);
   }
 }

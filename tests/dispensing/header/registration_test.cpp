@@ -436,6 +436,39 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
   EXPECT_EQ(rows("SALE_CLAIM"), 1);
 }
 
+// What a registration sends (the connection's own counters, as the registration benchmark
+// reports them): five lines without a typed tracking code send nothing for a claim, so no
+// more statements than the header, lines, stock and number need; on PostgreSQL, with the
+// statements prepared by the registration before, each is one exchange.  A typed code's
+// claim is what sends more.
+TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAClaim) {
+  const bool postgres = GetParam() == db::Dialect::PostgreSQL;
+  const qint64 d = goods(QStringLiteral("DEXAMETAZON"), "10"), e = goods(QStringLiteral("EPHEDRIN"), "10");
+  const auto sent = [&](const QString& typedCode) -> std::pair<quint64, quint64> {
+    addLines(7, {{a, "1", 10000, 7000, 3000},
+                 {b, "1", 10000, 7000, 3000},
+                 {c, "1", 10000, 7000, 3000},
+                 {d, "1", 10000, 7000, 3000},
+                 {e, "1", 10000, 7000, 3000}});
+    if (!typedCode.isEmpty()) EXPECT_EQ(dispensing::StoreTrackingCode(conn(), 7, typedCode).lines, 5);
+    const quint64 s0 = conn().statementCount(), e0 = conn().exchangeCount();
+    const RegistrationResult r = RegisterPrescription(conn(), header(kInsuredSale));
+    EXPECT_EQ(r.status, Status::kRegistered) << r.message.toStdString();
+    return {conn().statementCount() - s0, conn().exchangeCount() - e0};
+  };
+  sent({});  // prepares what the next one reuses
+  const auto [statements, exchanges] = sent({});
+  EXPECT_LE(statements, postgres ? 14u : 16u);
+  if (postgres) EXPECT_EQ(exchanges, statements);
+  EXPECT_EQ(rows("SALE_CLAIM"), 0);
+  EXPECT_EQ(rows("SALE_CLAIM_LINE"), 0);
+
+  const auto [typed, typedExchanges] = sent(QStringLiteral("1234567890"));
+  EXPECT_GT(typed, statements) << "the typed code's claim is sent";
+  EXPECT_EQ(rows("SALE_CLAIM"), 1);
+  EXPECT_EQ(rows("SALE_CLAIM_LINE"), 5);
+}
+
 // A failure after the first stock moves undoes everything: the stock, the number, the
 // header, and the work rows stay for another try.
 TEST_P(RegistrationTest, AFailureAfterTheStockMovedRollsEverythingBack) {

@@ -334,7 +334,7 @@ TEST_P(ArchivePanelTest, BackFromAnEditOrAReviewOrADeletion) {
   ASSERT_EQ(listed(), Numbers{15});
 
   // Re-registered: the filters reset, the open sheets of every kind, then the document
-  // type back to "عادي" searches once more.
+  // type back to "عادي" searches once more: the list holds what the box reads.
   panel_->hide();
   panel_->showAfterReRegistration();
   EXPECT_FALSE(panel_->isHidden());
@@ -344,10 +344,14 @@ TEST_P(ArchivePanelTest, BackFromAnEditOrAReviewOrADeletion) {
   EXPECT_EQ(panel_->Edit116->text(), QStringLiteral("عادي"));
   EXPECT_EQ(listed(), (Numbers{19, 18, 17, 11, 12, 16}));
   EXPECT_EQ(focusName(), "Edit15");
-  // With the document type already "عادي" the open sheets' list stays.
+  // With the document type already "عادي" the search runs all the same: the return sheet
+  // 15 is not listed under a box that reads "عادي".
+  searches_ = 0;
   panel_->showAfterReRegistration();
-  EXPECT_EQ(listed(), (Numbers{19, 18, 17, 11, 15, 12, 16}));
-  EXPECT_EQ(panel_->Edit23->text(), "7");
+  EXPECT_EQ(panel_->ComboBox11->currentText(), QStringLiteral("عادي"));
+  EXPECT_EQ(listed(), (Numbers{19, 18, 17, 11, 12, 16}));
+  EXPECT_EQ(panel_->Edit23->text(), "6");
+  EXPECT_EQ(searches_, 2);
 
   // Back from a review: the filters reset and searched; delete and edit wait for a row.
   typeInto(panel_->Edit14, QStringLiteral("رض"));

@@ -127,4 +127,37 @@ TEST(PrintsSheetHeader, ScreenAndStoredSheetGiveTheSameColumns) {
   EXPECT_EQ(stored.keys(), shown.keys());
 }
 
+// A return sheet's header names its kind and gives its total as credited, the payable
+// left empty (the layouts print no empty field); an ordinary sheet's the other way round.
+TEST(PrintsSheetHeader, AReturnSheetsTotalIsCreditedNotPayable) {
+  const hospital::reports::ReportStamp stamp{QStringLiteral("داروخانه شفا"), QStringLiteral("رضايي مريم"),
+                                             QStringLiteral("1405/09/19")};
+  struct Case {
+    const char* kind;  // the return box, or the stored "MARJOO"
+    bool stored;
+    const char* printedKind;
+    const char* payable;
+    const char* credited;
+  };
+  const Case cases[] = {
+      {"مرجوعي", false, "مرجوعي", "", "800000"},
+      {"مرجوعي", true, "مرجوعي", "", "800000"},
+      {"", false, "", "800000", ""},
+      {"عادي", true, "", "800000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.stored ? " stored" : " shown"));
+    hospital::reports::ShownSheet s;
+    s.payable = "800,000";
+    s.documentType = QString::fromUtf8(c.kind);
+    const QVariantMap h =
+        c.stored ? hospital::reports::StoredSheetPrintHeader(
+                       stamp, {{"MARJOO", QString::fromUtf8(c.kind)}, {"GHABEL", qint64(800000)}, {"JAMBAH", 800000}})
+                 : hospital::reports::SheetPrintHeader(stamp, s);
+    EXPECT_EQ(h.value(hospital::reports::kPrintedKind).toString(), QString::fromUtf8(c.printedKind));
+    EXPECT_EQ(h.value("SALTOT").toString(), QString::fromUtf8(c.payable));
+    EXPECT_EQ(h.value(hospital::reports::kPrintedCredit).toString(), QString::fromUtf8(c.credited));
+  }
+}
+
 }  // namespace

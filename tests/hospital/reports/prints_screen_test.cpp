@@ -17,6 +17,7 @@
 #include "hospital/reports/hospital_viewers.h"
 #include "hospital/reports/print_options_panel.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/line_panel.h"
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/totals_panel.h"
 #include "printing/report_renderer.h"
@@ -66,8 +67,9 @@ class SheetPrintScreen : public SheetScreen {
     SheetScreen::TearDown();
   }
 
-  // A ward sheet of the stay with two lines, as line entry writes them.
-  void enterSheet() {
+  // A ward sheet of the stay with two lines (or a return of one of each), as line entry
+  // writes them.
+  void enterSheet(bool returnSheet = false) {
     hospital::SheetInProgress s;
     s.kind = hospital::kWardSheet;
     s.target = kWard;
@@ -75,13 +77,16 @@ class SheetPrintScreen : public SheetScreen {
     s.rowNumber = 1;
     form->Edit29->setText(kWard);
     form->beginLines(s);
+    if (returnSheet) form->Panel3->ComboBox12->setCurrentIndex(0);  // "مرجوعي"
     hospital::SheetLineContext c;
     c.owner = form->workOwner();
     c.kind = form->sheet().kind;
     c.target = form->sheet().target;
     c.location = hospital::kMainPharmacy;
     c.stay = form->sheet().stay;
-    for (const auto& [cod1, n] : {std::pair{qint64(101), "3"}, std::pair{qint64(102), "2"}}) {
+    c.returnSheet = returnSheet;
+    for (const auto& [cod1, n] : {std::pair{qint64(101), returnSheet ? "1" : "3"},
+                                  std::pair{qint64(102), returnSheet ? "1" : "2"}}) {
       const hospital::LineResult r = hospital::AddSheetLine(conn(), c, cod1, QString::fromLatin1(n));
       ASSERT_TRUE(r.written()) << int(r.status);
       form->lineWritten();
@@ -106,6 +111,9 @@ class SheetPrintScreen : public SheetScreen {
   int workRows() { return count("SELECT COUNT(*) FROM \"AA\" WHERE \"OPRUID\" = ?", {kOperatorId}); }
   static QStringList headerValues(const printing::ReportViewer* v) {
     return v->document().texts(-1, printing::ReportText::FieldValue);
+  }
+  static QStringList headerCaptions(const printing::ReportViewer* v) {
+    return v->document().texts(-1, printing::ReportText::FieldCaption);
   }
   static bool noPrinter() { return QPrinterInfo::defaultPrinter().isNull(); }
 
@@ -266,6 +274,46 @@ TEST_P(SheetPrintScreen, AutomaticPrintFollowsTheRegistrationAndNeverUndoesIt) {
       EXPECT_TRUE(messages[0].startsWith(kNotPrinted)) << messages[0].toStdString();
     }
   }
+}
+
+// A return sheet prints as the return it is: its kind, and its total as credited to the
+// patient, never as a payable; while it is entered and as registered.  An ordinary sheet
+// prints its payable and no kind.
+TEST_P(SheetPrintScreen, AReturnSheetPrintsAsAReturnWithItsTotalCredited) {
+  const QString kind = QStringLiteral("مرجوعي");
+  const QString payable = QStringLiteral("قابل پرداخت:"), credited = QStringLiteral("مبلغ برگشتي به بيمار:");
+  enterSheet();
+  choose(form->Panel16->RadioButton1, form->Panel16->RadioButton7);
+  key(Qt::Key_F2);
+  ASSERT_TRUE(Form63->isVisible());
+  EXPECT_TRUE(headerCaptions(Form63).contains(payable)) << headerCaptions(Form63).join('|').toStdString();
+  EXPECT_FALSE(headerCaptions(Form63).contains(credited));
+  EXPECT_FALSE(headerValues(Form63).contains(kind));
+  Form63->hide();
+  QApplication::setActiveWindow(form);
+  key(Qt::Key_F1);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM \"AA2\""), 1);
+
+  // One AMOXI (2,000) and one BRUFEN (1,500) given back.
+  enterSheet(true);
+  const QString total = form->Panel4->Edit17->text();
+  ASSERT_EQ(total, QStringLiteral("3,500"));
+  form->Panel16->CheckBox1->setChecked(true);
+  for (const bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "as registered" : "on the screen");
+    key(registered ? Qt::Key_F1 : Qt::Key_F2);
+    EXPECT_TRUE(said().isEmpty());
+    ASSERT_TRUE(Form63->isVisible());
+    const QStringList captions = headerCaptions(Form63), values = headerValues(Form63);
+    EXPECT_TRUE(values.contains(kind)) << values.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(credited)) << captions.join('|').toStdString();
+    EXPECT_FALSE(captions.contains(payable)) << captions.join('|').toStdString();
+    EXPECT_TRUE(values.contains(total)) << values.join('|').toStdString();
+    EXPECT_EQ(Form63->document().rowCount, 2);
+    Form63->hide();
+    QApplication::setActiveWindow(form);
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA2\" WHERE \"MARJOO\" = ?", {kind}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SheetPrintScreen, testsupport::AllBackends(), testsupport::BackendName);

@@ -468,13 +468,14 @@ TEST_P(ArchiveRoad, NoAndLeavingAnEditChangeNothingAndAHeldSheetIsRefused) {
   EXPECT_EQ(stored(), before);
 }
 
-// F1 of an edit left unchanged stores the sheet as it was, its technical fee too: the
-// sheet under edit is not one of its patient's other sheets of the day (with a limit of
-// none, counting it would take its fee away and refuse the edit for a changed payable).
+// F1 of an edit left unchanged stores the sheet as it was, its technical fee too, also
+// when the fee table was raised since: the screen shows the fee kept and F1 stores it.
 TEST_P(ArchiveRoad, AnEditRegisteredUnchangedKeepsItsFeeAndStock) {
   storeFees("5000");
   const qint64 number = registered("09:00:00", {{101, "3"}});
   ASSERT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 5000);
+  // The fee table raised since: the sheet keeps the fee it was charged.
+  ASSERT_EQ(dispensing::header::StoreFeeSetting(conn(), dispensing::header::FeeSetting::kKAMTAR, "7000"), QString());
 
   key(Qt::Key_F5);
   pick(number);
@@ -518,8 +519,9 @@ TEST_P(ArchiveRoad, AnEditOfLinesWithoutALocationOpensTheLocationBox) {
   EXPECT_TRUE(hospital::SheetLocation(stored).has_value());
 }
 
-// A time corrected during an edit prices the fee at the sheet's own hours at once: the
-// payable shown is the one F1 stores, without a refusal first.
+// A time corrected during an edit keeps the fee while no line changes; once a line
+// changes, the fee is priced at the sheet's corrected hours at once: the payable shown is
+// the one F1 stores, without a refusal first.
 TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
   storeFees("7000");
   const qint64 number = registered("09:00:00", {{101, "3"}});
@@ -531,13 +533,20 @@ TEST_P(ArchiveRoad, ACorrectedTimeIsPricedAsTyped) {
   form->DBEdit67->setFocus(Qt::MouseFocusReason);
   form->DBEdit67->selectAll();
   type(QStringLiteral("21:00:00"));
-  // Goods 30000, the night's fee 7000, the price difference 6000.
-  EXPECT_EQ(form->Panel4->Edit17->text(), "43,000");
+  // No line changed: the day's fee it was charged stays.
+  EXPECT_EQ(form->Panel4->Edit17->text(), "41,000");
+  // The count from 3 to 2: goods 20000, the night's fee 7000, the price difference 4000.
+  form->Panel4->Button116->click();
+  form->Panel61->ADOQuery3->first();
+  key(Qt::Key_Return);
+  type("2");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form->Panel4->Edit17->text(), "31,000");
   key(Qt::Key_F1);
   ASSERT_EQ(form->mode(), SheetMode::kArchive) << said().join('\n').toStdString();
   EXPECT_EQ(conn().scalar("SELECT \"SAATSA\" FROM \"AA2\"").toString(), "21:00:00");
   EXPECT_EQ(conn().scalar("SELECT \"HAGHFA\" FROM \"AA2\"").toLongLong(), 7000);
-  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 43000);
+  EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"AA2\"").toLongLong(), 31000);
 }
 
 // Leaving the archive (F8, F7, F9) and coming back to it (F9 of a review or an edit) moves

@@ -251,14 +251,15 @@ TEST_P(SheetLifecycleScreen, F1RegistersTheSheetAndAgainDoesNothing) {
 
 // A sheet ended, registered (F1) or given up (F9), leaves every control of the screen as
 // the screen just opened shows it, but for what lives on from sheet to sheet: the side
-// list, the sheet's kind and target, the location, the last registered number and the
-// clock.  The box "آزاد" ticked for one patient is not ticked for the next.
+// list, the sheet's kind and target, the location, the automatic registration of a line,
+// the last registered number and the clock.  The box "آزاد" ticked for one patient is not
+// ticked for the next.
 TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
   const qint64 stay = admit();
   const qint64 amoxi = goods(QStringLiteral("AMOXI"), "10", 2000);
   // The controls that live on between sheets, by name, with what lies inside them.
   const auto withoutLive = [&](std::map<QString, testsupport::Control> controls, bool cancelled) {
-    QStringList live{"ComboBox1", "Edit29", "Edit178", "ComboBox8", "Edit11"};
+    QStringList live{"ComboBox1", "Edit29", "Edit178", "ComboBox8", "CheckBox4", "Edit11"};
     // The cancel takes away the sheet's print and its options, which the screen opens with.
     if (cancelled) live << "Button1" << "Button5";
     std::erase_if(controls, [&](const auto& entry) {
@@ -274,6 +275,9 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
     startSheet(stay);
     hospital::LinePanel* p = form->Panel3;
     p->CheckBox5->click();
+    // Ticked when the screen opens: unticked for the first sheet, ticked again for the second.
+    p->CheckBox4->click();
+    const bool automatic = p->CheckBox4->isChecked();
     p->ComboBox1->setCurrentIndex(2);
     p->ComboBox13->setCurrentIndex(0);
     form->ComboBox8->setCurrentIndex(3);
@@ -287,6 +291,7 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
                                                                     withoutLive(testsupport::Controls(form), !registered));
     EXPECT_TRUE(differences.empty()) << "controls differ:\n" << differences;
     EXPECT_FALSE(p->CheckBox5->isChecked());
+    EXPECT_EQ(p->CheckBox4->isChecked(), automatic) << "the automatic registration stays";
     EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي3")) << "the last location stays";
   }
 }

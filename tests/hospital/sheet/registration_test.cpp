@@ -238,6 +238,7 @@ TEST_P(SheetRegistrationTest, MainPharmacyAndUnknownLocations) {
   setStockKeeping(QStringLiteral("خير"));
   ASSERT_TRUE(RegisterSheet(conn(), owner, header(hospital::kTheatreSheet, stay)).registered());
   setStockKeeping(QStringLiteral("بلي"));
+  conn().exec("DELETE FROM \"AA22L\"");
   conn().exec("DELETE FROM \"AA22\"");
   conn().exec("DELETE FROM \"AA2\"");
 

@@ -17,8 +17,10 @@
 #include "goods/core/stock.h"
 #include "hospital/admission/core/stays.h"
 #include "hospital/sheet/core/line_entry.h"
+#include "hospital/sheet/core/line_maintenance.h"
 #include "hospital/sheet/core/registration.h"
 #include "hospital/sheet/core/sheet_edit.h"
+#include "dispensing/header/core/fee_settings.h"
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
@@ -586,30 +588,309 @@ TEST_P(SheetEditTest, ACountLoweredMovesTheDifference) {
   }
 }
 
-// The stored lines are given back only where their registration moved stock; the new
-// lines move by the option of the moment, and the header says what they did.
-TEST_P(SheetEditTest, ReRegistrationFollowsTheOptionOfEachMoment) {
+// A sheet moves stock, or not, as the option stood at its first registration, through its
+// edit and its deletion: the option turned since changes nothing of it, "STKMOV" stays as
+// registered (an older sheet's empty one too, which moved nothing), and line entry in the
+// edit asks a location of a line added only where the sheet moves stock.
+TEST_P(SheetEditTest, AnEditMovesStockAsTheSheetsRegistrationDid) {
   struct Case {
+    const char* name;
+    bool returnSheet;
     const char* registeredUnder;
+    bool unmarked;  // stored before "STKMOV" was kept
     const char* editedUnder;
-    const char* after;  // DR2 after an edit from 3 to 2
-    int stkmov;
-    const char* snapshot;
+    const char* registered;  // DR2 after the registration (10 at the start; 5 before a return)
+    const char* edited;      // after the edit from 3 to 2
+    const char* stkmov;      // after the edit
+    const char* snapshot;    // the edited line's "DR2"
+    const char* deleted;     // after the deletion
   };
-  const Case cases[] = {{"خير", "بلي", "8", 1, "10"}, {"بلي", "خير", "10", 0, "null"}};
+  const Case cases[] = {
+      {"kept, turned off since", false, "بلي", false, "خير", "7", "8", "1", "7", "10"},
+      {"not kept, turned on since", false, "خير", false, "بلي", "10", "10", "0", "null", "10"},
+      {"a return kept, turned off since", true, "بلي", false, "خير", "8", "7", "1", "5", "5"},
+      {"a return not kept, turned on since", true, "خير", false, "بلي", "5", "5", "0", "null", "5"},
+      {"an older sheet that does not say", false, "خير", true, "بلي", "10", "10", "null", "null", "10"},
+  };
+  int record = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 stay = admit(QString::number(++record));
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    const qint64 other = goodsRow(QString::fromUtf8(c.name) + QStringLiteral(" 2"));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000 WHERE \"COD1\" IN (?, ?)", {item, other});
+    if (c.returnSheet) {
+      setStockKeeping(kYes);
+      sheetOf(item, "5", stay);
+    }
+    setStockKeeping(QString::fromUtf8(c.registeredUnder));
+    const qint64 number = sheetOf(item, "3", stay, c.returnSheet ? kEditReturn : QString());
+    if (c.unmarked) conn().exec("UPDATE \"AA2\" SET \"STKMOV\" = NULL WHERE \"NUMFA\" = ?", {number});
+    EXPECT_EQ(stock(item, "DR2"), c.registered);
+
+    setStockKeeping(QString::fromUtf8(c.editedUnder));
+    const hospital::SheetEditLoad l = load(number);
+    // Line entry, as the screen asks it: a line added without a location is refused only
+    // where the sheet moves stock.
+    const bool moves = QLatin1String(c.stkmov) == QLatin1String("1");
+    EXPECT_EQ(hospital::LinesMoveStock(conn(), &l.sheet), moves);
+    hospital::SheetLineContext sheet = editContext(stay, number, c.returnSheet);
+    sheet.location.clear();
+    sheet.stockKept = hospital::LinesMoveStock(conn(), &l.sheet);
+    const hospital::LineResult added = hospital::AddSheetLine(conn(), sheet, other, QStringLiteral("1"));
+    EXPECT_EQ(added.status, moves ? hospital::LineStatus::kNoLocation
+                                  : c.returnSheet ? hospital::LineStatus::kNeverReceived : hospital::LineStatus::kWritten);
+    if (added.written()) conn().exec("DELETE FROM \"AA\" WHERE \"primar\" = ?", {added.key});
+
+    // The quantity edit: 3 to 2.
+    sheet.location = kEditSub2;
+    const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    ASSERT_TRUE(hospital::RewriteSheetLine(conn(), sheet, row, QStringLiteral("2")).written());
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(r.stockMoved, moves);
+    EXPECT_EQ(stock(item, "DR2"), c.edited);
+    EXPECT_EQ(text(headerValue(number, "STKMOV")), c.stkmov);
+    EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
+
+    setStockKeeping(QString::fromUtf8(c.registeredUnder) == kYes ? kNo : kYes);
+    ASSERT_EQ(remove(number).status, Status::kDone);
+    EXPECT_EQ(stock(item, "DR2"), c.deleted);
+    setStockKeeping(kYes);
+  }
+}
+
+// Within one edit the units a line held keep what they were charged, their price
+// difference and their marks, however the line was entered again (the quantity edit, or
+// F3 and the item entered anew); only units beyond them are charged today's price.
+TEST_P(SheetEditTest, UnitsEnteredAgainInAnEditKeepTheirCharge) {
+  struct Case {
+    const char* name;
+    bool enteredAgain;
+    const char* count;
+    qint64 amount, difference;  // the line's, as stored again
+  };
+  // Registered ×2 at 1,000 out of coverage («آزاد»), the sale price 1,200: 2,000 and a
+  // difference of 400; the approved price then raised to 1,100 (a difference of 100).
+  const Case cases[] = {
+      {"the quantity edit, the same count", false, "2", 2000, 400},
+      {"deleted and entered again", true, "2", 2000, 400},
+      {"entered again with one more", true, "3", 3100, 500},
+      {"entered again with one less", true, "1", 1000, 200},
+      {"the quantity edit, one more", false, "3", 3100, 500},
+  };
   const qint64 stay = admit();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.registeredUnder);
-    const qint64 item = goodsRow(QString::fromUtf8(c.registeredUnder));
-    setStockKeeping(QString::fromUtf8(c.registeredUnder));
-    const qint64 number = sheetOf(item, "3", stay);
+    SCOPED_TRACE(c.name);
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 1000, \"SALE\" = '1200' WHERE \"COD1\" = ?", {item});
+    hospital::SheetLineContext entering = editContext(stay, 0, false);
+    entering.freeBox = true;
+    const hospital::LineResult first = hospital::AddSheetLine(conn(), entering, item, QStringLiteral("2"));
+    ASSERT_TRUE(first.written());
+    ASSERT_EQ(first.mark, hospital::kOutOfCoverage);
+    const qint64 number = registerSheet(hospital::kWardSheet, stay);
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 1100 WHERE \"COD1\" = ?", {item});
+
     const hospital::SheetEditLoad l = load(number);
-    conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 2 WHERE \"OPRUID\" = ?", {owner.id});
-    setStockKeeping(QString::fromUtf8(c.editedUnder));
-    ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
-    EXPECT_EQ(stock(item, "DR2"), c.after);
-    EXPECT_EQ(headerValue(number, "STKMOV").toInt(), c.stkmov);
-    EXPECT_EQ(text(lineValue(number, 1, "DR2")), c.snapshot);
+    const hospital::SheetLineContext editing = editContext(stay, number, false);
+    const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    if (c.enteredAgain) {
+      ASSERT_TRUE(hospital::DeleteSheetLine(conn(), owner.id, row));
+      ASSERT_TRUE(hospital::AddSheetLine(conn(), editing, item, QString::fromLatin1(c.count)).written());
+    } else {
+      ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editing, row, QString::fromLatin1(c.count)).written());
+    }
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(lineValue(number, 1, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(lineValue(number, 1, "AHKTELAF").toLongLong(), c.difference);
+    EXPECT_EQ(lineValue(number, 1, "KHAREJ").toString(), hospital::kOutOfCoverage);
+    EXPECT_EQ(lineValue(number, 1, "TARKEB").toString(), hospital::kWithDifference);
+    EXPECT_EQ(headerValue(number, "GHABEL").toLongLong(), c.amount + c.difference);
+  }
+}
+
+// Units an edit adds to a line are charged today's price and kept apart from the units the
+// sheet was registered with: a return credits each unit at what it was charged, newest
+// first, whatever the line's average; a lowered count gives up the newest units first.
+// One item on one stay per case, priced from the goods row: a price ("V"), a sheet
+// registered, the last sheet's count edited, a return (its credit and price difference),
+// the last sheet deleted; at the end what the stay still holds is charged less credited.
+TEST_P(SheetEditTest, EachUnitIsCreditedAtWhatItWasCharged) {
+  struct Step {
+    enum Kind { kPrice, kSheet, kCount, kReturn, kDelete } kind;
+    qint64 value = 0;                    // the price, or the count
+    qint64 credit = 0, difference = 0;   // a return's
+    Status status = Status::kDone;       // an edit's or a deletion's
+  };
+  using S = Step;
+  struct Case {
+    const char* name;
+    bool outOfCoverage;  // «آزاد»: a difference of the sale price (1200) above the approved price
+    std::vector<Step> steps;
+    qint64 heldAmount, heldDifference;
+  };
+  const Case cases[] = {
+      {"two raises at two prices",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kPrice, 1500}, {S::kCount, 4},
+        {S::kReturn, 1, 1500}, {S::kReturn, 1, 1300}, {S::kReturn, 1, 1000}},
+       1000, 0},
+      {"the stay of 1,002,500 raised to 1,300,000",
+       false,
+       {{S::kPrice, 1002500}, {S::kSheet, 2}, {S::kPrice, 1300000}, {S::kCount, 3}, {S::kReturn, 1, 1300000}},
+       2005000, 0},
+      {"a lowering between two raises",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kCount, 2}, {S::kPrice, 1500},
+        {S::kCount, 3}, {S::kReturn, 2, 2500}},
+       1000, 0},
+      {"a lowering below the registered count",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kCount, 1}, {S::kReturn, 1, 1000}},
+       0, 0},
+      {"a return before the edit and one after, the count raised at a lower price",
+       false,
+       {{S::kPrice, 342500}, {S::kSheet, 2}, {S::kReturn, 1, 342500}, {S::kPrice, 300000}, {S::kCount, 3},
+        {S::kReturn, 1, 300000}},
+       342500, 0},
+      {"a coverage difference",
+       true,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1100}, {S::kCount, 3}, {S::kReturn, 1, 1100, 100},
+        {S::kReturn, 1, 1000, 200}},
+       1000, 200},
+      {"the edited sheet deleted",
+       false,
+       {{S::kPrice, 900}, {S::kSheet, 1}, {S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3},
+        {S::kDelete}, {S::kReturn, 1, 900}},
+       0, 0},
+      {"the edited sheet's deletion refused while its newest unit is given back",
+       false,
+       {{S::kPrice, 1000}, {S::kSheet, 2}, {S::kPrice, 1300}, {S::kCount, 3}, {S::kReturn, 1, 1300},
+        {S::kDelete, 0, 0, 0, Status::kBeyondReceived}},
+       2000, 0},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(5001 + stays++));
+    const qint64 item = goodsRow(QStringLiteral("LOTS %1").arg(stays));
+    qint64 last = 0;
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(int(&step - c.steps.data()));
+      const QString units = QString::number(step.value);
+      switch (step.kind) {
+        case S::kPrice:
+          conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?",
+                      {step.value, QString::number(c.outOfCoverage ? 1200 : step.value), item});
+          break;
+        case S::kSheet: {
+          hospital::SheetLineContext entering = editContext(stayKey, 0, false);
+          entering.freeBox = c.outOfCoverage;
+          ASSERT_TRUE(hospital::AddSheetLine(conn(), entering, item, units).written());
+          last = registerSheet(hospital::kWardSheet, stayKey);
+          break;
+        }
+        case S::kCount: {
+          const SheetEditInput in = edit(load(last));
+          const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+          ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editContext(stayKey, last, false), row, units).written());
+          const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+          ASSERT_EQ(r.status, step.status) << r.message.toStdString();
+          db::ClearOperatorRows(conn(), "AA", owner.id);
+          break;
+        }
+        case S::kReturn: {
+          const hospital::LineResult back = hospital::AddSheetLine(conn(), editContext(stayKey, 0, true), item, units);
+          ASSERT_TRUE(back.written()) << int(back.status);
+          const qint64 number = registerSheet(hospital::kWardSheet, stayKey, kEditReturn);
+          EXPECT_EQ(lineValue(number, 1, "SALTOT").toLongLong(), step.credit);
+          EXPECT_EQ(lineValue(number, 1, "AHKTELAF").toLongLong(), step.difference);
+          break;
+        }
+        case S::kDelete: {
+          const SheetChange r = remove(last);
+          ASSERT_EQ(r.status, step.status) << r.message.toStdString();
+          if (r.status == Status::kDone)
+            EXPECT_EQ(count("SELECT COUNT(*) FROM \"AA22L\" WHERE \"NUMFA\" = ?", {last}), 0);
+          break;
+        }
+      }
+    }
+    db::Query held(conn(), QStringLiteral("SELECT COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -l.\"SALTOT\" ELSE l.\"SALTOT\" END), 0), "
+                                          "COALESCE(SUM(CASE WHEN h.\"MARJOO\" = ? THEN -l.\"AHKTELAF\" ELSE l.\"AHKTELAF\" END), 0) "
+                                          "FROM \"AA22\" l JOIN \"AA2\" h ON h.\"NUMFA\" = l.\"NUMFA\" WHERE l.\"COD1\" = ?"));
+    held.add(kEditReturn).add(kEditReturn).add(item).exec();
+    ASSERT_TRUE(held.next());
+    EXPECT_EQ(held.value(0).toLongLong(), c.heldAmount);
+    EXPECT_EQ(held.value(1).toLongLong(), c.heldDifference);
+  }
+}
+
+// An edit that changes no line keeps the fee the sheet was charged, whatever the fee table
+// says by then (entered again as it was, or with only its date or time corrected); an edit
+// that changes a line is charged today's fee.
+TEST_P(SheetEditTest, OnlyAChangeOfLinesChargesTheFeeAgain) {
+  using dispensing::header::FeeSetting;
+  const auto flatFee = [this](const char* amount) {
+    dispensing::header::FeeSettings fees;
+    for (FeeSetting f : {FeeSetting::kKAMTAR, FeeSetting::kBESHTA, FeeSetting::k1KAMTA, FeeSetting::k1BESHT})
+      fees.set(f, QString::fromLatin1(amount));
+    for (FeeSetting f : {FeeSetting::kMEGHDA, FeeSetting::k1MEGHD}) fees.set(f, QStringLiteral("100000"));
+    fees.set(FeeSetting::kCAHGFN, QStringLiteral("0"));
+    ASSERT_EQ(dispensing::header::StoreFeeSettings(conn(), fees), QString());
+  };
+  qint64 stay = 0;
+  struct Case {
+    const char* name;
+    std::function<void(qint64 item, SheetEditInput& in)> change;
+    qint64 fee;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](qint64, SheetEditInput&) {}, 60000},
+      {"the date and time corrected",
+       [](qint64, SheetEditInput& in) {
+         in.date = QStringLiteral("1405/09/22");
+         in.time = QStringLiteral("23:30:00");
+       },
+       60000},
+      {"the line deleted and entered again as it was",
+       [&](qint64 item, SheetEditInput&) {
+         const qint64 row = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+         ASSERT_TRUE(hospital::DeleteSheetLine(conn(), owner.id, row));
+         ASSERT_TRUE(hospital::AddSheetLine(conn(), editContext(stay, 0, false), item, "3").written());
+       },
+       60000},
+      {"a count changed",
+       [&](qint64, SheetEditInput&) {
+         conn().exec("UPDATE \"AA\" SET \"NAMBER\" = 2, \"SALTOT\" = 20000 WHERE \"OPRUID\" = ?", {owner.id});
+       },
+       80000},
+  };
+  int record = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stay = admit(QString::number(++record));
+    const qint64 item = goodsRow(QString::fromUtf8(c.name));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = 10000, \"SALE\" = '10000' WHERE \"COD1\" = ?", {item});
+    flatFee("60000");
+    ASSERT_TRUE(hospital::AddSheetLine(conn(), editContext(stay, 0, false), item, "3").written());
+    const qint64 number = registerSheet(hospital::kWardSheet, stay);
+    ASSERT_EQ(headerValue(number, "HAGHFA").toLongLong(), 60000);
+    flatFee("80000");
+
+    const hospital::SheetEditLoad l = load(number);
+    SheetEditInput in = edit(l);
+    c.change(item, in);
+    // What the screen shows during the edit is what F1 stores.
+    const hospital::SheetTotals shown = hospital::EditedSheetTotals(conn(), owner, in);
+    EXPECT_EQ(shown.fee.value_or(0), c.fee);
+    in.shownPayable = shown.payable;
+    const SheetChange r = hospital::ReRegisterSheet(conn(), owner, in);
+    ASSERT_EQ(r.status, Status::kDone) << r.message.toStdString();
+    EXPECT_EQ(headerValue(number, "HAGHFA").toLongLong(), c.fee);
+    EXPECT_EQ(headerValue(number, "GHABEL").toLongLong(), headerValue(number, "JAMBAH").toLongLong() + c.fee);
   }
 }
 
@@ -833,8 +1114,11 @@ TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
   const qint64 added = goodsRow("ADDED");
   const qint64 number = sheetOf(old, "2", stay);
   ASSERT_EQ(stock(old, "DR2"), "8");
-  // As an older version stored it: no location, no stock moved by the line.
+  // As an older version stored it: no location, no stock moved by the line (the audit
+  // names it: the sheet says it kept stock).
   conn().exec("UPDATE \"AA22\" SET \"ANTGAL\" = NULL WHERE \"NUMFA\" = ?", {number});
+  testdb_->expectAuditFindings(
+      {QStringLiteral("AA22 NUMFA %1 RADEF 1: a line of a stock-keeping sheet names no location").arg(number)});
   conn().exec("UPDATE \"D\" SET \"DR2\" = 10, \"DRTOTA\" = 10 WHERE \"COD1\" = ?", {old});
 
   hospital::SheetEditLoad l = load(number);
@@ -852,11 +1136,16 @@ TEST_P(SheetEditTest, OnlyALineAddedInTheEditMustNameALocation) {
   EXPECT_EQ(stock(old, "DR2"), "10") << "the stored line moved nothing and moves nothing";
   EXPECT_EQ(stock(added, "DR2"), "9");
 
-  // With stock keeping off a line added without a location is no fault.
+  // A sheet registered with stock keeping off moves none: a line added without a location
+  // is no fault, whatever the option says by the time of the edit.
   setStockKeeping(kNo);
-  l = load(number);
-  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"OPRUID\" = ?", {owner.id});
+  const qint64 unkept = sheetOf(old, "1", stay);
+  setStockKeeping(kYes);
+  l = load(unkept);
+  line(owner, added, "1");
+  conn().exec("UPDATE \"AA\" SET \"ANTGAL\" = NULL WHERE \"COD1\" = ?", {added});
   EXPECT_EQ(hospital::ReRegisterSheet(conn(), owner, edit(l)).status, Status::kDone);
+  EXPECT_EQ(stock(added, "DR2"), "9");
 }
 
 // A return sheet under edit gains a line of an item the stay received on another sheet;

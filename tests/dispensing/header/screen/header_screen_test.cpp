@@ -728,6 +728,35 @@ TEST_P(HeaderScreen, AWrongNationalCodeIsAnsweredWithEnterAndTheEntryGoesOn) {
   EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("0010316761"));
 }
 
+// An armed-forces serial that is not ten digits only warns; a dispenser typing on without
+// reading (the page number) answers the warning with that key, and the key is not lost: it
+// lands in the field the entry goes on to.
+TEST_P(HeaderScreen, ASerialWarningTypedOverAnswersItAndKeepsTheKey) {
+  saleType(sale::kArmedForces, "بيمه شده", 6);
+  form->show();
+  QApplication::setActiveWindow(form);
+  chooseSaleType("6");
+  form->MaskEdit18->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(form->focusWidget(), form->MaskEdit18);
+  form->MaskEdit18->setText(QStringLiteral("123456"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(form->MaskEdit18, &enter);
+  QApplication::processEvents();
+  ASSERT_EQ(messages(), QStringList{kWrongSerialMessage});
+  common::MessageWindow* m = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<common::MessageWindow*>(w); mw && mw->isVisible()) m = mw;
+  ASSERT_NE(m, nullptr);
+  QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+  QApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &three);
+  QApplication::processEvents();
+  EXPECT_TRUE(messages().isEmpty()) << "answered";
+  EXPECT_EQ(form->focusWidget(), form->MaskEdit19) << "the page number is next";
+  EXPECT_EQ(form->MaskEdit19->text().trimmed(), QStringLiteral("3")) << "the key typed is there";
+  EXPECT_EQ(form->MaskEdit18->text(), QStringLiteral("123456"));
+}
+
 TEST_P(HeaderScreen, RegistrationPrintsAfterItsCommitAndAFailedPrintUndoesNothing) {
   conn().exec(QStringLiteral("UPDATE \"CNOEFR\" SET \"CODBET\" = '103', \"NUMEB\" = 'NOS1' WHERE \"NOF\" = ?"),
               {kInsuredSale});

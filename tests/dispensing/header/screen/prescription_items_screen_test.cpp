@@ -265,6 +265,24 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
   testdb_->expectAuditFindings(beyond);
 }
 
+// F1 on a prescription without a line registers nothing and says why: right after an
+// insurer's screen handed a prescription back, its items wait in their list until each is
+// taken into a line, and the message says how; with no hand-back, that it has no item.
+TEST_P(PrescriptionItems, F1BeforeAnyLineSaysWhyNothingIsRegistered) {
+  header();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{kNoLinesMessage});
+  closeMessages();
+  item(kOwner, {"AMOXI", 2});
+  item(kOwner, {"BRUFEN", 1});
+  handBack(QStringLiteral("T"));
+  ASSERT_TRUE(form->Panel73->isVisible());
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  EXPECT_EQ(messages(), QStringList{kHandedBackItemsNotTakenMessage});
+  closeMessages();
+  EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+}
+
 // The reconciliation prices by what the insurer of the origin letter confirmed, as its
 // hand-back recorded it; never by the insurers' work lines, and not by a record of the
 // other insurer.
