@@ -368,7 +368,7 @@ struct EndingOpen : Cmd {
 
 // Keys typed at whatever has the focus, a message answered by Enter.
 struct EndingType : Cmd {
-  std::string keys = *rc::gen::container<std::string>(rc::gen::elementOf(std::string("1234567890ABX\r")));
+  std::string keys = *rc::gen::resize(8, rc::gen::container<std::string>(rc::gen::elementOf(std::string("1234567890ABX\r"))));
   void checkPreconditions(const Model& m) const override {
     RC_PRE(m.running >= 0 && !m.opened.empty() && !keys.empty() && keys.size() <= 8);
   }
@@ -535,7 +535,7 @@ TEST_P(ProgramEndingProperty, EndingLeavesEveryWindowByItsOwnPathAndLosesNothing
       [kind = GetParam()] {
         Sut sut(kind);
         // Opening and ending listed twice: most sequences end the program over open work.
-        rc::state::check(Model{}, sut,
+        prop::Sequences(Model{}, sut,
                          rc::state::gen::execOneOfWithArgs<EndingStart, EndingOpen, EndingOpen, EndingType,
                                                            EndingOtherLine, EndingEnd, EndingEnd>());
       },

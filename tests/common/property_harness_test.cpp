@@ -5,6 +5,10 @@
 // copy of the database.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+#include <set>
 #include <stdexcept>
 
 #include "tests/support/property.h"
@@ -49,7 +53,7 @@ TEST_P(PropertyHarnessTest, AFaultFailsTheSequenceShrunkToItsShortest) {
   const prop::Outcome outcome = prop::Run(
       [report] {
         HarnessFaultySystem system{report};
-        rc::state::check(HarnessTally{}, system, rc::state::gen::execOneOfWithArgs<HarnessAct>());
+        prop::Sequences(HarnessTally{}, system, rc::state::gen::execOneOfWithArgs<HarnessAct>());
       },
       prop::Budget{.sequences = 50, .length = 20}, /*quiet=*/true);
   ASSERT_FALSE(outcome.passed) << "a fault at the third action went unseen";
@@ -96,11 +100,69 @@ TEST_P(PropertyDatabaseTest, EverySequenceStartsFromAFreshDatabase) {
   prop::Check(
       [kind = GetParam()] {
         HarnessDatabaseSystem system(kind);
-        rc::state::check(HarnessRows{}, system, rc::state::gen::execOneOfWithArgs<HarnessWriteRow>());
+        prop::Sequences(HarnessRows{}, system, rc::state::gen::execOneOfWithArgs<HarnessWriteRow>());
       },
       prop::Budget{.sequences = 4, .length = 6});
 }
 
 INSTANTIATE_TEST_SUITE_P(, PropertyDatabaseTest, testsupport::AllBackends(), testsupport::BackendName);
+
+// A choice of two (which workstation, which spelling) takes both ways within the normal
+// run's short sequences: were the actions chosen at the run's size, as small as the
+// sequence's length, a range would be scaled down to its first value alone.
+struct HarnessChoices {
+  std::set<int> sides;
+  std::set<int> digits;
+};
+struct HarnessChooser {
+  void checkAfter(const HarnessChoices&) {}
+};
+HarnessChoices* g_seen = nullptr;
+struct HarnessChoose : prop::Command<HarnessChoices, HarnessChooser> {
+  int side = *rc::gen::inRange(0, 2);
+  int digit = *rc::gen::inRange(0, 10);
+  void apply(HarnessChoices&) const override {}
+  void act(const HarnessChoices&, HarnessChooser&) const override {
+    g_seen->sides.insert(side);
+    g_seen->digits.insert(digit);
+  }
+  void show(std::ostream& os) const override { os << "choose " << side << ' ' << digit; }
+};
+
+TEST(PropertyHarnessChoices, ShortSequencesChooseOverWholeRanges) {
+  HarnessChoices seen;
+  g_seen = &seen;
+  const prop::Outcome outcome = prop::Run(
+      [] {
+        HarnessChooser system;
+        prop::Sequences(HarnessChoices{}, system, rc::state::gen::execOneOfWithArgs<HarnessChoose>());
+      },
+      prop::Budget{.sequences = 6, .length = 4}, /*quiet=*/true);
+  g_seen = nullptr;
+  ASSERT_TRUE(outcome.passed) << outcome.message;
+  EXPECT_EQ(seen.sides, (std::set<int>{0, 1})) << "one workstation of two was never chosen";
+  EXPECT_GE(seen.digits.size(), 5u) << "a range of ten gave only its first values";
+}
+
+// Every property of the suite runs its sequences through the harness, so none chooses its
+// actions at the sequence's size: no test source calls RapidCheck's state check itself.
+TEST(PropertyHarnessChoices, EveryPropertyRunsItsSequencesThroughTheHarness) {
+  const QString tests = QStringLiteral(PHARMACY_SOURCE_DIR "/tests");
+  const QString own = QStringLiteral("/tests/support/property.h");
+  QStringList direct;
+  int properties = 0;
+  QDirIterator it(tests, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (path.endsWith(own)) continue;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString src = QString::fromUtf8(f.readAll());
+    if (src.contains(QStringLiteral("prop::Sequences("))) ++properties;
+    if (src.contains(QStringLiteral("state::") + QStringLiteral("check("))) direct << path.mid(tests.size());
+  }
+  EXPECT_GE(properties, 3) << "the scan found no properties: is the source folder right?";
+  EXPECT_TRUE(direct.isEmpty()) << direct.join(QStringLiteral(", ")).toStdString();
+}
 
 }  // namespace

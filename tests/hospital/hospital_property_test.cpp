@@ -1050,7 +1050,7 @@ TEST_P(HospitalProperty, SequencesOfThePharmacistsActions) {
       [kind = GetParam()] {
         Model model;
         HospSut sut(kind);
-        rc::state::check(model, sut,
+        testsupport::prop::Sequences(model, sut,
                          rc::state::gen::execOneOfWithArgs<HospAdmit, HospAdmit, HospRegister, HospRegister, HospRegister,
                                                            HospReturn, HospReturn, HospEdit, HospEdit, HospEdit, HospDelete,
                                                            HospPrice, HospFee, HospStockOption, HospDischarge,

@@ -11,7 +11,7 @@
 //     PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
 //     testsupport::prop::Check([kind = GetParam()] {
 //       TillSut sut(kind);               // a fresh database, the windows, the workstations
-//       rc::state::check(TillModel{}, sut, rc::state::gen::execOneOfWithArgs<...>());
+//       prop::Sequences(TillModel{}, sut, rc::state::gen::execOneOfWithArgs<...>());
 //       sut.finish();                    // the audit in full, nothing excused
 //     });
 //   }
@@ -72,6 +72,20 @@ Outcome Run(const std::function<void()>& property, const Budget& budget = {}, bo
 
 // Run, failing the running test with RapidCheck's account when the property fails.
 void Check(const std::function<void()>& property, const Budget& budget = {});
+
+// The sequences of a property: rc::state::check with every action's own choices made over
+// their whole ranges.  RapidCheck scales a range by the run's size, and the budget keeps the
+// size to the sequence's length, so that an action chosen at that size would take only the
+// first values of its ranges (one workstation of two, one spelling, a few digits).  The
+// sequence's length still follows the size.  A container an action generates bounds its
+// own length (gen::container(n, ...) or gen::resize).  Every property runs its sequences
+// through here.
+template <typename Model, typename Sut, typename GenFunc>
+void Sequences(const Model& initial, Sut& sut, GenFunc actions) {
+  rc::state::check(initial, sut, [actions = std::move(actions)](const Model& model) {
+    return rc::gen::resize(rc::kNominalSize, actions(model));
+  });
+}
 
 // Runs `f` with GoogleTest's failures caught; when it reported any, the sequence fails
 // (RC_FAIL) with their texts, so that RapidCheck sees them and shrinks.
