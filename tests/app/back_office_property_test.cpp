@@ -335,43 +335,30 @@ void BoToldInPersian(const BackOfficeSut& sut) {
 
 using BoCommand = prop::Command<BackOfficeModel, BackOfficeSut>;
 
-// A choice over its whole range whatever the run's size: RapidCheck scales a range by the
-// size, which the harness keeps to the sequence's length, so that a plain range would
-// choose only its first values (one workstation, one spelling, a few digits).
-template <typename T>
-rc::Gen<T> BoWhole(rc::Gen<T> g) {
-  return rc::gen::resize(rc::kNominalSize, std::move(g));
-}
-template <typename T>
-T BoIn(T lo, T hi) {
-  return *BoWhole(rc::gen::inRange<T>(lo, hi));
-}
-bool BoEither() { return *BoWhole(rc::gen::arbitrary<bool>()); }
-
 // A purchase at one workstation: the supplier typed as one keyboard types it; its lines,
 // the last one perhaps typed and not entered (no bonus yet: leaving the bonus field moves
 // the keyboard, which the driver does not follow); a line's count changed in the count
 // panel and left by F1, Enter or Tab; the discount and levies; F1.
 // A supplier the list does not hold is added when F1 asks.
 struct BoPurchase : BoCommand {
-  int ws = BoIn(0, 2);
-  int name = BoIn(0, kBoNames);
-  int spelling = BoIn(0, 2);
+  int ws = *rc::gen::inRange(0, 2);
+  int name = *rc::gen::inRange(0, kBoNames);
+  int spelling = *rc::gen::inRange(0, 2);
   std::vector<BoLine> lines = *rc::gen::container<std::vector<BoLine>>(
-      size_t(BoIn(1, 4)),
-      BoWhole(rc::gen::build<BoLine>(rc::gen::set(&BoLine::goods, rc::gen::inRange(0, kBoGoods)),
-                                     rc::gen::set(&BoLine::count, rc::gen::inRange<qint64>(1, 30)),
-                                     rc::gen::set(&BoLine::price, rc::gen::inRange<Rials>(100, 90000)),
-                                     rc::gen::set(&BoLine::dest, rc::gen::inRange(0, kBoLocations)))));
-  bool lastTypedOnly = BoEither();
+      size_t(*rc::gen::inRange(1, 4)),
+      rc::gen::build<BoLine>(rc::gen::set(&BoLine::goods, rc::gen::inRange(0, kBoGoods)),
+                             rc::gen::set(&BoLine::count, rc::gen::inRange<qint64>(1, 30)),
+                             rc::gen::set(&BoLine::price, rc::gen::inRange<Rials>(100, 90000)),
+                             rc::gen::set(&BoLine::dest, rc::gen::inRange(0, kBoLocations))));
+  bool lastTypedOnly = *rc::gen::arbitrary<bool>();
   // The count panel: whether it is used, on which line, its new count, and the key that
   // leaves it (F1, Enter, Tab).
-  bool countEdit = BoEither();
-  int editLine = BoIn(0, 3);
-  qint64 newCount = BoIn<qint64>(1, 30);
-  int leaveBy = BoIn(0, 3);
-  Rials discount = BoIn<Rials>(0, 50);
-  Rials levies = BoIn<Rials>(0, 50);
+  bool countEdit = *rc::gen::arbitrary<bool>();
+  int editLine = *rc::gen::inRange(0, 3);
+  qint64 newCount = *rc::gen::inRange<qint64>(1, 30);
+  int leaveBy = *rc::gen::inRange(0, 3);
+  Rials discount = *rc::gen::inRange<Rials>(0, 50);
+  Rials levies = *rc::gen::inRange<Rials>(0, 50);
 
   QString typed() const { return BoSpelt(name, spelling); }
   // One line per goods item (a second one of an item is refused by its own window).
@@ -492,11 +479,11 @@ void BoPurchase::act(const BackOfficeModel&, BackOfficeSut& sut) const {
 // A registered purchase corrected at one workstation: picked in the browser, F7, a line's
 // count changed in the count panel, F1 with the keyboard still there or after Enter.
 struct BoPurchaseCorrection : BoCommand {
-  int ws = BoIn(0, 2);
-  int invoice = BoIn(0, 8);
-  int line = BoIn(0, 3);
-  qint64 count = BoIn<qint64>(1, 30);
-  bool enterFirst = BoEither();
+  int ws = *rc::gen::inRange(0, 2);
+  int invoice = *rc::gen::inRange(0, 8);
+  int line = *rc::gen::inRange(0, 3);
+  qint64 count = *rc::gen::inRange<qint64>(1, 30);
+  bool enterFirst = *rc::gen::arbitrary<bool>();
 
   void checkPreconditions(const BackOfficeModel& m) const override { RC_PRE(m.live(invoice)); }
   void apply(BackOfficeModel& m) const override {
@@ -546,8 +533,8 @@ struct BoPurchaseCorrection : BoCommand {
 
 // A registered purchase deleted at one workstation: picked in the browser, F3, "بله".
 struct BoPurchaseDeletion : BoCommand {
-  int ws = BoIn(0, 2);
-  int invoice = BoIn(0, 8);
+  int ws = *rc::gen::inRange(0, 2);
+  int invoice = *rc::gen::inRange(0, 8);
 
   void checkPreconditions(const BackOfficeModel& m) const override { RC_PRE(m.live(invoice)); }
   void apply(BackOfficeModel& m) const override {
@@ -582,10 +569,10 @@ struct BoPurchaseDeletion : BoCommand {
 // A hand correction of one location's stock at one workstation, as the goods screen's
 // details store it.
 struct BoHandCorrection : BoCommand {
-  int ws = BoIn(0, 2);
-  int goods = BoIn(0, kBoGoods);
-  int location = BoIn(0, kBoLocations);
-  qint64 figure = BoIn<qint64>(0, 100);
+  int ws = *rc::gen::inRange(0, 2);
+  int goods = *rc::gen::inRange(0, kBoGoods);
+  int location = *rc::gen::inRange(0, kBoLocations);
+  qint64 figure = *rc::gen::inRange<qint64>(0, 100);
 
   void apply(BackOfficeModel& m) const override { m.stock[size_t(goods)][size_t(location)] = figure; }
   void act(const BackOfficeModel& before, BackOfficeSut& sut) const override {
@@ -604,12 +591,12 @@ struct BoHandCorrection : BoCommand {
 // A supplier added, renamed or deleted in the supplier list at one workstation, its name
 // typed with one keyboard's letters.
 struct BoSupplierEdit : BoCommand {
-  int ws = BoIn(0, 2);
-  int what = BoIn(0, 3);  // add, rename, delete
-  int name = BoIn(0, kBoNames);
-  int spelling = BoIn(0, 2);
-  int to = BoIn(0, kBoNames);
-  int toSpelling = BoIn(0, 2);
+  int ws = *rc::gen::inRange(0, 2);
+  int what = *rc::gen::inRange(0, 3);  // add, rename, delete
+  int name = *rc::gen::inRange(0, kBoNames);
+  int spelling = *rc::gen::inRange(0, 2);
+  int to = *rc::gen::inRange(0, kBoNames);
+  int toSpelling = *rc::gen::inRange(0, 2);
 
   void checkPreconditions(const BackOfficeModel& m) const override {
     if (what != 0) RC_PRE(m.suppliers.count(BoFold(BoSpelt(name, spelling))) == 1u);
@@ -653,10 +640,10 @@ struct BoSupplierEdit : BoCommand {
 // An expense typed into the ledger or a deposit into a free bank at the accounts window,
 // its amount of any length: stored whole, or refused as it is typed.
 struct BoBooks : BoCommand {
-  int ws = BoIn(0, 2);
-  bool bank = BoEither();
-  int digits = BoIn(1, 21);
-  int lead = BoIn(1, 10);
+  int ws = *rc::gen::inRange(0, 2);
+  bool bank = *rc::gen::arbitrary<bool>();
+  int digits = *rc::gen::inRange(1, 21);
+  int lead = *rc::gen::inRange(1, 10);
 
   QString figure() const { return QString::number(lead) + QString(digits - 1, QLatin1Char('9')); }
   // The figure typed whole (the books' eighteen digits), and a deposit that keeps its bank's
@@ -735,10 +722,10 @@ struct BoBooks : BoCommand {
 // length, then left by a key: at each digit the field shows the whole figure typed, or a
 // Persian refusal puts back what it held.
 struct BoPanelField : BoCommand {
-  int ws = BoIn(0, 2);
-  int field = BoIn(0, 5);  // the organisation's share, the four ceilings
-  int digits = BoIn(1, 12);
-  int leave = BoIn(0, 6);  // Enter, Tab, F1, F9, a click elsewhere, the title bar
+  int ws = *rc::gen::inRange(0, 2);
+  int field = *rc::gen::inRange(0, 5);  // the organisation's share, the four ceilings
+  int digits = *rc::gen::inRange(1, 12);
+  int leave = *rc::gen::inRange(0, 6);  // Enter, Tab, F1, F9, a click elsewhere, the title bar
 
   void apply(BackOfficeModel&) const override {}
   void act(const BackOfficeModel&, BackOfficeSut& sut) const override {
@@ -791,9 +778,9 @@ TEST_P(BackOfficeProperty, SequencesOfTheBackOfficesActions) {
   prop::Check(
       [kind = GetParam()] {
         BackOfficeSut sut(kind);
-        rc::state::check(BackOfficeModel{}, sut,
-                         rc::state::gen::execOneOfWithArgs<BoPurchase, BoPurchaseCorrection, BoPurchaseDeletion,
-                                                           BoHandCorrection, BoSupplierEdit, BoBooks, BoPanelField>());
+        prop::Sequences(BackOfficeModel{}, sut,
+                        rc::state::gen::execOneOfWithArgs<BoPurchase, BoPurchaseCorrection, BoPurchaseDeletion,
+                                                          BoHandCorrection, BoSupplierEdit, BoBooks, BoPanelField>());
       },
       prop::Budget{.sequences = 6, .length = 12});
 }
