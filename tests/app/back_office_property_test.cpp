@@ -8,8 +8,8 @@
 // supplier added, renamed or deleted with either keyboard's yeh and kaf; a ledger entry or
 // a bank deposit of any length; a field of a panel typed past its length and left by
 // Enter, Tab, F1, F9, a click elsewhere or the title bar.  The model: each goods item's
-// stock per location, each supplier (by its name as either keyboard types it) and its
-// balance.  After every action: what is stored is what the fields showed, or a Persian
+// stock per location (a bonus received as stock, at no cost) and its last purchase price,
+// each supplier (by its name as either keyboard types it) and its balance.  After every action: what is stored is what the fields showed, or a Persian
 // refusal stored nothing; each supplier is one row and its ledger balance the model's;
 // every listing opens; the audit finds nothing.
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ struct BoSupplier {
 struct BoLine {
   int goods = 0;
   qint64 count = 1;
-  qint64 bonus = 0;  // free goods received with the line (not generated yet: see BoPurchase)
+  qint64 bonus = 0;  // free goods received with the line: a line of its own at price 0
   Rials price = 100;
   int dest = 0;      // the location's digit
 };
@@ -129,6 +129,10 @@ struct BackOfficeModel {
   std::map<QString, BoSupplier> suppliers;  // by folded name
   std::vector<BoInvoice> invoices;          // registered purchases, in order
   std::array<Rials, 2> bank{};              // each workstation's free bank: its deposits
+  // Each goods item's last purchase price, once a purchase set it: a bought line's price,
+  // never a bonus line's 0 (a correction writes its invoice's prices again, a deletion
+  // leaves it).
+  std::array<std::optional<Rials>, kBoGoods> buy{};
 
   BackOfficeModel() {
     for (auto& g : stock) g.fill(kBoOpeningStock);
@@ -145,6 +149,9 @@ struct BackOfficeModel {
     for (const BoInvoice& inv : invoices)
       if (!inv.deleted && inv.supplier == key) return true;
     return false;
+  }
+  void bought(const BoInvoice& inv) {
+    for (const BoLine& l : inv.lines) buy[size_t(l.goods)] = l.price;
   }
 };
 
@@ -238,6 +245,11 @@ void BackOfficeSut::checkAfter(const BackOfficeModel& m) {
               .toDouble();
       RC_ASSERT(stored == double(m.stock[size_t(g)][size_t(l)]));
     }
+  for (int g = 0; g < kBoGoods; ++g)
+    if (const std::optional<Rials> buy = m.buy[size_t(g)])
+      RC_ASSERT(conn->scalar(QStringLiteral("SELECT \"BUY\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1[size_t(g)]})
+                    .toString()
+                    .toLongLong() == *buy);
   // Each supplier one row, whichever keyboard typed it; its balance the model's, over the
   // entries that name it in either spelling.
   std::map<QString, int> rows;
@@ -336,9 +348,9 @@ void BoToldInPersian(const BackOfficeSut& sut) {
 using BoCommand = prop::Command<BackOfficeModel, BackOfficeSut>;
 
 // A purchase at one workstation: the supplier typed as one keyboard types it; its lines,
-// the last one perhaps typed and not entered (no bonus yet: leaving the bonus field moves
-// the keyboard, which the driver does not follow); a line's count changed in the count
-// panel and left by F1, Enter or Tab; the discount and levies; F1.
+// each perhaps with a bonus typed once its goods item is found (Enter in the bonus goes on
+// to the count), the last one perhaps typed and not entered; a line's count changed in the
+// count panel and left by F1, Enter or Tab; the discount and levies; F1.
 // A supplier the list does not hold is added when F1 asks.
 struct BoPurchase : BoCommand {
   int ws = *rc::gen::inRange(0, 2);
@@ -348,6 +360,8 @@ struct BoPurchase : BoCommand {
       size_t(*rc::gen::inRange(1, 4)),
       rc::gen::build<BoLine>(rc::gen::set(&BoLine::goods, rc::gen::inRange(0, kBoGoods)),
                              rc::gen::set(&BoLine::count, rc::gen::inRange<qint64>(1, 30)),
+                             rc::gen::set(&BoLine::bonus, rc::gen::oneOf(rc::gen::just<qint64>(0),
+                                                                         rc::gen::inRange<qint64>(1, 20))),
                              rc::gen::set(&BoLine::price, rc::gen::inRange<Rials>(100, 90000)),
                              rc::gen::set(&BoLine::dest, rc::gen::inRange(0, kBoLocations))));
   bool lastTypedOnly = *rc::gen::arbitrary<bool>();
@@ -396,6 +410,7 @@ struct BoPurchase : BoCommand {
     const BoInvoice inv = stored();
     for (const BoLine& l : inv.lines) m.stock[size_t(l.goods)][size_t(l.dest)] += l.count + l.bonus;
     m.supplier(typed()).balance += inv.total();
+    m.bought(inv);
     m.invoices.push_back(inv);
   }
   void act(const BackOfficeModel&, BackOfficeSut& sut) const override;
@@ -431,10 +446,16 @@ void BoPurchase::act(const BackOfficeModel&, BackOfficeSut& sut) const {
   for (size_t i = 0; i < ls.size(); ++i) {
     const BoLine& l = ls[i];
     const bool last = i + 1 == ls.size();
-    if (l.bonus > 0) k.typeInto(f.Edit65, QString::number(l.bonus));
     k.typeInto(f.Edit1, QString::number(sut.cod1[size_t(l.goods)]));
     k.enter();
     ASSERT_TRUE(f.MaskEdit2->hasFocus()) << "the goods item found by its code";
+    if (l.bonus > 0) {
+      // The bonus beside the goods item, clicked into; Enter goes on to the count.
+      f.Edit65->setFocus(Qt::MouseFocusReason);
+      k.type(QString::number(l.bonus));
+      k.enter();
+      ASSERT_TRUE(f.MaskEdit2->hasFocus()) << "Enter in the bonus goes on to the count";
+    }
     k.typeInto(f.MaskEdit2, QString::number(l.count));
     k.enter();
     k.typeInto(f.MaskEdit3, QString::number(l.price));
@@ -452,8 +473,13 @@ void BoPurchase::act(const BackOfficeModel&, BackOfficeSut& sut) const {
     k.typeInto(f.MaskEdit6, levies ? QString::number(levies) : QString());
   }
   if (const auto at = editedLine()) {
-    // The count panel on the line picked: F11, the new count, then the key that leaves it.
-    f.ADOQuery3->moveTo(*at);
+    // The count panel on the line picked (its bought line, a bonus line after it): F11, the
+    // new count, then the key that leaves it.
+    const qint64 item = sut.cod1[size_t(ls[size_t(*at)].goods)];
+    for (bool ok = f.ADOQuery3->first(); ok; ok = f.ADOQuery3->next())
+      if (f.ADOQuery3->value(QStringLiteral("COD1")).toLongLong() == item &&
+          f.ADOQuery3->value(QStringLiteral("BUYUNI")).toLongLong() > 0)
+        break;
     k.key(Qt::Key_F11);
     EXPECT_TRUE(f.Panel61->isVisible());
     k.typeInto(f.Edit286, QString::number(newCount));
@@ -493,6 +519,7 @@ struct BoPurchaseCorrection : BoCommand {
     m.stock[size_t(l.goods)][size_t(l.dest)] += count - l.count;
     l.count = count;
     m.suppliers[inv.supplier].balance += inv.total() - before;
+    m.bought(inv);
   }
   void act(const BackOfficeModel& before, BackOfficeSut& sut) const override {
     prop::Acting as(sut.ws[size_t(ws)]);
