@@ -34,6 +34,7 @@ TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   Form97 = this;
   setObjectName(QStringLiteral("Form97"));
   common::MarkDocumentWindow(this);  // admissions
+  common::DeclareNoTypedLine(this);  // it keeps no lines
   setWindowTitle(QStringLiteral("پذيرش درمانگاه"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setLayoutDirection(Qt::RightToLeft);

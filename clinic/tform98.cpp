@@ -125,6 +125,21 @@ TForm98::TForm98(db::Connection* conn, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), conn_(conn), state_(std::make_unique<BillingState>()) {
   setObjectName(QStringLiteral("Form98"));
   common::MarkDocumentWindow(this);  // services documents
+  // The line being typed: a service taken and not added yet, its count shown. F1 adds it
+  // as Enter in the count adds it, or stops at its refusal.
+  common::DeclareTypedLine(this, {[this] {
+                                    return Edit5 && state_->service.has_value() && state_->serviceTaken &&
+                                           !Edit5->text().trimmed().isEmpty() && !DBEdit2->text().trimmed().isEmpty();
+                                  },
+                                  [this] {
+                                    const int told = common::MessagesShown();
+                                    if (Button2Click()) return true;
+                                    if (common::MessagesShown() == told)
+                                      common::ShowMessage(this,
+                                                          common::kTypedLineIncompleteMessage.arg(QStringLiteral("تعداد")),
+                                                          QStringLiteral("ادامه"), [this] { Edit5->setFocus(); });
+                                    return false;
+                                  }});
   Form98 = this;
   common::ApplyFormStyle(this);
   setWindowTitle(QStringLiteral("ثبت خدمات"));

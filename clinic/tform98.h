@@ -112,7 +112,7 @@ class TForm98 : public QWidget {
   common::FunctionKeys* keys() const { return keys_; }
 
   void Button1Click();
-  void Button2Click();
+  bool Button2Click();  // the line added; false when nothing was added
   void Button6Click();
   void Button11Click();
   void Button13Click();

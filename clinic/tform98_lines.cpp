@@ -38,6 +38,7 @@ void TForm98::serviceChanged() {
 
 void TForm98::serviceTaken(bool doubleClick) {
   serviceChanged();
+  state_->serviceTaken = state_->service.has_value();
   if (doubleClick && state_->workGroup == kDentistGroup) {
     // A patient marked with an asterisk in the first name takes the admission's
     // speciality text as the count; every other patient one.
@@ -76,11 +77,11 @@ void TForm98::showFraction() {
   ComboBox1->setCurrentIndex(i);
 }
 
-void TForm98::Button2Click() {
+bool TForm98::Button2Click() {
   // Nothing happens, silently, until the header and the line are complete.
   for (const QLineEdit* e : {Edit5, DBEdit2, Edit47, Edit11, Edit54, Edit10, Edit18})
-    if (e->text().trimmed().isEmpty()) return;
-  if (!state_->service) return;
+    if (e->text().trimmed().isEmpty()) return false;
+  if (!state_->service) return false;
   LineRequest line;
   line.count = Edit5->text();
   line.service = state_->service->key;
@@ -98,10 +99,10 @@ void TForm98::Button2Click() {
   const bool ran = common::Guarded(this, [&] {
     result = AddServiceLine(*conn_, {state_->userId, state_->operatorText}, state_->header, line);
   });
-  if (!ran) return;
+  if (!ran) return false;
   switch (result.status) {
     case AddLineStatus::kIncomplete:
-      return;
+      return false;
     case AddLineStatus::kBadCount:
     case AddLineStatus::kNoPercent:
     case AddLineStatus::kServiceGone: {
@@ -109,7 +110,7 @@ void TForm98::Button2Click() {
       common::ShowMessage(this, result.message, QStringLiteral("ادامه"), [count] {
         if (count) count->setFocus(Qt::OtherFocusReason);
       });
-      return;
+      return false;
     }
     case AddLineStatus::kAdded:
       break;
@@ -122,6 +123,8 @@ void TForm98::Button2Click() {
   Edit12->clear();
   Edit5->setText(QStringLiteral("1"));
   clearDentalPanel();
+  state_->serviceTaken = false;
+  return true;
 }
 
 void TForm98::relistLines() {

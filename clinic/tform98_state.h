@@ -15,6 +15,7 @@ struct BillingState {
   QString medicalId;  // Edit23: the department shown
   ServicesHeader header;
   std::optional<Service> service;       // the catalogue row the line strip shows
+  bool serviceTaken = false;            // the strip's service taken and not added as a line yet
   std::optional<ServiceTotals> totals;  // nothing: no line since the lines were last discarded
   std::optional<int> percent;           // the fraction box's percent
 };

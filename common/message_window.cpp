@@ -392,6 +392,13 @@ void ShowFailure(QWidget* parent, const std::exception& e, quint64 writesBefore)
   ShowErrorBox(parent, sentence, persian ? QString() : text);
 }
 
+int MessagesShown() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<MessageWindow*>(w)) ++n;
+  return n;
+}
+
 bool Guarded(QWidget* parent, const std::function<void()>& work) {
   const quint64 writesBefore = db::WritesKept();
   try {

@@ -162,6 +162,9 @@ void ShowFailure(QWidget* parent, const std::exception& e, quint64 writesBefore)
 // (a refused row's sentence as a message); returns false when it did.
 bool Guarded(QWidget* parent, const std::function<void()>& work);
 
+// How many message windows show now: a handler's message is told when it grew.
+int MessagesShown();
+
 // The program's main window, on which message windows centre themselves.
 void SetMainWindow(QWidget* w);
 QWidget* MainWindow();

@@ -317,6 +317,49 @@ void MarkDocumentWindow(QWidget* window) {
 
 bool IsDocumentWindow(const QWidget* window) { return window && window->property(kDocumentWindow).toBool(); }
 
+namespace {
+
+// A window's typed line, kept by a child of the window.
+class TypedLineHolder : public QObject {
+ public:
+  explicit TypedLineHolder(QWidget* window) : QObject(window) { setObjectName(QStringLiteral("pharmacyTypedLine")); }
+  TypedLine line;
+  bool none = false;
+};
+
+TypedLineHolder* TypedLineOf(const QWidget* window) {
+  if (!window) return nullptr;
+  return dynamic_cast<TypedLineHolder*>(
+      window->findChild<QObject*>(QStringLiteral("pharmacyTypedLine"), Qt::FindDirectChildrenOnly));
+}
+
+TypedLineHolder* TypedLineFor(QWidget* window) {
+  TypedLineHolder* h = TypedLineOf(window);
+  return h ? h : new TypedLineHolder(window);
+}
+
+}  // namespace
+
+void DeclareTypedLine(QWidget* window, TypedLine line) {
+  TypedLineHolder* h = TypedLineFor(window);
+  h->line = std::move(line);
+  h->none = false;
+}
+
+void DeclareNoTypedLine(QWidget* window) {
+  TypedLineHolder* h = TypedLineFor(window);
+  h->line = {};
+  h->none = true;
+}
+
+bool DeclaresTypedLine(const QWidget* window) { return TypedLineOf(window) != nullptr; }
+
+bool EnterTypedLine(QWidget* window) {
+  TypedLineHolder* h = TypedLineOf(window);
+  if (!h || h->none || !h->line.pending || !h->line.enter || !h->line.pending()) return true;
+  return h->line.enter();
+}
+
 void LeaveByClose(QWidget* window) {
   SetLeavingPath(window, [w = QPointer<QWidget>(window)] {
     if (w) w->close();
@@ -642,6 +685,9 @@ bool FunctionKeys::press(int key) {
         if (keys) keys->press(key);
       }))
     return true;
+  // F1 stores what the screen shows: the line being typed is entered first (or the key
+  // stops at its refusal).
+  if (key == Qt::Key_F1 && window_ && !EnterTypedLine(window_)) return true;
   for (const Binding& b : bindings_) {
     if (b.key != key) continue;
     if (b.action) {

@@ -94,6 +94,25 @@ bool LeavesByItself(const QWidget* window);
 void MarkDocumentWindow(QWidget* window);
 bool IsDocumentWindow(const QWidget* window);
 
+// The line a document window's operator is typing and has not entered yet: F1 on the
+// window enters it first, as the line's own Enter would, so that goods shown on the screen
+// are never dropped in silence; a line that cannot be entered stops the key, told in
+// Persian, with the keyboard in the field that stops it.  Every window that registers
+// documents declares its typed line, or that it keeps no lines; its FunctionKeys run the
+// typed line before any action of F1.
+struct TypedLine {
+  std::function<bool()> pending;  // the line's goods chosen and a field of it typed, not entered
+  std::function<bool()> enter;    // entered as its Enter enters it; false when refused (and told)
+};
+void DeclareTypedLine(QWidget* window, TypedLine line);
+void DeclareNoTypedLine(QWidget* window);
+bool DeclaresTypedLine(const QWidget* window);
+// The window's typed line entered, when one is pending; false when it was refused.
+bool EnterTypedLine(QWidget* window);
+// F1's word for a typed line that lacks a field (its caption in «»).
+inline const QString kTypedLineIncompleteMessage =
+    QStringLiteral("رديفي که تايپ شده ثبت نشد: «%1» آن را وارد کنيد، يا رديف را پاک کنيد.");
+
 // A field's kind decides its direction and keyboard layout.
 enum class FieldKind {
   Latin,    // codes, numbers, dates, Latin names: left to right, US English layout on entry

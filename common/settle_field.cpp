@@ -23,13 +23,6 @@ bool IsTypedField(const QWidget* w) {
          qobject_cast<const QAbstractSpinBox*>(w);
 }
 
-int MessagesShown() {
-  int n = 0;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && qobject_cast<MessageWindow*>(w)) ++n;
-  return n;
-}
-
 }  // namespace
 
 bool SettleFocusedField(QWidget* window) {

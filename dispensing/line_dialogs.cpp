@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/screen_conventions.h"
+#include "common/window_place.h"
 #include "dispensing/tform29.h"
 
 TForm33* Form33 = nullptr;
@@ -17,11 +18,25 @@ TForm36* Form36 = nullptr;
 
 namespace {
 
+// Each question of the line entry opens centred over the dispensing screen, whoever
+// shows it, never at the screen's corner where nobody placed it.
+class CentredOnShow : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) common::CentreOver(static_cast<QWidget*>(watched), Form29);
+    return false;
+  }
+};
+
 // A message window of the line entry: a tool window's border without title-bar buttons.
 void frame(QWidget* w, const char* name) {
   w->setObjectName(QLatin1String(name));
   w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   common::ApplyFormStyle(w);
+  w->installEventFilter(new CentredOnShow(w));
 }
 
 // A question closed without an answer: gone from the screen, then the screen is given

@@ -54,6 +54,27 @@ void fontColour(QWidget* w, const QColor& c) {
 TForm29::TForm29(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form29"));
   common::MarkDocumentWindow(this);  // prescriptions and sales
+  // The line typed and not entered: F1 enters it as Enter in the count enters it, or stops
+  // at its refusal or question.
+  common::DeclareTypedLine(this, {[this] {
+                                    // The count edit's panel (a swap of the line) takes F1 itself.
+                                    return Panel3 && Panel3->isEnabled() && Panel3->isVisible() && !deletionModeOn() &&
+                                           (!Panel61 || Panel61->isHidden()) &&
+                                           !DBEdit2->text().trimmed().isEmpty() && !MaskEdit3->text().trimmed().isEmpty();
+                                  },
+                                  [this] {
+                                    const int lines = ADOQuery24->isOpen() ? ADOQuery24->recordCount() : 0;
+                                    const int told = common::MessagesShown();
+                                    countFieldEnter();
+                                    if (ADOQuery24->isOpen() && ADOQuery24->recordCount() > lines) return true;
+                                    // A question or a refusal of the line's own shows; else say so.
+                                    bool asked = common::MessagesShown() > told || !isEnabled();
+                                    if (!asked)
+                                      common::ShowMessage(this,
+                                                          common::kTypedLineIncompleteMessage.arg(QStringLiteral("تعداد")),
+                                                          QStringLiteral("ادامه"), [this] { MaskEdit3->setFocus(); });
+                                    return false;
+                                  }});
   ADOQuery1 = new db::Dataset(conn, this);
   ADOQuery1->setKeyTable(QStringLiteral("D"), QStringLiteral("COD1"));  // read-only: D is the goods screen's
   ADOQuery24 = new db::Dataset(conn, this);
@@ -415,6 +436,15 @@ void TForm29::wireKeys() {
       common::ClickButton(Panel38->Button41);
       return;
     }
+    // The fee settings are left by their own back buttons, which store the field first.
+    if (Panel69->isVisible()) {
+      common::ClickButton(Button140);
+      return;
+    }
+    if (Panel24->isVisible()) {
+      common::ClickButton(Button29);
+      return;
+    }
     // A sale type being corrected is given up only after its question.
     if (auto* saleTypes = static_cast<SaleTypesPanel*>(Panel22); saleTypes->isVisible() && saleTypes->correcting()) {
       saleTypes->leaveCorrection([this] {
@@ -630,7 +660,12 @@ void TForm29::startPrescription(QuickCode quickCode) {
   clearHandBack();
   // The fee settings left open close as their back button closes them: the code is typed
   // again for the next prescription.
-  if (!Panel24->isHidden() || !Panel69->isHidden()) closeFeeSettings();
+  if (!Panel24->isHidden() || !Panel69->isHidden()) {
+    // What the field with the keyboard shows is stored (or refused, and said) first.
+    settleFeeField(Panel69);
+    settleFeeField(Panel24);
+    closeFeeSettings();
+  }
   // So does the sale types panel («#»), as its «بازگشت» closes it; a correction in it was
   // asked about by the key that ended the prescription.
   if (!Panel22->isHidden()) static_cast<SaleTypesPanel*>(Panel22)->close();

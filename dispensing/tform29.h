@@ -656,6 +656,9 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   // Closes the fee settings (Panel24 and the item-count table): the access code is typed
   // again; the pharmacy kind stored there takes effect.
   void closeFeeSettings();
+  // Settles the field of the panel that has the keyboard (common::SettleFocusedField);
+  // false when it was refused.
+  bool settleFeeField(QWidget* panel);
   void feeFieldExit(QLineEdit* field);
   void Button139Click();
   // ==== end of header, totals and registration ====

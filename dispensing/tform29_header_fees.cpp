@@ -3,11 +3,13 @@
 // settings' own places, where neither the customer register nor the label printing
 // writes), and the item-count table.
 #include <QGridLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 
 #include "common/core/session.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "common/settle_field.h"
 #include "db/connection.h"
 #include "dispensing/claims/sale_types_panel.h"
 #include "dispensing/core/work_reset.h"
@@ -174,7 +176,15 @@ void TForm29::wireFeeSettings() {
   connect(Button139, &QPushButton::clicked, this, &TForm29::Button139Click);
   connect(Edit304, &QLineEdit::textChanged, this, &TForm29::Edit304Change);
   connect(Button112, &QPushButton::clicked, this, &TForm29::Button112Click);
-  connect(Button140, &QPushButton::clicked, Panel69, &QWidget::hide);
+  connect(Button140, &QPushButton::clicked, this, [this] {
+    if (settleFeeField(Panel69)) Panel69->hide();
+  });
+}
+
+bool TForm29::settleFeeField(QWidget* panel) {
+  QWidget* field = QApplication::focusWidget();
+  if (!field || !panel->isAncestorOf(field)) return true;
+  return common::SettleFocusedField(this);
 }
 
 void TForm29::Button25Click() {
@@ -239,6 +249,9 @@ void TForm29::Button139Click() {
 }
 
 void TForm29::Button29Click() {
+  // The field with the keyboard is stored as leaving it stores it before the panel
+  // closes, whichever key or click closes it; a refusal keeps the panel open there.
+  if (!settleFeeField(Panel69) || !settleFeeField(Panel24)) return;
   closeFeeSettings();
   Button27->setFocus();
 }

@@ -9,6 +9,7 @@
 #include "common/core/session.h"
 #include "common/core/typed_text.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_texts.h"
@@ -50,7 +51,8 @@ void TForm29::buildTotalsStrip() {
   MaskEdit12 = field(Panel4, "MaskEdit12", true);
   Edit17 = field(Panel4, "Edit17", true);
   MaskEdit7 = field(Panel4, "MaskEdit7", false);
-  MaskEdit7->setMaxLength(9);
+  // The discount: nine digits, by the one rule of a digit past its length.
+  common::RefuseDigitsBeyond(MaskEdit7, {QStringLiteral("تخفيف"), 9});
   Edit383 = field(Panel4, "Edit383", false);
   CheckBox13 = new QCheckBox(Panel4);
   CheckBox13->setObjectName(QStringLiteral("CheckBox13"));

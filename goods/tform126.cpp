@@ -161,6 +161,7 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
   common::SetLeavingPath(this, [this] { common::ClickButton(Button5); });
   setObjectName(QStringLiteral("Form126"));
   common::MarkDocumentWindow(this);  // stock corrections written back
+  common::DeclareNoTypedLine(this);  // it keeps no lines
   setWindowTitle(QStringLiteral("کنترل"));
   setLayoutDirection(Qt::RightToLeft);
   common::ApplyFormStyle(this);

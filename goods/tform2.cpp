@@ -62,6 +62,7 @@ void TForm2::setReportViewer(ReportViewer viewer) { g_reportViewer = std::move(v
 TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form2"));
   common::MarkDocumentWindow(this);  // hand corrections of stock
+  common::DeclareNoTypedLine(this);  // it keeps no lines
   setWindowTitle(QStringLiteral("ثبت وويرايش نام کالا"));
   ADOQuery1 = new db::Dataset(conn_, this);
   ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));

@@ -86,6 +86,8 @@ QString ReportWord(Language language, const char* key) {
       {"page", u"صفحه %1 از %2", u"Page %1 of %2"},
       {"printed", u"تاريخ چاپ", u"Printed"},
       {"empty", u"رديفي براي نمايش نيست.", u"No rows."},
+      // A column's sum past what 64 bits hold (rows stored before the books' bound).
+      {"too large", u"بيش از اندازه", u"Too large"},
   };
   for (const Word& w : words)
     if (std::strcmp(w.key, key) == 0) return QString::fromUtf16(language == Language::Persian ? w.fa : w.en);

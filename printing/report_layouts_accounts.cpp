@@ -60,10 +60,13 @@ void AddAccountLayouts(ReportRegistry& r) {
     ReportLayout l = Layout("H/C-EN1", "گزارش حساب بانک", "Bank account");
     l.headerTables = {"HPRIN3"};
     l.fields = {F("TARIKH", "تاريخ", "Date", ValueKind::Date)};
-    l.columns = {Day("TARCHK", "تاريخ", "Date", 9),         Text("NUMEFR", "نام", "Name", 15),
-                 Text("NUMFAM", "شماره فاکتور مرجع", "Reference", 9), Rials("BARDST", "برداشت", "Withdrawn", 10),
-                 Rials("VAREZ", "واريز", "Deposited", 10),   Rials("MANDH", "مانده", "Balance", 10, false),
-                 Text("TOZCHK", "توضيحات", "Description", 14)};
+    // Across the page, the amounts wide enough for a balance of eighteen digits and the
+    // sum of a few such deposits, each whole on one line.
+    l.columns = {Day("TARCHK", "تاريخ", "Date", 9),         Text("NUMEFR", "نام", "Name", 12),
+                 Text("NUMFAM", "شماره فاکتور مرجع", "Reference", 8), Rials("BARDST", "برداشت", "Withdrawn", 14),
+                 Rials("VAREZ", "واريز", "Deposited", 14),   Rials("MANDH", "مانده", "Balance", 14, false),
+                 Text("TOZCHK", "توضيحات", "Description", 11)};
+    l.landscape = true;
     l.groupBy = "BANK";
     r.add(l);
   }

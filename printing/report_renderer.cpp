@@ -551,13 +551,16 @@ class Builder {
     page().lines.push_back(QLineF(left_, y_, right_, y_));
   }
 
+  // A column's sum that leaves 64 bits is marked, never wrapped: the total says so.
   struct Sums {
     QVector<qint64> values;
     QVector<bool> any;
+    QVector<bool> overflowed;
     int rows = 0;
     void reset(int n) {
       values = QVector<qint64>(n, 0);
       any = QVector<bool>(n, false);
+      overflowed = QVector<bool>(n, false);
       rows = 0;
     }
   };
@@ -570,7 +573,7 @@ class Builder {
       const QVariant& v = cell(r, i);
       const std::optional<qint64> n = c.kind == ValueKind::Count ? countOf(v) : moneyOf(v);
       if (n) {
-        s.values[i] += *n;
+        if (__builtin_add_overflow(s.values[i], *n, &s.values[i])) s.overflowed[i] = true;
         s.any[i] = true;
       }
     }
@@ -598,7 +601,9 @@ class Builder {
     }
     for (int i = firstTotal; i < columns_.size(); ++i) {
       if (!columns_[i].total || !s.any[i]) continue;
-      const QString v = columns_[i].kind == ValueKind::Count ? hundredthsText(s.values[i]) : groupDigits(s.values[i]);
+      const QString v = s.overflowed[i]                         ? ReportWord(layout_.language, "too large")
+                        : columns_[i].kind == ValueKind::Count ? hundredthsText(s.values[i])
+                                                               : groupDigits(s.values[i]);
       text(place(colX_[i] + 0.5 * kMm, y_, colW_[i] - 1 * kMm, h), v, role, cellPt_, true, Qt::AlignCenter, -1, i);
     }
     y_ += h;

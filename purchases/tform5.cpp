@@ -94,6 +94,7 @@ void SetColour(QWidget* w, const QColor& text) {
 TForm5::TForm5(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   setObjectName(QStringLiteral("Form5"));
   common::MarkDocumentWindow(this);  // purchase invoices
+  common::DeclareTypedLine(this, {[this] { return lineTyped(); }, [this] { return enterTypedLine(); }});
   // A tool window: its caption is its only frame control, the way out is F9.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QString(161, QLatin1Char(' ')) + QStringLiteral("***  فاکتور خريد  ***"));
@@ -603,8 +604,11 @@ void TForm5::wireKeys() {
   keys_->setSettle([this](int key, std::function<void()> resume) { return suppliers_->settleKey(key, std::move(resume)); });
   auto click = [](QPushButton* b) { common::ClickButton(b); };
   keys_->bindAction(Qt::Key_F1, [=, this] {
-    // F1 stores what every field shows: the field being typed in is settled first, as
+    // F1 stores what every field shows: a new count shown in the count panel is stored on
+    // its line first, as Enter there stores it, wherever the keyboard is (a refused count
+    // stops the key with its own message); then the field being typed in is settled, as
     // leaving it would (a percentage typed becomes the discount).
+    if (Panel61->isVisible() && !Edit286->text().trimmed().isEmpty() && !countEdit()) return;
     if (!common::SettleFocusedField(this)) return;
     if (storedKey(Qt::Key_F1)) return;
     if (Button7->isVisible()) click(Button7);
@@ -1388,12 +1392,36 @@ void TForm5::showCountEdit() {
   Edit286->setFocus();
 }
 
-void TForm5::countEdit() {
-  if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return;
+bool TForm5::lineTyped() const {
+  if (!current_ || removing_ || !Panel3->isEnabled() || !Panel3->isVisible()) return false;
+  for (const QLineEdit* f : {MaskEdit2, MaskEdit3, Edit19, Edit65})
+    if (!f->text().trimmed().isEmpty()) return true;
+  return false;
+}
+
+bool TForm5::enterTypedLine() {
+  const int lines = shown_.count, told = common::MessagesShown();
+  // The field being typed in is left first, as the way to the line's Enter leaves it (the
+  // unit price gives the line total).
+  if (!common::SettleFocusedField(this)) return false;
+  addLine();
+  if (shown_.count > lines) return true;
+  // Refused with its own message, or given up in silence as an Enter with a field still
+  // empty gives it up: F1 says which field the line lacks, and stops there.
+  if (common::MessagesShown() == told) {
+    QLineEdit* empty = MaskEdit2->text().trimmed().isEmpty() ? MaskEdit2 : MaskEdit3;
+    common::ShowMessage(this, common::kTypedLineIncompleteMessage.arg(numericCaption(empty)), QStringLiteral("ادامه"),
+                        [empty] { empty->setFocus(); });
+  }
+  return false;
+}
+
+bool TForm5::countEdit() {
+  if (Edit286->text().trimmed().isEmpty() || ADOQuery3->recNo() < 0) return true;
   const std::optional<Quantity> count = ParseCount(Edit286->text());
   if (!count) {
     common::ShowMessage(this, kBadNewCountMessage, QStringLiteral("ادامه"), [this] { Edit286->setFocus(); });
-    return;
+    return false;
   }
   const qint64 rid = ADOQuery3->value(QStringLiteral("RID")).toLongLong();
   std::optional<WorkLine> line;
@@ -1401,7 +1429,7 @@ void TForm5::countEdit() {
   if (!line) {
     common::ShowMessage(this, kLineGoneMessage);
     reloadLines();
-    return;
+    return false;
   }
   // The stored line with its new count: the same prices, expiry and destination.
   LineEntry e;
@@ -1413,13 +1441,15 @@ void TForm5::countEdit() {
   e.expiry = line->expiry;
   e.destination = DestinationFromText(line->destination).value_or(Destination::kPharmacy);
   LineResult r;
-  if (!common::Guarded(this, [&] { r = ReplaceLine(*conn_, {common::Session().userId, Edit8->text()}, rid, e); })) return;
+  if (!common::Guarded(this, [&] { r = ReplaceLine(*conn_, {common::Session().userId, Edit8->text()}, rid, e); }))
+    return false;
   if (!r.added()) {
     common::ShowMessage(this, r.message);
-    return;
+    return false;
   }
   Panel61->hide();
   afterLineAdded();
+  return true;
 }
 
 void TForm5::replaceSelected() {

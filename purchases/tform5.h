@@ -221,7 +221,13 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void leaveRemoval();
   void showSelectedLine();
   void showCountEdit();
-  void countEdit();
+  // The count panel's new count stored on its line ("ثبت ويرايش تعداد", Enter in it);
+  // false when it was refused, with its message.
+  bool countEdit();
+  // The line typed and not entered (common::TypedLine): entered at F1 as Enter in the
+  // destination enters it, or refused with the field that stops it.
+  bool lineTyped() const;
+  bool enterTypedLine();
   void replaceSelected();
 
   // Totals.

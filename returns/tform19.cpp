@@ -90,6 +90,7 @@ QString AmountText(common::Rials r) { return r == 0 ? QString() : QString::numbe
 
 TForm19::TForm19(db::Connection* conn, QWidget* parent) : QWidget(parent), StockDocumentScreen(this, conn) {
   auto* root = startWindow(QStringLiteral("Form19"), BlankedCaption(QStringLiteral("*** فاکتوربرگشت از خريد ***"), 149));
+  common::DeclareTypedLine(this, {[this] { return lineTyped(); }, [this] { return enterTypedLine(); }});
   buildHeader();
   buildReference();
   buildSearch();
@@ -332,6 +333,8 @@ void TForm19::buildLine() {
   QHBoxLayout* h = buildLineRow();
   MaskEdit3 = AmountField(Panel3, "MaskEdit3", 9, QStringLiteral("بهاءخريدواحد"));
   Edit19 = AmountField(Panel3, "Edit19", 0);
+  // The line total stops at the eighteen digits a line holds, as the purchase's does.
+  common::RefuseDigitsBeyond(Edit19, {QStringLiteral("بهاءخريدکل"), 0, purchases::kMaxLineTotal});
   common::parts::RefuseMinus(MaskEdit3, QStringLiteral("بهاءخريدواحد"));
   common::parts::RefuseMinus(Edit19, QStringLiteral("بهاءخريدکل"));
   ComboBox1 = new QComboBox(Panel3);
@@ -759,12 +762,15 @@ void TForm19::referenceLineChanged() {
     ADOQuery1->open();
   });
   MaskEdit3->setText(price);
+  filledPrice_ = MaskEdit3->text();
 }
 
 void TForm19::showCurrentGoods() {
   if (!showGoodsStock(QStringLiteral("موجودي داروخانه: %1    :موجودي انبار %2    %3"))) return;
-  if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY")))
+  if (!referenceMode_ && ADOQuery1->fieldNames().contains(QStringLiteral("BUY"))) {
     MaskEdit3->setText(ADOQuery1->text(QStringLiteral("BUY")));
+    filledPrice_ = MaskEdit3->text();
+  }
 }
 
 void TForm19::runFieldSearch() {
@@ -841,7 +847,7 @@ bool TForm19::priceLine(QLineEdit* given) {
     return false;
   }
   if (r.status != returns::AddLineStatus::kAdded) {
-    showProblem(returns::kBadAmountMessage, given);
+    showProblem(returns::BadAmountMessage(byUnitPrice ? QString() : given->text()), given);
     return false;
   }
   if (byUnitPrice)
@@ -870,6 +876,33 @@ bool TForm19::discountEntered() {
   }
   recomputeTotal();
   return true;
+}
+
+bool TForm19::lineTyped() const {
+  if (!Panel3->isEnabled() || !Panel3->isVisible() || deleting_ || currentGoods() <= 0) return false;
+  // The unit price the goods item or the reference line filled in is no typing.
+  const QString price = MaskEdit3->text().trimmed();
+  return !MaskEdit2->text().trimmed().isEmpty() || !Edit19->text().trimmed().isEmpty() ||
+         (!price.isEmpty() && price != filledPrice_.trimmed());
+}
+
+bool TForm19::enterTypedLine() {
+  const int lines = ADOQuery3->isOpen() ? ADOQuery3->recordCount() : 0, told = common::MessagesShown();
+  addLine();
+  if (ADOQuery3->isOpen() && ADOQuery3->recordCount() > lines) return true;
+  // Given up in silence as an Enter with a field still empty gives it up: F1 says which
+  // one the line lacks, and stops there.
+  if (common::MessagesShown() == told) {
+    QWidget* empty = MaskEdit2->text().trimmed().isEmpty()                                     ? static_cast<QWidget*>(MaskEdit2)
+                     : MaskEdit3->text().trimmed().isEmpty() && Edit19->text().trimmed().isEmpty() ? static_cast<QWidget*>(MaskEdit3)
+                                                                                                   : ComboBox1;
+    const QString caption = empty == MaskEdit2   ? QStringLiteral("تعداد")
+                            : empty == MaskEdit3 ? QStringLiteral("بهاءخريدواحد")
+                                                 : QStringLiteral("انتقال");
+    common::ShowMessage(this, common::kTypedLineIncompleteMessage.arg(caption), QStringLiteral("ادامه"),
+                        [empty] { empty->setFocus(); });
+  }
+  return false;
 }
 
 void TForm19::addLine() {
@@ -907,9 +940,12 @@ void TForm19::addLine() {
       const bool entryFault = r.status == returns::AddLineStatus::kBadCount ||
                               r.status == returns::AddLineStatus::kBadAmount ||
                               r.status == returns::AddLineStatus::kUnknownLocation;
+      const bool amountTooLarge = r.message == returns::BadAmountMessage(Edit19->text()) &&
+                                  r.message != returns::kBadAmountMessage;
       QWidget* back = r.status == returns::AddLineStatus::kBadCount       ? static_cast<QWidget*>(MaskEdit2)
                       : r.status == returns::AddLineStatus::kUnknownLocation ? static_cast<QWidget*>(ComboBox1)
-                                                                               : MaskEdit3;
+                      : amountTooLarge                                       ? static_cast<QWidget*>(Edit19)
+                                                                             : MaskEdit3;
       common::ShowMessage(this, r.message, QStringLiteral("ادامه"), [this, entryFault, back] {
         if (entryFault) {
           FocusToRetype(back);

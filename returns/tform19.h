@@ -155,6 +155,10 @@ class TForm19 : public QWidget, public goods::parts::StockDocumentScreen {
   bool discountEntered();
   void discountFromPercent();
   void addLine();
+  // The line typed and not entered (common::TypedLine): entered at F1 as its Enter enters
+  // it, or refused with the field that stops it.
+  bool lineTyped() const;
+  bool enterTypedLine();
   std::optional<returns::ReturnHeader> screenHeader(bool edited);
   void registerReturn(bool addSupplier);
   void reRegisterReturn(bool addSupplier);
@@ -192,6 +196,7 @@ class TForm19 : public QWidget, public goods::parts::StockDocumentScreen {
   accounts::SupplierList* suppliers_ = nullptr;
   QString sortColumn_;  // the archive list's "S" column; empty: date and time
   bool referenceMode_ = true;   // lines come from the reference invoice
+  QString filledPrice_;         // the unit price the goods item or the reference line filled in
   std::optional<returns::ReturnRef> editing_;  // the return being edited, as loaded
   std::optional<returns::ReturnRow> shown_;    // the return reviewed or edited
 };

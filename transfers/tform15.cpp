@@ -54,6 +54,7 @@ using common::parts::Label;
 
 TForm15::TForm15(db::Connection* conn, QWidget* parent) : QWidget(parent), StockDocumentScreen(this, conn) {
   auto* root = startWindow(QStringLiteral("Form15"), BlankedCaption(QStringLiteral("***  انتقال کالا  ***"), 163));
+  common::DeclareTypedLine(this, {[this] { return lineTyped(); }, [this] { return enterTypedLine(); }});
   buildHeader();
   buildSearch();
   buildLine();
@@ -595,6 +596,27 @@ void TForm15::ComboBox2KeyPress() {
 }
 
 void TForm15::Button21Click() { addLine(false); }
+
+bool TForm15::lineTyped() const {
+  return Panel3->isEnabled() && Panel3->isVisible() && !deleting_ && currentGoods() > 0 &&
+         !MaskEdit2->text().trimmed().isEmpty();
+}
+
+bool TForm15::enterTypedLine() {
+  const int lines = ADOQuery3->isOpen() ? ADOQuery3->recordCount() : 0, told = common::MessagesShown();
+  addLine(false);
+  if (ADOQuery3->isOpen() && ADOQuery3->recordCount() > lines) return true;
+  // Given up in silence as an Enter with a location still empty gives it up: F1 says
+  // which one the line lacks, and stops there.
+  if (common::MessagesShown() == told) {
+    QComboBox* empty = ComboBox1->currentText().trimmed().isEmpty() ? ComboBox1 : ComboBox2;
+    common::ShowMessage(this,
+                        common::kTypedLineIncompleteMessage.arg(empty == ComboBox1 ? QStringLiteral("انتقال از")
+                                                                                   : QStringLiteral("انتقال به")),
+                        QStringLiteral("ادامه"), [empty] { empty->setFocus(); });
+  }
+  return false;
+}
 
 void TForm15::addLine(bool) {
   if (deleting_) return;

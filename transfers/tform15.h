@@ -116,6 +116,10 @@ class TForm15 : public QWidget, public goods::parts::StockDocumentScreen {
   void ComboBox2KeyPress();
   void Button21Click();
   void addLine(bool firstLine);
+  // The line typed and not entered (common::TypedLine): entered at F1 as its Enter enters
+  // it, or refused with the field that stops it.
+  bool lineTyped() const;
+  bool enterTypedLine();
   void Button6Click() override;
   void Button7Click() override;
   void Button8Click() override;

@@ -1,5 +1,8 @@
 #include "dispensing/claims/coverage_lists_panel.h"
 
+#include "common/digits_only.h"
+#include "common/refused_digit.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,7 +164,9 @@ void CoverageListsPanel::build() {
   DBEdit282 = new common::DBEdit(Panel48);
   DBEdit282->setObjectName(QStringLiteral("DBEdit282"));
   DBEdit282->setDataSource(ADOQuery48, QStringLiteral("PRODUC"));
-  DBEdit282->setMaxLength(3);
+  // The organisation's share: three digits, by the one rule of a digit past its length.
+  common::RefuseNonDigits(DBEdit282, QStringLiteral("سهم سازمان"));
+  common::RefuseDigitsBeyond(DBEdit282, {QStringLiteral("سهم سازمان"), 3});
   DBComboBox5 = new common::DBComboBox(Panel48);
   DBComboBox5->setObjectName(QStringLiteral("DBComboBox5"));
   DBComboBox5->setEditable(true);

@@ -1,5 +1,8 @@
 #include "dispensing/claims/sale_types_panel.h"
 
+#include "common/digits_only.h"
+#include "common/refused_digit.h"
+
 #include <QGridLayout>
 #include <QHash>
 #include <QHBoxLayout>
@@ -33,7 +36,6 @@ void SaleTypesPanel::build() {
   ADOQuery14 = new db::Dataset(conn_, this);
   Edit50 = TextField(this, QStringLiteral("Edit50"));
   MaskEdit4 = TextField(this, QStringLiteral("MaskEdit4"));
-  MaskEdit4->setMaxLength(3);
   Edit49 = ReadOnly(this, QStringLiteral("Edit49"), QString(), false);
   Edit51 = ReadOnly(this, QStringLiteral("Edit51"), QString(), false);
   Edit51->setText(QStringLiteral("100"));
@@ -47,7 +49,6 @@ void SaleTypesPanel::build() {
   const char* ceilingNames[] = {"MaskEdit14", "MaskEdit15", "MaskEdit16", "MaskEdit17"};
   for (int i = 0; i < 4; ++i) {
     Ceilings[i] = TextField(this, QLatin1String(ceilingNames[i]));
-    Ceilings[i]->setMaxLength(7);
   }
   Edit53 = TextField(this, QStringLiteral("Edit53"));
   Edit53->setEchoMode(QLineEdit::Password);
@@ -69,7 +70,6 @@ void SaleTypesPanel::build() {
   };
   DBEdit262 = twin("DBEdit262", "NOF");
   DBEdit264 = twin("DBEdit264", "S");
-  DBEdit264->setMaxLength(3);
   DBEdit265 = twin("DBEdit265", "S1");
   DBEdit265->setReadOnly(true);
   DBEdit265->setFocusPolicy(Qt::NoFocus);
@@ -85,7 +85,6 @@ void SaleTypesPanel::build() {
   const char* ceilingColumns[] = {"MRDP", "MRPMM", "MRPOMO", "MRPMTK"};
   for (int i = 0; i < 4; ++i) {
     CeilingTwins[i] = twin(twinNames[i], ceilingColumns[i]);
-    CeilingTwins[i]->setMaxLength(7);
   }
 
   DBGrid5 = new common::DBGrid(this);
@@ -172,6 +171,21 @@ void SaleTypesPanel::build() {
                      static_cast<QWidget*>(Ceilings[3])})
     common::InstallField(w, common::FieldKind::Latin, common::kDocumentFieldColour);
   connect(MaskEdit4, &QLineEdit::textChanged, this, [this](const QString& t) { Edit49->setText(InsuredPercentText(t)); });
+  // The share takes three digits and each ceiling seven, by the one rule of a digit past a
+  // field's length: refused as it is typed and told, the field back to what it held,
+  // never a shorter figure nobody typed.  The correction's twins alike.
+  const QString share = QStringLiteral("درصد سهم سازمان");
+  const QString ceilingCaptions[] = {QStringLiteral("مرز ريالي جمع نسخه دندان پزشک"), QStringLiteral("مرز ريالي جمع نسخه پزشک ماما"),
+                                     QStringLiteral("مرز ريالي جمع نسخه پزشک عمومي"), QStringLiteral("مرز ريالي جمع نسخه پزشک متخصص")};
+  for (QLineEdit* e : {MaskEdit4, static_cast<QLineEdit*>(DBEdit264)}) {
+    common::RefuseNonDigits(e, share);
+    common::RefuseDigitsBeyond(e, {share, 3});
+  }
+  for (int i = 0; i < 4; ++i)
+    for (QLineEdit* e : {Ceilings[size_t(i)], static_cast<QLineEdit*>(CeilingTwins[size_t(i)])}) {
+      common::RefuseNonDigits(e, ceilingCaptions[i]);
+      common::RefuseDigitsBeyond(e, {ceilingCaptions[i], 7});
+    }
 
   // The access code, read afresh at every change (another workstation may have changed it).
   connect(Edit53, &QLineEdit::textChanged, this, [this](const QString& typed) {

@@ -334,7 +334,7 @@ int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods) {
   static const char* const cols[] = {"NAME1", "FORM",   "DOZ",    "FORM1",  "NAME2",   "NAME3",   "PRODUC",
                                      "COD2",  "COD5",   "USABLE", "BUY",    "SALE",    "SALE1",   "DIVIS",
                                      "GROHKA", "ARTICL", "BARCOD1", "BARCOD2", "MINDUR", "MINTOT", "MASRAF",
-                                     "DATAAN", "SUPDRU", "STODRU", "SUPPLY"};
+                                     "DATAAN", "SUPDRU", "STODRU", "SUPPLY", "STAGE"};
   QStringList quoted, marks;
   for (const char* c : cols) {
     quoted << QStringLiteral("\"%1\"").arg(QLatin1String(c));
@@ -351,7 +351,9 @@ int InsertDemoGoods(db::Connection& conn, const std::vector<DemoGoods>& goods) {
                                  g.cod2, it.cod5, it.usable, g.buy, it.sale, it.sale1.toLongLong(), it.divis,
                                  it.grohka, it.articl, it.barcodes.value(0, QStringLiteral("")), it.barcodes.value(1, QStringLiteral("")), it.mindur,
                                  it.mintot, QStringLiteral("100000"), it.dataan, g.pharmacyStock, g.pharmacyStock,
-                                 g.pharmacyStock};
+                                 g.pharmacyStock,
+                                 // "-": no dosage instruction yet.
+                                 it.stage.trimmed().isEmpty() ? QStringLiteral("-") : it.stage};
     for (int i = 0; i < values.size(); ++i) {
       const QVariant& v = values[i];
       // Columns without a value get empty text, never null.

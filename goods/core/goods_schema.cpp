@@ -165,7 +165,8 @@ QString goodsTableSql() {
   defs << QStringLiteral("\"SALE\" VARCHAR(50) NOT NULL DEFAULT '0'");
   text("DIVIS", 50);
   text("CABIN", 50);
-  defs << QStringLiteral("\"STAGE\" VARCHAR(500) NOT NULL DEFAULT ''");
+  // "-": no dosage instruction yet (the goods still needing one are listed by it).
+  defs << QStringLiteral("\"STAGE\" VARCHAR(500) NOT NULL DEFAULT '-'");
   for (const char* c : {"SUPDRU", "SUPSTO", "STODRU", "DRTOTA", "SUPPLY"}) number(QLatin1String(c), "0");
   number(QStringLiteral("MINTOT"), "1");
   number(QStringLiteral("MINDUR"), "1");
@@ -322,6 +323,13 @@ std::vector<db::Migration> GoodsMigrations() {
       {"goods", 7, StockChangeTableSql(), {}},
       // The whole display name of the operator whose print staging row it is.
       db::WidenTextColumns("goods", 8, {{"APRIN2", "OPRATO", db::kOperatorNameWidth}}),
+      // Goods without a dosage instruction hold "-", as new goods always did: the goods
+      // still needing one are found by it, also those stored empty before.
+      {"goods", 9, {"UPDATE \"D\" SET \"STAGE\" = '-' WHERE \"STAGE\" = ''"},
+       [](db::Connection& conn) {
+         // SQLite keeps a column's default as created; every program path writes "-" itself.
+         if (conn.dialect().isPostgres()) conn.exec(QStringLiteral("ALTER TABLE \"D\" ALTER COLUMN \"STAGE\" SET DEFAULT '-'"));
+       }},
   };
 }
 

@@ -39,6 +39,21 @@ TForm38::TForm38(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_
   Form38 = this;
   setObjectName(QStringLiteral("Form38"));
   common::MarkDocumentWindow(this);  // hospital sheets
+  // The line typed and not entered: F1 writes it as «ثبت » writes it, or stops at its
+  // refusal.
+  common::DeclareTypedLine(this, {[this] {
+                                    return Panel3 && search && Panel3->isEnabled() && Panel3->isVisible() &&
+                                           search->current().has_value() && !Panel3->MaskEdit3->text().trimmed().isEmpty();
+                                  },
+                                  [this] {
+                                    const int told = common::MessagesShown();
+                                    if (Panel3->Button4Click()) return true;
+                                    if (common::MessagesShown() == told)
+                                      common::ShowMessage(this,
+                                                          common::kTypedLineIncompleteMessage.arg(QStringLiteral("تعداد")),
+                                                          QStringLiteral("ادامه"), [this] { Panel3->MaskEdit3->setFocus(); });
+                                    return false;
+                                  }});
   // A tool window without title-bar buttons: the way out is its own F9.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(common::parts::BlankedCaption(QStringLiteral("***   نسخه پيچي بيمارستاني   ***"), 120));

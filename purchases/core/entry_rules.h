@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "goods/core/stock.h"
 
@@ -31,10 +32,10 @@ std::optional<Rials> ParseAmount(const QString& text);
 // screen take: the approved price "SALE1" (an integer column) receives the unit sale
 // price at the registration, and one bound serves every price of the line.
 inline constexpr Rials kMaxLineAmount = 2147483647;
-// The largest line total ("BUYTOT", a 64-bit column): eighteen digits, so that the
-// invoice's sum of lines (held to the same bound) with its levies and services added
-// still fits the invoice's and the ledger's 64-bit columns.
-inline constexpr Rials kMaxLineTotal = 999999999999999999;
+// The largest line total ("BUYTOT", a 64-bit column): the books' eighteen digits, so
+// that the invoice's sum of lines (held to the same bound) with its levies and services
+// added still fits the invoice's and the ledger's 64-bit columns.
+inline constexpr Rials kMaxLineTotal = common::kMaxBookAmount;
 // A line amount as the field holds it while it is typed, against the bound of the column
 // it goes to.
 enum class TypedAmount { kEmpty, kFits, kNegative, kTooLarge, kNotNumber };

@@ -214,7 +214,7 @@ EditResult ReRegisterPurchase(db::Connection& conn, const InvoiceCorrection& typ
   if ((e.shownGoodsSum && *e.shownGoodsSum != r.goodsSum) || (e.shownLineCount && *e.shownLineCount != r.lineCount))
     return refuse(kLinesChangedMessage);
   if (e.discount > r.goodsSum) return refuse(kDiscountTooLargeMessage);
-  switch (accounts::SettleSupplier(conn, e.supplier, e.addSupplier, e.supplierCode)) {
+  switch (accounts::SettleSupplier(conn, e.supplier, e.addSupplier, e.supplierCode, &e.supplier)) {
     case accounts::SupplierCheck::kListed: break;
     case accounts::SupplierCheck::kEmpty: return refuse(kNoHeaderMessage);
     case accounts::SupplierCheck::kNotListed:

@@ -22,10 +22,12 @@ std::function<void(db::Connection&)>& BonusHook() {
   return hook;
 }
 
-// Numbers the operator's lines 1..n in their order, writing only the rows whose number
-// changes.
+// Whether the operator already has a priced line of the goods besides the given one: a
+// bonus line at price 0 is free goods that came with a line, never a second purchase of
+// them (the count of a line with a bonus is changed in its own place).
 bool HasPricedDuplicate(db::Connection& conn, qint64 ownerId, qint64 cod1, qint64 exceptRid) {
-  db::Query q(conn, QStringLiteral("SELECT 1 FROM \"FA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ? AND \"RID\" <> ? LIMIT 1"));
+  db::Query q(conn, QStringLiteral("SELECT 1 FROM \"FA\" WHERE \"OPRUID\" = ? AND \"COD1\" = ? AND \"RID\" <> ? "
+                                   "AND COALESCE(\"BUYUNI\", 0) <> 0 LIMIT 1"));
   q.add(ownerId).add(cod1).add(exceptRid).exec();
   return q.next();
 }

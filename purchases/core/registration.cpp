@@ -201,7 +201,7 @@ PurchaseResult RegisterPurchase(db::Connection& conn, const PurchaseHeader& type
     r.message = kDiscountTooLargeMessage;
     return r;
   }
-  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode)) {
+  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode, &h.supplier)) {
     case accounts::SupplierCheck::kListed: break;
     case accounts::SupplierCheck::kEmpty:
       r.status = PurchaseStatus::kNoHeader;

@@ -165,8 +165,9 @@ struct StoredHeader {
 
 // The return's supplier through the supplier list; a refusal when it is not listed and
 // adding it was not agreed.
-std::optional<ReturnResult> CheckSupplier(db::Connection& conn, const ReturnHeader& h) {
-  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode)) {
+// The header then names the supplier as the list spells it.
+std::optional<ReturnResult> CheckSupplier(db::Connection& conn, ReturnHeader& h) {
+  switch (accounts::SettleSupplier(conn, h.supplier, h.addSupplier, h.supplierCode, &h.supplier)) {
     case accounts::SupplierCheck::kListed: return std::nullopt;
     case accounts::SupplierCheck::kEmpty: return Refusal(ReturnStatus::kNoSupplier, kNoSupplierMessage);
     case accounts::SupplierCheck::kNotListed:
@@ -211,7 +212,7 @@ void SetAfterStockMovedHookForTesting(std::function<void(db::Connection&)> hook)
 }
 
 ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const ReturnHeader& typed) {
-  const ReturnHeader h = Stored(typed);
+  ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   std::vector<Line> lines, none;
@@ -243,7 +244,7 @@ ReturnResult RegisterReturn(db::Connection& conn, const Operator& op, const Retu
 
 ReturnResult ReRegisterReturn(db::Connection& conn, const ReturnRef& ret, const ReturnHeader& typed,
                               const Stamp& editor) {
-  const ReturnHeader h = Stored(typed);
+  ReturnHeader h = Stored(typed);
   if (auto refused = CheckHeader(h)) return *refused;
   db::Transaction tx(conn);
   StoredHeader stored;

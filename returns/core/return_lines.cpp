@@ -1,6 +1,9 @@
 #include "returns/core/return_lines.h"
 #include "returns/core/return_document.h"
 
+#include "common/core/book_amounts.h"
+#include "common/core/money.h"
+#include "common/core/typed_text.h"
 #include "db/connection.h"
 #include "db/line_numbers.h"
 #include "db/query.h"
@@ -56,7 +59,8 @@ LinePriceResult PriceLine(const QString& countText, const QString& priceText, co
   }
   const bool hasPrice = !priceText.trimmed().isEmpty(), hasAmount = !amountText.trimmed().isEmpty();
   const std::optional<Rials> price = hasPrice ? purchases::ParseAmount(priceText) : std::nullopt;
-  const std::optional<Rials> amount = hasAmount ? purchases::ParseAmount(amountText) : std::nullopt;
+  std::optional<Rials> amount = hasAmount ? purchases::ParseAmount(amountText) : std::nullopt;
+  if (amount && *amount > purchases::kMaxLineTotal) amount.reset();
   if ((hasPrice && !price) || (hasAmount && !amount) || (!hasPrice && !hasAmount)) {
     r.status = AddLineStatus::kBadAmount;
     return r;
@@ -71,7 +75,16 @@ bool UnitPriceIsEmptied(const QString& unitPrice) {
   return price && *price < 1;
 }
 
+QString BadAmountMessage(const QString& amount) {
+  return common::AmountAbove(common::LatinDigits(amount.trimmed()), purchases::kMaxLineTotal)
+             ? common::AmountTooLargeRefusal(QStringLiteral("بهاءخريدکل"), purchases::kMaxLineTotal)
+             : kBadAmountMessage;
+}
+
 AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const LineDraft& d) {
+  // An amount past what a line holds is told whatever else the line still lacks.
+  if (common::AmountAbove(common::LatinDigits(d.amount.trimmed()), purchases::kMaxLineTotal))
+    return Refused(AddLineStatus::kBadAmount, BadAmountMessage(d.amount));
   if (d.cod1 <= 0 || d.count.trimmed().isEmpty() || d.location.isEmpty() || d.reference.trimmed().isEmpty() ||
       (d.unitPrice.trimmed().isEmpty() && d.amount.trimmed().isEmpty()))
     return Refused(AddLineStatus::kIncomplete);
@@ -81,7 +94,7 @@ AddLineResult AddReturnLine(db::Connection& conn, const Operator& op, const Line
   if (!location) return Refused(AddLineStatus::kUnknownLocation, kUnknownLocationMessage);
   const LinePriceResult priced = PriceLine(d.count, d.unitPrice, d.amount);
   if (priced.status == AddLineStatus::kBadCount) return Refused(AddLineStatus::kBadCount, kBadCountMessage);
-  if (priced.status != AddLineStatus::kAdded) return Refused(priced.status, kBadAmountMessage);
+  if (priced.status != AddLineStatus::kAdded) return Refused(priced.status, BadAmountMessage(d.amount));
   const common::Quantity count = *purchases::ParseCount(d.count);
 
   db::Transaction tx(conn);

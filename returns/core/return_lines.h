@@ -62,6 +62,11 @@ inline const QString kBadAmountMessage = QStringLiteral("قيمت و مبلغ ر
 inline const QString kUnknownLocationMessage =
     QStringLiteral("محل برگشت را با يک رقم وارد کنيد: 0 داروخانه، 1 تا 3 انبارها.");
 
+// The refusal of a line's price or amount that is no whole rials: the one rule of a
+// figure past the line total's eighteen digits (purchases::kMaxLineTotal) when the
+// amount typed is one, else kBadAmountMessage.
+QString BadAmountMessage(const QString& amount);
+
 // The line's amount and unit price from what was typed: the amount as typed, or count ×
 // price; the price as typed, or amount ÷ count (each to the nearest rial, a half to the
 // even neighbour).  std::nullopt with the status when a text is no number.

@@ -279,6 +279,25 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramHasALeavingPath) {
   EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
 }
 
+// Every window the program makes that registers documents says what F1 does with the line
+// being typed there: entered first, or the window keeps no lines.
+TEST_P(WindowCloseTest, EveryDocumentWindowOfTheProgramEntersTheLineBeingTypedAtF1) {
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  db::UpgradeSchema(*conn, app::AllMigrations());
+  app::CreateAllWindows(conn.get());
+  QStringList documents, without;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!common::IsDocumentWindow(w)) continue;
+    documents << QString::fromLatin1(w->metaObject()->className());
+    if (!common::DeclaresTypedLine(w)) without << QString::fromLatin1(w->metaObject()->className());
+  }
+  app::DestroyAllWindows();
+  EXPECT_GE(documents.size(), 8) << documents.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
+}
+
 // Every window the program makes, shown and then closed from outside (a close event to its
 // native window, as the title bar's ✕ and Alt+F4 send it), goes, or asks its question: a
 // close that leaves it shown asking nothing is no way out of it.  The windows are those

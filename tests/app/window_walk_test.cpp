@@ -2,10 +2,10 @@
 // entry), and over every document window no entry opens first (one suite per window,
 // opened as the program opens it; WalkDocumentWindows holds the list to the windows the
 // program marks as registering documents).  For each of a few fixed seeds
-// (PHARMACY_WALK_SEED replays one) some hundreds of keys — digits, letters, Enter, Esc,
-// Tab, the function keys, F9 and the window manager's close — go from a timer to the
-// active window (a print dialog or the file chooser runs its own event loop; the timer
-// reaches it there too), while a second
+// (PHARMACY_WALK_SEED replays one; PHARMACY_WALK_SEEDS=n, a soak, walks n) some hundreds
+// of keys — digits, letters, Enter, Esc, Tab, the function keys, F9 and the window
+// manager's close — go from a timer to the active window (a print dialog or the file
+// chooser runs its own event loop; the timer reaches it there too), while a second
 // connection changes rows at places drawn from the seed.  Then every enabled button is
 // clicked and every field double-clicked, and every amount field is typed full of 9s.
 // It fails, printing the seed and the keys, when a window stops answering (a message that
@@ -90,11 +90,19 @@ void WalkPump(int ms) {
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The seeds of a run: the three of the normal run; PHARMACY_WALK_SEED replays one, and
+// PHARMACY_WALK_SEEDS=n (a soak) walks n, the three first, the rest drawn from a fixed
+// seed, so that a soak's seeds are the same on every machine and each failure prints its
+// own.
 std::vector<quint32> WalkSeeds() {
   bool ok = false;
   const quint32 replay = qEnvironmentVariable("PHARMACY_WALK_SEED").toUInt(&ok);
   if (ok) return {replay};
-  return {1021u, 2039u, 4093u};
+  std::vector<quint32> seeds{1021u, 2039u, 4093u};
+  const int soak = qEnvironmentVariableIntValue("PHARMACY_WALK_SEEDS");
+  QRandomGenerator drawn(20261217u);
+  while (int(seeds.size()) < soak) seeds.push_back(drawn.bounded(1u, 1000000000u));
+  return seeds;
 }
 
 QString WindowName(const QWidget* w) {
@@ -836,7 +844,9 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
     const QString backend = GetParam() == db::Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=Backends/%1.*/%2").arg(QLatin1String(suite()), backend)});
-    const bool finished = p.waitForFinished(testsupport::kInnerRunWaitMs);
+    // A soak's seeds take the normal run's time for each three of them.
+    const int rounds = int(std::max<qint64>(1, (qint64(WalkSeeds().size()) + 2) / 3));
+    const bool finished = p.waitForFinished(testsupport::kInnerRunWaitMs * rounds);
     if (!finished) {
       p.kill();
       p.waitForFinished();

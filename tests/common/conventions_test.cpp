@@ -217,6 +217,48 @@ TEST(FunctionKeys, TopMostVisibleOverlayWinsThenTheFirstVisibleButton) {
   EXPECT_FALSE(keys.press(Qt::Key_F1)) << "the guard stops every key";
 }
 
+// F1 on a window enters the line being typed there first: its action runs after the line
+// was entered, not at all when the line was refused, and as ever when no line is typed.
+// Other keys never enter it.
+TEST(FunctionKeys, F1EntersTheLineBeingTypedFirst) {
+  QWidget form;
+  form.show();
+  QStringList happened;
+  bool typed = false, enters = false;
+  common::DeclareTypedLine(&form, {[&] { return typed; },
+                                   [&] {
+                                     happened << QStringLiteral("line");
+                                     typed = !enters;
+                                     return enters;
+                                   }});
+  common::FunctionKeys keys(&form);
+  keys.bindAction(Qt::Key_F1, [&] { happened << QStringLiteral("F1"); });
+  keys.bindAction(Qt::Key_F9, [&] { happened << QStringLiteral("F9"); });
+  const struct {
+    bool typed, enters;
+    int key;
+    QStringList happens;
+  } cases[] = {
+      {false, true, Qt::Key_F1, {"F1"}},
+      {true, true, Qt::Key_F1, {"line", "F1"}},
+      {true, false, Qt::Key_F1, {"line"}},
+      {true, true, Qt::Key_F9, {"F9"}},
+  };
+  for (const auto& c : cases) {
+    happened.clear();
+    typed = c.typed;
+    enters = c.enters;
+    keys.press(c.key);
+    EXPECT_EQ(happened, c.happens) << c.typed << c.enters << c.key;
+  }
+  EXPECT_TRUE(common::DeclaresTypedLine(&form));
+  QWidget lineless;
+  EXPECT_FALSE(common::DeclaresTypedLine(&lineless));
+  common::DeclareNoTypedLine(&lineless);
+  EXPECT_TRUE(common::DeclaresTypedLine(&lineless));
+  EXPECT_TRUE(common::EnterTypedLine(&lineless));
+}
+
 TEST(MessageWindow, EveryButtonEnablesTheCallerAgain) {
   QWidget caller;
   caller.show();

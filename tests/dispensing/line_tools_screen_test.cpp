@@ -3,6 +3,8 @@
 // dispensed as insured, the discount by percent and the fee panel behind its access code.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -438,6 +440,61 @@ TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
   }
 }
 
+// A fee typed and then left by the panel's closing, whichever way it closes (F9, its
+// «بازگشت», the item-count table's back button or F9 there), is stored as leaving the
+// field stores it; a refused one keeps its panel open, the stored fee as it was.
+TEST_P(LineTools, AFeeTypedIsStoredWhicheverWayItsPanelCloses) {
+  const auto storedOf = [&](QLineEdit* field) {
+    for (const auto& [e, setting] : form->FeeFields)
+      if (e == field) return dispensing::header::LoadFeeSettings(conn()).value(FeeSetting(setting));
+    return QString();
+  };
+  const auto named = [&](const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); };
+  const struct {
+    const char* how;
+    const char* field;
+    bool countTable;  // the field lies in the item-count table
+    std::function<void(QLineEdit*)> close;
+  } cases[] = {
+      {"F9", "DBEdit15", false, [](QLineEdit* f) { key(f, Qt::Key_F9); }},
+      {"بازگشت", "DBEdit16", false, [this](QLineEdit*) { form->Button29->click(); }},
+      {"F9 in the item-count table", "DBEdit363", true, [](QLineEdit* f) { key(f, Qt::Key_F9); }},
+      {"the item-count table's بازگشت", "DBEdit368", true, [this](QLineEdit*) { form->Button140->click(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(openFeeSettings());
+    if (c.countTable) form->Button139->click();
+    QWidget* panel = c.countTable ? form->Panel69 : form->Panel24;
+    QLineEdit* field = named(c.field);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    field->setFocus();
+    const QString before = storedOf(field);
+    // Refused: the panel stays, the keyboard back in the field, the fee as stored.
+    field->selectAll();
+    type(field, "12x");
+    c.close(field);
+    common::MessageWindow* refusal = message();
+    ASSERT_NE(refusal, nullptr);
+    refusal->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(storedOf(field), before);
+    EXPECT_EQ(form->focusWidget(), field);
+    // Taken: stored, and the panel closed.
+    field->selectAll();
+    type(field, "777000");
+    c.close(field);
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(storedOf(field), "777000");
+    EXPECT_FALSE(panel->isVisible());
+    if (form->Panel24->isVisible()) form->Button29->click();
+    EXPECT_FALSE(form->Panel24->isVisible());
+    form->Button27->click();
+  }
+}
+
 TEST_P(LineTools, TheWorkRowsResetOpensForManagementWithTheAccessCodeOnly) {
   ASSERT_NO_FATAL_FAILURE(openFeeSettings());
   for (const char* job : {"2", "1"}) {
@@ -635,6 +692,44 @@ TEST_P(LineTools, ANewContractIsTypedFieldByFieldWithEnterAndRegisteredFromTheLa
 
 // The deletion code is not left typed: leaving its field by Tab or the mouse empties it
 // (what it unlocked stays so), and leaving "حذف" without pressing it locks it again.
+// The sale types' share and ceilings, and their twins of the correction, refuse a digit past
+// their three and seven digits as it is typed, told in Persian, the field back to what it
+// held on entry: never a shorter figure nobody typed, stored later by «ثبت» or «ويرايش».
+// A letter is refused alike, the digits before it kept.
+TEST_P(LineTools, TheSaleTypesFiguresRefuseADigitPastTheirLength) {
+  form->Button26->click();
+  auto* p = static_cast<SaleTypesPanel*>(form->Panel22);
+  ASSERT_TRUE(p->isVisible());
+  const auto told = [] {
+    QStringList said;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) {
+        said << m->Label1->text();
+        m->BitBtn1->click();
+      }
+    QApplication::processEvents();
+    return said;
+  };
+  const struct {
+    QLineEdit* field;
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {p->MaskEdit4, "1000", ""},       {p->Ceilings[0], "12345678", ""}, {p->Ceilings[3], "50000000", ""},
+      {p->DBEdit264, "2500", ""},       {p->CeilingTwins[1], "25000000", ""}, {p->MaskEdit4, "4x", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.typed);
+    c.field->clear();
+    c.field->setFocus();
+    type(c.field, QString::fromLatin1(c.typed));
+    const QStringList said = told();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_FALSE(said[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << said[0].toStdString();
+    EXPECT_EQ(c.field->text(), QString::fromLatin1(c.kept));
+  }
+}
+
 TEST_P(LineTools, LeavingTheDeletionCodeEmptiesItAndLeavingDeleteLocksIt) {
   db::InsertRow(conn(), "ADASTR", {{"DASTRE", "4321"}});
   form->Button26->click();

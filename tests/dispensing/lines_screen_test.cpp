@@ -1063,6 +1063,41 @@ TEST_P(LineEntryScreen, ADialogClosedByItsWindowButtonReturnsToTheScreen) {
 
 namespace {
 
+// Each question of the line entry opens centred over the screen, never at the corner of
+// the screen where nobody placed it.
+TEST_P(LineEntryScreen, EachDialogOpensCentredOverTheScreen) {
+  form->move(40, 30);
+  form->show();
+  QApplication::processEvents();
+  for (QWidget* dialog : std::initializer_list<QWidget*>{Form33, Form34, Form92, Form113, Form112, Form36}) {
+    dialog->move(0, 0);
+    dialog->show();
+    QApplication::processEvents();
+    const QPoint off = dialog->frameGeometry().center() - form->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 4) << dialog->objectName().toStdString();
+    dialog->close();
+  }
+}
+
+// A line typed after the first and not entered is entered by F1 first, as Enter in its
+// count enters it, before F1 goes on to the prescription.
+TEST_P(LineEntryScreen, F1EntersTheLineBeingTypedFirst) {
+  enter("BRUFEN", "2");
+  ASSERT_EQ(lines().size(), 1u);
+  pick("UNITDRUG");
+  form->MaskEdit3->setFocus();
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+  form->MaskEdit3->setText("3");
+  form->pressKey(Qt::Key_F1);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) m->BitBtn1->click();
+  QApplication::processEvents();
+  // Entered: among the lines still typed, or among the lines the sale registered.
+  const std::vector<StoredLine> got = lines();
+  const int registered = conn().scalar("SELECT COUNT(*) FROM \"C22\" WHERE \"COD1\" = ?", {unit}).toInt();
+  EXPECT_TRUE(registered == 1 || (got.size() == 2u && got[1].count == "3")) << got.size() << " " << registered;
+}
+
 TEST_P(LineEntryScreen, F8SwitchesTheBarcodeSaleModeOnlyOverTheBarcodeStrip) {
   ASSERT_TRUE(form->unitSaleMode());
   form->pressKey(Qt::Key_F8);  // the strip hidden: nothing

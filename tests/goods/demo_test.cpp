@@ -7,6 +7,8 @@
 #include "goods/core/goods_demo.h"
 #include "goods/core/goods_search.h"
 #include "goods/core/stock.h"
+#include "goods/core/upkeep_search.h"
+#include "db/schema.h"
 #include "tests/goods/goods_fixture.h"
 
 namespace {
@@ -71,6 +73,33 @@ TEST_P(DemoTest, SeedsASearchableCatalogueOnce) {
     EXPECT_GT(expected.size(), 10) << typed;
     EXPECT_EQ(got, expected) << typed;
   }
+}
+
+// Goods without a dosage instruction hold "-": the demonstration's goods are all listed by
+// the marked mode's search for goods still without one, and a database whose goods were
+// stored empty is upgraded to "-", its instructions kept.
+TEST_P(DemoTest, GoodsWithoutAnInstructionHoldTheDashAndAreListed) {
+  const auto listed = [](db::Connection& c) {
+    db::Dataset ds(&c);
+    goods::GoodsWithoutDosage(c.dialect()).applyTo(ds);
+    ds.open();
+    return ds.recordCount();
+  };
+  goods::SeedGoodsDemo(conn());
+  EXPECT_EQ(listed(conn()), goods::kDemoGoodsCount);
+
+  std::vector<db::Migration> before;
+  for (const db::Migration& m : migrations())
+    if (!(m.module == QLatin1String("goods") && m.version >= 9)) before.push_back(m);
+  testsupport::TestDatabase old(GetParam(), before);
+  PHARMACY_REQUIRE_DB(old);
+  auto cn = old.connect();
+  db::UpgradeSchema(*cn, before);
+  for (const char* stage : {"", "", "هر 8 ساعت 1 عدد"})
+    cn->exec("INSERT INTO \"D\" (\"NAME1\", \"STAGE\") VALUES ('A', ?)", {QString::fromUtf8(stage)});
+  db::UpgradeSchema(*cn, migrations());
+  EXPECT_EQ(listed(*cn), 2);
+  EXPECT_EQ(cn->scalar("SELECT COUNT(*) FROM \"D\" WHERE \"STAGE\" = ?", {QStringLiteral("هر 8 ساعت 1 عدد")}).toInt(), 1);
 }
 
 TEST(DemoGoods, SameCatalogueEveryTime) {

@@ -120,6 +120,22 @@ TEST_P(PurchaseLinesTest, CountEditAndReplacementInOneStep) {
   EXPECT_EQ(rows("FA"), 2);
   // A line that is gone meanwhile.
   EXPECT_EQ(ReplaceLine(conn(), owner(), before[0].rid, entry(a, "1", 25)).status, LineStatus::kLineGone);
+
+  // A line with its bonus: its count changed (the count panel), its own bonus line at
+  // price 0 makes no duplicate of it; a second priced line of its goods still is one.
+  const qint64 c = stocked("CETIRIZIN");
+  LineEntry withBonus = entry(c, "4", 70);
+  withBonus.bonus = *ParseCount(QStringLiteral("2"));
+  const LineResult bought = AddLine(conn(), owner(), withBonus);
+  ASSERT_TRUE(bought.added());
+  const LineResult recounted = ReplaceLine(conn(), owner(), bought.rid, entry(c, "6", 70));
+  ASSERT_TRUE(recounted.added()) << recounted.message.toStdString();
+  const std::optional<WorkLine> r = OperatorLine(conn(), 7, recounted.rid);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->count.toString(), "6");
+  EXPECT_EQ(r->lineTotal, 420);
+  EXPECT_EQ(rows("FA"), 4) << "the line, its bonus and the two others";
+  EXPECT_EQ(AddLine(conn(), owner(), entry(c, "1", 70)).status, LineStatus::kDuplicate) << "a second priced line";
 }
 
 // A bonus goes in with its line, right after it, in one step: a failure between the two

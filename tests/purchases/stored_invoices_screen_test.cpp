@@ -160,6 +160,23 @@ TEST_P(StoredInvoicesScreenTest, BrowseReviewCorrectDeleteSumAndChart) {
   EXPECT_EQ(focusName(), "Edit10");
 }
 
+// A correction's count typed in the count panel and F1 pressed with the keyboard still
+// there: the invoice is registered again with that count, as Enter then F1 registers it.
+TEST_P(StoredInvoicesScreenTest, F1InACorrectionStoresTheCountPanelsNewCount) {
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  pickRow(first);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F7));
+  form->ADOQuery3->first();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+  ASSERT_EQ(focusName(), "Edit286");
+  type("12");
+  ASSERT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+  EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA2-2\" WHERE \"NUMFA\" = ?", {first}).toDouble(), 12.0);
+  EXPECT_EQ(stock(a, "SUPDRU"), "25");  // 10 + 12 + 3
+  EXPECT_EQ(conn().scalar("SELECT \"JAMTOT\" FROM \"HESAAB\" WHERE \"SHOMAR\" = ?", {first}).toLongLong(), 1200);
+}
+
 // F3 deletes the invoice as the list shows it: one registered again on another
 // workstation since the list was shown is refused with a message, not deleted unseen.
 TEST_P(StoredInvoicesScreenTest, DeletingAnInvoiceChangedElsewhereSinceListedIsRefused) {

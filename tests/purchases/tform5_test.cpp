@@ -23,6 +23,7 @@
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/refused_digit.h"
+#include "common/screen_conventions.h"
 #include "platform/keyboard_layout.h"
 #include "db/dataset.h"
 #include "db/db_error.h"
@@ -1292,6 +1293,106 @@ TEST_P(PurchaseScreenTest, F11AfterABonusGoesToTheNewCount) {
   enter();
   EXPECT_EQ(message(), nullptr);
   EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA\" WHERE \"RADEF\" = 1").toDouble(), 7.0);
+}
+
+// The count panel's new count is stored by F1 wherever the keyboard is, as Enter in it
+// stores it: the count typed and F1 at once, or after the keyboard went elsewhere; a count
+// that is no count stops F1 with the panel's own message, nothing registered.
+TEST_P(PurchaseScreenTest, F1StoresTheCountPanelsNewCountWhereverTheKeyboardIs) {
+  const struct {
+    const char* what;
+    const char* typed;
+    std::function<void()> before;  // after the count is typed
+    const char* stored;                               // "" when F1 is refused
+  } cases[] = {
+      {"F1 in the new count", "5", [] {}, "5"},
+      {"F1 from the notes", "7", [this] { form->Memo1->setFocus(); }, "7"},
+      {"a count that is no count", "1/2x", [] {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    const qint64 before = stock(b, "SUPDRU").toLongLong();
+    const int invoices = rows("FA2");
+    type("R-7");
+    enter();
+    type("2");
+    enter();
+    enter();
+    typeLine("BRU", "10", "1000", "");
+    ASSERT_EQ(rows("FA"), 1);
+    ASSERT_TRUE(form->pressKey(Qt::Key_F11));
+    ASSERT_EQ(focusName(), "Edit286");
+    type(QLatin1String(c.typed));
+    c.before();
+    key(Qt::Key_F1);
+    if (!*c.stored) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), kBadNewCountMessage);
+      message()->BitBtn1->click();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(rows("FA2"), invoices);
+      EXPECT_TRUE(form->Panel61->isVisible());
+      EXPECT_EQ(focusName(), "Edit286");
+      continue;
+    }
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    ASSERT_EQ(rows("FA2"), invoices + 1);
+    EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA2-2\" ORDER BY \"NUMFA\" DESC").toDouble(),
+              QString::fromLatin1(c.stored).toDouble());
+    EXPECT_EQ(stock(b, "SUPDRU").toLongLong(), before + QString::fromLatin1(c.stored).toLongLong());
+  }
+}
+
+// A line typed and not entered is entered by F1 first, as Enter in the destination enters
+// it, wherever the keyboard is; a line that lacks a field is told by F1, which stops there
+// with the keyboard in that field; nothing of a refused line is registered.
+TEST_P(PurchaseScreenTest, F1EntersTheLineBeingTypedFirst) {
+  const struct {
+    const char* what;
+    const char* count;
+    const char* price;
+    const char* stoppedIn;  // "" when the invoice is registered
+  } cases[] = {
+      {"the whole line typed", "3", "700", ""},
+      {"its price not typed", "3", "", "MaskEdit3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->openFromMainWindow();
+    QCoreApplication::processEvents();
+    const int invoices = rows("FA2");
+    type("R-8");
+    enter();
+    type("2");
+    enter();
+    enter();
+    typeLine("AMO", "10", "80", "950");
+    type("BRU");
+    settle();
+    enter();
+    ASSERT_EQ(focusName(), "MaskEdit2");
+    type(QLatin1String(c.count));
+    enter();
+    type(QLatin1String(c.price));
+    key(Qt::Key_F1);
+    if (*c.stoppedIn) {
+      ASSERT_NE(message(), nullptr);
+      EXPECT_EQ(message()->Label1->text(), common::kTypedLineIncompleteMessage.arg(QStringLiteral("بهاءخريدواحد")));
+      message()->BitBtn1->click();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(focusName(), QLatin1String(c.stoppedIn));
+      EXPECT_EQ(rows("FA2"), invoices);
+      EXPECT_EQ(rows("FA"), 1) << "the entered line stays";
+      continue;
+    }
+    ASSERT_EQ(message(), nullptr) << message()->Label1->text().toStdString();
+    ASSERT_EQ(rows("FA2"), invoices + 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"FA2-2\" WHERE \"NUMFA\" = (SELECT MAX(\"NUMFA\") FROM \"FA2\")").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT \"NAMBER\" FROM \"FA2-2\" WHERE \"COD1\" = ? ORDER BY \"NUMFA\" DESC", {b}).toDouble(),
+              3.0);
+  }
 }
 
 // Every field the invoice shows with a line entered, found on the window as it stands: a

@@ -18,6 +18,8 @@
 #include "tests/support/typed_fields.h"
 
 #include "common/core/session.h"
+#include "common/core/typed_text.h"
+#include "purchases/core/entry_rules.h"
 #include "db/query.h"
 #include "common/message_window.h"
 #include "common/navigator_bar.h"
@@ -295,7 +297,9 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
          {form->MaskEdit2, "12345678", ""},
          {form->MaskEdit2, "1.2.", ""},
          {form->MaskEdit3, QStringLiteral("۱۲۳۴۵۶۷۸"), "12345678"},
-         {form->MaskEdit3, "123456789", ""}});
+         {form->MaskEdit3, "123456789", ""},
+         {form->Edit19, "999999999999999999", "999999999999999999"},
+         {form->Edit19, "12345678901234567890", ""}});
 
   // 100 at 99,999,999 rials from the first store.
   form->MaskEdit2->clear();
@@ -325,6 +329,51 @@ TEST_P(ReturnScreenTest, TypedCountsAndAmounts) {
   EXPECT_EQ(form->MaskEdit7->text(), "4999999950");
   key(Qt::Key_Return);
   EXPECT_EQ(form->Edit17->text(), "4999999950");
+}
+
+// A line total past the eighteen digits a line holds is told, typed or put in whole, and
+// also while the line still lacks its count: nothing is added, the keyboard goes back to
+// the total.
+TEST_P(ReturnScreenTest, ALineTotalPastEighteenDigitsIsToldEvenWithoutACount) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  const QString told = common::AmountTooLargeRefusal(QStringLiteral("بهاءخريدکل"), purchases::kMaxLineTotal);
+  form->Edit19->setFocus();
+  type("1234567890123456789");
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Label1->text(), told);
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(form->Edit19->text(), "");
+  form->Edit19->setText("12345678901234567890");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  type("1");
+  key(Qt::Key_Return);
+  m = shownMessage();
+  ASSERT_NE(m, nullptr) << "told, not dropped in silence";
+  EXPECT_EQ(m->Label1->text(), told);
+  key(Qt::Key_Return, m);
+  EXPECT_EQ(rows("BA"), 0);
+  EXPECT_TRUE(focusIn(form->Edit19));
+}
+
+// A line typed and not entered is entered by F1 first, as Enter in its location enters it:
+// the return is registered with it, its stock taken out.
+TEST_P(ReturnScreenTest, F1EntersTheLineBeingTypedFirst) {
+  type("77");
+  for (int i = 0; i < 5; ++i) key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("2");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  type("1");
+  key(Qt::Key_F1);
+  ASSERT_EQ(shownMessage(), nullptr) << shownMessage()->Label1->text().toStdString();
+  EXPECT_EQ(rows("BA2"), 1);
+  EXPECT_EQ(rows("BA2-2"), 1);
+  EXPECT_EQ(stock(a, "STO1"), "8");
 }
 
 // The location is typed into its box one letter at a time, as a keyboard sends it: each

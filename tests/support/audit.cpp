@@ -610,6 +610,12 @@ QString FoldedName(const QString& column, QVariantList* values) {
   return QStringLiteral("TRIM(%1)").arg(sql);
 }
 
+// The rows of a table whose supplier column names no supplier of the list, as read.
+QString UnlistedSupplierSql(const QString& column, QVariantList* values) {
+  const QString listed = FoldedName(QStringLiteral("f.\"FROSHA\""), values);  // bound in the order written
+  return QStringLiteral("NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE %1 = %2)").arg(listed, FoldedName(column, values));
+}
+
 // Names: suppliers in the list, one row each; locations that are stock locations.
 void Names(Auditor& a) {
   for (const char* t : {"FA2", "BA2"}) {
@@ -620,16 +626,19 @@ void Names(Auditor& a) {
       const QString imported = a.has(table, QStringLiteral("FILEKEY"))
                                    ? QStringLiteral(" AND NOT (COALESCE(h.\"FILEKEY\", '') <> '' AND TRIM(COALESCE(h.\"NUMEFR\", '')) = '')")
                                    : QString();
-      a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE NOT EXISTS "
-                            "(SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")%2")
-                 .arg(table, imported), {}, 2, [=, &a](const Row& r) {
+      QVariantList values;
+      const QString unlisted = UnlistedSupplierSql(QStringLiteral("h.\"NUMEFR\""), &values);
+      a.each(QStringLiteral("SELECT h.\"NUMFA\", h.\"NUMEFR\" FROM \"%1\" h WHERE %2%3").arg(table, unlisted, imported), values, 2,
+             [=, &a](const Row& r) {
         a.result().findings << QStringLiteral("%1 NUMFA %2: supplier «%3» is not in FROSHA").arg(table, Figure(r[0]), r[1].toString());
       });
     });
   }
   a.invariant(QStringLiteral("HESAAB suppliers in FROSHA"), {{QStringLiteral("HESAAB"), {"PRIMAR", "NOEFAC", "NUMEFR"}}, {QStringLiteral("FROSHA"), {"FROSHA"}}}, [&] {
-    a.each(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) "
-                          "AND NOT EXISTS (SELECT 1 FROM \"FROSHA\" f WHERE f.\"FROSHA\" = h.\"NUMEFR\")"), {kPurchaseEntry, kPurchaseReturnEntry}, 3, [=, &a](const Row& r) {
+    QVariantList values{kPurchaseEntry, kPurchaseReturnEntry};
+    const QString unlisted = UnlistedSupplierSql(QStringLiteral("h.\"NUMEFR\""), &values);
+    a.each(QStringLiteral("SELECT h.\"PRIMAR\", h.\"NUMEFR\", h.\"NOEFAC\" FROM \"HESAAB\" h WHERE h.\"NOEFAC\" IN (?, ?) AND %1").arg(unlisted),
+           values, 3, [=, &a](const Row& r) {
       a.result().findings << QStringLiteral("HESAAB PRIMAR %1: supplier «%2» of a «%3» row is not in FROSHA").arg(Figure(r[0]), r[1].toString(), r[2].toString());
     });
   });

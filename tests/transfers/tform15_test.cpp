@@ -177,6 +177,27 @@ TEST_P(TransferScreenTest, EnterRegisterFindReviewAndDelete) {
   EXPECT_EQ(stock(b, "STO1"), "4");
 }
 
+// A line typed and not entered is entered by F1 first, as Enter in its location enters it:
+// the sheet is registered with it, its stock moved.
+TEST_P(TransferScreenTest, F1EntersTheLineBeingTypedFirst) {
+  type("12");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->Edit2));
+  type("AMO");
+  settle();
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->MaskEdit2));
+  type("3");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(focusIn(form->ComboBox1));
+  form->ComboBox1->setCurrentIndex(1);  // "انبار1"
+  key(Qt::Key_F1);
+  EXPECT_EQ(rows("M2"), 1);
+  EXPECT_EQ(rows("M22"), 1);
+  EXPECT_EQ(stock(a, "STO1"), "7");
+  EXPECT_EQ(stock(a, "SUPDRU"), "8");
+}
+
 // Opening the archive with lines entered asks first; "خير" keeps the sheet.
 TEST_P(TransferScreenTest, OpeningTheArchiveAsksBeforeDroppingLines) {
   type("7");
@@ -758,10 +779,19 @@ TEST_P(TransferScreenTest, ATypedLocationThatMatchesNoneIsRefusedNotReplaced) {
       EXPECT_EQ(OperatorLinesCount(), 0) << what;
     }
   }
+  // F1 enters the line typed first: without its locations it is told, and stops there.
   key(Qt::Key_F1);
   EXPECT_EQ(rows("M2"), 0);
   EXPECT_EQ(stock(a, "STO1"), "10");
   EXPECT_EQ(stock(a, "SUPDRU"), "5");
+  const common::MessageWindow* told = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) told = m;
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->Label1->text(), common::kTypedLineIncompleteMessage.arg(QStringLiteral("انتقال از")));
+  told->BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(focusIn(form->ComboBox1));
 
   // Down picks the list's items in turn; each sets the other picker to its partner.
   for (QComboBox* c : {form->ComboBox1, form->ComboBox2}) c->setEditText(QString());

@@ -10,11 +10,13 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/core/shamsi_date.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/screen_conventions.h"
 #include "common/window_owner.h"
 #include "db/connection.h"
@@ -230,6 +232,11 @@ void TForm71::buildLedger() {
         std::pair{Edit9, QStringLiteral("بستانکار")}, std::pair{Edit5, QStringLiteral("مبلغ نقدي")},
         std::pair{Edit6, QStringLiteral("مبلغ غير نقدي")}})
     common::parts::RefuseMinus(e, caption);
+  // A typed total or payment stops at the books' eighteen digits, refused as typed.
+  for (const auto& [e, caption] : {std::pair{Edit4, QStringLiteral("قيمت کل فاکتور")},
+                                   std::pair{Edit5, QStringLiteral("مبلغ نقدي")},
+                                   std::pair{Edit6, QStringLiteral("مبلغ غير نقدي")}})
+    common::RefuseDigitsBeyond(e, {caption, 0, common::kMaxBookAmount});
   Edit7 = ReadOnly(Field(Panel1, QStringLiteral("Edit7"), QColor(), FieldKind::Latin));
   const QStringList dueYears = YearItems(5);
   for (int i = 0; i < 3; ++i)

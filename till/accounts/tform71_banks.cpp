@@ -2,11 +2,14 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
+#include "common/refused_digit.h"
 #include "common/window_owner.h"
 #include "common/navigator_bar.h"
 #include "db/connection.h"
@@ -97,6 +100,11 @@ void TForm71::buildCheques() {
   Edit30 = ReadOnly(Field(Panel6, QStringLiteral("Edit30"), QColor(), FieldKind::Plain));
   Edit31 = ReadOnly(Field(Panel6, QStringLiteral("Edit31"), QColor(), FieldKind::Latin));
   Edit33 = ReadOnly(Field(Panel6, QStringLiteral("Edit33"), QColor(), FieldKind::Persian));
+  // The amount takes digits, refuses a minus and a digit past the books' eighteen.
+  Edit31->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669 ]*")), Edit31));
+  common::parts::RefuseMinus(Edit31, accounts::kAmountCaption);
+  common::RefuseDigitsBeyond(Edit31, {accounts::kAmountCaption, 0, common::kMaxBookAmount});
   for (int i = 0; i < 3; ++i)
     bankDateBoxes[size_t(i)] = DateBox(Panel6, QStringLiteral("ComboBox%1").arg(17 + i), i == 0 ? years : i == 1 ? months : days);
   Memo2 = new QPlainTextEdit(Panel6);
@@ -360,12 +368,12 @@ void TForm71::withdraw() {
         return;
       }
     } else {
-      const auto amount = common::ParseRials(Edit31->text().trimmed());
-      if (!amount || *amount <= 0) {
-        say(QStringLiteral("مبلغ را به ريال و بيشتر از صفر وارد کنيد."), Edit31);
+      common::Rials amount = 0;
+      if (const BankResult typed = accounts::ParseFreeAmount(Edit31->text(), &amount); !typed.ok()) {
+        say(typed.message, Edit31);
         return;
       }
-      r = accounts::FreeWithdrawal(*conn_, {chosenBank(), *amount, Composed(bankDateBoxes), Edit33->text(), Memo2->toPlainText()});
+      r = accounts::FreeWithdrawal(*conn_, {chosenBank(), amount, Composed(bankDateBoxes), Edit33->text(), Memo2->toPlainText()});
       if (r.ok()) {
         Edit31->clear();
         Edit33->clear();
@@ -380,13 +388,13 @@ void TForm71::withdraw() {
 void TForm71::deposit() {
   if (RadioButton4->isChecked()) return;
   common::Guarded(this, [&] {
-    const auto amount = common::ParseRials(Edit31->text().trimmed());
-    if (!amount || *amount <= 0) {
-      say(QStringLiteral("مبلغ را به ريال و بيشتر از صفر وارد کنيد."), Edit31);
+    common::Rials amount = 0;
+    if (const BankResult typed = accounts::ParseFreeAmount(Edit31->text(), &amount); !typed.ok()) {
+      say(typed.message, Edit31);
       return;
     }
     const BankResult r =
-        accounts::FreeDeposit(*conn_, {chosenBank(), *amount, Composed(bankDateBoxes), Edit33->text(), Memo2->toPlainText()});
+        accounts::FreeDeposit(*conn_, {chosenBank(), amount, Composed(bankDateBoxes), Edit33->text(), Memo2->toPlainText()});
     if (!r.ok()) {
       say(r.message, bankDateBoxes[0]);
       return;

@@ -462,11 +462,14 @@ void TForm71::showBalance() {
         break;
       }
     Edit11->setText(QString::number(balance_.count));
-    Edit14->setText(common::FormatRials(balance_.debit));
-    Edit15->setText(common::FormatRials(balance_.credit));
-    Edit21->setText(common::FormatRials(balance_.amount));
+    // Entries stored before the books' bound may add past what a sum holds: the list
+    // stays, its sums say nothing, and the operator is told why.
+    for (const auto& [e, amount] : {std::pair{Edit14, balance_.debit}, std::pair{Edit15, balance_.credit},
+                                    std::pair{Edit21, balance_.amount}})
+      e->setText(balance_.fits ? common::FormatRials(amount) : QStringLiteral("-"));
     Edit16->setText(balance_.side);
     setMode(Mode::kBalance);
+    if (!balance_.fits) say(accounts::kBalanceTooLargeMessage);
   });
 }
 
@@ -482,6 +485,10 @@ void TForm71::printBalance() {
     return;
   }
   if (!viewer_) return;
+  if (!balance_.fits) {
+    say(accounts::kBalanceTooLargeMessage);
+    return;
+  }
   const common::SessionState& s = common::Session();
   printing::ReportRequest req;
   req.code(QStringLiteral("Form71.Edit22"), QStringLiteral("K"));

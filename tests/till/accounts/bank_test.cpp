@@ -8,6 +8,9 @@
 
 #include "app/core/app_schema.h"
 #include "app/core/user_admin.h"
+#include "common/core/book_amounts.h"
+#include "common/core/money.h"
+#include "common/core/typed_text.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
@@ -104,6 +107,33 @@ TEST_P(BankTest, OperationsAndTheirReversals) {
   EXPECT_TRUE(FreeWithdrawal(conn(), bad).message.contains(QStringLiteral("1404/12/30 در تقويم نيست")));
   EXPECT_EQ(FreeDeposit(conn(), free(kMelli, 0)).status, BankResult::kBadInput);
   EXPECT_EQ(BankRowCount(conn(), kMelli), 4);
+}
+
+// A bank's balance stays within the books' eighteen digits either way: an operation that
+// would take it past is refused by the balance's own sentence, nothing written; a
+// reversal that would do so likewise.
+TEST_P(BankTest, ABalanceStopsAtTheBooksEighteenDigits) {
+  const common::Rials most = common::kMaxBookAmount;
+  const QString balanceRefused = common::AmountTooLargeRefusal(QStringLiteral("مانده حساب"), most);
+  const BankResult full = FreeDeposit(conn(), free(kMelli, most));
+  ASSERT_TRUE(full.ok()) << full.message.toStdString();
+  EXPECT_EQ(FreeDeposit(conn(), free(kMelli, 1)).message, balanceRefused);
+  const BankResult emptied = FreeWithdrawal(conn(), free(kMellat, most));
+  ASSERT_TRUE(emptied.ok()) << emptied.message.toStdString();
+  EXPECT_EQ(BankBalance(conn(), kMellat), -most);
+  EXPECT_EQ(FreeWithdrawal(conn(), free(kMellat, 1)).message, balanceRefused);
+  EXPECT_EQ(WithdrawCheque(conn(), kMellat, cheque(5)).message, balanceRefused);
+  // Past the bound a deposit is refused by its amount, whatever the balance.
+  EXPECT_EQ(FreeDeposit(conn(), free(kMellat, most + 1)).message,
+            common::AmountTooLargeRefusal(QStringLiteral("مبلغ"), most));
+  // The deposit taken back would leave a balance the bank could not have had.
+  ASSERT_TRUE(FreeWithdrawal(conn(), free(kMelli, most)).ok());
+  ASSERT_TRUE(FreeWithdrawal(conn(), free(kMelli, 1)).ok());
+  EXPECT_EQ(ReverseBankRow(conn(), full.key, BankMode::kFree).message, balanceRefused);
+  EXPECT_EQ(BankBalance(conn(), kMelli), -1);
+  EXPECT_EQ(BankRowCount(conn(), kMelli), 3);
+  EXPECT_EQ(BankBalance(conn(), kMellat), -most);
+  EXPECT_EQ(BankRowCount(conn(), kMellat), 1);
 }
 
 TEST_P(BankTest, ChequeWithdrawalAndItsReversalInEitherMode) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +13,10 @@
 #include <QStyledItemDelegate>
 
 #include "app/core/app_schema.h"
+#include "common/core/book_amounts.h"
+#include "common/core/money.h"
 #include "common/core/session.h"
+#include "common/core/typed_text.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -20,6 +25,7 @@
 #include "db/dataset.h"
 #include "db/query.h"
 #include "printing/migrations.h"
+#include "printing/report_renderer.h"
 #include "printing/report_viewer.h"
 #include "tests/support/listed_row.h"
 #include "tests/support/test_db.h"
@@ -107,6 +113,7 @@ class AccountsWindowTest : public testsupport::DatabaseTest {
       if (qobject_cast<common::MessageWindow*>(w)) delete w;
   }
   QVariant field(const QString& sql) { return conn().scalar(sql); }
+  qint64 countWhere(const QString& sql, common::Rials value) { return conn().scalar(sql, {value}).toLongLong(); }
   // The viewer shows itself over the window; the user comes back to the window.
   void backFromViewer(QWidget* focus) {
     viewer->hide();
@@ -993,9 +1000,8 @@ TEST_P(AccountsWindowTest, APaymentTakesPersianAndArabicDigits) {
   ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kPurchase, "a", "R-1", "", "1403/05/02", "1000", "09:00:00"}).ok());
   form->openFromMainWindow();
   key(Qt::Key_F4);
-  type(QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"));
-  key(Qt::Key_F1);
-  EXPECT_TRUE(answerMessage().contains(QStringLiteral("بزرگ")));
+  type(QStringLiteral("۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹۹"));
+  EXPECT_EQ(answerMessage(), common::AmountTooLargeRefusal(QStringLiteral("مبلغ نقدي"), common::kMaxBookAmount));
   EXPECT_EQ(form->mode(), TForm71::Mode::kPayment);
   QApplication::setActiveWindow(form);
   form->Edit5->setFocus();
@@ -1065,6 +1071,186 @@ TEST_P(AccountsWindowTest, F8AsksBeforeAddingAPurchasesSupplier) {
   answer(m, Qt::Key_Return);  // "بله", the default
   EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM \"HESAAB\" WHERE \"NUMEFR\" = ?", {unknown}).toInt(), 1);
   EXPECT_TRUE(SupplierListed(conn(), unknown));
+}
+
+// Every typed amount of the window stops at the books' eighteen digits: the digit that
+// takes a field past 999,999,999,999,999,999 is refused as it is typed, by the field's own
+// sentence, and the field goes back to what it held; the figure put in whole (a paste) is
+// refused by the same sentence when it would be stored.  Nothing past the bound is stored.
+TEST_P(AccountsWindowTest, EveryTypedAmountStopsAtTheBooksEighteenDigits) {
+  ASSERT_TRUE(AddTypedEntry(conn(), {entry_kind::kSale, "a", "", "", "1403/05/02", "1000", "09:00:00"}).ok());
+  const common::Rials most = common::kMaxBookAmount;
+  // The bank's date, chosen from its lists after the amount.
+  const auto bankDate = [this] {
+    for (int i = 0; i < 3; ++i) {
+      key(Qt::Key_Return);
+      key(Qt::Key_Down);
+    }
+  };
+  const auto bank = [this](int button) {
+    key(Qt::Key_F12);
+    form->RadioButton5->click();
+    form->bankButtons[size_t(button)]->click();
+    form->Edit31->setFocus();
+    return form->Edit31;
+  };
+  const struct AmountField {
+    const char* caption;
+    std::function<QLineEdit*()> reach;  // the field, empty, with the keyboard in it
+    std::function<void()> store;        // the keys that store what it holds
+    const char* column;                 // "table.column" the figure goes to
+  } fields[] = {
+      {"قيمت کل فاکتور",
+       [this] {
+         key(Qt::Key_F8);
+         form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(entry_kind::kExpense));
+         form->Edit3->setFocus();
+         type("1403/05/10");
+         form->Edit4->setFocus();
+         return form->Edit4;
+       },
+       [this] { key(Qt::Key_F1); }, "HESAAB.JAMTOT"},
+      {"مبلغ نقدي",
+       [this] {
+         key(Qt::Key_F4);
+         return form->Edit5;
+       },
+       [this] { key(Qt::Key_F1); }, "HESSA1.NAGHDI"},
+      {"مبلغ غير نقدي",
+       [this] {
+         key(Qt::Key_F4);
+         form->Edit6->setFocus();
+         return form->Edit6;
+       },
+       [this] {
+         key(Qt::Key_Return);
+         key(Qt::Key_Down);
+         key(Qt::Key_F1);
+       },
+       "HESSA1.CHKI"},
+      {"مبلغ", [=] { return bank(2); },
+       [=, this] {
+         bankDate();
+         key(Qt::Key_F5);
+       },
+       "HBANK.VAREZ"},
+      {"مبلغ", [=] { return bank(3); },
+       [=, this] {
+         bankDate();
+         key(Qt::Key_F1);
+       },
+       "HBANK.BARDST"},
+  };
+  const struct {
+    const char* digits;
+    bool fits;
+  } figures[] = {{"999999999999999999", true},
+                 {"1000000000000000000", false},
+                 {"9223372036854775807", false},
+                 {"12345678901234567890", false}};
+  const auto rowsHolding = [this](const char* column, const char* comparison, common::Rials figure) {
+    const QString c = QString::fromLatin1(column);
+    return countWhere(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" %3 ?")
+                      .arg(c.section('.', 0, 0), c.section('.', 1), QLatin1String(comparison)),
+                  figure);
+  };
+  for (const auto& figure : figures) {
+    for (const AmountField& f : fields) {
+      SCOPED_TRACE(std::string(f.column) + " " + figure.digits);
+      const QString caption = QString::fromUtf8(f.caption), digits = QString::fromLatin1(figure.digits);
+      const QString refusal = common::AmountTooLargeRefusal(caption, most);
+      // A refused entry leaves its fields typed, where the list searches: emptied, the
+      // window opened again on every entry.
+      key(Qt::Key_F9);
+      for (QLineEdit* s : {form->Edit1, form->Edit2, form->Edit25, form->Edit3, form->Edit4, form->Edit8, form->Edit9,
+                           form->Edit10})
+        s->clear();
+      form->openFromMainWindow();
+      QApplication::setActiveWindow(form);
+      QLineEdit* e = f.reach();
+      ASSERT_TRUE(e->hasFocus()) << focusName().toStdString() << " " << form->lastMessage().toStdString();
+      ASSERT_TRUE(e->text().isEmpty());
+      QString said;
+      for (QChar d : digits) {
+        type(QString(d));
+        if (shownMessage()) {
+          said = answerMessage();
+          break;
+        }
+      }
+      if (figure.fits) {
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(e->text(), digits);
+        f.store();
+        EXPECT_EQ(rowsHolding(f.column, "=", most), 1) << form->lastMessage().toStdString();
+        continue;
+      }
+      EXPECT_EQ(said, refusal);
+      EXPECT_EQ(e->text(), "") << "the text it held on entry";
+      e->setText(digits);
+      f.store();
+      EXPECT_EQ(answerMessage(), refusal);
+      EXPECT_EQ(rowsHolding(f.column, ">", most), 0);
+    }
+  }
+}
+
+// A list of entries stored before a typed total stopped at eighteen digits, whose sum
+// leaves 64 bits: the balance lists them and says so in Persian, with no sums; its print
+// says the same instead of printing sums nobody could read.
+TEST_P(AccountsWindowTest, ABalancePast64BitsListsItsEntriesAndSaysSo) {
+  for (const char* total : {"9223372036854775807", "1"})
+    conn().exec("INSERT INTO \"HESAAB\" (\"NOEFAC\", \"NUMEFR\", \"TARIKH\", \"JAMTOT\", \"BEDHKR\", \"BESTAN\") "
+                "VALUES (?, 'a', '1403/05/02', ?, 0, ?)",
+                {entry_kind::kExpense, QString::fromLatin1(total).toLongLong(), QString::fromLatin1(total).toLongLong()});
+  form->openFromMainWindow();
+  form->MaskEdit2->setFocus();
+  type("1403/05/01");
+  key(Qt::Key_Return);
+  form->MaskEdit1->selectAll();
+  type("1403/05/31");
+  key(Qt::Key_F5);
+  EXPECT_EQ(answerMessage(), kBalanceTooLargeMessage);
+  EXPECT_EQ(common::LastErrorBox().sentence, "") << "no error box";
+  ASSERT_TRUE(form->Panel2->isVisible());
+  EXPECT_EQ(form->ADOQuery1->recordCount(), 2);
+  EXPECT_EQ(form->Edit11->text(), "2");
+  EXPECT_EQ(form->Edit21->text(), "-");
+  key(Qt::Key_F2);
+  EXPECT_EQ(answerMessage(), kBalanceTooLargeMessage);
+}
+
+// The bank's report shows the largest balance a bank keeps, and its deposits' sum, whole
+// on one line of its column.
+TEST_P(AccountsWindowTest, TheBanksReportShowsTheLargestBalanceWhole) {
+  const QString mellat = Banks()[4].value;
+  const common::Rials most = common::kMaxBookAmount;
+  ASSERT_TRUE(FreeDeposit(conn(), {mellat, most, "1403/05/01", QStringLiteral("واريز"), {}}).ok());
+  ASSERT_TRUE(FreeWithdrawal(conn(), {mellat, most, "1403/05/02", QStringLiteral("برداشت"), {}}).ok());
+  ASSERT_TRUE(FreeDeposit(conn(), {mellat, most, "1403/05/03", QStringLiteral("واريز"), {}}).ok());
+  key(Qt::Key_F12);
+  form->bankButtons[4]->click();
+  EXPECT_EQ(form->Edit30->text(), common::FormatRials(most));
+  key(Qt::Key_F3);
+  const printing::ReportDocument& doc = viewer->document();
+  ASSERT_EQ(doc.layoutId, "H/C-EN1") << viewerMessage.toStdString();
+  const QString whole = common::FormatRials(most), twice = common::FormatRials(2 * most);
+  int seen = 0;
+  for (const printing::ReportPage& page : doc.pages)
+    for (const printing::ReportText& t : page.texts) {
+      if (t.text != whole && t.text != twice) continue;
+      ++seen;
+      QFont font(doc.fontFamily);
+      font.setPixelSize(qRound(t.pointSize * printing::kReportUnitsPerInch / 72.0));
+      font.setBold(t.bold);
+      font.setHintingPreference(QFont::PreferNoHinting);
+      EXPECT_TRUE(t.lines.isEmpty()) << t.text.toStdString() << " wraps";
+      EXPECT_LE(QFontMetricsF(font).horizontalAdvance(t.text), t.rect.width()) << t.text.toStdString() << " is cut";
+    }
+  // Two deposits, a withdrawal and two balances of the bound; the bank's and the report's
+  // sums of both sides.
+  EXPECT_EQ(seen, 9);
+  backFromViewer(form->Edit29);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountsWindowTest, testsupport::AllBackends(), testsupport::BackendName);

@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "app/core/user_admin.h"
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -25,7 +27,7 @@ constexpr int kBankLockSpace = 7101;
 BankResult refused(BankResult::Status status, const QString& message) { return {status, message, 0, 0}; }
 
 const QString kUnknownBank = QStringLiteral("بانک را انتخاب کنيد.");
-const QString kTooLarge = QStringLiteral("مبلغ بيش از اندازه بزرگ است.");
+const QString kBalanceCaption = QStringLiteral("مانده حساب");
 
 // Waits for any other operation on the bank to end (on SQLite the write transaction
 // already holds the whole database).
@@ -35,13 +37,16 @@ void lockBank(db::Connection& conn, int bankNumber) {
                 {kBankLockSpace, bankNumber});
 }
 
+// A bank's balance ("MANDH") stays within the books' eighteen digits either way: the
+// report and the window show it whole, and a listing's sums of its rows fit 64 bits.
 bool add(common::Rials a, common::Rials b, common::Rials* out) {
-  if ((b > 0 && a > std::numeric_limits<common::Rials>::max() - b) ||
-      (b < 0 && a < std::numeric_limits<common::Rials>::min() - b))
-    return false;
-  *out = a + b;
+  common::Rials sum = 0;
+  if (__builtin_add_overflow(a, b, &sum) || sum > common::kMaxBookAmount || sum < -common::kMaxBookAmount) return false;
+  *out = sum;
   return true;
 }
+
+QString balanceTooLarge() { return common::AmountTooLargeRefusal(kBalanceCaption, common::kMaxBookAmount); }
 
 struct NewRow {
   QString bank, date, name, reference, number, kind, entryDate, entryTime, description;
@@ -79,7 +84,9 @@ qint64 appendRow(db::Connection& conn, NewRow r) {
 BankResult freeOperation(db::Connection& conn, const FreeOperation& op, bool deposit) {
   const int bank = BankNumber(op.bank);
   if (bank == 0) return refused(BankResult::kBadInput, kUnknownBank);
-  if (op.amount <= 0) return refused(BankResult::kBadInput, QStringLiteral("مبلغ را به ريال و بيشتر از صفر وارد کنيد."));
+  if (op.amount <= 0) return refused(BankResult::kBadInput, kAmountMissing);
+  if (op.amount > common::kMaxBookAmount)
+    return refused(BankResult::kBadInput, common::AmountTooLargeRefusal(kAmountCaption, common::kMaxBookAmount));
   const QString date = op.date.trimmed();
   if (date.size() < 10) return refused(BankResult::kBadInput, QStringLiteral("تاريخ را با سال، ماه و روز کامل انتخاب کنيد."));
   if (!common::IsValidShamsiDate(date))
@@ -88,7 +95,7 @@ BankResult freeOperation(db::Connection& conn, const FreeOperation& op, bool dep
   lockBank(conn, bank);
   NewRow r;
   if (!add(BankBalance(conn, op.bank), deposit ? op.amount : -op.amount, &r.balance))
-    return refused(BankResult::kBadInput, kTooLarge);
+    return refused(BankResult::kBadInput, balanceTooLarge());
   r.bank = op.bank;
   r.date = op.date.trimmed();
   r.name = op.name.trimmed();
@@ -123,6 +130,15 @@ int BankNumber(const QString& value) {
   for (size_t i = 0; i < banks.size(); ++i)
     if (banks[i].value == value) return int(i) + 1;
   return 0;
+}
+
+BankResult ParseFreeAmount(const QString& typed, common::Rials* amount) {
+  if (common::AmountAbove(typed, common::kMaxBookAmount))
+    return refused(BankResult::kBadInput, common::AmountTooLargeRefusal(kAmountCaption, common::kMaxBookAmount));
+  const auto parsed = common::ParseRials(common::LatinDigits(typed.trimmed()));
+  if (!parsed || *parsed <= 0) return refused(BankResult::kBadInput, kAmountMissing);
+  *amount = *parsed;
+  return {};
 }
 
 void SetAfterBankRowHookForTesting(std::function<void(db::Connection&)> hook) { afterBankRowHook() = std::move(hook); }
@@ -170,7 +186,7 @@ BankResult WithdrawCheque(db::Connection& conn, const QString& bank, qint64 cheq
   if (q.value(1).toString() == kChequeCashed) return refused(BankResult::kAlreadyCashed, kAlreadyCashedMessage);
   NewRow r;
   r.withdrawn = q.value(0).toLongLong();
-  if (!add(BankBalance(conn, bank), -r.withdrawn, &r.balance)) return refused(BankResult::kBadInput, kTooLarge);
+  if (!add(BankBalance(conn, bank), -r.withdrawn, &r.balance)) return refused(BankResult::kBadInput, balanceTooLarge());
   r.bank = bank;
   r.date = q.value(2).toString();
   r.name = q.value(3).toString();
@@ -223,7 +239,7 @@ BankResult ReverseBankRow(db::Connection& conn, qint64 rowKey, BankMode mode) {
   if (isDeposit) r.withdrawn = deposited;
   else r.deposited = withdrawn;
   if (!add(BankBalance(conn, bank), isDeposit ? -deposited : withdrawn, &r.balance))
-    return refused(BankResult::kBadInput, kTooLarge);
+    return refused(BankResult::kBadInput, balanceTooLarge());
   conn.exec(QStringLiteral("UPDATE \"HBANK\" SET \"MAKOS\" = 1 WHERE \"PRIMAR\" = ?"), {rowKey});
   const qint64 key = appendRow(conn, r);
   if (!r.cheque.isNull())

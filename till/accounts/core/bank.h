@@ -63,7 +63,16 @@ struct BankResult {
 // date, supplier, reference, invoice kind, number, date and time.
 BankResult WithdrawCheque(db::Connection& conn, const QString& bank, qint64 chequeKey);
 
-// A withdrawal or deposit typed in free mode: an amount above 0 and a real date.
+// The caption of a free operation's amount field, and its refusal when it is missing.
+inline const QString kAmountCaption = QStringLiteral("مبلغ");
+inline const QString kAmountMissing = QStringLiteral("مبلغ را به ريال و بيشتر از صفر وارد کنيد.");
+// The amount of a free operation as typed: whole rials above 0 and within the books'
+// eighteen digits (common::kMaxBookAmount), else refused with the field's sentence.
+BankResult ParseFreeAmount(const QString& typed, common::Rials* amount);
+
+// A withdrawal or deposit typed in free mode: an amount above 0 and within the books'
+// bound, and a real date.  An operation that would take the bank's balance past the
+// bound either way is refused, nothing written.
 struct FreeOperation {
   QString bank;
   common::Rials amount = 0;

@@ -1,5 +1,7 @@
 #include "till/accounts/core/ledger.h"
 
+#include <map>
+
 #include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -8,6 +10,7 @@
 #include "db/query.h"
 #include "db/row_edit.h"
 #include "db/tables.h"
+#include "db/text_fold.h"
 #include "db/transaction.h"
 #include "till/accounts/core/ledger_book.h"
 
@@ -98,9 +101,30 @@ SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QStrin
   return SupplierEdit::kDone;
 }
 
-bool SupplierListed(db::Connection& conn, const QString& name) {
-  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"FROSHA\" WHERE \"FROSHA\" = ?"), {name.trimmed()}).toLongLong() > 0;
+namespace {
+
+// The suppliers whose name reads as the typed one, but the row except (0: none), oldest
+// first; locked for the caller's transaction when lock holds.
+std::optional<Supplier> SupplierNamed(db::Connection& conn, const QString& name, qint64 except, bool lock) {
+  const db::FoldedCondition named =
+      db::FoldedEquals(conn.dialect(), db::Dialect::quote(QStringLiteral("FROSHA")), name.trimmed());
+  db::Query q(conn, QStringLiteral("SELECT \"RID\", \"COD\", \"FROSHA\" FROM \"FROSHA\" WHERE %1 AND \"RID\" <> ? "
+                                   "ORDER BY \"RID\"")
+                            .arg(named.sql) +
+                        (lock ? conn.dialect().lockRowsSuffix() : QString()));
+  for (const QVariant& v : named.values) q.add(v);
+  q.add(except).exec();
+  if (!q.next()) return std::nullopt;
+  return Supplier{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
 }
+
+}  // namespace
+
+std::optional<Supplier> ListedSupplier(db::Connection& conn, const QString& name) {
+  return SupplierNamed(conn, name, 0, false);
+}
+
+bool SupplierListed(db::Connection& conn, const QString& name) { return ListedSupplier(conn, name).has_value(); }
 
 const std::vector<SupplierNamingColumn>& SupplierNamingColumns() {
   static const std::vector<SupplierNamingColumn> columns = {
@@ -126,8 +150,8 @@ std::vector<SupplierNamingColumn> PresentNamingColumns(db::Connection& conn) {
   return out;
 }
 
-// Every row that names the supplier takes its new name; each document and entry among
-// them counts one more edit.
+// Every row that names the supplier, in either spelling, takes its new name; each
+// document and entry among them counts one more edit.
 void CarryRename(db::Connection& conn, const QString& from, const QString& to) {
   for (const SupplierNamingColumn& c : PresentNamingColumns(conn)) {
     const QString table = db::Dialect::quote(QLatin1String(c.table)), column = db::Dialect::quote(QLatin1String(c.column));
@@ -136,19 +160,24 @@ void CarryRename(db::Connection& conn, const QString& from, const QString& to) {
       const QString counter = db::Dialect::quote(QLatin1String(c.editCounter));
       sets += QStringLiteral(", %1 = COALESCE(%1, 0) + 1").arg(counter);
     }
-    conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets, column), {to, from});
+    const db::FoldedCondition named = db::FoldedEquals(conn.dialect(), column, from);
+    QVariantList values{to};
+    values += named.values;
+    conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets, named.sql), values);
   }
 }
 
-// What names the supplier, in Persian ("2 فاکتور خريد، 1 رديف دفتر حساب"); empty when nothing does.
+// What names the supplier, in either spelling, in Persian ("2 فاکتور خريد، 1 رديف دفتر
+// حساب"); empty when nothing does.
 QString NamedBy(db::Connection& conn, const QString& name) {
   QStringList parts;
   for (const SupplierNamingColumn& c : PresentNamingColumns(conn)) {
-    const qint64 n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                     .arg(db::Dialect::quote(QLatin1String(c.table)),
-                                          db::Dialect::quote(QLatin1String(c.column))),
-                                 {name})
-                         .toLongLong();
+    const db::FoldedCondition named =
+        db::FoldedEquals(conn.dialect(), db::Dialect::quote(QLatin1String(c.column)), name);
+    const qint64 n =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(db::Dialect::quote(QLatin1String(c.table)), named.sql),
+                    named.values)
+            .toLongLong();
     if (n > 0) parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(c.what));
   }
   return parts.join(QStringLiteral("، "));
@@ -160,7 +189,8 @@ SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QS
   const QString c = code.trimmed(), n = name.trimmed();
   if (const SupplierEdit bad = CheckSupplier(c, n, &read); bad != SupplierEdit::kDone) return bad;
   const bool renamed = n != read.name;
-  if (renamed && SupplierListed(conn, n)) return SupplierEdit::kNameListed;
+  // Another supplier's name in either spelling; the supplier's own respelt is no other's.
+  if (renamed && SupplierNamed(conn, n, read.key, false)) return SupplierEdit::kNameListed;
   db::RowValues seen;
   seen.set(QStringLiteral("COD"), read.code);
   seen.set(QStringLiteral("FROSHA"), read.name);
@@ -177,7 +207,7 @@ SupplierEdit ChangeSupplier(db::Connection& conn, const Supplier& read, const QS
   } catch (const db::DbError&) {
     one.rollback();
     // The new name taken meanwhile on another workstation.
-    if (!renamed || !SupplierListed(conn, n)) throw;
+    if (!renamed || !SupplierNamed(conn, n, read.key, false)) throw;
     return SupplierEdit::kNameListed;
   }
   return outcome == db::RowEdit::Outcome::kRefused ? SupplierEdit::kChangedElsewhere : SupplierEdit::kDone;
@@ -213,19 +243,26 @@ QString SupplierNotListedQuestion(const QString& name) {
   return QStringLiteral("فروشنده «%1» در فهرست فروشندگان نيست. به فهرست افزوده شود و فاکتور ثبت شود؟").arg(name.trimmed());
 }
 
-SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed, const QString& typedCode) {
+SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed, const QString& typedCode,
+                             QString* listedAs) {
   const QString name = supplier.trimmed();
   if (name.isEmpty()) return SupplierCheck::kEmpty;
-  db::Query q(conn, QStringLiteral("SELECT \"RID\" FROM \"FROSHA\" WHERE \"FROSHA\" = ?") + conn.dialect().lockRowsSuffix());
-  q.add(name).exec();
-  if (q.next()) return SupplierCheck::kListed;
+  if (const auto listed = SupplierNamed(conn, name, 0, true)) {
+    if (listedAs) *listedAs = listed->name;
+    return SupplierCheck::kListed;
+  }
   if (!addAgreed) return SupplierCheck::kNotListed;
   // The code typed on the document is kept unless another supplier has it.
   const QString code = typedCode.trimmed();
   const bool codeFree = !code.isEmpty() && !SupplierByCode(conn, code);
   const SupplierEdit added = AddSupplier(conn, codeFree ? code : QStringLiteral(""), name);
-  return added == SupplierEdit::kDone || added == SupplierEdit::kNameListed ? SupplierCheck::kListed
-                                                                            : SupplierCheck::kTooLong;
+  if (added != SupplierEdit::kDone && added != SupplierEdit::kNameListed) return SupplierCheck::kTooLong;
+  // Added now, or meanwhile by another workstation in either spelling.
+  if (listedAs) {
+    const auto listed = SupplierNamed(conn, name, 0, true);
+    *listedAs = listed ? listed->name : name;
+  }
+  return SupplierCheck::kListed;
 }
 
 std::vector<db::Migration> AccountsMigrations() {
@@ -271,6 +308,40 @@ std::vector<db::Migration> AccountsMigrations() {
                                         {"HESSA1", "NUMEOP", db::kOperatorNameWidth},
                                         {"HESSA1", "OPRATO", db::kOperatorNameWidth},
                                         {"HBANK", "NUMEFR", db::kSupplierNameWidth}}));
+  // A supplier is one row whichever keyboard typed its name: rows whose names read alike
+  // (db/text_fold.h) were one supplier.  As step 3 merged exact twins, the first added
+  // (lowest "RID") stays, taking the first code of the others when it had none; the
+  // documents and entries keep the spelling they were stored with, every lookup being
+  // folded.  The unique index then holds the folded name.
+  steps.push_back({"accounts", 5, {}, [](db::Connection& conn) {
+                     const db::Dialect& d = conn.dialect();
+                     struct Row {
+                       qint64 key;
+                       QString code, name;
+                     };
+                     std::vector<Row> rows;
+                     {
+                       db::Query q(conn, QStringLiteral("SELECT \"RID\", \"COD\", \"FROSHA\" FROM \"FROSHA\" ORDER BY \"RID\""));
+                       q.exec();
+                       while (q.next())
+                         rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+                     }
+                     std::map<QString, Row> kept;  // by the folded name: the first row and its code
+                     std::vector<qint64> twins;
+                     std::map<qint64, QString> codes;  // kept rows taking a twin's code
+                     for (const Row& r : rows) {
+                       const auto [at, first] = kept.try_emplace(db::FoldedText(d, r.name), r);
+                       if (first) continue;
+                       twins.push_back(r.key);
+                       if (at->second.code.isEmpty() && !r.code.isEmpty()) codes[at->second.key] = at->second.code = r.code;
+                     }
+                     for (const auto& [key, code] : codes)
+                       conn.exec(QStringLiteral("UPDATE \"FROSHA\" SET \"COD\" = ? WHERE \"RID\" = ?"), {code, key});
+                     for (qint64 twin : twins) conn.exec(QStringLiteral("DELETE FROM \"FROSHA\" WHERE \"RID\" = ?"), {twin});
+                     conn.exec(QStringLiteral("DROP INDEX \"FROSHA_FROSHA\""));
+                     conn.exec(QStringLiteral("CREATE UNIQUE INDEX \"FROSHA_FROSHA\" ON \"FROSHA\" (%1)")
+                                   .arg(db::FoldedColumn(d, QStringLiteral("FROSHA"))));
+                   }});
   return steps;
 }
 

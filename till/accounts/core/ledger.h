@@ -94,17 +94,22 @@ inline constexpr int kSupplierNameLength = db::kSupplierNameWidth;  // "FROSHA"
 // or removed elsewhere since is refused (kChangedElsewhere) and nothing written.  A
 // removal takes only the row still as it was read, the one the question named.
 //
-// A name is held by one supplier only (a unique index, so two workstations adding one
-// new name at once store it once): adding or renaming to a name the list holds already
-// is kNameListed, and nothing is written.
+// A name is held by one supplier only, whichever keyboard typed it (db/text_fold.h: both
+// yeh, both kaf, a joiner as a blank and letter case read alike; a unique index on the
+// folded name, so two workstations adding one new name at once store it once): adding or
+// renaming to a name the list holds already, in either spelling, is kNameListed and
+// nothing is written.  A supplier respelt (renamed to a name that reads as its own) is
+// no other supplier's name.
 enum class SupplierEdit { kDone, kEmptyName, kTooLong, kChangedElsewhere, kNameListed, kInUse };
 QString SupplierEditMessage(SupplierEdit result);  // Persian; empty for kDone
 // Blanks around the code and the name are dropped; the name is required.  A name kept as
 // read is not measured again, so a longer one stored earlier can still have its code
 // changed.
 SupplierEdit AddSupplier(db::Connection& conn, const QString& code, const QString& name, qint64* key = nullptr);
-// Whether the supplier list holds a supplier of this name (blanks around it ignored).
+// Whether the supplier list holds a supplier of this name in either spelling (blanks
+// around it ignored), and which one.
 bool SupplierListed(db::Connection& conn, const QString& name);
+std::optional<Supplier> ListedSupplier(db::Connection& conn, const QString& name);
 // A rename carries the new name, in the same transaction, to every column that names the
 // supplier (SupplierNamingColumns) and counts as an edit of each document and entry that
 // does, so that a correction or an entry loaded before it is refused instead of writing
@@ -127,13 +132,15 @@ const std::vector<SupplierNamingColumn>& SupplierNamingColumns();
 
 // The one way a supplier's name reaches a purchase invoice, a purchase return or a ledger
 // entry of the kinds "خريد" and "برگشت ازخريد": the name must be one the supplier list
-// holds, or the operator agreed to add it (addAgreed), in which case it is added now with
-// the code typed beside it when no other supplier has that code.  A name listed meanwhile
-// by another workstation is that supplier's.  Runs inside the caller's transaction; the
-// supplier's row is locked, so a removal elsewhere waits for the document.
+// holds, in either spelling, or the operator agreed to add it (addAgreed), in which case
+// it is added now with the code typed beside it when no other supplier has that code.  A
+// name listed meanwhile by another workstation is that supplier's.  *listedAs (when
+// given) receives the name as the list spells it, which the document stores.  Runs
+// inside the caller's transaction; the supplier's row is locked, so a removal elsewhere
+// waits for the document.
 enum class SupplierCheck { kListed, kNotListed, kTooLong, kEmpty };
 SupplierCheck SettleSupplier(db::Connection& conn, const QString& supplier, bool addAgreed,
-                             const QString& typedCode = QString());
+                             const QString& typedCode = QString(), QString* listedAs = nullptr);
 // Whether an entry of this kind names a supplier of the list.
 bool KindNamesSupplier(const QString& kind);
 // Why a supplier is not removed: namedBy says what names it.

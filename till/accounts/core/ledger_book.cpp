@@ -2,8 +2,10 @@
 
 #include <limits>
 
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "common/core/shamsi_date.h"
+#include "common/core/typed_text.h"
 #include "db/column_widths.h"
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -27,18 +29,21 @@ BookResult refused(BookResult::Status status, const QString& message) { return {
 BookResult badInput(const QString& message) { return refused(BookResult::kBadInput, message); }
 
 // A purchase's or purchase return's party through the supplier list: nothing when it may
-// be written, else the refusal.
-std::optional<BookResult> SupplierRefusal(db::Connection& conn, const QString& party, bool addAgreed) {
-  switch (SettleSupplier(conn, party, addAgreed)) {
+// be written (*party then as the list spells it), else the refusal.
+std::optional<BookResult> SupplierRefusal(db::Connection& conn, QString* party, bool addAgreed) {
+  switch (SettleSupplier(conn, *party, addAgreed, QString(), party)) {
     case SupplierCheck::kListed: return std::nullopt;
     case SupplierCheck::kEmpty: return badInput(QStringLiteral("نام فروشنده را وارد کنيد."));
-    case SupplierCheck::kNotListed: return refused(BookResult::kSupplierNotListed, SupplierNotListedQuestion(party));
+    case SupplierCheck::kNotListed: return refused(BookResult::kSupplierNotListed, SupplierNotListedQuestion(*party));
     case SupplierCheck::kTooLong: break;
   }
   return badInput(SupplierEditMessage(SupplierEdit::kTooLong));
 }
 
 const QString kTooLarge = QStringLiteral("مبلغ بيش از اندازه بزرگ است.");
+const QString kTotalCaption = QStringLiteral("قيمت کل فاکتور");
+const QString kCashCaption = QStringLiteral("مبلغ نقدي");
+const QString kChequeCaption = QStringLiteral("مبلغ غير نقدي");
 
 bool fitsSum(common::Rials a, common::Rials b) {
   return !(b > 0 && a > std::numeric_limits<common::Rials>::max() - b) &&
@@ -150,6 +155,7 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   if (!common::IsValidShamsiDate(date))
     return badInput(QStringLiteral("تاريخ فاکتور را به صورت 1403/07/15 وارد کنيد."));
   common::Rials total = 0, number = 0;
+  if (common::AmountAbove(e.total, common::kMaxBookAmount)) return badInput(common::AmountTooLargeRefusal(kTotalCaption, common::kMaxBookAmount));
   if (!parseAmount(e.total, &total) || total <= 0)
     return badInput(QStringLiteral("قيمت کل فاکتور را به ريال و بيشتر از صفر وارد کنيد."));
   if (!parseAmount(e.documentNumber, &number)) return badInput(QStringLiteral("شماره فاکتور بايد عدد باشد."));
@@ -164,7 +170,7 @@ BookResult AddTypedEntry(db::Connection& conn, const TypedEntry& e) {
   entry.total = total;
   db::Transaction tx(conn);
   if (KindNamesSupplier(e.kind))
-    if (auto refusal = SupplierRefusal(conn, entry.partyName, e.addSupplier)) return *refusal;
+    if (auto refusal = SupplierRefusal(conn, &entry.partyName, e.addSupplier)) return *refusal;
   const qint64 key = AppendLedgerEntry(conn, entry);
   conn.exec(QStringLiteral("UPDATE \"HESAAB\" SET \"DASTI\" = 1 WHERE \"PRIMAR\" = ?"), {key});
   tx.commit();
@@ -191,15 +197,17 @@ BookResult ChangeEntry(db::Connection& conn, const LedgerRow& read, const EntryE
   seen.set(QStringLiteral("TARIKH"), read.date);
   // An entry without a number was read as 0, whether it holds 0 or nothing.
   if (read.documentNumber != 0) seen.set(QStringLiteral("SHOMAR"), read.documentNumber);
+  db::Transaction tx(conn);
+  // A supplier's entry changed to another party names a supplier of the list, as the list
+  // spells it.
+  QString party = edit.partyName.trimmed();
+  if (KindNamesSupplier(read.kind) && party != read.partyName)
+    if (auto refusal = SupplierRefusal(conn, &party, edit.addSupplier)) return *refusal;
   db::RowEdit change(QStringLiteral("HESAAB"), QStringLiteral("PRIMAR"), read.key, &seen);
-  change.set(QStringLiteral("NUMEFR"), edit.partyName.trimmed()).set(QStringLiteral("NUMFAM"), edit.reference.trimmed());
+  change.set(QStringLiteral("NUMEFR"), party).set(QStringLiteral("NUMFAM"), edit.reference.trimmed());
   change.set(QStringLiteral("TARIKH"), date);
   if (number != read.documentNumber) change.set(QStringLiteral("SHOMAR"), number);
   if (number != read.documentNumber && read.documentNumber == 0) change.where(QStringLiteral("COALESCE(\"SHOMAR\", 0) = 0"));
-  db::Transaction tx(conn);
-  // A supplier's entry changed to another party names a supplier of the list.
-  if (KindNamesSupplier(read.kind) && edit.partyName.trimmed() != read.partyName)
-    if (auto refusal = SupplierRefusal(conn, edit.partyName, edit.addSupplier)) return *refusal;
   const db::RowEdit::Outcome outcome = change.write(conn);
   if (outcome == db::RowEdit::Outcome::kRefused)
     return refused(BookResult::kChangedElsewhere, db::Dataset::kRowChangedElsewhere);
@@ -225,15 +233,12 @@ BookResult RemoveEntry(db::Connection& conn, const db::RowValues& listed) {
 }
 
 BookResult ParsePaymentAmounts(const QString& cash, const QString& cheque, PaymentDraft* draft) {
-  // A number too large for any amount is told as such, not as a malformed one.
-  auto refusedAmount = [](const QString& text, const QString& message) {
-    const auto parsed = common::ParseRials(text.trimmed());
-    return badInput(parsed.error() == common::ParseError::kOutOfRange ? kTooLarge : message);
-  };
-  if (!parseAmount(cash, &draft->cash))
-    return refusedAmount(cash, QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
+  // A number beyond the books' bound is told as such, by its field, not as a malformed one.
+  if (common::AmountAbove(cash, common::kMaxBookAmount)) return badInput(common::AmountTooLargeRefusal(kCashCaption, common::kMaxBookAmount));
+  if (common::AmountAbove(cheque, common::kMaxBookAmount)) return badInput(common::AmountTooLargeRefusal(kChequeCaption, common::kMaxBookAmount));
+  if (!parseAmount(cash, &draft->cash)) return badInput(QStringLiteral("مبلغ نقدي را به ريال و بدون اعشار وارد کنيد."));
   if (!parseAmount(cheque, &draft->cheque))
-    return refusedAmount(cheque, QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
+    return badInput(QStringLiteral("مبلغ غير نقدي را به ريال و بدون اعشار وارد کنيد."));
   return {};
 }
 
@@ -242,6 +247,9 @@ void SetAfterPaymentRowHookForTesting(std::function<void(db::Connection&)> hook)
 BookResult RecordPayment(db::Connection& conn, qint64 entryKey, const PaymentDraft& p) {
   if (p.cash < 0 || p.cheque < 0 || (p.cash == 0 && p.cheque == 0))
     return badInput(QStringLiteral("مبلغ نقدي يا غير نقدي را وارد کنيد."));
+  if (p.cash > common::kMaxBookAmount) return badInput(common::AmountTooLargeRefusal(kCashCaption, common::kMaxBookAmount));
+  if (p.cheque > common::kMaxBookAmount)
+    return badInput(common::AmountTooLargeRefusal(kChequeCaption, common::kMaxBookAmount));
   if (!fitsSum(p.cash, p.cheque)) return badInput(kTooLarge);
   const QString due = p.dueDate.trimmed();
   if (p.cheque > 0 && due.size() < 10) return badInput(QStringLiteral("موعد چک را با سال، ماه و روز کامل انتخاب کنيد."));
@@ -342,34 +350,53 @@ qint64 CountEntries(db::Connection& conn, const LedgerSearch& search) {
 }
 
 Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count) {
+  common::RialsSum d, c;
+  d.add(debit);
+  c.add(credit);
+  return BalanceOf(d, c, count);
+}
+
+Balance BalanceOf(const common::RialsSum& debit, const common::RialsSum& credit, qint64 count) {
   Balance b;
   b.count = count;
-  b.debit = debit;
-  b.credit = credit;
-  const common::Rials d = common::SubtractRials(credit, debit);
+  common::Rials d = 0;
+  if (!debit.fits() || !credit.fits() || __builtin_sub_overflow(credit.value(), debit.value(), &d) ||
+      d == std::numeric_limits<common::Rials>::min()) {
+    b.fits = false;
+    return b;
+  }
+  b.debit = debit.value();
+  b.credit = credit.value();
   b.side = d > 0 ? QStringLiteral("بس") : d < 0 ? QStringLiteral("بد") : QStringLiteral("-");
-  b.amount = d < 0 ? common::SubtractRials(0, d) : d;
+  b.amount = d < 0 ? -d : d;
   return b;
 }
 
+// Summed here, not by SUM(): the database's sum of 64-bit columns fails (SQLite) or
+// leaves 64 bits (PostgreSQL's numeric) where rows stored before the bound add past it.
 Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search) {
   const db::FilterConditions w = searchConditions(search);
-  db::Query q(conn, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(\"BEDHKR\", 0)), 0), "
-                                   "COALESCE(SUM(COALESCE(\"BESTAN\", 0)), 0) FROM \"HESAAB\"") +
+  db::Query q(conn, QStringLiteral("SELECT COALESCE(\"BEDHKR\", 0), COALESCE(\"BESTAN\", 0) FROM \"HESAAB\"") +
                         w.where());
   for (const auto& [name, value] : w.values()) q.bind(name, value);
   q.exec();
-  q.next();
-  return BalanceOf(q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(0).toLongLong());
+  common::RialsSum debit, credit;
+  qint64 count = 0;
+  while (q.next()) {
+    ++count;
+    debit.add(q.value(0).toLongLong());
+    credit.add(q.value(1).toLongLong());
+  }
+  return BalanceOf(debit, credit, count);
 }
 
 Balance ListBalance(db::Dataset& rows) {
   const int d = rows.fieldIndex(QStringLiteral("BEDHKR")), c = rows.fieldIndex(QStringLiteral("BESTAN"));
   const int n = rows.isOpen() ? rows.recordCount() : 0;
-  common::Rials debit = 0, credit = 0;
+  common::RialsSum debit, credit;
   for (int r = 0; r < n; ++r) {
-    if (d >= 0) debit = common::AddRials(debit, rows.valueAt(r, d).toLongLong());
-    if (c >= 0) credit = common::AddRials(credit, rows.valueAt(r, c).toLongLong());
+    if (d >= 0) debit.add(rows.valueAt(r, d).toLongLong());
+    if (c >= 0) credit.add(rows.valueAt(r, c).toLongLong());
   }
   return BalanceOf(debit, credit, n);
 }

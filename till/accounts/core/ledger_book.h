@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/core/book_amounts.h"
 #include "common/core/money.h"
 #include "db/row_edit.h"
 #include "db/schema.h"
@@ -145,15 +146,23 @@ Statement AllEntriesStatement();
 qint64 CountEntries(db::Connection& conn, const LedgerSearch& search);
 
 // The balance of a list of entries: the sums of both sides, the side of the difference
-// ("بس" credit, "بد" debit, "-" none) and its size.
+// ("بس" credit, "بد" debit, "-" none) and its size.  Entries stored before the books
+// bounded a typed total (common::kMaxBookAmount) may sum past 64 bits: the list still
+// holds them, and the balance says so (fits false, the figures 0, the side empty) for
+// the window to tell in Persian (kBalanceTooLargeMessage).
 struct Balance {
   qint64 count = 0;
   common::Rials debit = 0;
   common::Rials credit = 0;
   common::Rials amount = 0;  // never negative
   QString side;
+  bool fits = true;
 };
 Balance BalanceOf(common::Rials debit, common::Rials credit, qint64 count);
+Balance BalanceOf(const common::RialsSum& debit, const common::RialsSum& credit, qint64 count);
+inline const QString kBalanceTooLargeMessage = QStringLiteral(
+    "جمع فاکتورهاي فهرست بزرگتر از آن است که برنامه جمع بزند؛ فهرست نشان داده شد ولي مانده ندارد. "
+    "فهرست را با تاريخ يا نام فروشنده کوتاه‌تر کنيد.");
 Balance LedgerBalance(db::Connection& conn, const LedgerSearch& search);
 // The balance of the entries a list holds ("BEDHKR", "BESTAN" of every row): the sums
 // beside a printed or shown list, from the rows it shows.
