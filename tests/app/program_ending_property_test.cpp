@@ -91,34 +91,8 @@ QString NameOf(const QWidget* w) {
   return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() : QString();
 }
 
-// Every row of every table, stamps of the moment and password hashes aside, sorted; and on
-// PostgreSQL the session's holds (its advisory locks).
-QStringList RowsAndHolds(db::Connection& conn) {
-  QStringList rows;
-  testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
-    QStringList cells{table};
-    for (int i = 0; i < r.count(); ++i) {
-      const QString name = r.fieldName(i).toUpper();
-      if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
-          name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
-          name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
-          name == QLatin1String("PASSWORD"))
-        continue;
-      cells << name + QLatin1Char('=') + r.value(i).toString();
-    }
-    rows << cells.join(QLatin1Char('|'));
-  });
-  rows.sort();
-  if (conn.dialect().kind() == db::Dialect::PostgreSQL) {
-    QSqlQuery q(conn.database());
-    if (q.exec(QStringLiteral("SELECT classid, objid, objsubid, mode FROM pg_locks WHERE locktype = 'advisory' "
-                              "AND pid = pg_backend_pid() ORDER BY 1, 2, 3, 4")))
-      while (q.next())
-        rows << QStringLiteral("hold %1/%2/%3 %4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                        q.value(2).toString(), q.value(3).toString());
-  }
-  return rows;
-}
+// Every row of every table, and the session's holds.
+QStringList RowsAndHolds(db::Connection& conn) { return testsupport::StoredRows(conn) + testsupport::SessionHolds(conn); }
 
 // The works a counter leaves open, each reached by the keys the counter presses.
 enum class Work { kPurchaseLine, kCorrectionRemarks, kReturnSupplierList, kDesk, kReceptionList, kDispensing };

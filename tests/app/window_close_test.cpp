@@ -121,44 +121,6 @@ QStringList AnswerWithEnter() {
   return said;
 }
 
-// Every row of every table, times aside (a column whose name speaks of a time or date
-// stamp written as the twin ran) and the users' password hashes (salted afresh for every
-// database made), sorted.
-QStringList AllRows(db::Connection& conn) {
-  QStringList rows;
-  testsupport::ForEveryRow(conn, [&](const QString& table, const QSqlRecord& r) {
-    QStringList cells{table};
-    for (int i = 0; i < r.count(); ++i) {
-      const QString name = r.fieldName(i).toUpper();
-      if (name.contains(QLatin1String("SAAT")) || name.contains(QLatin1String("TIME")) ||
-          name.contains(QLatin1String("_AT")) || name.contains(QLatin1String("STAMP")) ||
-          name.contains(QLatin1String("HEARTBEAT")) || name.contains(QLatin1String("SEEN")) ||
-          name == QLatin1String("PASSWORD"))
-        continue;
-      cells << name + QLatin1Char('=') + r.value(i).toString();
-    }
-    rows << cells.join(QLatin1Char('|'));
-  });
-  rows.sort();
-  return rows;
-}
-
-// The holds the program's session keeps on documents and lists: on PostgreSQL its advisory
-// locks.  (On SQLite a hold is a lock of a file beside the database, which the process
-// that holds it cannot see.)
-QStringList Holds(db::Connection& conn) {
-  QStringList holds;
-  if (conn.dialect().kind() != db::Dialect::PostgreSQL) return holds;
-  QSqlQuery q(conn.database());
-  if (!q.exec(QStringLiteral("SELECT classid, objid, objsubid, mode FROM pg_locks WHERE locktype = 'advisory' "
-                             "AND pid = pg_backend_pid() ORDER BY 1, 2, 3, 4")))
-    return {QStringLiteral("holds unread: ") + q.lastError().text()};
-  while (q.next())
-    holds << QStringLiteral("hold %1/%2/%3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                    q.value(3).toString());
-  return holds;
-}
-
 // What the operator sees of a window: its shown fields' texts, by name (a clock's time
 // aside: it moves on between the twins).
 QStringList Sight(QWidget* w) {
@@ -246,7 +208,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     }
     PumpClose(30);
     out.shownAfter = w->isVisible();
-    out.rows = AllRows(*conn) + Holds(*conn);
+    out.rows = testsupport::StoredRows(*conn) + testsupport::SessionHolds(*conn);
     // The next opening.
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();
@@ -862,7 +824,7 @@ TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
         }
         out.window = NameOf(w);
         if (firstNo) {
-          const QStringList before = AllRows(*conn) + Holds(*conn);
+          const QStringList before = testsupport::StoredRows(*conn) + testsupport::SessionHolds(*conn);
           const Stacking stacking;
           Form1->raise();
           QApplication::setActiveWindow(Form1);  // the exit entry is clicked, or the main window closed
@@ -880,7 +842,7 @@ TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
             PumpClose(30);
             EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
             EXPECT_TRUE(w->isVisible()) << "the window as it was";
-            EXPECT_EQ((AllRows(*conn) + Holds(*conn)).join('\n').toStdString(), before.join('\n').toStdString())
+            EXPECT_EQ((testsupport::StoredRows(*conn) + testsupport::SessionHolds(*conn)).join('\n').toStdString(), before.join('\n').toStdString())
                 << "nothing written";
             EXPECT_EQ(ShownQuestion(), nullptr);
           }
@@ -904,7 +866,9 @@ TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
         out.said += AnswerYesUntilEnded(how);
         out.ended = !Form1->isVisible();
         out.fault = Form1->endingFault();
-        out.rows = AllRows(*conn) + Holds(*conn);
+        // Read through a connection of its own: the program's went with the program.
+        out.rows = testsupport::StoredRows(*tdb.connect());
+        EXPECT_FALSE(out.rows.isEmpty());
         testsupport::DropMessageWindows();
         app::DestroyAllWindows();
         return out;
