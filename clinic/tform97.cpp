@@ -30,7 +30,8 @@ const QString kDefaultBookletEditor = QStringLiteral("qoh");
 TForm97::TForm97(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(conn) {
   // Its leaving path is F9's, pressed until the window goes: the reports panel and the
   // physicians' list are closed as their F9 closes them (a typed physician stored or asked
-  // about, the access code emptied) before the window itself.
+  // about, the access code emptied) before the window itself, which asks before giving up
+  // an admission typed but not registered.
   Form97 = this;
   setObjectName(QStringLiteral("Form97"));
   common::MarkDocumentWindow(this);  // admissions

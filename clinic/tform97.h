@@ -293,6 +293,10 @@ class TForm97 : public QWidget {
   void hideNotes(bool byEnter);
   void register_();
   void clearAfterRegistration();
+  // F9 on the window itself: an admission typed but not registered is given up only after
+  // "بله" ("خير" keeps the window as it is); the window then closes as one just opened.
+  void leaveReception();
+  bool holdsTypedAdmission() const;
   void clearPatientAndPhysician();
   void bookletEntered();
   void queueNumberEntered();

@@ -231,7 +231,7 @@ void TForm97::buildButtons(QWidget* area) {
   connect(Button19, &QPushButton::clicked, this, [this] { register_(); });
   connect(physiciansButton, &QPushButton::clicked, this, [this] { openPhysicianList(true); });
   connect(notesButton, &QPushButton::clicked, this, [this] { showNotes(); });
-  connect(backButton, &QPushButton::clicked, this, [this] { close(); });
+  connect(backButton, &QPushButton::clicked, this, [this] { leaveReception(); });
 }
 
 // ---- Small rules of the fields.
@@ -397,6 +397,26 @@ void TForm97::register_() {
       if (back) back->setFocus(Qt::OtherFocusReason);
     });
   }
+}
+
+bool TForm97::holdsTypedAdmission() const {
+  for (const QLineEdit* e : {Edit19, Edit5, Edit6, Edit7, Edit8, Edit11, Edit31, Edit13, Edit23, Edit14, Edit15, Edit16,
+                             Edit18, Edit32, Edit34, Edit37, Edit38, Edit43})
+    if (const QString t = e->text().trimmed(); !t.isEmpty() && t != QLatin1String("-")) return true;  // "-": none given
+  return ComboBox1->currentIndex() >= 0 || !Memo1->toPlainText().isEmpty();
+}
+
+void TForm97::leaveReception() {
+  if (!holdsTypedAdmission()) {
+    close();
+    return;
+  }
+  common::AskYesNo(this, QStringLiteral("پذيرش وارد شده ثبت نشده است؛ پاک شود؟"), common::DefaultAnswer::No,
+                   [self = QPointer<TForm97>(this)] {
+                     if (!self) return;
+                     self->clearAfterRegistration();
+                     self->close();
+                   });
 }
 
 void TForm97::clearAfterRegistration() {

@@ -1,5 +1,6 @@
 #include "dispensing/prescription_print.h"
 
+#include "common/screen_conventions.h"
 #include "db/dataset.h"
 #include "printing/amount_words.h"
 #include "printing/report_request.h"
@@ -46,14 +47,36 @@ std::optional<RegisteredPrescriptionPrint> LoadRegisteredPrint(db::Connection& c
   return p;
 }
 
-QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
-                       const std::function<bool(const printing::ReportDocument&, QString*)>& print) {
+PrintOutcome PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
+                            const std::function<bool(const printing::ReportDocument&, QString*)>& print,
+                            const QString& keptStem) {
+  PrintOutcome out;
+  const bool keep = !print && !documents.isEmpty() && !printing::HasDefaultPrinter();
   for (const printing::ReportDocument& doc : documents) {
     QString error;
-    if (!(print ? print(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error)))
-      return error.isEmpty() ? QStringLiteral("چاپ نسخه انجام نشد") : error;
+    if (keep) {
+      const QString path =
+          printing::KeptPrintPath(QStringLiteral("%1-%2.pdf").arg(keptStem, doc.layoutId.section(QLatin1Char('/'), -1)));
+      if (!printing::WriteReportPdf(doc, path, &error)) {
+        out.failure = QStringLiteral("چاپگري تعريف نشده است و فايل %1 ساخته نشد.").arg(common::PathForDisplay(path));
+        if (!error.isEmpty()) out.failure += QLatin1Char(' ') + error;
+        return out;
+      }
+      out.kept << path;
+      continue;
+    }
+    if (!(print ? print(doc, &error) : printing::PrintOnDefaultPrinter(doc, &error))) {
+      out.failure = error.isEmpty() ? QStringLiteral("چاپ نسخه انجام نشد") : error;
+      return out;
+    }
   }
-  return {};
+  return out;
+}
+
+QString KeptPrintsMessage(const QStringList& kept) {
+  QStringList shown;
+  for (const QString& path : kept) shown << common::PathForDisplay(path);
+  return QStringLiteral("چاپگري تعريف نشده است. نسخه در فايل %1 نوشته شد.").arg(shown.join(QStringLiteral("، ")));
 }
 
 }  // namespace dispensing

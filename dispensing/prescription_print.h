@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -45,10 +46,21 @@ std::optional<RegisteredPrescriptionPrint> LoadRegisteredPrint(db::Connection& c
                                                                archive::PrintButton button,
                                                                archive::PrintContext context);
 
-// Sends the documents to the printer one after the other (through print, the default
-// printer when it is empty); empty when all went, else the Persian reason (documents
-// before the failing one stay printed).
-QString PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
-                       const std::function<bool(const printing::ReportDocument&, QString*)>& print = {});
+// What a print came to: failure empty when every document went (to the printer, or,
+// without one, into the files kept); kept, the files written in place of a printer.
+struct PrintOutcome {
+  QString failure;    // the Persian reason (documents before the failing one stay printed)
+  QStringList kept;   // the paths of the PDF files kept, in the order they were written
+};
+
+// Sends the documents to the printer one after the other: through print when it is given,
+// else the default printer; with no default printer each is kept as a PDF file
+// "<keptStem>-<layout>.pdf" in the documents folder instead.
+PrintOutcome PrintOnPrinter(const QVector<printing::ReportDocument>& documents,
+                            const std::function<bool(const printing::ReportDocument&, QString*)>& print = {},
+                            const QString& keptStem = QStringLiteral("prescription"));
+
+// The message for prints kept in files for want of a printer.
+QString KeptPrintsMessage(const QStringList& kept);
 
 }  // namespace dispensing

@@ -198,6 +198,10 @@ void TForm29::printFromScreen(PrintButton button, bool patientCopyOnly) {
                                         NonInsuredWorkLines(*conn_, owner), button);
       if (button == PrintButton::kTextOnly) options.text = true;
     }
+    if (PrintsNothing(choice)) {
+      common::ShowMessage(this, NothingToPrintMessage(Edit47->text()));
+      return;
+    }
     finishPrint(choice, options, header.main, header.amounts, printLines_.get(), button == PrintButton::kTextOnly);
   });
 }
@@ -238,6 +242,10 @@ void TForm29::printStored(qint64 number, PrintButton button, bool patientCopyOnl
     PrintChoice choice = p->choice;
     if (patientCopyOnly) choice = PrintChoice{.layouts = QStringList{kPatientCopyLayout}};
     else if (button == PrintButton::kTextOnly) options.text = true;
+    if (PrintsNothing(choice)) {
+      common::ShowMessage(this, NothingToPrintMessage(Edit47->text()));
+      return;
+    }
     printLines_ = std::move(p->lines);
     finishPrint(choice, options, p->header.main, p->header.amounts, printLines_.get(),
                 button == PrintButton::kTextOnly);
@@ -255,11 +263,16 @@ void TForm29::finishPrint(const PrintChoice& choice, const PrintOptions& options
                           const QVariantMap& amounts, db::Dataset* lines, bool keepPanelBoxes) {
   const dispensing::PrescriptionPrint print =
       dispensing::BuildPrescriptionPrint(choice, options, {header, amounts}, lines, conn_);
-  const QString failure = dispensing::PrintOnPrinter(print.documents, printDocument);
-  if (!failure.isEmpty()) {
-    common::ShowMessage(this, failure);
+  const QString number = header.value(QStringLiteral("SHOMAR")).toString();
+  const dispensing::PrintOutcome outcome = dispensing::PrintOnPrinter(
+      print.documents, printDocument,
+      number.isEmpty() || number == QLatin1String("0") ? QStringLiteral("prescription")
+                                                        : QStringLiteral("prescription-%1").arg(number));
+  if (!outcome.failure.isEmpty()) {
+    common::ShowMessage(this, outcome.failure);
     return;  // the viewer is not shown after a failed print
   }
+  if (!outcome.kept.isEmpty()) common::ShowMessage(this, dispensing::KeptPrintsMessage(outcome.kept));
   // The manager may have the text print be a one-print option; Ctrl+Q's own text print
   // leaves the panel's boxes as they were.  Neither is stored for the workstation.
   if (choice.text && !keepPanelBoxes && common::Session().options[common::kUntickAfterPrint])

@@ -57,11 +57,22 @@ ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request
   return BuildReport(*layout, request, dataset, conn);
 }
 
+namespace {
+// Without any printer Qt's printer still reads as valid, writing a PDF file it has no
+// name for: that is no printer either.
+bool IsAPrinter(const QPrinter& printer) {
+  return printer.isValid() && printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+}
+}  // namespace
+
+bool HasDefaultPrinter() {
+  QPrinter printer(QPrinter::HighResolution);
+  return IsAPrinter(printer);
+}
+
 bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error) {
   QPrinter printer(QPrinter::HighResolution);
-  // Without any printer Qt's printer still reads as valid, writing a PDF file it has no
-  // name for: that is no printer either.
-  if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
+  if (!IsAPrinter(printer)) {
     if (error) *error = QStringLiteral("چاپگري براي چاپ گزارش تعريف نشده است.");
     return false;
   }

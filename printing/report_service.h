@@ -25,6 +25,9 @@ ReportDocument BuildReport(const QString& layoutId, const ReportRequest& request
 // Prints on the program's default printer with its default settings; false with the
 // reason when there is no printer or it refuses.
 bool PrintOnDefaultPrinter(const ReportDocument& doc, QString* error = nullptr);
+// Whether the program has a default printer to print on (false: PrintOnDefaultPrinter
+// refuses for want of one).
+bool HasDefaultPrinter();
 
 // Where a print that found no printer keeps its pages instead: a file of that name in
 // the user's documents folder, made when it is missing, else in the temporary folder.

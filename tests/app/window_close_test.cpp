@@ -756,6 +756,20 @@ std::vector<OpenWork> OpenWorks() {
          return w;
        },
        false},
+      {"the reception with an admission typed but not registered",
+       [](db::Connection&) -> QWidget* {
+         ShowTheClinicPanel();
+         Form1->Button12->click();
+         PumpClose(100);
+         testsupport::AnswerMessages();
+         QWidget* w = OpenWindow();
+         if (auto* name = w ? w->findChild<QWidget*>(QStringLiteral("Edit6")) : nullptr) {
+           name->setFocus(Qt::OtherFocusReason);
+           Type(QStringLiteral("علي"));  // the patient's first name
+         }
+         return w;
+       },
+       true},
   };
 }
 

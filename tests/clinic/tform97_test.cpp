@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QWindow>
+#include <functional>
 #include <tuple>
 
 #include "app/core/app_schema.h"
@@ -514,9 +517,76 @@ TEST_P(ReceptionScreenTest, ThePhysicianListPicksAndF9ClosesWhatLiesOnTop) {
   EXPECT_FALSE(form->Panel5->isVisible());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(backs, 0);
+  // The physician picked is an admission begun: the window asks before giving it up.
   key(Qt::Key_F9);
+  common::MessageWindow* asked = shownMessage();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(backs, 0);
+  asked->BitBtn1->click();  // «بله»
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(backs, 1);
+}
+
+// An admission typed but not registered is never given up without a word: F9 (and the
+// title bar's close, which is F9) asks, «خير» the default; «خير» or Esc keeps the window
+// and every field as typed, «بله» closes it as one just opened, nothing written either way.
+TEST_P(ReceptionScreenTest, LeavingWithAnAdmissionTypedAsksAndKeepsItOnNo) {
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+  };
+  const std::vector<Case> cases{
+      {"F9", [this] { key(Qt::Key_F9); }},
+      {"the title bar", [this] {
+         QCloseEvent e;
+         QApplication::sendEvent(form->windowHandle(), &e);
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int backs = 0;
+    form->onBack = [&backs] { ++backs; };
+    form->showReception();
+    typePatient();
+    const int admissions = rows("PPDARMANGAH");
+    for (const bool byEscape : {false, true}) {
+      c.leave();
+      common::MessageWindow* asked = shownMessage();
+      ASSERT_NE(asked, nullptr) << "asked before the typed admission is given up";
+      ASSERT_NE(asked->BitBtn2, nullptr);
+      if (byEscape) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(asked->focusWidget() ? asked->focusWidget() : asked, &esc);
+      } else {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(asked->focusWidget() ? asked->focusWidget() : asked, &enter);  // the default: «خير»
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(shownMessage(), nullptr);
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(backs, 0);
+      EXPECT_EQ(form->Edit7->text(), "حسيني");
+      EXPECT_EQ(form->Edit15->text(), "150000");
+      EXPECT_EQ(form->Edit32->text(), "101");
+    }
+    c.leave();
+    ASSERT_NE(shownMessage(), nullptr);
+    shownMessage()->BitBtn1->click();  // «بله»
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(rows("PPDARMANGAH"), admissions) << "nothing written";
+    form->showReception();
+    for (QLineEdit* e : {form->Edit19, form->Edit5, form->Edit6, form->Edit7, form->Edit8, form->Edit31, form->Edit13,
+                         form->Edit23, form->Edit15, form->Edit32, form->Edit34})
+      EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+    // Nothing typed: F9 leaves at once.
+    key(Qt::Key_F9);
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(backs, 2);
+  }
 }
 
 // The physician list, unlocked: a cell typed into and left for another row is stored, as

@@ -25,6 +25,13 @@ bool IsOverTheCounterSale(const QString& saleType) {
   return names.contains(saleType.trimmed());
 }
 
+bool PrintsNothing(const PrintChoice& c) { return c.layouts.isEmpty() && !c.text && !c.viewer; }
+
+QString NothingToPrintMessage(const QString& saleType) {
+  return QStringLiteral("با گزينه هاي چاپ کنوني (F4) براي نوع فروش «%1» برگه اي چاپ نمي شود؛ متن نسخه با Ctrl+Q چاپ مي شود.")
+      .arg(saleType.trimmed());
+}
+
 QString PrescriptionTextLayout(bool english) { return english ? layout("B-EN1") : layout("B-F1"); }
 
 QString ViewerLayout(const PrintOptions& o) {

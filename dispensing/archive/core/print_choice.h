@@ -51,6 +51,11 @@ bool IsOverTheCounterSale(const QString& saleType);
 PrintChoice ChoosePrescriptionPrints(const PrintOptions& options, const SaleTypePrint& saleType,
                                      int nonInsuredLines, PrintButton button);
 
+// A choice that prints nothing and shows no viewer (an over-the-counter sale with the
+// default options): the operator who asked for a print is told so, never left with nothing.
+bool PrintsNothing(const PrintChoice& choice);
+QString NothingToPrintMessage(const QString& saleType);
+
 // The prescription text's layout by language.
 QString PrescriptionTextLayout(bool english);
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,6 +23,7 @@
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
 #include "dispensing/archive/core/archive_texts.h"
+#include "dispensing/archive/core/print_choice.h"
 #include "dispensing/archive/core/print_options_store.h"
 #include "dispensing/archive/core/archive_reports.h"
 #include "dispensing/archive_reports_panel.h"
@@ -31,6 +37,7 @@
 #include "platform/clock.h"
 #include "printing/printing_windows.h"
 #include "printing/report_renderer.h"
+#include "printing/report_service.h"
 #include "tests/dispensing/archive/screen_fixture.h"
 #include "tests/support/message_windows.h"
 
@@ -274,6 +281,53 @@ TEST_P(PrintsScreen, NothingOnTheScreenPrintsNothing) {
   key(Qt::Key_P, Qt::ControlModifier);
   key(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(message(), nullptr) << "no error and nothing printed";
+}
+
+// Ctrl+P on a prescription whose sale type and options give no print (an over-the-counter
+// sale with the boxes as they start) says so; and with no printer at all what prints is
+// kept as PDF files in the documents folder, made when missing, the message naming them.
+TEST_P(PrintsScreen, APrintIsNeverNothingUnsaid) {
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", "OTC"}, {"S", "0"}, {"S1", "100"}, {"PRDAHK", payer::kInsured},
+                                   {"CODBET", ""}, {"NUMEB", "NOS"}, {"CODAKH", 41}});
+  form->Edit214->setFocus();
+  form->Edit214Enter();
+  form->Edit214->setText(QStringLiteral("41"));
+  form->Edit214KeyPress(Qt::Key_Return);
+  ASSERT_EQ(form->Edit47->text(), QStringLiteral("OTC"));
+  addLines(7, {{a, "1"}});
+  while (common::MessageWindow* m = message()) m->hide();
+  key(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(printed.isEmpty());
+  ASSERT_NE(message(), nullptr) << "nothing printed, nothing said";
+  EXPECT_EQ(message()->Label1->text(), dispensing::archive::NothingToPrintMessage(QStringLiteral("OTC")));
+  message()->BitBtn1->click();
+  EXPECT_EQ(message(), nullptr);
+
+  if (printing::HasDefaultPrinter()) GTEST_SKIP() << "a printer is set up here: it would print";
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+  });
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  const QDir documents(QDir(home.path()).filePath(QStringLiteral("Documents")));
+  ASSERT_FALSE(documents.exists());
+  form->printDocument = {};  // the program's own printer
+  // The prescription text ticked: Ctrl+P prints it, kept in a file for want of a printer.
+  form->Button40->click();
+  form->Panel38->CheckBox16->setChecked(true);
+  key(Qt::Key_F9);
+  key(Qt::Key_P, Qt::ControlModifier);
+  const QStringList kept = documents.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+  EXPECT_GT(QFileInfo(documents.filePath(kept[0])).size(), 0);
+  ASSERT_NE(message(), nullptr);
+  EXPECT_TRUE(message()->Label1->text().contains(kept[0])) << message()->Label1->text().toStdString();
+  message()->BitBtn1->click();
+  EXPECT_EQ(db::CountOperatorRows(conn(), "C", 7), 1) << "the prescription stays on the screen";
 }
 
 TEST_P(PrintsScreen, ACorrectionFromTheControlComesBackToTheSamePrescription) {
