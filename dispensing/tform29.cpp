@@ -436,15 +436,11 @@ void TForm29::wireKeys() {
       common::ClickButton(Panel38->Button41);
       return;
     }
-    // The fee settings are left by their own back buttons, which store the field first.
-    if (Panel69->isVisible()) {
-      common::ClickButton(Button140);
+    // The fee settings left open close with the prescription F9 ends; the field with the
+    // keyboard is stored first, as their back buttons store it, and a refusal keeps them
+    // open with the screen.
+    if ((Panel69->isVisible() || Panel24->isVisible()) && (!settleFeeField(Panel69) || !settleFeeField(Panel24)))
       return;
-    }
-    if (Panel24->isVisible()) {
-      common::ClickButton(Button29);
-      return;
-    }
     // A sale type being corrected is given up only after its question.
     if (auto* saleTypes = static_cast<SaleTypesPanel*>(Panel22); saleTypes->isVisible() && saleTypes->correcting()) {
       saleTypes->leaveCorrection([this] {

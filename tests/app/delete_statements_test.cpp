@@ -94,8 +94,9 @@ const KnownDelete kKnownDeletes[] = {
     {"returns/core/return_document.cpp", "ReRegisterReturn", 1, DELETE_DOCUMENT},
     {"till/accounts/core/bank.cpp", "ClearBank", 1,
      "a bank's whole account, by the manager's code, while it holds the number of rows shown"},
-    {"till/accounts/core/ledger.cpp", "AccountsMigrations", 1,
-     "the schema's upgrade: a supplier's later rows of a name its first row holds, before the name is made unique"},
+    {"till/accounts/core/ledger.cpp", "AccountsMigrations", 2,
+     "the schema's upgrade: a supplier's later rows of a name its first row holds, or of a name read alike however "
+     "typed, before the name is made unique"},
     {"till/accounts/core/ledger_changes.cpp", "RemoveUnsettledEntry", 1,
      "the unsettled ledger entry of a purchase or return deleted, with its document"},
     {"till/core/payment_record.cpp", "BookMarkedCharge", 1,

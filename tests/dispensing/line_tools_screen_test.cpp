@@ -442,7 +442,8 @@ TEST_P(LineTools, AFeeAboveWhatACardPaymentCarriesIsRefusedInPersian) {
 
 // A fee typed and then left by the panel's closing, whichever way it closes (F9, its
 // «بازگشت», the item-count table's back button or F9 there), is stored as leaving the
-// field stores it; a refused one keeps its panel open, the stored fee as it was.
+// field stores it; a refused one keeps its panel open, the stored fee as it was.  F9 ends
+// the prescription and leaves the screen, the panels closing with it.
 TEST_P(LineTools, AFeeTypedIsStoredWhicheverWayItsPanelCloses) {
   const auto storedOf = [&](QLineEdit* field) {
     for (const auto& [e, setting] : form->FeeFields)
@@ -491,6 +492,13 @@ TEST_P(LineTools, AFeeTypedIsStoredWhicheverWayItsPanelCloses) {
     EXPECT_FALSE(panel->isVisible());
     if (form->Panel24->isVisible()) form->Button29->click();
     EXPECT_FALSE(form->Panel24->isVisible());
+    if (QString::fromUtf8(c.how).startsWith(QLatin1String("F9"))) {
+      EXPECT_FALSE(form->isVisible()) << "F9 leaves the screen";
+      OpenDispensingScreen();
+      QApplication::setActiveWindow(form);
+      for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+      continue;
+    }
     form->Button27->click();
   }
 }

@@ -509,7 +509,10 @@ const Break kBreaks[] = {
      }},
     // Names.
     {"a supplier listed again with the other kaf and a joiner",
-     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       // The list refuses a second row of one name by its index; a database from before the
+       // index (or with it lost) can still hold one, which is what the audit is for.
+       t.conn().exec(QStringLiteral("DROP INDEX \"FROSHA_FROSHA\""));
        QString twin = testsupport::kLongSupplierName;
        twin.replace(QChar(u'\u06A9'), QChar(u'\u0643'));
        twin.replace(twin.indexOf(QLatin1Char(' ')), 1, QChar(u'\u200C'));
@@ -519,7 +522,10 @@ const Break kBreaks[] = {
                 .arg(testsupport::kLongSupplierName, twin)};
      }},
     {"a supplier listed three times with the yeh of each keyboard",
-     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       // The list refuses a second row of one name by its index; a database from before the
+       // index (or with it lost) can still hold one, which is what the audit is for.
+       t.conn().exec(QStringLiteral("DROP INDEX \"FROSHA_FROSHA\""));
        const QString arabic = QStringLiteral("پخش ايران"), persian = QStringLiteral(" پخش ایران "), maksura = QStringLiteral("پخش اىران");
        sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?), ('S4', ?), ('S5', ?)");
        v = {arabic, persian, maksura, QStringLiteral("پخش ايرانيان")};
@@ -527,7 +533,10 @@ const Break kBreaks[] = {
                 .arg(arabic, persian, maksura)};
      }},
     {"a supplier listed again in other letters' case",
-     [](BooksAuditTest&, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+     [](BooksAuditTest& t, const testsupport::RegisteredDay&, QString& sql, QVariantList& v, QStringList& e) {
+       // The list refuses a second row of one name by its index; a database from before the
+       // index (or with it lost) can still hold one, which is what the audit is for.
+       t.conn().exec(QStringLiteral("DROP INDEX \"FROSHA_FROSHA\""));
        sql = QStringLiteral("INSERT INTO \"FROSHA\" (\"COD\", \"FROSHA\") VALUES ('S2', ?), ('S3', ?)");
        v = {QStringLiteral("Darou Pakhsh"), QStringLiteral("DAROU PAKHSH")};
        e = {QStringLiteral("FROSHA «Darou Pakhsh» and «DAROU PAKHSH»: the count of its rows (one name, however typed) is 2, expected 1")};

@@ -243,26 +243,29 @@ TEST_P(PrescriptionItems, ReconciliationTakesTheOwnersRowsComparesCountsAsNumber
                                                                           QStringLiteral("TR-%1").arg(kOwner))});
   closeMessages();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
-  // Sold outside insurance, the patient paying them whole, they register.
-  conn().exec("UPDATE \"C\" SET \"ARTICL\" = ?, \"SAHMSA\" = 0, \"SAHMBE\" = \"SALTOT\" WHERE \"OPRUID\" = ? AND "
-              "\"COD1\" IN (?, ?)",
-              {dispensing::kNonInsured, kOwner, drugs.at("DEXA"), drugs.at("ZINC")});
-  form->recomputeTotals();
+  // Sold outside insurance, the patient paying them whole, they claim nothing; BRUFEN's
+  // line, 2.5 where the insurer confirmed 2, is refused still: nothing is claimed beyond a
+  // confirmation, and the message says how to sell the rest.
+  const auto sellOutsideInsurance = [&](const QStringList& names) {
+    for (const QString& name : names)
+      conn().exec("UPDATE \"C\" SET \"ARTICL\" = ?, \"SAHMSA\" = 0, \"SAHMBE\" = \"SALTOT\" WHERE \"OPRUID\" = ? AND "
+                  "\"COD1\" = ?",
+                  {dispensing::kNonInsured, kOwner, drugs.at(name.toStdString())});
+    form->recomputeTotals();
+  };
+  sellOutsideInsurance({QStringLiteral("DEXA"), QStringLiteral("ZINC")});
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().first().startsWith(QStringLiteral("«BRUFEN»"))) << messages().first().toStdString();
+  closeMessages();
+  ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 0);
+  // BRUFEN sold outside insurance too, the sale registers as shown and claims nothing.
+  sellOutsideInsurance({QStringLiteral("BRUFEN")});
   const QString payable = form->MaskEdit13->text();
   EXPECT_TRUE(form->pressKey(Qt::Key_F1));
   EXPECT_TRUE(messages().isEmpty()) << messages().join(' ').toStdString();
   ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
   EXPECT_EQ(conn().scalar("SELECT \"GHABEL\" FROM \"C2\"").toLongLong(), payable.toLongLong());
-  // The line staged here beyond what the insurer confirmed (the reconciliation's subject:
-  // BRUFEN's count) is registered as shown, and the sale claims it beyond its confirmed
-  // lines; the lines sold outside insurance claim nothing.
-  // BRUFEN's line is the only one of its generic code, by which the audit names it.
-  const QString key = QStringLiteral("C22 NUMFA 1 generic %1: ").arg(goodsText("BRUFEN", "COD5"));
-  const QStringList beyond = {
-      key + QStringLiteral("the count claimed (its lines' NAMBER) is 2.5, expected at most 2 (SALE_CLAIM_LINE)"),
-      key + QStringLiteral("the organisation share claimed (its lines' SAHMSA) is 7000, expected at most 1 (SALE_CLAIM_LINE)"),
-      key + QStringLiteral("the total claimed (its lines' SALTOT) is 10000, expected at most 2 (SALE_CLAIM_LINE)")};
-  testdb_->expectAuditFindings(beyond);
 }
 
 // F1 on a prescription without a line registers nothing and says why: right after an
