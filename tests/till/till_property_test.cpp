@@ -17,6 +17,7 @@
 #include <rapidcheck/state.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -143,13 +144,17 @@ class TillSut {
     onScreen_ = false;
     chosen_.reset();
     collection_.clear();
+    typedNumber_.reset();
     cardSubject_ = {};
+    numberFieldLeft_ = std::make_unique<NumberFieldLeft>(*this);
+    Form53->Edit9->installEventFilter(numberFieldLeft_.get());
     return true;
   }
   // Drops the windows and the connection without the ending: a killed program.
   void kill() {
     if (!running_) return;
     testsupport::DropMessageWindows();
+    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -172,6 +177,7 @@ class TillSut {
           << "the card request " << q.value(0).toLongLong()
           << " was out when the program ended: not marked as its answer unknown";
     testsupport::DropMessageWindows();
+    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -462,6 +468,35 @@ class TillSut {
   // The till.
   std::optional<qint64> chosen_;    // the row the cashier chose
   std::vector<qint64> collection_;  // the numbers collected
+  // The number the cashier typed that found its prescription, while the field holds it.
+  std::optional<qint64> typedNumber_;
+  // Adding a prescription to the collection (a press on its row, or its number typed and
+  // the field left) chooses it too.
+  void collect(qint64 number) {
+    chosen_ = number;
+    if (std::find(collection_.begin(), collection_.end(), number) == collection_.end() && collection_.size() < 5)
+      collection_.push_back(number);
+  }
+  // Leaving the number field while collecting collects the prescription its number found:
+  // by Enter, a press in the list, another field, or a key of the till that moves the
+  // focus on.  Going to another window is not leaving it.
+  class NumberFieldLeft : public QObject {
+   public:
+    explicit NumberFieldLeft(TillSut& sut) : sut_(sut) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::FocusOut && Form53 && watched == Form53->Edit9) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && Form53->CheckBox6->isChecked() &&
+            sut_.typedNumber_ && Form53->Edit9->text().trimmed() == QString::number(*sut_.typedNumber_))
+          sut_.collect(*sut_.typedNumber_);
+      }
+      return false;
+    }
+
+   private:
+    TillSut& sut_;
+  };
+  std::unique_ptr<NumberFieldLeft> numberFieldLeft_;
   std::set<qint64> questionSubject_;  // what an open question of the till books on «بله»
   // The card window's request, as the cashier started it.
   Subject cardSubject_;
@@ -782,24 +817,19 @@ struct TillClose : TillWindowCommand {
 };
 
 // The number of the i-th registration typed in the number field (one never registered when
-// it was refused); Enter after it adds it to the collection while collecting.
+// it was refused); Enter after it leaves the field for the list, which collects it while
+// collecting (as any other way of leaving the field does: NumberFieldLeft).
 void ChooseByNumber(TillSut& sut, int index, bool enter) {
   const qint64 number = sut.numberOf(index);
   const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
-  const bool collecting = Form53->CheckBox6->isChecked();
+  sut.typedNumber_.reset();
   sut.typeInto(Form53->Edit9, text);
   // The number search finds the prescription of that number on the day, whatever its
   // status: typing it chooses it.
   const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
-  if (row && row->number == text.toLongLong()) sut.chosen_ = row->number;
+  if (row && row->number == text.toLongLong()) sut.chosen_ = sut.typedNumber_ = row->number;
   else sut.chosen_.reset();
-  if (enter) {
-    sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    if (collecting && row && row->number == text.toLongLong() &&
-        std::find(sut.collection_.begin(), sut.collection_.end(), row->number) == sut.collection_.end() &&
-        sut.collection_.size() < 5)
-      sut.collection_.push_back(row->number);
-  }
+  if (enter) sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
 struct TillTypeNumber : TillAtTheTill {
@@ -853,10 +883,8 @@ struct TillPress : TillAtTheTill {
     sut.settle();
     // A press on a row chooses it (and collects it while collecting); off the rows nothing.
     if (pressed) {
-      sut.chosen_ = pressed;
-      if (collecting && std::find(sut.collection_.begin(), sut.collection_.end(), pressed) == sut.collection_.end() &&
-          sut.collection_.size() < 5)
-        sut.collection_.push_back(pressed);
+      if (collecting) sut.collect(pressed);
+      else sut.chosen_ = pressed;
     }
   }
   void show(std::ostream& os) const override {
@@ -975,10 +1003,11 @@ struct TillCardPayment : TillAtTheTill {
   void atTill(TillSut& sut) const override {
     if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
     const bool wasShown = frmPosInterface->isVisible();
+    // Into the list (a number typed while collecting is collected as the field is left).
+    Form53->DBGrid3->setFocus();
     TillSut::Subject s;
     if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
     else if (sut.chosen_) s.numbers = {*sut.chosen_};
-    Form53->DBGrid3->setFocus();
     sut.keyTo(Form53, Qt::Key_Escape);
     if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = s;
     if (start) sut.startCardWindow();
