@@ -762,8 +762,10 @@ void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row,
     say(r.message);
     return;
   }
-  if (action != Action::kWaiting && !(fromKey && action == Action::kNonCash) && !Panel12->isVisible())
-    // A customer return's amount is money given back: the last sale shows it negative.
+  // «آخرين فروش»: what F1 received, prescriptions being collected or not; the non-cash
+  // button's booking only outside a collection (whose sum it shows), F4's never.
+  // A customer return's amount is money given back: the last sale shows it negative.
+  if (action == Action::kReceived || (action == Action::kNonCash && !fromKey && !Panel12->isVisible()))
     Edit38->setText(QString::number(till::CollectedAmount(row)));
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row.key);

@@ -294,6 +294,24 @@ TEST_P(TillScreenTest, ACardBookingByNumberListsTheWaitingOnesAgain) {
   }
 }
 
+// «آخرين فروش» shows what F1 received, with prescriptions being collected too; F4 leaves it
+// as it was.
+TEST_P(TillScreenTest, TheLastSaleIsWhatF1ReceivedWhileCollecting) {
+  const qint64 received = prescription(30501, 376750, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 nonCash = prescription(30502, 12000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  key(Form53, Qt::Key_F5);
+  ASSERT_TRUE(Form53->Panel12->isVisible());
+  select(30501);
+  key(Form53, Qt::Key_F1);
+  ASSERT_EQ(column(received, "DRYFT"), "$") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "376750");
+  select(30502);
+  key(Form53, Qt::Key_F4);
+  ASSERT_EQ(column(nonCash, "DRYFT"), "N") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "376750") << "F4 leaves the last sale";
+}
+
 // Each number typed into the collection, taken or refused, leaves the focus in the number
 // field, so the next number typed is not lost.
 TEST_P(TillScreenTest, TheCollectionKeepsTheFocusInTheNumberField) {
