@@ -1533,6 +1533,70 @@ TEST_P(SheetEditTest, NoChangeLeavesAReturnCreditingShortOfItsUnitsCharge) {
   }
 }
 
+// A return raised by an edit beyond what the stay held at its place gives back a unit
+// dispensed after it (the second sheet).  A sheet registered later, with stock kept or
+// not, at the same price or another, leaves that return as it was: its credit, and what
+// it put back on the shelf.  Deleting the second sheet then hands the return the later
+// sheet's unit: it goes through only when that unit was charged what the return credited
+// and left the shelf as the deleted one did.
+TEST_P(SheetEditTest, ASheetRegisteredAfterAReturnThatGaveBackLaterUnitsLeavesItAsItWas) {
+  struct Case {
+    const char* what;
+    const QString& option;  // the stock keeping at the later sheet
+    qint64 amount;          // its unit's charge
+    Status deletion;        // of the second sheet
+    const char* dr2;        // after the deletion
+  };
+  const Case cases[] = {
+      {"kept, at the same price", kYes, 100000, Status::kDone, "10"},
+      {"not kept, at the same price", kNo, 100000, Status::kBeyondCharge, "10"},
+      {"kept, dearer", kYes, 150000, Status::kBeyondCharge, "9"},
+      {"kept, cheaper", kYes, 50000, Status::kBeyondCharge, "9"},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setStockKeeping(kYes);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(4301 + stays++));
+    const qint64 item = goodsRow(QStringLiteral("PROBE LATER %1").arg(stays));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {80000, 80000, item});
+    line(owner, item, "1", 100000);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+    line(owner, item, "1", 100000);
+    const qint64 second = registerSheet(hospital::kWardSheet, stayKey);
+    {
+      const SheetEditInput in = edit(load(back));
+      const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+      ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editContext(stayKey, back, true), key, QStringLiteral("2")).written());
+      ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, in).status, Status::kDone);
+    }
+    ASSERT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 200000);
+    ASSERT_EQ(stock(item, "DR2"), "10");
+
+    setStockKeeping(c.option);
+    line(owner, item, "1", c.amount);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const hospital::Holder stay = hospital::Holder::Stay(stayKey);
+    const auto balanced = [&] {
+      const hospital::CreditBeyondCharge b = hospital::ReturnsCreditedBeyondCharge(conn(), stay, item);
+      return b.amount == 0 && b.difference == 0 && b.amountShort == 0 && b.differenceShort == 0 && b.shelf == goods::Quantity();
+    };
+    EXPECT_TRUE(balanced()) << "the later sheet takes nothing of the return";
+    EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 200000);
+    EXPECT_EQ(stock(item, "DR2"), c.option == kYes ? "9" : "10");
+
+    const QString before = stored();
+    const SheetChange r = remove(second);
+    ASSERT_EQ(r.status, c.deletion) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), c.dr2);
+    EXPECT_TRUE(balanced());
+    if (r.done()) continue;
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(stored(), before) << "nothing stored";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SheetEditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
