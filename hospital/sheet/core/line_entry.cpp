@@ -536,6 +536,8 @@ CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holde
   }
   beyond.amount = std::max<Rials>(common::AddRials(credited.amount, -charged.amount), 0);
   beyond.difference = std::max<Rials>(common::AddRials(credited.difference, -charged.difference), 0);
+  beyond.amountShort = std::max<Rials>(common::AddRials(charged.amount, -credited.amount), 0);
+  beyond.differenceShort = std::max<Rials>(common::AddRials(charged.difference, -credited.difference), 0);
   return beyond;
 }
 
