@@ -145,7 +145,12 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};
 
-  void SetUp() override { clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0))); }
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    // The windows this test shows are checked for a leaving path, not what tests before it
+    // in the same process showed (a fixture's own window has none).
+    common::ForgetWindowsShownWithoutLeavingPath();
+  }
 
   // One twin: logs in, opens the entry, types a few keys drawn from the seed into the
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
