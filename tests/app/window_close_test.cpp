@@ -520,6 +520,13 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
       EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
     }
     EXPECT_FALSE(Form1->isVisible()) << "the program ended";
+    // Its connection closed, the program sends nothing more over it: a window activated
+    // as the others went reads nothing (it would be told a lost connection and log the
+    // last work as not stored).
+    const quint64 sentAtTheEnd = conn->statementCount();
+    PumpClose(50);
+    EXPECT_EQ(conn->statementCount(), sentAtTheEnd) << "a statement after the connection closed";
+    EXPECT_FALSE(conn->isLost()) << "a statement after the connection closed";
     if (charged) {
       EXPECT_FALSE(Form29->heldCharge());
       EXPECT_FALSE(notBooked().trimmed().isEmpty()) << "the charge is marked not booked";
