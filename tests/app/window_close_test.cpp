@@ -145,7 +145,12 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};
 
-  void SetUp() override { clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0))); }
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    // The windows this test shows are checked for a leaving path, not what tests before it
+    // in the same process showed (a fixture's own window has none).
+    common::ForgetWindowsShownWithoutLeavingPath();
+  }
 
   // One twin: logs in, opens the entry, types a few keys drawn from the seed into the
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
@@ -515,6 +520,13 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
       EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
     }
     EXPECT_FALSE(Form1->isVisible()) << "the program ended";
+    // Its connection closed, the program sends nothing more over it: a window activated
+    // as the others went reads nothing (it would be told a lost connection and log the
+    // last work as not stored).
+    const quint64 sentAtTheEnd = conn->statementCount();
+    PumpClose(50);
+    EXPECT_EQ(conn->statementCount(), sentAtTheEnd) << "a statement after the connection closed";
+    EXPECT_FALSE(conn->isLost()) << "a statement after the connection closed";
     if (charged) {
       EXPECT_FALSE(Form29->heldCharge());
       EXPECT_FALSE(notBooked().trimmed().isEmpty()) << "the charge is marked not booked";
