@@ -6,8 +6,10 @@
 // from the archive.  After every action, per confirmation, the lines of the one sale that
 // claims it: within what the insurer confirmed of each item (its own generic code), each
 // carrying the prescription whose confirmation priced it, and a line outside insurance
-// claiming nothing; then the books' audit.  Counters act through the services the screens
-// call.
+// claiming nothing; then the books' audit.  Each counter has its dispensing screen: the
+// header, the lines, «پنهان» and «آشکار», the typed share, F9 and F1 go through its keys and
+// fields, and the insurers' windows hand back to it as they do on closing; the insurers'
+// calls and the archive act through the services their windows call.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -30,6 +32,7 @@
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/registration.h"
 #include "dispensing/core/confirmed_items.h"
 #include "eprescription/core/service_journal.h"
@@ -47,6 +50,10 @@
 #include "eprescription/social_security/core/simulator.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/core/work_lines.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/tform29.h"
+#include "platform/clock.h"
+#include "tests/support/counter_keys.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/long_names.h"
 #include "tests/support/property.h"
@@ -72,6 +79,10 @@ const char* kGoodsGenerics[] = {"10001", "10001", "55555", ""};
 // How a health insurer's prescription reaches the counter: confirmed in its window, or
 // (confirmed before, at either counter) listed among the delivered ones, viewed and sent on.
 enum class Route { kWindow, kDeliveredList };
+// The sale types by their quick codes: an over-the-counter sale, a free prescription, social
+// security's and the health insurer's.
+const char* kQuickCodes[] = {"1", "2", "5", "11"};
+const QString kCouncilNumber = QStringLiteral("12345");
 enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd };
 
 // What the commands chose; it steers which action comes next.
@@ -83,6 +94,11 @@ struct ClaimsModel {
   Counter counters[2];
   int registrations = 0;
 };
+
+// CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
+void Trace(const QString& what) {
+  if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
+}
 
 class ClaimsSut {
  public:
@@ -113,19 +129,46 @@ class ClaimsSut {
     insurers_ = db_.connect();
     hsim_ = std::make_unique<hi::Simulator>(insurers_.get());
     ssim_ = std::make_unique<ss::Simulator>(insurers_.get());
+    common::SessionState& s = common::Session();
+    s.today = QStringLiteral("1405/09/20");
+    s.pharmacyKind = kPharmacyRegular;
+    s.options = {};
+    // The dispensing screen's companion windows, once, on a connection no counter drops.
+    Form29 = nullptr;
+    for (int k = 0; k < 2; ++k) openScreen(k);
+    Form29 = screens_[0];
+    CreateDispensingWindows(insurers_.get());
   }
-  ~ClaimsSut() { prop::EndSequence(); }
+  ~ClaimsSut() {
+    prop::EndSequence();
+    Form29 = screens_[1];
+    delete screens_[0];
+    DestroyDispensingWindows();
+  }
 
   db::Connection& conn(int k) { return *ws_[k].conn; }
   const prop::Workstation& ws(int k) const { return ws_[k]; }
   const hi::Owner& owner(int k) const { return owner_[k]; }
   qint64 goods(Goods g) const { return goods_[int(g)]; }
-  const QString& name(Goods g) const { return names_[int(g)]; }
-  // The workstation's program started again: what it held in memory is gone.
+  // Counter k's dispensing screen, the one its questions answer to while it acts.
+  TForm29* screen(int k) const { return screens_[k]; }
+  // The workstation's program started again: what it held in memory is gone, and its
+  // dispensing screen opens as the main window's F1 opens it.
   void restart(int k) {
+    if (Form29 == screens_[k]) Form29 = nullptr;
+    delete screens_[k];
+    screens_[k] = nullptr;
     ws_[k].conn = db_.connect();
     sessions_[k] = {};
     tokens_[k] = {};
+    openScreen(k);
+  }
+  // The screen as the main window's F1 opens it (again, after its F9 left it).
+  void reopen(int k) {
+    Form29 = screens_[k];
+    prop::Acting as(ws_[k]);
+    OpenDispensingScreen();
+    testsupport::counter::Settle();
   }
 
   // --- the insurers ----------------------------------------------------------------
@@ -145,6 +188,7 @@ class ClaimsSut {
                                                        earlier->saved.requestId);
         if (!r.refusal.isEmpty()) return r.refusal;
         keepConfirmed(k, r.requestId);
+        toScreen(k, SocialSecurityHandBack(patient, r));
         return {};
       }
       const ss::PostRequest request = ss::BuildPostRequest(cn, owner(k), head, QStringLiteral("1234"));
@@ -165,6 +209,7 @@ class ClaimsSut {
       const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head, out.RequestId);
       if (!r.refusal.isEmpty()) return r.refusal;
       keepConfirmed(k, r.requestId);
+      toScreen(k, SocialSecurityHandBack(patient, r));
       return {};
     }
     if (sessions_[k].user.sessionId.isEmpty())
@@ -189,6 +234,7 @@ class ClaimsSut {
       const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
       if (!r.refusal.isEmpty()) return r.refusal;
       keepConfirmed(k, c.trackingCode);
+      toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
       return {};
     }
     const hi::FetchResult f = hi::FetchPrescription(cn, *hsim_, {}, sessions_[k], owner(k), p.nationalCode, p.trackingCode);
@@ -207,7 +253,39 @@ class ClaimsSut {
     const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
     if (!r.refusal.isEmpty()) return r.refusal;
     keepConfirmed(k, c.trackingCode);
+    toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
     return {};
+  }
+
+  // The insurer's window closing: the prescription handed back to the counter's screen, as
+  // the window gives it (its quick code picks the sale type).
+  void toScreen(int k, const dispensing::HandedBackPrescription& h) {
+    screen(k)->receiveHandBack(h);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    if (!said.isEmpty()) Trace(QStringLiteral("the screen said: ") + said.join(QLatin1Char('|')));
+  }
+  static dispensing::HandedBackPrescription SocialSecurityHandBack(const ss::DemoPatient& patient,
+                                                                   const ss::HandBackResult& r) {
+    dispensing::HandedBackPrescription h;
+    dispensing::HandedBackPrescription::Identity id;
+    id.nationalCode = patient.nationalCode;
+    id.councilNumber = kCouncilNumber;
+    id.requestId = r.requestId;
+    id.orgShare = QString::number(r.organisationShare);
+    id.date = r.registrationDate;
+    h.identity = id;
+    h.originLetter = QStringLiteral("T");
+    h.firstName = patient.firstName;
+    h.lastName = patient.lastName;
+    h.quickCode = QStringLiteral("5");
+    return h;
+  }
+  static hi::HandBackIdentity HealthIdentity(const hi::DemoPrescription& p) {
+    hi::HandBackIdentity id;
+    id.nationalCode = p.nationalCode;
+    id.trackingCode = p.trackingCode;
+    return id;
   }
 
   // What the insurer confirmed of a prescription, as the hand-back recorded it: per item,
@@ -230,8 +308,13 @@ class ClaimsSut {
   }
 
   // --- the counter -------------------------------------------------------------------
-  // A line entered at counter k as the counter prices it; false when the counter refused it.
-  bool addLine(int k, Goods g, int count, bool nonInsured, bool hidden) {
+  // A line entered on counter k's screen by its keys; what the screen said.
+  QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
+    return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
+  }
+  // A line entered in an archive correction, priced as the counter prices it; false when the
+  // counter refused it.
+  bool correctionLine(int k, Goods g, int count, bool nonInsured, bool hidden) {
     db::Connection& cn = conn(k);
     const qint64 cod1 = goods(g);
     const Rials unit = cn.scalar(QStringLiteral("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toLongLong();
@@ -370,9 +453,23 @@ class ClaimsSut {
                                "COD1");
     hi::SeedInsurerDemo(c);
     ss::SeedEprescriptionDemo(c);
+    // The physician every prescription names.
+    db::InsertRow(c, "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("عمومي")}});
+    EXPECT_TRUE(AddPhysician(c, {kCouncilNumber, "", QStringLiteral("دکتر يک"), "8"}).saved());
   }
 
+  void openScreen(int k) {
+    TForm29* const before = Form29;
+    screens_[k] = new TForm29(ws_[k].conn.get());
+    screens_[k]->resize(1200, 760);
+    reopen(k);
+    Form29 = before ? before : screens_[k];
+  }
+
+  platform::FixedClock clock_{QDateTime(QDate(2026, 12, 11), QTime(10, 15))};  // 1405/09/20
+  platform::ScopedClock scope_{&clock_};
   prop::SequenceDatabase db_;
+  TForm29* screens_[2] = {};
   prop::Workstation ws_[2];
   hi::Owner owner_[2];
   qint64 goods_[kGoodsKinds] = {};
@@ -384,11 +481,6 @@ class ClaimsSut {
   ss::AccessToken tokens_[2];
 };
 
-// CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
-void Trace(const QString& what) {
-  if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
-}
-
 struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
   int k = *rc::gen::inRange(0, 2);
   void act(const ClaimsModel& model, ClaimsSut& sut) const final {
@@ -398,7 +490,15 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
       qWarning("%s", os.str().c_str());
     }
     prop::Acting as(sut.ws(k));
+    // The questions of the line entry answer to the screen of the counter acting.
+    Form29 = sut.screen(k);
+    QApplication::setActiveWindow(Form29);
     actOn(model, sut);
+    if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE"))
+      Trace(QStringLiteral("%1 work line(s), %2 sale(s), the keyboard in %3")
+                .arg(db::CountOperatorRows(sut.conn(k), "C", sut.owner(k).userId))
+                .arg(sut.sales().size())
+                .arg(testsupport::counter::Focused(sut.screen(k))->objectName()));
   }
   virtual void actOn(const ClaimsModel& model, ClaimsSut& sut) const = 0;
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
@@ -436,23 +536,45 @@ struct ClaimsHandBack : ClaimsCommand {
   }
 };
 
+// A line of any goods at any count, entered at the counter's screen: its code typed in the
+// search row, the count, then Enter, «بيمه» or «آزاد»; the coverage question answered either
+// way.
 struct ClaimsAddLine : ClaimsCommand {
+  using AddBy = testsupport::counter::AddBy;
   Goods goods =
       *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo, Goods::kCatalogueFirst);
   int count = *rc::gen::inRange(1, 4);
+  int saleType = *rc::gen::inRange(0, 4);  // typed first when the prescription has none
   // Goods the prescriptions do not hold are mostly sold outside insurance.
-  bool nonInsured = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
-                        ? *rc::gen::weightedElement<bool>({{4, false}, {1, true}})
-                        : *rc::gen::weightedElement<bool>({{1, false}, {3, true}});
-  bool hidden = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+  AddBy by = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
+                 ? *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}})
+                 : *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
+  bool insure = *rc::gen::arbitrary<bool>();
   void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    Trace(sut.addLine(k, goods, count, nonInsured, hidden) ? QStringLiteral("added") : QStringLiteral("refused"));
+    const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
+    Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
-    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" + std::to_string(count) +
-                   (nonInsured ? " «غيربيمه اي»" : " «بيمه»") + (hidden ? " under «پنهان»" : ""));
+    const char* how[] = {"Enter", "«بيمه»", "«آزاد»"};
+    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" +
+                   std::to_string(count) + ", " + how[int(by)] + (insure ? "" : ", «آزادحساب گردد» if asked"));
   }
+};
+
+// The handed-back prescription's panel put away («پنهان») or shown again («آشکار»): lines
+// entered while it is away are priced as no prescription were in hand.
+struct ClaimsHide : ClaimsCommand {
+  bool hide = *rc::gen::arbitrary<bool>();
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    TForm29* form = sut.screen(k);
+    QPushButton* button = hide ? form->Button143 : form->Button156;
+    if (!button->isVisible()) return;
+    button->click();
+    testsupport::counter::Settle();
+  }
+  void show(std::ostream& os) const override { showAt(os, hide ? "«پنهان»" : "«آشکار»"); }
 };
 
 // An organisation share typed in the line-correction panel on one of the counter's lines.
@@ -462,17 +584,8 @@ struct ClaimsTypeShare : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel&) const override {}
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    db::Query q(sut.conn(k), QStringLiteral("SELECT \"RID\", \"SALTOT\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-    q.add(sut.owner(k).userId).exec();
-    std::vector<std::pair<qint64, Rials>> rows;
-    while (q.next()) rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
-    if (rows.empty()) return;
-    const auto [rid, total] = rows[std::size_t(line) % rows.size()];
-    dispensing::LineCorrection c;
-    c.total = std::max(total, share);
-    c.organisation = share;
-    c.patient = c.total - share;
-    Trace(QStringLiteral("status %1").arg(int(dispensing::CorrectLine(sut.conn(k), sut.owner(k).userId, rid, c))));
+    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share);
+    Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
     showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on line " + std::to_string(line + 1));
@@ -482,8 +595,12 @@ struct ClaimsTypeShare : ClaimsCommand {
 struct ClaimsGiveUp : ClaimsCommand {
   void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    dispensing::DropHandBack(sut.conn(k), sut.owner(k).userId);
-    db::ClearOperatorRows(sut.conn(k), "C", sut.owner(k).userId);
+    sut.screen(k)->pressKey(Qt::Key_F9);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    if (!said.isEmpty()) Trace(QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+    // Left for the main window: its F1 opens the screen again.
+    if (!sut.screen(k)->isVisible()) sut.reopen(k);
   }
   void show(std::ostream& os) const override { showAt(os, "F9"); }
 };
@@ -492,15 +609,20 @@ struct ClaimsRegister : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel& m) const override { ++m.registrations; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const std::optional<dispensing::PrescriptionInHand> inHand =
-        dispensing::HandedBackPrescriptionInHand(sut.conn(k), sut.owner(k).userId);
-    std::optional<Insurer> insurer;
-    if (inHand)
-      insurer = inHand->service == dispensing::kSocialSecurityService ? Insurer::kSocialSecurity : Insurer::kHealth;
-    const RegistrationResult r = RegisterPrescription(sut.conn(k), sut.header(k, ClaimsSut::SaleTypeOf(insurer)));
-    Trace(QStringLiteral("registered %1 (%3) %2").arg(r.number).arg(r.message).arg(int(r.status)));
+    const qint64 before = sut.sales().size();
+    sut.screen(k)->pressKey(Qt::Key_F1);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    Trace(QStringLiteral("F1: %1 sale(s) more; %2").arg(qint64(sut.sales().size()) - before).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "F1"); }
+};
+
+// The workstation dropped without its closing, its program started again.
+struct ClaimsRestart : ClaimsCommand {
+  void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override { sut.restart(k); }
+  void show(std::ostream& os) const override { showAt(os, "the workstation dropped and logged in again"); }
 };
 
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
@@ -558,7 +680,7 @@ struct ClaimsCorrect : ClaimsCommand {
           break;
         case Change::kReAdd:
           cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
-          sut.addLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
+          sut.correctionLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
                          : cod1 == sut.goods(Goods::kOtherGeneric)     ? Goods::kOtherGeneric
                          : cod1 == sut.goods(Goods::kShampoo)          ? Goods::kShampoo
                          : cod1 == sut.goods(Goods::kCatalogueFirst)   ? Goods::kCatalogueFirst
@@ -566,7 +688,7 @@ struct ClaimsCorrect : ClaimsCommand {
                       int(count.units() / Quantity::Whole(1).units()), false, false);
           break;
         case Change::kAddBrand:
-          sut.addLine(k, Goods::kOtherBrand, 1, false, false);
+          sut.correctionLine(k, Goods::kOtherBrand, 1, false, false);
           break;
       }
     }
@@ -615,10 +737,13 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
         ClaimsSut sut(kind);
         prop::Sequences(ClaimsModel{}, sut,
                         rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
-                                                          ClaimsAddLine, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister,
-                                                          ClaimsRegister, ClaimsCorrect, ClaimsCorrect, ClaimsDelete>());
+                                                          ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp,
+                                                          ClaimsRegister, ClaimsRegister, ClaimsCorrect, ClaimsCorrect,
+                                                          ClaimsDelete, ClaimsRestart>());
       },
-      {12, 25, 20261216});
+      // The screens and the audit after every action take about three times as long on
+      // PostgreSQL: fewer sequences there keep each database's run within its time.
+      {GetParam() == db::Dialect::PostgreSQL ? 8 : 12, 25, 20261216});
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);
