@@ -8,12 +8,13 @@
 // carrying the prescription whose confirmation priced it, and a line outside insurance
 // claiming nothing; then the books' audit.  Each counter has its dispensing screen: the
 // header, the lines, «پنهان» and «آشکار», the typed share, F9 and F1 go through its keys and
-// fields, and the insurers' windows hand back to it as they do on closing; the insurers'
-// calls and the archive act through the services their windows call.
+// fields, and so do the archive's corrections and deletions; the insurers' windows hand back
+// to it as they do on closing, their calls made through the services the windows call.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QElapsedTimer>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -312,39 +313,6 @@ class ClaimsSut {
   QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
     return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
   }
-  // A line entered in an archive correction, priced as the counter prices it; false when the
-  // counter refused it.
-  bool correctionLine(int k, Goods g, int count, bool nonInsured, bool hidden) {
-    db::Connection& cn = conn(k);
-    const qint64 cod1 = goods(g);
-    const Rials unit = cn.scalar(QStringLiteral("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toLongLong();
-    Rials total = unit * count, organisation = 0, insured = total;
-    QString code = QStringLiteral(".");
-    const std::optional<dispensing::PrescriptionInHand> inHand = dispensing::HandedBackPrescriptionInHand(cn, owner(k).userId);
-    if (inHand && !nonInsured && !hidden) {
-      const std::optional<dispensing::HandBackLinePrice> p =
-          dispensing::PriceFromHandBack(cn, owner(k).userId, cod1, generics_[int(g)], Quantity::Whole(count));
-      if (p && p->confirmed) {
-        if (!p->refusal.isEmpty()) return false;
-        organisation = p->shares.organisation;
-        insured = p->shares.insured;
-        total = p->shares.total;
-        code = inHand->identifier;
-      }
-    }
-    const int radef = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(\"RADEF\"), 0) + 1 FROM \"C\" WHERE \"OPRUID\" = ?"),
-                                {owner(k).userId})
-                          .toInt();
-    db::InsertRow(cn, "C",
-                  {{"OPRUID", owner(k).userId}, {"OPRATO", owner(k).name}, {"RADEF", radef}, {"COD1", cod1},
-                   {"NAME1", names_[int(g)]}, {"NAMBER", QString::number(count)}, {"SALE", count ? total / count : unit},
-                   {"SALTOT", total}, {"SALE1T", QString::number(total)}, {"SAHMSA", organisation},
-                   {"SAHMBE", insured}, {"AKHTEL", 0}, {"SATOTM", "0"},
-                   {"GROHKA", groups_[int(g)]},
-                   {"ARTICL", nonInsured ? dispensing::kNonInsured : dispensing::kInsured}, {"MOSHAB", "-"},
-                   {"DOZ1", code}});
-    return true;
-  }
   RegistrationHeader header(int k, const QString& saleType) const {
     RegistrationHeader h;
     h.operatorId = owner(k).userId;
@@ -493,12 +461,15 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
     // The questions of the line entry answer to the screen of the counter acting.
     Form29 = sut.screen(k);
     QApplication::setActiveWindow(Form29);
+    QElapsedTimer took;
+    took.start();
     actOn(model, sut);
     if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE"))
-      Trace(QStringLiteral("%1 work line(s), %2 sale(s), the keyboard in %3")
+      Trace(QStringLiteral("%1 work line(s), %2 sale(s), the keyboard in %3; %4 ms")
                 .arg(db::CountOperatorRows(sut.conn(k), "C", sut.owner(k).userId))
                 .arg(sut.sales().size())
-                .arg(testsupport::counter::Focused(sut.screen(k))->objectName()));
+                .arg(testsupport::counter::Focused(sut.screen(k))->objectName())
+                .arg(took.elapsed()));
   }
   virtual void actOn(const ClaimsModel& model, ClaimsSut& sut) const = 0;
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
@@ -632,23 +603,21 @@ struct ClaimsCorrect : ClaimsCommand {
                                     Change::kAddBrand, Change::kReAdd);
   int line = *rc::gen::inRange(0, 4);
   void checkPreconditions(const ClaimsModel& m) const override {
+    // Also over a prescription in hand: the archive's keys say what becomes of it.
     RC_PRE(m.registrations > 0);
-    RC_PRE(!m.counters[k].inHand && m.counters[k].lines == 0);
   }
   void apply(ClaimsModel&) const override {}
+  bool insure = *rc::gen::arbitrary<bool>();
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
     const qint64 number = sales[std::size_t(sale) % sales.size()];
-    db::Connection& cn = sut.conn(k);
-    const qint64 owner = sut.owner(k).userId;
-    const dispensing::archive::LoadedPrescription p = dispensing::archive::LoadPrescription(
-        cn, number, owner, sut.owner(k).name, dispensing::archive::LoadMode::kEdit);
-    if (!p.found) return;
+    TForm29* form = sut.screen(k);
     const auto stored = [&] {
       std::vector<QString> rows;
-      db::Query q(cn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" WHERE "
-                                     "\"NUMFA\" = ? ORDER BY \"RADEF\""));
+      db::Query q(sut.conn(k), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" "
+                                              "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\""));
       q.add(number).exec();
       while (q.next())
         rows.push_back(QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
@@ -657,51 +626,41 @@ struct ClaimsCorrect : ClaimsCommand {
       return rows;
     };
     const std::vector<QString> before = stored();
-    db::Query q(cn, QStringLiteral("SELECT \"RID\", \"NAMBER\", \"COD1\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-    q.add(owner).exec();
-    std::vector<std::tuple<qint64, Quantity, qint64>> rows;
-    while (q.next())
-      rows.push_back({q.value(0).toLongLong(), Quantity::FromVariant(q.value(1)).valueOr(Quantity()), q.value(2).toLongLong()});
-    if (!rows.empty()) {
-      const auto& [rid, count, cod1] = rows[std::size_t(line) % rows.size()];
-      // A line entered again at the counter takes the goods' own price.
-      const QString again = QStringLiteral("UPDATE \"C\" SET \"NAMBER\" = ?, \"SALE\" = 12000 WHERE \"RID\" = ?");
+    const int editNo = sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+    QStringList said;
+    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, line)) {
+      const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
+      const qint64 cod1 = form->ADOQuery24->value(QStringLiteral("COD1")).toLongLong();
       switch (change) {
         case Change::kSame:
           break;
         case Change::kCountDown:
-          if (count > Quantity::Whole(1)) cn.exec(again, {(count - Quantity::Whole(1)).toString(), rid});
+          if (count > Quantity::Whole(1)) said << counter::ChangeCount(form, (count - Quantity::Whole(1)).toString());
           break;
         case Change::kCountUp:
-          cn.exec(again, {(count + Quantity::Whole(1)).toString(), rid});
+          said << counter::ChangeCount(form, (count + Quantity::Whole(1)).toString());
           break;
         case Change::kDeleteLine:
-          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
+          said << counter::DeleteLine(form, line);
           break;
         case Change::kReAdd:
-          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
-          sut.correctionLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
-                         : cod1 == sut.goods(Goods::kOtherGeneric)     ? Goods::kOtherGeneric
-                         : cod1 == sut.goods(Goods::kShampoo)          ? Goods::kShampoo
-                         : cod1 == sut.goods(Goods::kCatalogueFirst)   ? Goods::kCatalogueFirst
-                                                                        : Goods::kBrand,
-                      int(count.units() / Quantity::Whole(1).units()), false, false);
+          said << counter::DeleteLine(form, line);
+          said << counter::AddLine(form, cod1, int(count.units() / Quantity::Whole(1).units()), counter::AddBy::kEnter,
+                                   insure, QString(), kCouncilNumber);
           break;
         case Change::kAddBrand:
-          sut.correctionLine(k, Goods::kOtherBrand, 1, false, false);
+          said << counter::AddLine(form, sut.goods(Goods::kOtherBrand), 1, counter::AddBy::kEnter, insure, QString(),
+                                   kCouncilNumber);
           break;
       }
     }
-    dispensing::archive::ReRegistration e;
-    e.number = number;
-    e.loadedEditNo = p.editNo;
-    e.header = sut.header(k, p.header.value(QStringLiteral("NOEFRO")).toString());
-    e.header.date = QStringLiteral("1405/09/21");
-    const dispensing::archive::EditResult r = dispensing::archive::ReRegisterPrescription(cn, e);
-    Trace(QStringLiteral("correction of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
-    if (!r.done()) dispensing::archive::DiscardEdit(cn, owner);
+    said << counter::FinishCorrection(form);
+    const bool done =
+        sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt() != editNo;
+    Trace(QStringLiteral("correction of %1: %2; %3").arg(number).arg(done ? QStringLiteral("done") : QStringLiteral("not done"),
+                                                                    said.join(QLatin1Char('|'))));
     // A correction that changes nothing rewrites nothing.
-    if (change == Change::kSame && r.done()) EXPECT_EQ(stored(), before) << "sale " << number << " corrected unchanged";
+    if (change == Change::kSame && done) EXPECT_EQ(stored(), before) << "sale " << number << " corrected unchanged";
   }
   void show(std::ostream& os) const override {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
@@ -711,19 +670,20 @@ struct ClaimsCorrect : ClaimsCommand {
   }
 };
 
+// A registered sale deleted in the archive: F4, its row, F3, the question answered «بله».
 struct ClaimsDelete : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
-  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.registrations > 0); }
+  void checkPreconditions(const ClaimsModel& m) const override {
+    // Also over a prescription in hand: the archive's keys say what becomes of it.
+    RC_PRE(m.registrations > 0);
+  }
   void apply(ClaimsModel&) const override {}
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
     const qint64 number = sales[std::size_t(sale) % sales.size()];
-    const int editNo =
-        sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
-    const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
-        sut.conn(k), {number, editNo, sut.owner(k).name, QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")});
-    Trace(QStringLiteral("deletion of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
+    const QStringList said = testsupport::counter::DeleteRegistered(sut.screen(k), number);
+    Trace(QStringLiteral("deletion of %1: %2").arg(number).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "archive F3, sale " + std::to_string(sale + 1)); }
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "common/message_window.h"
+#include "dispensing/archive/archive_panel.h"
 #include "dispensing/line_dialogs.h"
 #include "dispensing/tform29.h"
 
@@ -173,6 +174,96 @@ inline QStringList CorrectLine(TForm29* form, int row, common::Rials organisatio
   QStringList said = AnswerQuestions(false);
   form->Button160->click();
   Settle();
+  return said;
+}
+
+// The archive's F4 and the registered prescription of `number` chosen in its list (as a
+// click on its row): false when the list does not hold it.
+inline bool ChooseRegistered(TForm29* form, qint64 number, QStringList* said) {
+  form->pressKey(Qt::Key_F4);
+  Settle();
+  *said << AnswerQuestions(false);
+  db::Dataset* list = form->Panel8->ADOQuery9;
+  if (form->Panel8->isHidden() || !list->isOpen()) return false;
+  bool found = false;
+  for (int row = 0; row < list->recordCount() && !found; ++row) {
+    list->moveTo(row);
+    found = list->value(QStringLiteral("NUMFA")).toLongLong() == number;
+  }
+  return found;
+}
+
+// The archive's F4, the registered prescription of `number` chosen, and F7: true when the
+// screen holds it for correction.
+inline bool OpenCorrection(TForm29* form, qint64 number, QStringList* said) {
+  if (!ChooseRegistered(form, number, said)) return false;
+  form->pressKey(Qt::Key_F7);
+  Settle();
+  *said << AnswerQuestions(false);
+  return form->archiveMode() == TForm29::ArchiveMode::kEdit;
+}
+
+// The line of `row` chosen in the lines' list, as a click on it does.
+inline bool ChooseLine(TForm29* form, int row) {
+  if (!form->ADOQuery24->isOpen() || form->ADOQuery24->recordCount() == 0) return false;
+  form->ADOQuery24->moveTo(row % form->ADOQuery24->recordCount());
+  return true;
+}
+
+// The chosen line's count changed: Enter on the line opens the count edit, the count typed
+// and Enter.
+inline QStringList ChangeCount(TForm29* form, const QString& count) {
+  Enter(form->DBGrid2);
+  if (!form->Panel61->isVisible()) return {QStringLiteral("no count edit")};
+  form->Edit286->clear();
+  Type(form->Edit286, count);
+  Enter(form->Edit286);
+  QStringList said = AnswerQuestions(true);
+  // A count refused leaves the count edit open: its F9 gives it up.
+  if (form->Panel61->isVisible()) {
+    form->pressKey(Qt::Key_F9);
+    said << AnswerQuestions(false);
+  }
+  return said;
+}
+
+// The chosen line deleted: F3 for the deletion, the line chosen again, F1.
+inline QStringList DeleteLine(TForm29* form, int row) {
+  form->pressKey(Qt::Key_F3);
+  Settle();
+  ChooseLine(form, row);
+  form->pressKey(Qt::Key_F1);
+  Settle();
+  return AnswerQuestions(false);
+}
+
+// F1 on the correction; when it is refused, F9 leaves it (its question answered «بله»), and
+// F9 leaves the archive for the dispensing screen.  What the screen said.
+inline QStringList FinishCorrection(TForm29* form) {
+  QStringList said;
+  if (form->archiveMode() == TForm29::ArchiveMode::kEdit) {
+    form->pressKey(Qt::Key_F1);
+    Settle();
+    said << AnswerQuestions(false);
+  }
+  for (int step = 0; step < 4 && form->archiveMode() != TForm29::ArchiveMode::kDispensing; ++step) {
+    form->pressKey(Qt::Key_F9);
+    Settle();
+    said << AnswerQuestions(true);
+  }
+  return said;
+}
+
+// The archive's F4, the registered prescription of `number` chosen in its list, F3 and its
+// question answered «بله»; F9 back to the dispensing screen.  What the screen said.
+inline QStringList DeleteRegistered(TForm29* form, qint64 number) {
+  QStringList said;
+  if (ChooseRegistered(form, number, &said)) {
+    form->pressKey(Qt::Key_F3);
+    Settle();
+    said << AnswerQuestions(false);
+  }
+  said << FinishCorrection(form);
   return said;
 }
 
