@@ -35,7 +35,6 @@
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/registration.h"
-#include "dispensing/core/confirmed_items.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
