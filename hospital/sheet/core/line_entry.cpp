@@ -119,7 +119,9 @@ Rials UnitPriceOf(Rials amount, Quantity count, std::optional<Rials> onePrice) {
 LinePrice Priced(Rials amount, Rials difference, bool withDifference, Quantity count, std::optional<Rials> onePrice) {
   LinePrice p;
   p.amount = amount;
-  if (withDifference) p.difference = difference;
+  // Marked "A" only while the units priced carry a difference: a count lowered to units
+  // charged none, or a return of such units, shows none.
+  if (withDifference && difference != 0) p.difference = difference;
   p.unitPrice = UnitPriceOf(amount, count, onePrice);
   return p;
 }

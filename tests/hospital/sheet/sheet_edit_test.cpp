@@ -1597,6 +1597,46 @@ TEST_P(SheetEditTest, ASheetRegisteredAfterAReturnThatGaveBackLaterUnitsLeavesIt
   }
 }
 
+// A line's "TARKEB" reads "A" while its units carry a price difference and "-" once they
+// carry none: two units charged without one, a third added in an edit at a price with
+// one, then the count lowered to the first two again; a return of a unit without one.
+TEST_P(SheetEditTest, ALineIsMarkedWithADifferenceOnlyWhileItsUnitsCarryOne) {
+  const qint64 stayKey = admit();
+  const qint64 item = goodsRow(QStringLiteral("PROBE MARK"));
+  const auto price = [&](qint64 approved) {
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {approved, 100000, item});
+  };
+  price(100000);
+  line(owner, item, "2", 200000);
+  const qint64 sheet = registerSheet(hospital::kWardSheet, stayKey);
+  price(80000);
+  const auto recount = [&](const char* count) {
+    const SheetEditInput in = edit(load(sheet));
+    const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    const hospital::LineResult r =
+        hospital::RewriteSheetLine(conn(), editContext(stayKey, sheet, false), key, QString::fromLatin1(count));
+    EXPECT_TRUE(r.written()) << int(r.status);
+    const SheetChange c = hospital::ReRegisterSheet(conn(), owner, in);
+    EXPECT_EQ(c.status, Status::kDone) << c.message.toStdString();
+  };
+  struct Case {
+    const char* count;
+    qint64 amount, difference;
+    const char* mark;
+  };
+  for (const Case& c : {Case{"3", 280000, 20000, "A"}, Case{"2", 200000, 0, "-"}}) {
+    SCOPED_TRACE(c.count);
+    recount(c.count);
+    EXPECT_EQ(lineValue(sheet, 1, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(lineValue(sheet, 1, "AHKTELAF").toLongLong(), c.difference);
+    EXPECT_EQ(lineValue(sheet, 1, "TARKEB").toString(), QString::fromLatin1(c.mark));
+    EXPECT_EQ(headerValue(sheet, "AHKTELAF").toLongLong(), c.difference);
+  }
+  const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+  EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 100000);
+  EXPECT_EQ(lineValue(back, 1, "TARKEB").toString(), QStringLiteral("-"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SheetEditTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace
