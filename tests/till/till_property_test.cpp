@@ -48,6 +48,7 @@
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/screen_driver.h"
 #include "till/core/card_terminal.h"
@@ -70,6 +71,10 @@ constexpr qint64 kFirstNumber = 10000;
 const QString kCashGoods = QStringLiteral("TILLPROP AMOXICILLIN");
 const QString kOtherGoods = QStringLiteral("TILLPROP ACETAMINOPHEN");
 const QString kOtherCashierCode = QStringLiteral("8642");  // the second workstation's user
+// The day begins with prescriptions registered and waiting at the till (numbers from
+// kFirstNumber), so that a sequence reaches the till's choices without first getting a
+// prescription through the counter.
+const std::vector<common::Rials> kWaitingAtStart = {25500, 47020, 376750};
 
 enum class SaleKind { kCash, kReturn };
 enum class PayKind { kNone, kCard, kMobile, kCash, kDeposit };
@@ -108,7 +113,7 @@ class TillSut {
         useClock_(&clock_),
         workstationName_(testsupport::kLongWorkstation.toUtf8()),
         workstation_("PHARMACY_WORKSTATION", &workstationName_),
-        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy"), SeedPharmacy}) {
+        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy, three waiting at the till"), SeedPharmacy}) {
     setUpDatabase();
   }
   ~TillSut() {
@@ -292,6 +297,7 @@ class TillSut {
     qint64 record = 0;
     common::Rials amount = 0;
     QString origin, code;
+    QString reference;  // the terminal's
   };
   std::map<qint64, ChargeRow> readCharges() {
     std::map<qint64, ChargeRow> rows;
@@ -306,12 +312,13 @@ class TillSut {
   // Successful charges marked not booked on each prescription.
   std::map<qint64, std::vector<ChargeRow>> readNotBooked() {
     std::map<qint64, std::vector<ChargeRow>> found;
-    db::Query q(*other_.conn, QStringLiteral("SELECT b.\"SHOMAR\", p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT_BOOKING\" b "
+    db::Query q(*other_.conn, QStringLiteral("SELECT b.\"SHOMAR\", p.\"PRIMAR\", p.\"AMOUNT\", p.\"RRN\" FROM \"POSPAYMENT_BOOKING\" b "
                                     "JOIN \"POSPAYMENT\" p ON p.\"PRIMAR\" = b.\"PAYMENT\" WHERE b.\"MARK\" = ? AND "
                                     "p.\"CODE\" = '0' AND b.\"SHOMAR\" IS NOT NULL"));
     q.add(till::kNotBookedMark).exec();
     while (q.next())
-      found[q.value(0).toLongLong()].push_back({q.value(1).toLongLong(), q.value(2).toLongLong(), {}, {}});
+      found[q.value(0).toLongLong()].push_back(
+          {q.value(1).toLongLong(), q.value(2).toLongLong(), {}, {}, q.value(3).toString().trimmed()});
     return found;
   }
 
@@ -373,9 +380,10 @@ class TillSut {
         const auto marked = notBookedBefore_.find(row.number);
         if (marked != notBookedBefore_.end())
           for (const ChargeRow& c : marked->second)
-            EXPECT_TRUE(askedAbout(row.number, c.amount))
+            EXPECT_TRUE(askedAbout(row.number, c))
                 << "prescription " << row.number << " booked «" << row.status.toStdString()
-                << "» with no question naming the card charge of " << c.amount << " marked not booked on it";
+                << "» with no question naming the card charge of " << c.amount << " (reference "
+                << c.reference.toStdString() << ") marked not booked on it";
       }
       forgetQuestionsOf(row.number);
     }
@@ -420,9 +428,13 @@ class TillSut {
     }
   };
 
-  bool askedAbout(qint64 number, common::Rials amount) const {
+  // A question naming the prescription and the charge: its amount and the terminal's
+  // reference (the payable alone, which a question about paying again names, is not it).
+  bool askedAbout(qint64 number, const ChargeRow& charge) const {
     for (const QString& q : asked_)
-      if (q.contains(QString::number(number)) && q.contains(common::FormatRials(amount))) return true;
+      if (q.contains(QString::number(number)) && q.contains(common::FormatRials(charge.amount)) &&
+          (charge.reference.isEmpty() || q.contains(charge.reference)))
+        return true;
     return false;
   }
   bool askedAboutAmount(common::Rials amount) const {
@@ -533,6 +545,18 @@ class TillSut {
     dispensing::header::SeedDispensingHeaderDemo(c);
     common::ChooseSimulators(c, true);
     c.exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {kFirstNumber - 1});
+    // Registered by the counter's service this morning, under a fixed clock (no technical
+    // fee, so that each payable is its line's).
+    testsupport::StoreNoFeeSettings(c);
+    for (size_t i = 0; i < kWaitingAtStart.size(); ++i) {
+      testsupport::PrescriptionAs p;
+      p.number = kFirstNumber + qint64(i);
+      p.payable = kWaitingAtStart[i];
+      p.saleType = QStringLiteral("آزاد");
+      p.date = common::ShamsiToday();
+      p.time = QStringLiteral("09:%1:00").arg(int(i) * 10, 2, 10, QLatin1Char('0'));
+      testsupport::RegisterPrescriptionAs(c, p);
+    }
     for (const QString& name : {kCashGoods, kOtherGoods})
       testsupport::InsertGoods(c,
                                {{"NAME1", name}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
@@ -560,6 +584,7 @@ class TillSut {
     other_.userCode = kOtherCashierCode;
     other_.operatorName = testsupport::kLongOperatorName;
     today_ = common::ShamsiToday();
+    for (size_t i = 0; i < kWaitingAtStart.size(); ++i) registered_.push_back(kFirstNumber + qint64(i));
     accessCode_ = c.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\"")).toString();
   }
 };
@@ -743,6 +768,9 @@ struct TillCounterLeave : TillWindowCommand {
         sut.settle();
         break;
     }
+    // Ended, unless a question waits or the key was refused (a charge held for it: only F1
+    // or F9 ends it), the prescription still on the screen.
+    if (!sut.question() && Form29->isVisible() && !Form29->MaskEdit13->text().trimmed().isEmpty()) return;
     if (!sut.question()) {
       ++sut.screenPrescription_;
       sut.onScreen_ = false;
@@ -1301,6 +1329,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
   prop::Check([kind = GetParam()] {
     TillSut sut(kind);
     TillModel model;
+    model.registrations = int(kWaitingAtStart.size());
     prop::Sequences(
         model, sut,
         rc::state::gen::execOneOfWithArgs<
