@@ -83,7 +83,7 @@ enum class Route { kWindow, kDeliveredList };
 // security's and the health insurer's.
 const char* kQuickCodes[] = {"1", "2", "5", "11"};
 const QString kCouncilNumber = QStringLiteral("12345");
-enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd };
+enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd, kTypeShare };
 
 // What the commands chose; it steers which action comes next.
 struct ClaimsModel {
@@ -599,7 +599,8 @@ struct ClaimsRestart : ClaimsCommand {
 struct ClaimsCorrect : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
   Change change = *rc::gen::element(Change::kSame, Change::kCountDown, Change::kCountUp, Change::kDeleteLine,
-                                    Change::kAddBrand, Change::kReAdd);
+                                    Change::kAddBrand, Change::kReAdd, Change::kTypeShare);
+  Rials share = *rc::gen::element<Rials>(5000, 500000);
   int line = *rc::gen::inRange(0, 4);
   void checkPreconditions(const ClaimsModel& m) const override {
     // Also over a prescription in hand: the archive's keys say what becomes of it.
@@ -651,6 +652,9 @@ struct ClaimsCorrect : ClaimsCommand {
           said << counter::AddLine(form, sut.goods(Goods::kOtherBrand), 1, counter::AddBy::kEnter, insure, QString(),
                                    kCouncilNumber);
           break;
+        case Change::kTypeShare:
+          said << counter::CorrectLine(form, line, share);
+          break;
       }
     }
     said << counter::FinishCorrection(form);
@@ -663,9 +667,9 @@ struct ClaimsCorrect : ClaimsCommand {
   }
   void show(std::ostream& os) const override {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
-                          "a line deleted and entered again"};
+                          "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
     showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", line " + std::to_string(line + 1) + ": " +
-                   what[int(change)] + ", F1");
+                   what[int(change)] + (change == Change::kTypeShare ? " " + std::to_string(share) : "") + ", F1");
   }
 };
 
@@ -693,6 +697,9 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
   PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
   prop::Check(
       [kind = GetParam()] {
+        // CLAIMSPROP_PROGRESS=1: a line per sequence, for a soak's figures while it runs.
+        static int sequences = 0;
+        if (qEnvironmentVariableIsSet("CLAIMSPROP_PROGRESS")) qWarning("claims sequence %d", ++sequences);
         ClaimsSut sut(kind);
         prop::Sequences(ClaimsModel{}, sut,
                         rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
