@@ -27,6 +27,7 @@
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
+#include "tests/support/pump.h"
 #include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
 #include "till/core/card_terminal.h"
@@ -86,18 +87,13 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
     return lines;
   }
   void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (t.elapsed() < ms);
+    testsupport::PumpFor(ms);
   }
   // Runs the event loop until the condition holds or a generous time has passed: the
   // dialog sends from its own timer, which a loaded machine may run late.
   template <typename Condition>
   void pumpUntil(Condition done, int maxMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpUntil(done, maxMs);
   }
   QString message() {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -39,6 +39,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
+#include "tests/support/pump.h"
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
@@ -49,9 +50,7 @@
 namespace {
 
 void PumpClose(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  testsupport::PumpFor(ms);
 }
 
 // The program started over the demonstration's database as the counter starts it: every

@@ -22,6 +22,7 @@
 #include "tests/support/deleted_sales.h"
 #include "tests/support/long_names.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/pump.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
@@ -69,10 +70,7 @@ class TillScreenTest : public tilltest::TillDb {
   }
 
   void pump(int ms = 0) {
-    QElapsedTimer t;
-    t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (t.elapsed() < ms);
+    testsupport::PumpFor(ms);
   }
   void activate(QWidget* w) {
     QApplication::setActiveWindow(w);
