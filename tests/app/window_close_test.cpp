@@ -821,10 +821,17 @@ class Stacking : public QObject {
 // A window that takes no question (the desk, the reception) is left all the same.  The ending
 // begins at the main window, over the others; a question asked about a window shows that
 // window in front, right under the question.
-class ProgramEndingTest : public WindowCloseTest {};
-TEST_P(ProgramEndingTest, EndingTheProgramLeavesEveryOpenWindowByItsOwnPath) {
+// Each way of ending is a test of its own, so that the two run side by side.
+class ProgramEndingTest : public WindowCloseTest {
+ protected:
+  void endEveryOpenWork(Ending how);
+};
+TEST_P(ProgramEndingTest, EndingByTheExitEntryLeavesEveryOpenWindowByItsOwnPath) { endEveryOpenWork(Ending::kExitEntry); }
+TEST_P(ProgramEndingTest, EndingByTheMainWindowsCloseLeavesEveryOpenWindowByItsOwnPath) { endEveryOpenWork(Ending::kCloseEvent); }
+
+void ProgramEndingTest::endEveryOpenWork(Ending how) {
   for (const OpenWork& work : OpenWorks()) {
-    for (const Ending how : {Ending::kExitEntry, Ending::kCloseEvent}) {
+    {
       SCOPED_TRACE(std::string(work.name) + (how == Ending::kExitEntry ? ", «خروج»" : ", the main window's close"));
       struct Run {
         QString window;
