@@ -583,6 +583,9 @@ void TForm5::buildOverlays() {
 // Opening, modes, keys
 
 void TForm5::openFromMainWindow() {
+  // The screen opens on a new invoice, whatever was open over it when it was last left.
+  closeBrowser();
+  Panel18->hide();
   common::Guarded(this, [&] {
     ClearLines(*conn_, common::Session().userId);
     clearInvoice(false);
