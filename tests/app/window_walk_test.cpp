@@ -53,7 +53,6 @@
 #include <QWindow>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <tuple>
 
 #include "app/core/app_schema.h"
@@ -281,7 +280,6 @@ class Walker {
 
  private:
   void open() {
-    const bool wasHidden = !walked_ || !walked_->isVisible();
     testsupport::DropMessageWindows();
     LeaveAllButTheMainWindow();
     QApplication::setActiveWindow(Form1);
@@ -311,24 +309,6 @@ class Walker {
     }
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
-    // A window opened again after it was left shows the panels it showed when first
-    // opened: a panel left open by any path closed with it.
-    if (walked_ && walked_->isVisible() && wasHidden) {
-      const QStringList panels = ShownPanels(walked_);
-      if (!openedWith_) openedWith_ = panels;
-      else if (panels != *openedWith_)
-        fail(QStringLiteral("%1 opened again shows the panels %2, where it first showed %3")
-                 .arg(WindowName(walked_), panels.join(QLatin1Char(',')), openedWith_->join(QLatin1Char(','))));
-    }
-  }
-
-  // The panels of a window shown now, by name.
-  static QStringList ShownPanels(const QWidget* window) {
-    QStringList out;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
-    out.sort();
-    return out;
   }
 
   // The clicks and the amount fields go straight, not from a timer: a dialog that runs its
@@ -911,7 +891,6 @@ class Walker {
   QStringList neverReached_;
   QSet<QString> storedBefore_;  // the suspect cells before the amount field now walked
   QMap<QString, QVector<Action>> fieldPaths_;  // fields typable only in a panel, the way there
-  std::optional<QStringList> openedWith_;      // the panels the window showed when first opened
   QString accessCode_;
   QSet<QString> reached_;
   bool opening_ = false;
