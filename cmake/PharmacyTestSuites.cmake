@@ -18,6 +18,12 @@
 #   PHARMACY_SUITES_CMAKE    cmake, for its `-E env` (ctest does not say where it is)
 #   PHARMACY_SUITES_ROOT     the build folder, where ctest keeps its timings
 #
+# A long suite is split into parts, each an entry of its own that names its tests one by
+# one (the suite's tests dealt in turn, so that the two databases of a TEST_P fall to two
+# parts), so that eight entries at once end together rather than waiting on one suite: as
+# many parts as the suite's time in tests/suite_costs.txt holds kPartSeconds, at most one
+# per test.  A part is named "<program>:<suite>:<part>/<parts>".
+#
 # The order of a run: ctest starts the entries of the greatest COST first, so that a long
 # suite never starts last and ends the run alone.  A build folder that has run keeps
 # ctest's own timings (Testing/Temporary/CTestCostData.txt), which then decide for the
@@ -49,17 +55,29 @@ macro(pharmacy_suite_costs)
     if(at GREATER -1)
       continue()
     endif()
+    # A part of a suite: its share of the suite's time.
+    set(suite_name "${name}")
+    set(parts 1)
+    if(name MATCHES "^(.*):[0-9]+/([0-9]+)$")
+      set(suite_name "${CMAKE_MATCH_1}")
+      set(parts "${CMAKE_MATCH_2}")
+    endif()
     set(cost ${kUntimedCost})
     foreach(k IN LISTS kept)
-      string(FIND "${k}" "${name} " at)
+      string(FIND "${k}" "${suite_name} " at)
       if(at EQUAL 0)
         string(REGEX REPLACE "^.* " "" cost "${k}")
+        string(REGEX REPLACE "[.].*" "" cost "${cost}")
+        math(EXPR cost "(${cost} + ${parts} - 1) / ${parts}")
         break()
       endif()
     endforeach()
     set_tests_properties("${name}" PROPERTIES COST ${cost})
   endforeach()
 endmacro()
+
+# The seconds a part of a long suite should take at most, by the suites' kept times.
+set(kPartSeconds 60)
 
 set(pharmacy_suite_entries "")
 if(NOT EXISTS "${PHARMACY_SUITES_PROGRAM}")
@@ -72,7 +90,8 @@ endif()
 if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
    OR "${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
-   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_DIR}/../tests/suite_costs.txt" IS_NEWER_THAN "${PHARMACY_SUITES_LIST}")
   # The list is written under a name of its own and renamed, so a ctest started at the
   # same moment reads either list whole.  The file is made before the program is asked,
   # and the program's time read before and after: a program rebuilt meanwhile (written
@@ -107,18 +126,21 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     foreach(line IN LISTS listing)
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
         if(NOT suite STREQUAL "")
-          list(APPEND suites "${suite}|${disabled}")
+          list(APPEND suites "${suite}|${disabled}|${tests}")
         endif()
         set(suite "${CMAKE_MATCH_1}")
         set(disabled TRUE)  # until a test that is not disabled is listed
+        set(tests "")  # those not disabled, ":"-separated
       elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
-        if(NOT CMAKE_MATCH_1 MATCHES "(^|/)DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
+        set(test "${CMAKE_MATCH_1}")
+        if(NOT test MATCHES "(^|/)DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
           set(disabled FALSE)
+          string(APPEND tests ":${test}")
         endif()
       endif()
     endforeach()
     if(NOT suite STREQUAL "")
-      list(APPEND suites "${suite}|${disabled}")
+      list(APPEND suites "${suite}|${disabled}|${tests}")
     endif()
   endif()
 
@@ -134,23 +156,72 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     return()
   endif()
 
+  # The suites' kept times, which decide how many parts a long one is split into.
+  set(kept "")
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../tests/suite_costs.txt")
+    file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../tests/suite_costs.txt" kept REGEX "^${PHARMACY_SUITES_NAME}:[^ ]+ [0-9.]+$")
+  endif()
   # An entry whose filter finds no test (a suite gone from a program rebuilt while it was
   # being listed) fails rather than passing with nothing run.
   set(lines "")
   foreach(entry IN LISTS suites)
-    string(REGEX MATCH "^(.*)\\|([A-Z]+)$" _ "${entry}")
+    string(REGEX MATCH "^([^|]*)\\|([A-Z]+)\\|(.*)$" _ "${entry}")
     set(suite "${CMAKE_MATCH_1}")
     set(disabled "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "^:" "" tests "${CMAKE_MATCH_3}")
+    string(REPLACE ":" ";" tests "${tests}")
     set(name "${PHARMACY_SUITES_NAME}:${suite}")
-    string(APPEND lines "list(APPEND pharmacy_suite_entries [==[${name}]==])\n")
-    string(APPEND lines "add_test([==[${name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n")
-    string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES "
-                        "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==] "
-                        "FAIL_REGULAR_EXPRESSION [==[ from 0 test suites ran]==])\n")
-    if(disabled)
-      # Every test of the suite is disabled: shown as such, not as passed.
-      string(APPEND lines "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
+    # The parts of a long suite, as many as its kept time asks and its tests allow; only
+    # names a filter reads as they are (no pattern characters, no "-" that starts the
+    # excluded ones) are named one by one.
+    set(parts 1)
+    list(LENGTH tests count)
+    if(NOT disabled AND NOT "${suite}${tests}" MATCHES "[^A-Za-z0-9_/.;]")
+      foreach(k IN LISTS kept)
+        string(FIND "${k}" "${name} " at)
+        if(at EQUAL 0)
+          string(REGEX REPLACE "^.* " "" seconds "${k}")
+          string(REGEX REPLACE "[.].*" "" seconds "${seconds}")
+          math(EXPR parts "(${seconds} + ${kPartSeconds} - 1) / ${kPartSeconds}")
+          break()
+        endif()
+      endforeach()
+      if(parts GREATER count)
+        set(parts ${count})
+      endif()
     endif()
+    if(parts LESS 2)
+      set(entries "${name}")
+      set(filters "${suite}.*")
+    else()
+      set(entries "")
+      set(filters "")
+      foreach(p RANGE 1 ${parts})
+        list(APPEND entries "${name}:${p}/${parts}")
+        set(filter_${p} "")
+      endforeach()
+      # The tests dealt in turn: the first to part 1, the second to part 2, ...
+      set(p 1)
+      foreach(t IN LISTS tests)
+        string(APPEND filter_${p} ":${suite}.${t}")
+        math(EXPR p "${p} % ${parts} + 1")
+      endforeach()
+      foreach(p RANGE 1 ${parts})
+        string(REGEX REPLACE "^:" "" f "${filter_${p}}")
+        list(APPEND filters "${f}")
+      endforeach()
+    endif()
+    foreach(entry_name filter IN ZIP_LISTS entries filters)
+      string(APPEND lines "list(APPEND pharmacy_suite_entries [==[${entry_name}]==])\n")
+      string(APPEND lines "add_test([==[${entry_name}]==] [==[${PHARMACY_SUITES_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+      string(APPEND lines "set_tests_properties([==[${entry_name}]==] PROPERTIES "
+                          "ENVIRONMENT [==[${PHARMACY_SUITES_ENV}]==] WORKING_DIRECTORY [==[${PHARMACY_SUITES_DIR}]==] "
+                          "FAIL_REGULAR_EXPRESSION [==[ from 0 test suites ran]==])\n")
+      if(disabled)
+        # Every test of the suite is disabled: shown as such, not as passed.
+        string(APPEND lines "set_tests_properties([==[${entry_name}]==] PROPERTIES DISABLED TRUE)\n")
+      endif()
+    endforeach()
   endforeach()
   file(TIMESTAMP "${PHARMACY_SUITES_PROGRAM}" built_after "%s.%f" UTC)
   if("${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${making}" OR NOT built_before STREQUAL built_after)

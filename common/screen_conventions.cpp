@@ -376,6 +376,8 @@ bool LeaveWindow(QWidget* window) {
 
 QStringList WindowsShownWithoutLeavingPath() { return g_withoutLeavingPath; }
 
+void ForgetWindowsShownWithoutLeavingPath() { g_withoutLeavingPath.clear(); }
+
 bool LeavesByItself(const QWidget* window) {
   // A dialog's close is its Esc (reject); popups, tool tips and menus close as they open.
   if (qobject_cast<const QDialog*>(window) || qobject_cast<const QMenu*>(window)) return true;

@@ -84,6 +84,9 @@ bool LeaveWindow(QWidget* window);
 // The windows (class and object name) shown in this run without a leaving path: their
 // close would hide them without what their leaving key does.
 QStringList WindowsShownWithoutLeavingPath();
+// Starts that record afresh: what a check of the windows it is about to show reads then is
+// those windows alone, not every window shown earlier in the process.
+void ForgetWindowsShownWithoutLeavingPath();
 // Why a window needs no leaving path of its own (a dialog, a popup), or empty.
 bool LeavesByItself(const QWidget* window);
 

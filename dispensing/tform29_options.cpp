@@ -45,7 +45,10 @@ void TForm29::loadOptions() {
 
 void TForm29::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !conn_ || DBComboBox2->hasFocus()) return;
+  // Only a shown screen takes the stored option again: a hidden one activated as the other
+  // windows go (the program's ending, after its connection closed) reads nothing.
+  if (e->type() != QEvent::ActivationChange || !isVisible() || !isActiveWindow() || !conn_ || DBComboBox2->hasFocus())
+    return;
   QString stored;
   if (!common::Guarded(this, [&] { stored = dispensing::ReadStockKeepingOption(*conn_); })) return;
   optionStock_ = stored;

@@ -762,8 +762,10 @@ void TForm53::bookRow(Action action, bool fromKey, const till::TillRow& row,
     say(r.message);
     return;
   }
-  if (action != Action::kWaiting && !(fromKey && action == Action::kNonCash) && !Panel12->isVisible())
-    // A customer return's amount is money given back: the last sale shows it negative.
+  // «آخرين فروش»: what F1 received, prescriptions being collected or not; the non-cash
+  // button's booking only outside a collection (whose sum it shows), F4's never.
+  // A customer return's amount is money given back: the last sale shows it negative.
+  if (action == Action::kReceived || (action == Action::kNonCash && !fromKey && !Panel12->isVisible()))
     Edit38->setText(QString::number(till::CollectedAmount(row)));
   // Booked first; a print that fails is told on its own.
   if (action != Action::kWaiting && CheckBox3->isChecked()) print(header, row.key);
@@ -918,16 +920,18 @@ void TForm53::Button25Click() {
       Panel12->hide();
     }
     Edit38->setText(QString::number(s.amount));
+    // The number typed is emptied before the list is read again: read with it, the list
+    // would hold only the prescription just booked, which no longer waits.
+    {
+      QSignalBlocker block(Edit9);
+      Edit9->clear();
+    }
     const std::optional<till::TillRow> current = till::CurrentTillRow(*ADOQuery1);
     refresh(current ? std::optional<qint64>(current->key) : std::nullopt);
     // Booked (a late answer too): the row the list is on is nobody's choice.  Charged but
     // not booked (on all or some): never told later that it was booked.
     if (!s.notBooked.empty()) unchoose(till::NoChoice::kCardNotBooked);
     else unchoose(till::NoChoice::kStored, till::StoredTogetherSentence(s.booked, s.amount));
-    {
-      QSignalBlocker block(Edit9);
-      Edit9->clear();
-    }
     if (isVisible()) Edit9->setFocus();
     if (!s.message.isEmpty()) say(s.message);
   };

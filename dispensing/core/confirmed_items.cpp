@@ -75,8 +75,11 @@ std::vector<WorkLineOfHandBack> WorkLinesCarrying(db::Connection& conn, qint64 o
 }  // namespace
 
 bool ItemHoldsGoods(const ConfirmedItem& item, qint64 goodsCode, const QString& generic) {
-  const QString of = generic.trimmed(), confirmed = item.generic.trimmed();
-  if (!of.isEmpty() && !confirmed.isEmpty()) return of == confirmed;
+  // An item confirmed for a generic code holds goods of that code only: goods without one
+  // are not its goods even under the goods code it names (the health insurer's list names
+  // the catalogue's first goods on every line it views).
+  const QString confirmed = item.generic.trimmed();
+  if (!confirmed.isEmpty()) return generic.trimmed() == confirmed;
   return item.goodsCode > 0 && item.goodsCode == goodsCode;
 }
 

@@ -54,8 +54,8 @@ struct ItemPlacement {
   ItemShares shares;                // what it claims (kept, or its part of the item)
 };
 
-// Whether a line of these goods belongs to the item: of its generic code, or (goods whose
-// generic code is not known) the goods it names.
+// Whether a line of these goods belongs to the item: goods of its generic code, or (an item
+// confirmed without one) the goods it names.
 bool ItemHoldsGoods(const ConfirmedItem& item, qint64 goodsCode, const QString& generic);
 
 // Places and prices the lines, in order (see above).  A kept line is placed as any other

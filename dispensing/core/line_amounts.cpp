@@ -167,9 +167,10 @@ std::optional<int> ItemOfGoods(const std::vector<HandedBackItemGoods>& items, in
   };
   const QString goods = cod1.trimmed();
   const QString generic = cod5.trimmed();
-  // A goods code names goods of the item's generic code only (where both are known).
+  // A goods code names goods of the item's generic code only: of an item confirmed for a
+  // generic code, goods without one are not its goods.
   const auto ofGeneric = [&](const HandedBackItemGoods& i) {
-    return generic.isEmpty() || i.genericCode.trimmed().isEmpty() || i.genericCode.trimmed() == generic;
+    return i.genericCode.trimmed().isEmpty() || i.genericCode.trimmed() == generic;
   };
   if (!emptyOrZero(goods))
     if (const std::optional<int> named =

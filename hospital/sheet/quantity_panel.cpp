@@ -3,6 +3,7 @@
 #include "hospital/sheet/quantity_panel.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,6 +35,11 @@ QuantityPanel::QuantityPanel(TForm38* screen, QWidget* parent) : QFrame(parent),
   DBGrid28->setDataSource(ADOQuery3, {{QStringLiteral("NAME1"), QStringLiteral("نام کالا")}});
   DBGrid28->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid28->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A name is read whole: the column takes the grid's width, and a name longer than that
+  // wraps onto more lines of its row.
+  DBGrid28->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  DBGrid28->setWordWrap(true);
+  DBGrid28->setTextElideMode(Qt::ElideNone);
   DBEdit355 = parts::ReadOnly(this, QStringLiteral("DBEdit355"), QString(), false, common::FieldKind::Latin);
   Edit286 = parts::TextField(this, QStringLiteral("Edit286"));
   Edit286->setLayoutDirection(Qt::LeftToRight);
@@ -108,8 +114,15 @@ void QuantityPanel::open() {
   }
   ADOQuery3->first();
   Edit286->clear();
+  // As wide as the longest name asks, within the window; the rows as high as their names.
+  int widest = 0;
+  for (int row = 0; row < ADOQuery3->fetchedCount(); ++row)
+    widest = std::max(widest, DBGrid28->fontMetrics().horizontalAdvance(
+                                  ADOQuery3->valueAt(row, ADOQuery3->fieldIndex(QStringLiteral("NAME1"))).toString()));
+  DBGrid28->setMinimumWidth(std::min(widest + 48, screen_->width() - 40));
   show();
   raise();
+  DBGrid28->resizeRowsToContents();
   DBGrid28->setFocus();
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
+#include "tests/support/pump.h"
 #include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
 #include "till/core/card_terminal.h"
@@ -86,22 +87,29 @@ class DispensingCardPaymentTest : public ::testing::TestWithParam<db::Dialect::K
     return lines;
   }
   void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (t.elapsed() < ms);
+    testsupport::PumpFor(ms);
   }
   // Runs the event loop until the condition holds or a generous time has passed: the
   // dialog sends from its own timer, which a loaded machine may run late.
   template <typename Condition>
   void pumpUntil(Condition done, int maxMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpUntil(done, maxMs);
   }
   QString message() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m->Label1->text();
+    return {};
+  }
+  // The message read and closed by its button, as the dispenser does before going on: the
+  // window it was shown over is disabled until then and takes no key.
+  QString told() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && !m->BitBtn2) {
+        const QString text = m->Label1->text();
+        m->BitBtn1->click();
+        QApplication::processEvents();
+        return text;
+      }
     return {};
   }
 
@@ -191,11 +199,12 @@ TEST_P(DispensingCardPaymentTest, AnEditedPayableNotRegisteredIsNotCharged) {
 // Shift+F1 at the counter, the card window left by Esc while the terminal still executes
 // the request, and Shift+F1 again: one charge is in flight per workstation, so the second
 // is told and sends nothing.  The first's late success is then held by the prescription,
-// the one charge made (and a third Shift+F1 sends nothing either); one that ends
-// unanswered makes the next send ask first, naming it («خير» sends nothing).
+// the one charge made (and a third Shift+F1 sends nothing either), and F1 registers the
+// prescription on it, or it is given up and marked not booked; one that ends unanswered
+// makes the next send ask first, naming it («خير» sends nothing).
 class ShiftF1TwiceTest : public DispensingCardPaymentTest {
  protected:
-  enum class First { kSuccess, kUnanswered };
+  enum class First { kSuccess, kSuccessRegistered, kUnanswered };
   void twice(First first) {
     common::Session().userId = 1;
     common::Session().operatorName = testsupport::kLongOperatorName;
@@ -208,8 +217,11 @@ class ShiftF1TwiceTest : public DispensingCardPaymentTest {
     sim_->setAnswersByHand(true);
     OpenDispensingScreen();
     QApplication::setActiveWindow(Form29);
+    // A key the user presses: never on a window a message left disabled (it takes none).
     const auto key = [&](QWidget* window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier,
                          const QString& text = {}) {
+      EXPECT_TRUE(window->isEnabled()) << "a key pressed on " << window->objectName().toStdString()
+                                       << " while a message waits over it: " << message().toStdString();
       QApplication::setActiveWindow(window);
       QWidget* w = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
                        ? QApplication::focusWidget()
@@ -256,32 +268,50 @@ class ShiftF1TwiceTest : public DispensingCardPaymentTest {
 
     // Shift+F1 again: told, nothing sent, no window.
     key(Form29, Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_TRUE(message().contains(QStringLiteral("هنوز در پايانه"))) << "the second Shift+F1 is told";
+    EXPECT_TRUE(told().contains(QStringLiteral("هنوز در پايانه"))) << "the second Shift+F1 is told";
     EXPECT_FALSE(frmPosInterface->isVisible());
     frmPosInterface->Timer1Timer();
     pump(20);
     EXPECT_EQ(sim_->requestsSeen(), seen + 1) << "nothing more reached the terminal";
     EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\"")).toInt(), requests + 1);
 
-    if (first == First::kSuccess) {
+    if (first != First::kUnanswered) {
       sim_->answerNow(till::TerminalSimulator::successAnswer(payable.toLongLong(), QStringLiteral("778800000001")));
       pump(50);
       ASSERT_TRUE(Form29->heldCharge()) << "the late success is held by the prescription";
       const qint64 record = Form29->heldCharge()->record;
       // Held: a third Shift+F1 is told so and sends nothing either.
       key(Form29, Qt::Key_F1, Qt::ShiftModifier);
-      EXPECT_FALSE(message().isEmpty());
+      EXPECT_TRUE(told().contains(common::FormatRials(payable.toLongLong())));
       EXPECT_EQ(sim_->requestsSeen(), seen + 1);
-      // Nothing lost: the held charge is the first request's, charged once; given up as the
-      // program's ending gives it up, it is marked not booked.
+      // Nothing lost: the held charge is the first request's, charged once.
       EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT\" WHERE TRIM(\"CODE\") = '0'")).toInt(), 1);
-      Form29->giveUpHeldCharge();
-      EXPECT_FALSE(Form29->heldCharge());
-      EXPECT_FALSE(conn_->scalar(QStringLiteral("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?"), {record})
-                       .toString()
-                       .trimmed()
-                       .isEmpty())
-          << "the charge is marked not booked";
+      if (first == First::kSuccessRegistered) {
+        // F1 registers the prescription, booked on that charge.
+        const int stored = conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\"")).toInt();
+        key(Form29, Qt::Key_F1);
+        told();
+        EXPECT_FALSE(Form29->heldCharge());
+        ASSERT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"C2\"")).toInt(), stored + 1) << "F1 stored it";
+        const QVariant number = conn_->scalar(QStringLiteral("SELECT MAX(\"SHOMAR\") FROM \"C2\""));
+        EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT \"DRYFT\" FROM \"C2\" WHERE \"SHOMAR\" = ?"), {number}).toString().trimmed(),
+                  QStringLiteral("N"));
+        EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT COUNT(*) FROM \"POSPAYMENT_BOOKING\" WHERE \"PAYMENT\" = ? AND "
+                                               "\"SHOMAR\" = ? AND \"MARK\" = ?"),
+                                {record, number, till::kBookedMark})
+                      .toInt(),
+                  1)
+            << "booked on the one charge";
+      } else {
+        // Given up as the program's ending gives it up, it is marked not booked.
+        Form29->giveUpHeldCharge();
+        EXPECT_FALSE(Form29->heldCharge());
+        EXPECT_FALSE(conn_->scalar(QStringLiteral("SELECT \"NOTBOOKED\" FROM \"POSPAYMENT\" WHERE \"PRIMAR\" = ?"), {record})
+                         .toString()
+                         .trimmed()
+                         .isEmpty())
+            << "the charge is marked not booked";
+      }
     } else {
       sim_->cancelExecution();
       pump(50);
@@ -307,6 +337,7 @@ class ShiftF1TwiceTest : public DispensingCardPaymentTest {
   }
 };
 TEST_P(ShiftF1TwiceTest, TheFirstAnsweredSuccessIsHeldAndNoneLost) { twice(First::kSuccess); }
+TEST_P(ShiftF1TwiceTest, TheFirstAnsweredSuccessIsWhatF1Registers) { twice(First::kSuccessRegistered); }
 TEST_P(ShiftF1TwiceTest, TheFirstUnansweredMakesTheNextSendAsk) { twice(First::kUnanswered); }
 
 // A site that did not choose the simulators: the card payment is refused naming the

@@ -25,6 +25,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
+#include "tests/support/pump.h"
 #include "till/core/terminal_settings.h"
 #include "till/tform53.h"
 #include "till/tfrmposinterface.h"
@@ -81,9 +82,7 @@ class LongNamesTest : public ::testing::TestWithParam<db::Dialect::Kind> {
 
   template <typename Condition>
   void pumpUntil(Condition done, int maxMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpUntil(done, maxMs);
   }
   void pump(int ms) {
     pumpUntil([] { return false; }, ms);

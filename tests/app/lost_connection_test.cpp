@@ -55,6 +55,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/test_db.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ class LostConnectionTest : public testsupport::DatabaseTest {
   }
   bool windows_ = false;
   static void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (t.elapsed() < ms);
+    testsupport::PumpFor(ms);
   }
   // Ends the program's connection from another one, as a server restart does.
   void loseConnection() {

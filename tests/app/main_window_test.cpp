@@ -42,6 +42,7 @@
 #include "tests/support/registered_sales.h"
 #include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -478,9 +479,7 @@ TEST_P(MainWindowEntriesTest, EveryEntryOpensItsScreenInFrontWithTheKeyboard) {
   QApplication::processEvents();
   ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
   const auto pump = [](int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpFor(ms);
   };
   pump(400);
   int opened = 0;

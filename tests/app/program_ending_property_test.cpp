@@ -34,15 +34,14 @@
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
+#include "tests/support/pump.h"
 
 namespace endingprop {
 
 namespace prop = testsupport::prop;
 
 void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  testsupport::PumpFor(ms);
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {

@@ -39,6 +39,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
+#include "tests/support/pump.h"
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
@@ -49,9 +50,7 @@
 namespace {
 
 void PumpClose(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  testsupport::PumpFor(ms);
 }
 
 // The program started over the demonstration's database as the counter starts it: every
@@ -145,7 +144,12 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
   platform::FixedClock clock_;
   platform::ScopedClock useClock_{&clock_};
 
-  void SetUp() override { clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0))); }
+  void SetUp() override {
+    clock_.set(QDateTime(QDate(2024, 3, 19), QTime(10, 0, 0)));
+    // The windows this test shows are checked for a leaving path, not what tests before it
+    // in the same process showed (a fixture's own window has none).
+    common::ForgetWindowsShownWithoutLeavingPath();
+  }
 
   // One twin: logs in, opens the entry, types a few keys drawn from the seed into the
   // window, then leaves it by a close event or by its keys (F9 until it goes or asks).
@@ -515,6 +519,13 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
       EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
     }
     EXPECT_FALSE(Form1->isVisible()) << "the program ended";
+    // Its connection closed, the program sends nothing more over it: a window activated
+    // as the others went reads nothing (it would be told a lost connection and log the
+    // last work as not stored).
+    const quint64 sentAtTheEnd = conn->statementCount();
+    PumpClose(50);
+    EXPECT_EQ(conn->statementCount(), sentAtTheEnd) << "a statement after the connection closed";
+    EXPECT_FALSE(conn->isLost()) << "a statement after the connection closed";
     if (charged) {
       EXPECT_FALSE(Form29->heldCharge());
       EXPECT_FALSE(notBooked().trimmed().isEmpty()) << "the charge is marked not booked";

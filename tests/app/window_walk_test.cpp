@@ -76,6 +76,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "tests/support/inner_run.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -91,9 +92,7 @@ constexpr int kEnterSteps = 30;
 constexpr auto kHang = std::chrono::seconds(30);
 
 void WalkPump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  testsupport::PumpFor(ms);
 }
 
 // The seeds of a run: the three of the normal run; PHARMACY_WALK_SEED replays one, and

@@ -20,13 +20,12 @@
 #include "common/window_owner.h"
 #include "common/wait_window.h"
 #include "tests/support/message_windows.h"
+#include "tests/support/pump.h"
 
 namespace {
 
 void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  testsupport::PumpFor(ms);
 }
 
 void Press(QWidget* to, int key, const QString& text = QString()) {

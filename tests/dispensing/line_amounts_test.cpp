@@ -504,6 +504,7 @@ TEST(LineAmountsState, ALineBelongsToTheItemOfItsGoodsWhateverItemTheListShows) 
       {"goods of a code the prescription does not hold", 0, "777", "40004", std::nullopt},
       {"no goods in hand", 0, "", "", std::nullopt},
       {"a goods code of 0 names nothing", 1, "0", "10001", 0},
+      {"goods without a generic code under the code an item of one names", 0, "501", "", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

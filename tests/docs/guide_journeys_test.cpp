@@ -29,6 +29,7 @@
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
+#include "tests/support/pump.h"
 #include "till/core/terminal_settings.h"
 #include "transfers/tform15.h"
 
@@ -466,9 +467,7 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
   // Past the search fields' typing pause.
   static void settle() { settleFor(400); }
   static void settleFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents();
+    testsupport::PumpFor(ms);
   }
   static QString activeName() {
     QWidget* w = QApplication::activeWindow();

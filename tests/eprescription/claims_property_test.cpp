@@ -6,12 +6,15 @@
 // from the archive.  After every action, per confirmation, the lines of the one sale that
 // claims it: within what the insurer confirmed of each item (its own generic code), each
 // carrying the prescription whose confirmation priced it, and a line outside insurance
-// claiming nothing; then the books' audit.  Counters act through the services the screens
-// call.
+// claiming nothing; then the books' audit.  Each counter has its dispensing screen: the
+// header, the lines, «پنهان» and «آشکار», the typed share, F9 and F1 go through its keys and
+// fields, and so do the archive's corrections and deletions; the insurers' windows hand back
+// to it as they do on closing, their calls made through the services the windows call.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QElapsedTimer>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -30,8 +33,8 @@
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
 #include "dispensing/header/core/fee_settings.h"
+#include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/registration.h"
-#include "dispensing/core/confirmed_items.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
@@ -47,6 +50,10 @@
 #include "eprescription/social_security/core/simulator.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/core/work_lines.h"
+#include "dispensing/dispensing_windows.h"
+#include "dispensing/tform29.h"
+#include "platform/clock.h"
+#include "tests/support/counter_keys.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/long_names.h"
 #include "tests/support/property.h"
@@ -72,7 +79,11 @@ const char* kGoodsGenerics[] = {"10001", "10001", "55555", ""};
 // How a health insurer's prescription reaches the counter: confirmed in its window, or
 // (confirmed before, at either counter) listed among the delivered ones, viewed and sent on.
 enum class Route { kWindow, kDeliveredList };
-enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd };
+// The sale types by their quick codes: an over-the-counter sale, a free prescription, social
+// security's and the health insurer's.
+const char* kQuickCodes[] = {"1", "2", "5", "11"};
+const QString kCouncilNumber = QStringLiteral("12345");
+enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd, kTypeShare };
 
 // What the commands chose; it steers which action comes next.
 struct ClaimsModel {
@@ -83,6 +94,11 @@ struct ClaimsModel {
   Counter counters[2];
   int registrations = 0;
 };
+
+// CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
+void Trace(const QString& what) {
+  if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
+}
 
 class ClaimsSut {
  public:
@@ -113,19 +129,46 @@ class ClaimsSut {
     insurers_ = db_.connect();
     hsim_ = std::make_unique<hi::Simulator>(insurers_.get());
     ssim_ = std::make_unique<ss::Simulator>(insurers_.get());
+    common::SessionState& s = common::Session();
+    s.today = QStringLiteral("1405/09/20");
+    s.pharmacyKind = kPharmacyRegular;
+    s.options = {};
+    // The dispensing screen's companion windows, once, on a connection no counter drops.
+    Form29 = nullptr;
+    for (int k = 0; k < 2; ++k) openScreen(k);
+    Form29 = screens_[0];
+    CreateDispensingWindows(insurers_.get());
   }
-  ~ClaimsSut() { prop::EndSequence(); }
+  ~ClaimsSut() {
+    prop::EndSequence();
+    Form29 = screens_[1];
+    delete screens_[0];
+    DestroyDispensingWindows();
+  }
 
   db::Connection& conn(int k) { return *ws_[k].conn; }
   const prop::Workstation& ws(int k) const { return ws_[k]; }
   const hi::Owner& owner(int k) const { return owner_[k]; }
   qint64 goods(Goods g) const { return goods_[int(g)]; }
-  const QString& name(Goods g) const { return names_[int(g)]; }
-  // The workstation's program started again: what it held in memory is gone.
+  // Counter k's dispensing screen, the one its questions answer to while it acts.
+  TForm29* screen(int k) const { return screens_[k]; }
+  // The workstation's program started again: what it held in memory is gone, and its
+  // dispensing screen opens as the main window's F1 opens it.
   void restart(int k) {
+    if (Form29 == screens_[k]) Form29 = nullptr;
+    delete screens_[k];
+    screens_[k] = nullptr;
     ws_[k].conn = db_.connect();
     sessions_[k] = {};
     tokens_[k] = {};
+    openScreen(k);
+  }
+  // The screen as the main window's F1 opens it (again, after its F9 left it).
+  void reopen(int k) {
+    Form29 = screens_[k];
+    prop::Acting as(ws_[k]);
+    OpenDispensingScreen();
+    testsupport::counter::Settle();
   }
 
   // --- the insurers ----------------------------------------------------------------
@@ -145,6 +188,7 @@ class ClaimsSut {
                                                        earlier->saved.requestId);
         if (!r.refusal.isEmpty()) return r.refusal;
         keepConfirmed(k, r.requestId);
+        toScreen(k, SocialSecurityHandBack(patient, r));
         return {};
       }
       const ss::PostRequest request = ss::BuildPostRequest(cn, owner(k), head, QStringLiteral("1234"));
@@ -165,6 +209,7 @@ class ClaimsSut {
       const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head, out.RequestId);
       if (!r.refusal.isEmpty()) return r.refusal;
       keepConfirmed(k, r.requestId);
+      toScreen(k, SocialSecurityHandBack(patient, r));
       return {};
     }
     if (sessions_[k].user.sessionId.isEmpty())
@@ -189,6 +234,7 @@ class ClaimsSut {
       const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
       if (!r.refusal.isEmpty()) return r.refusal;
       keepConfirmed(k, c.trackingCode);
+      toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
       return {};
     }
     const hi::FetchResult f = hi::FetchPrescription(cn, *hsim_, {}, sessions_[k], owner(k), p.nationalCode, p.trackingCode);
@@ -207,7 +253,39 @@ class ClaimsSut {
     const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
     if (!r.refusal.isEmpty()) return r.refusal;
     keepConfirmed(k, c.trackingCode);
+    toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
     return {};
+  }
+
+  // The insurer's window closing: the prescription handed back to the counter's screen, as
+  // the window gives it (its quick code picks the sale type).
+  void toScreen(int k, const dispensing::HandedBackPrescription& h) {
+    screen(k)->receiveHandBack(h);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    if (!said.isEmpty()) Trace(QStringLiteral("the screen said: ") + said.join(QLatin1Char('|')));
+  }
+  static dispensing::HandedBackPrescription SocialSecurityHandBack(const ss::DemoPatient& patient,
+                                                                   const ss::HandBackResult& r) {
+    dispensing::HandedBackPrescription h;
+    dispensing::HandedBackPrescription::Identity id;
+    id.nationalCode = patient.nationalCode;
+    id.councilNumber = kCouncilNumber;
+    id.requestId = r.requestId;
+    id.orgShare = QString::number(r.organisationShare);
+    id.date = r.registrationDate;
+    h.identity = id;
+    h.originLetter = QStringLiteral("T");
+    h.firstName = patient.firstName;
+    h.lastName = patient.lastName;
+    h.quickCode = QStringLiteral("5");
+    return h;
+  }
+  static hi::HandBackIdentity HealthIdentity(const hi::DemoPrescription& p) {
+    hi::HandBackIdentity id;
+    id.nationalCode = p.nationalCode;
+    id.trackingCode = p.trackingCode;
+    return id;
   }
 
   // What the insurer confirmed of a prescription, as the hand-back recorded it: per item,
@@ -230,37 +308,9 @@ class ClaimsSut {
   }
 
   // --- the counter -------------------------------------------------------------------
-  // A line entered at counter k as the counter prices it; false when the counter refused it.
-  bool addLine(int k, Goods g, int count, bool nonInsured, bool hidden) {
-    db::Connection& cn = conn(k);
-    const qint64 cod1 = goods(g);
-    const Rials unit = cn.scalar(QStringLiteral("SELECT \"SALE1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toLongLong();
-    Rials total = unit * count, organisation = 0, insured = total;
-    QString code = QStringLiteral(".");
-    const std::optional<dispensing::PrescriptionInHand> inHand = dispensing::HandedBackPrescriptionInHand(cn, owner(k).userId);
-    if (inHand && !nonInsured && !hidden) {
-      const std::optional<dispensing::HandBackLinePrice> p =
-          dispensing::PriceFromHandBack(cn, owner(k).userId, cod1, generics_[int(g)], Quantity::Whole(count));
-      if (p && p->confirmed) {
-        if (!p->refusal.isEmpty()) return false;
-        organisation = p->shares.organisation;
-        insured = p->shares.insured;
-        total = p->shares.total;
-        code = inHand->identifier;
-      }
-    }
-    const int radef = cn.scalar(QStringLiteral("SELECT COALESCE(MAX(\"RADEF\"), 0) + 1 FROM \"C\" WHERE \"OPRUID\" = ?"),
-                                {owner(k).userId})
-                          .toInt();
-    db::InsertRow(cn, "C",
-                  {{"OPRUID", owner(k).userId}, {"OPRATO", owner(k).name}, {"RADEF", radef}, {"COD1", cod1},
-                   {"NAME1", names_[int(g)]}, {"NAMBER", QString::number(count)}, {"SALE", count ? total / count : unit},
-                   {"SALTOT", total}, {"SALE1T", QString::number(total)}, {"SAHMSA", organisation},
-                   {"SAHMBE", insured}, {"AKHTEL", 0}, {"SATOTM", "0"},
-                   {"GROHKA", groups_[int(g)]},
-                   {"ARTICL", nonInsured ? dispensing::kNonInsured : dispensing::kInsured}, {"MOSHAB", "-"},
-                   {"DOZ1", code}});
-    return true;
+  // A line entered on counter k's screen by its keys; what the screen said.
+  QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
+    return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
   }
   RegistrationHeader header(int k, const QString& saleType) const {
     RegistrationHeader h;
@@ -370,9 +420,23 @@ class ClaimsSut {
                                "COD1");
     hi::SeedInsurerDemo(c);
     ss::SeedEprescriptionDemo(c);
+    // The physician every prescription names.
+    db::InsertRow(c, "CNEZAT", {{"Spec_Code", "8"}, {"Desc", QStringLiteral("عمومي")}});
+    EXPECT_TRUE(AddPhysician(c, {kCouncilNumber, "", QStringLiteral("دکتر يک"), "8"}).saved());
   }
 
+  void openScreen(int k) {
+    TForm29* const before = Form29;
+    screens_[k] = new TForm29(ws_[k].conn.get());
+    screens_[k]->resize(1200, 760);
+    reopen(k);
+    Form29 = before ? before : screens_[k];
+  }
+
+  platform::FixedClock clock_{QDateTime(QDate(2026, 12, 11), QTime(10, 15))};  // 1405/09/20
+  platform::ScopedClock scope_{&clock_};
   prop::SequenceDatabase db_;
+  TForm29* screens_[2] = {};
   prop::Workstation ws_[2];
   hi::Owner owner_[2];
   qint64 goods_[kGoodsKinds] = {};
@@ -384,11 +448,6 @@ class ClaimsSut {
   ss::AccessToken tokens_[2];
 };
 
-// CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
-void Trace(const QString& what) {
-  if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
-}
-
 struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
   int k = *rc::gen::inRange(0, 2);
   void act(const ClaimsModel& model, ClaimsSut& sut) const final {
@@ -398,7 +457,18 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
       qWarning("%s", os.str().c_str());
     }
     prop::Acting as(sut.ws(k));
+    // The questions of the line entry answer to the screen of the counter acting.
+    Form29 = sut.screen(k);
+    QApplication::setActiveWindow(Form29);
+    QElapsedTimer took;
+    took.start();
     actOn(model, sut);
+    if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE"))
+      Trace(QStringLiteral("%1 work line(s), %2 sale(s), the keyboard in %3; %4 ms")
+                .arg(db::CountOperatorRows(sut.conn(k), "C", sut.owner(k).userId))
+                .arg(sut.sales().size())
+                .arg(testsupport::counter::Focused(sut.screen(k))->objectName())
+                .arg(took.elapsed()));
   }
   virtual void actOn(const ClaimsModel& model, ClaimsSut& sut) const = 0;
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
@@ -436,23 +506,45 @@ struct ClaimsHandBack : ClaimsCommand {
   }
 };
 
+// A line of any goods at any count, entered at the counter's screen: its code typed in the
+// search row, the count, then Enter, «بيمه» or «آزاد»; the coverage question answered either
+// way.
 struct ClaimsAddLine : ClaimsCommand {
+  using AddBy = testsupport::counter::AddBy;
   Goods goods =
       *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo, Goods::kCatalogueFirst);
   int count = *rc::gen::inRange(1, 4);
+  int saleType = *rc::gen::inRange(0, 4);  // typed first when the prescription has none
   // Goods the prescriptions do not hold are mostly sold outside insurance.
-  bool nonInsured = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
-                        ? *rc::gen::weightedElement<bool>({{4, false}, {1, true}})
-                        : *rc::gen::weightedElement<bool>({{1, false}, {3, true}});
-  bool hidden = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+  AddBy by = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
+                 ? *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}})
+                 : *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
+  bool insure = *rc::gen::arbitrary<bool>();
   void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    Trace(sut.addLine(k, goods, count, nonInsured, hidden) ? QStringLiteral("added") : QStringLiteral("refused"));
+    const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
+    Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
-    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" + std::to_string(count) +
-                   (nonInsured ? " «غيربيمه اي»" : " «بيمه»") + (hidden ? " under «پنهان»" : ""));
+    const char* how[] = {"Enter", "«بيمه»", "«آزاد»"};
+    showAt(os, "goods " + std::string(goods == Goods::kCatalogueFirst ? "1" : kGoodsNames[int(goods)]) + " ×" +
+                   std::to_string(count) + ", " + how[int(by)] + (insure ? "" : ", «آزادحساب گردد» if asked"));
   }
+};
+
+// The handed-back prescription's panel put away («پنهان») or shown again («آشکار»): lines
+// entered while it is away are priced as no prescription were in hand.
+struct ClaimsHide : ClaimsCommand {
+  bool hide = *rc::gen::arbitrary<bool>();
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    TForm29* form = sut.screen(k);
+    QPushButton* button = hide ? form->Button143 : form->Button156;
+    if (!button->isVisible()) return;
+    button->click();
+    testsupport::counter::Settle();
+  }
+  void show(std::ostream& os) const override { showAt(os, hide ? "«پنهان»" : "«آشکار»"); }
 };
 
 // An organisation share typed in the line-correction panel on one of the counter's lines.
@@ -462,17 +554,8 @@ struct ClaimsTypeShare : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel&) const override {}
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    db::Query q(sut.conn(k), QStringLiteral("SELECT \"RID\", \"SALTOT\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-    q.add(sut.owner(k).userId).exec();
-    std::vector<std::pair<qint64, Rials>> rows;
-    while (q.next()) rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong()});
-    if (rows.empty()) return;
-    const auto [rid, total] = rows[std::size_t(line) % rows.size()];
-    dispensing::LineCorrection c;
-    c.total = std::max(total, share);
-    c.organisation = share;
-    c.patient = c.total - share;
-    Trace(QStringLiteral("status %1").arg(int(dispensing::CorrectLine(sut.conn(k), sut.owner(k).userId, rid, c))));
+    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share);
+    Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
     showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on line " + std::to_string(line + 1));
@@ -482,8 +565,12 @@ struct ClaimsTypeShare : ClaimsCommand {
 struct ClaimsGiveUp : ClaimsCommand {
   void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    dispensing::DropHandBack(sut.conn(k), sut.owner(k).userId);
-    db::ClearOperatorRows(sut.conn(k), "C", sut.owner(k).userId);
+    sut.screen(k)->pressKey(Qt::Key_F9);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    if (!said.isEmpty()) Trace(QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+    // Left for the main window: its F1 opens the screen again.
+    if (!sut.screen(k)->isVisible()) sut.reopen(k);
   }
   void show(std::ostream& os) const override { showAt(os, "F9"); }
 };
@@ -492,41 +579,45 @@ struct ClaimsRegister : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel& m) const override { ++m.registrations; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const std::optional<dispensing::PrescriptionInHand> inHand =
-        dispensing::HandedBackPrescriptionInHand(sut.conn(k), sut.owner(k).userId);
-    std::optional<Insurer> insurer;
-    if (inHand)
-      insurer = inHand->service == dispensing::kSocialSecurityService ? Insurer::kSocialSecurity : Insurer::kHealth;
-    const RegistrationResult r = RegisterPrescription(sut.conn(k), sut.header(k, ClaimsSut::SaleTypeOf(insurer)));
-    Trace(QStringLiteral("registered %1 (%3) %2").arg(r.number).arg(r.message).arg(int(r.status)));
+    const qint64 before = sut.sales().size();
+    sut.screen(k)->pressKey(Qt::Key_F1);
+    testsupport::counter::Settle();
+    const QStringList said = testsupport::counter::AnswerQuestions(true);
+    Trace(QStringLiteral("F1: %1 sale(s) more; %2").arg(qint64(sut.sales().size()) - before).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "F1"); }
+};
+
+// The workstation dropped without its closing, its program started again.
+struct ClaimsRestart : ClaimsCommand {
+  void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override { sut.restart(k); }
+  void show(std::ostream& os) const override { showAt(os, "the workstation dropped and logged in again"); }
 };
 
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
 struct ClaimsCorrect : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
   Change change = *rc::gen::element(Change::kSame, Change::kCountDown, Change::kCountUp, Change::kDeleteLine,
-                                    Change::kAddBrand, Change::kReAdd);
+                                    Change::kAddBrand, Change::kReAdd, Change::kTypeShare);
+  Rials share = *rc::gen::element<Rials>(5000, 500000);
   int line = *rc::gen::inRange(0, 4);
   void checkPreconditions(const ClaimsModel& m) const override {
+    // Also over a prescription in hand: the archive's keys say what becomes of it.
     RC_PRE(m.registrations > 0);
-    RC_PRE(!m.counters[k].inHand && m.counters[k].lines == 0);
   }
   void apply(ClaimsModel&) const override {}
+  bool insure = *rc::gen::arbitrary<bool>();
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
     const qint64 number = sales[std::size_t(sale) % sales.size()];
-    db::Connection& cn = sut.conn(k);
-    const qint64 owner = sut.owner(k).userId;
-    const dispensing::archive::LoadedPrescription p = dispensing::archive::LoadPrescription(
-        cn, number, owner, sut.owner(k).name, dispensing::archive::LoadMode::kEdit);
-    if (!p.found) return;
+    TForm29* form = sut.screen(k);
     const auto stored = [&] {
       std::vector<QString> rows;
-      db::Query q(cn, QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" WHERE "
-                                     "\"NUMFA\" = ? ORDER BY \"RADEF\""));
+      db::Query q(sut.conn(k), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" "
+                                              "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\""));
       q.add(number).exec();
       while (q.next())
         rows.push_back(QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
@@ -535,73 +626,67 @@ struct ClaimsCorrect : ClaimsCommand {
       return rows;
     };
     const std::vector<QString> before = stored();
-    db::Query q(cn, QStringLiteral("SELECT \"RID\", \"NAMBER\", \"COD1\" FROM \"C\" WHERE \"OPRUID\" = ? ORDER BY \"RADEF\", \"RID\""));
-    q.add(owner).exec();
-    std::vector<std::tuple<qint64, Quantity, qint64>> rows;
-    while (q.next())
-      rows.push_back({q.value(0).toLongLong(), Quantity::FromVariant(q.value(1)).valueOr(Quantity()), q.value(2).toLongLong()});
-    if (!rows.empty()) {
-      const auto& [rid, count, cod1] = rows[std::size_t(line) % rows.size()];
-      // A line entered again at the counter takes the goods' own price.
-      const QString again = QStringLiteral("UPDATE \"C\" SET \"NAMBER\" = ?, \"SALE\" = 12000 WHERE \"RID\" = ?");
+    const int editNo = sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
+    QStringList said;
+    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, line)) {
+      const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
+      const qint64 cod1 = form->ADOQuery24->value(QStringLiteral("COD1")).toLongLong();
       switch (change) {
         case Change::kSame:
           break;
         case Change::kCountDown:
-          if (count > Quantity::Whole(1)) cn.exec(again, {(count - Quantity::Whole(1)).toString(), rid});
+          if (count > Quantity::Whole(1)) said << counter::ChangeCount(form, (count - Quantity::Whole(1)).toString());
           break;
         case Change::kCountUp:
-          cn.exec(again, {(count + Quantity::Whole(1)).toString(), rid});
+          said << counter::ChangeCount(form, (count + Quantity::Whole(1)).toString());
           break;
         case Change::kDeleteLine:
-          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
+          said << counter::DeleteLine(form, line);
           break;
         case Change::kReAdd:
-          cn.exec(QStringLiteral("DELETE FROM \"C\" WHERE \"RID\" = ?"), {rid});
-          sut.addLine(k, cod1 == sut.goods(Goods::kOtherBrand)       ? Goods::kOtherBrand
-                         : cod1 == sut.goods(Goods::kOtherGeneric)     ? Goods::kOtherGeneric
-                         : cod1 == sut.goods(Goods::kShampoo)          ? Goods::kShampoo
-                         : cod1 == sut.goods(Goods::kCatalogueFirst)   ? Goods::kCatalogueFirst
-                                                                        : Goods::kBrand,
-                      int(count.units() / Quantity::Whole(1).units()), false, false);
+          said << counter::DeleteLine(form, line);
+          said << counter::AddLine(form, cod1, int(count.units() / Quantity::Whole(1).units()), counter::AddBy::kEnter,
+                                   insure, QString(), kCouncilNumber);
           break;
         case Change::kAddBrand:
-          sut.addLine(k, Goods::kOtherBrand, 1, false, false);
+          said << counter::AddLine(form, sut.goods(Goods::kOtherBrand), 1, counter::AddBy::kEnter, insure, QString(),
+                                   kCouncilNumber);
+          break;
+        case Change::kTypeShare:
+          said << counter::CorrectLine(form, line, share);
           break;
       }
     }
-    dispensing::archive::ReRegistration e;
-    e.number = number;
-    e.loadedEditNo = p.editNo;
-    e.header = sut.header(k, p.header.value(QStringLiteral("NOEFRO")).toString());
-    e.header.date = QStringLiteral("1405/09/21");
-    const dispensing::archive::EditResult r = dispensing::archive::ReRegisterPrescription(cn, e);
-    Trace(QStringLiteral("correction of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
-    if (!r.done()) dispensing::archive::DiscardEdit(cn, owner);
+    said << counter::FinishCorrection(form);
+    const bool done =
+        sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt() != editNo;
+    Trace(QStringLiteral("correction of %1: %2; %3").arg(number).arg(done ? QStringLiteral("done") : QStringLiteral("not done"),
+                                                                    said.join(QLatin1Char('|'))));
     // A correction that changes nothing rewrites nothing.
-    if (change == Change::kSame && r.done()) EXPECT_EQ(stored(), before) << "sale " << number << " corrected unchanged";
+    if (change == Change::kSame && done) EXPECT_EQ(stored(), before) << "sale " << number << " corrected unchanged";
   }
   void show(std::ostream& os) const override {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
-                          "a line deleted and entered again"};
+                          "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
     showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", line " + std::to_string(line + 1) + ": " +
-                   what[int(change)] + ", F1");
+                   what[int(change)] + (change == Change::kTypeShare ? " " + std::to_string(share) : "") + ", F1");
   }
 };
 
+// A registered sale deleted in the archive: F4, its row, F3, the question answered «بله».
 struct ClaimsDelete : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
-  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.registrations > 0); }
+  void checkPreconditions(const ClaimsModel& m) const override {
+    // Also over a prescription in hand: the archive's keys say what becomes of it.
+    RC_PRE(m.registrations > 0);
+  }
   void apply(ClaimsModel&) const override {}
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
     const qint64 number = sales[std::size_t(sale) % sales.size()];
-    const int editNo =
-        sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
-    const dispensing::archive::EditResult r = dispensing::archive::DeletePrescription(
-        sut.conn(k), {number, editNo, sut.owner(k).name, QStringLiteral("1405/09/21"), QStringLiteral("11:00:00")});
-    Trace(QStringLiteral("deletion of %1: %2").arg(number).arg(r.done() ? QStringLiteral("done") : r.message));
+    const QStringList said = testsupport::counter::DeleteRegistered(sut.screen(k), number);
+    Trace(QStringLiteral("deletion of %1: %2").arg(number).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "archive F3, sale " + std::to_string(sale + 1)); }
 };
@@ -612,13 +697,19 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
   PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
   prop::Check(
       [kind = GetParam()] {
+        // CLAIMSPROP_PROGRESS=1: a line per sequence, for a soak's figures while it runs.
+        static int sequences = 0;
+        if (qEnvironmentVariableIsSet("CLAIMSPROP_PROGRESS")) qWarning("claims sequence %d", ++sequences);
         ClaimsSut sut(kind);
         prop::Sequences(ClaimsModel{}, sut,
                         rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
-                                                          ClaimsAddLine, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister,
-                                                          ClaimsRegister, ClaimsCorrect, ClaimsCorrect, ClaimsDelete>());
+                                                          ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp,
+                                                          ClaimsRegister, ClaimsRegister, ClaimsCorrect, ClaimsCorrect,
+                                                          ClaimsDelete, ClaimsRestart>());
       },
-      {12, 25, 20261216});
+      // The screens and the audit after every action take about three times as long on
+      // PostgreSQL: fewer sequences there keep each database's run within its time.
+      {GetParam() == db::Dialect::PostgreSQL ? 8 : 12, 25, 20261216});
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);

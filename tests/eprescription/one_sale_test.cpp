@@ -1028,6 +1028,33 @@ TEST_P(OneSale, AHandCorrectionKeepsTheOrganisationsPaymentTheInsurerConfirmed) 
   EXPECT_EQ(organisation(confirmed), kept + 1000);
 }
 
+// Goods without a generic code are no item's of an item confirmed for a generic code, even
+// when the item names their goods code (the health insurer's list of delivered prescriptions
+// writes the catalogue's first goods, «1», on every line it views): a line of them sells
+// nothing of the confirmation, and the sale is refused, nothing registered or claimed.
+TEST_P(OneSale, GoodsWithoutAGenericCodeClaimNothingOfAnItemConfirmedForAGenericCode) {
+  Counter& a = counters[0];
+  const qint64 lotion = testsupport::InsertGoods(conn(), {{"NAME1", "LOTION"}, {"SALE1", 50000},
+                                                          {"GROHKA", QStringLiteral("آرايشي")}, {"SUPDRU", "5"}},
+                                                 "COD1")
+                            .toLongLong();
+  db::ClearOperatorRows(*a.cn, "C", a.owner.userId);
+  db::InsertRow(*a.cn, "C",
+                {{"OPRUID", a.owner.userId}, {"OPRATO", a.owner.name}, {"RADEF", 1}, {"COD1", lotion},
+                 {"NAME1", "LOTION"}, {"NAMBER", "1"}, {"SALE", 50000}, {"SALTOT", 50000}, {"SAHMSA", 30000},
+                 {"SAHMBE", 20000}, {"AKHTEL", 0}, {"SATOTM", "0"}, {"GROHKA", QStringLiteral("آرايشي")},
+                 {"ARTICL", dispensing::kInsured}, {"MOSHAB", "-"}, {"DOZ1", "HI1002"}});
+  dispensing::RecordHandBack(*a.cn, a.owner.userId,
+                             {dispensing::PrescriptionOrigin::kHealthInsurer, QStringLiteral("HI1002"),
+                              {testsupport::ConfirmedGoods(lotion, 1).shares(30000, 20000, 50000).line(1, "10038")}});
+  EXPECT_FALSE(dispensing::PricedFromConfirmation(*a.cn, a.owner.userId, "HI1002", QString::number(lotion)));
+  const RegistrationResult r = RegisterPrescription(*a.cn, header(a, dispensing::sale_type::kHealthEmployees));
+  EXPECT_EQ(r.number, 0);
+  EXPECT_EQ(r.status, RegistrationStatus::kLineNotInConfirmation);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"C2\"", {}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM \"SALE_CLAIM\"", {}), 0);
+}
+
 // A database holding two sales of one prescription before the claims were kept: the
 // upgrade goes through, the first sale claims it, the second is left as it was and
 // reported; a free sale carrying the code claims nothing; a third sale is refused.

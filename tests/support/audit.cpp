@@ -8,8 +8,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -919,7 +924,79 @@ void Money(Auditor& a) {
 
 }  // namespace
 
+namespace {
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// What the audits of this process took, written when it ends (AuditClock).
+struct AuditTimes {
+  const QByteArray file = qgetenv("PHARMACY_TEST_AUDIT_TIME");
+  const double started = Seconds(CLOCK_MONOTONIC);
+  QMutex lock;
+  long count = 0;
+  double wall = 0, cpu = 0;
+
+  ~AuditTimes() {
+    if (file.isEmpty()) return;
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const double processCpu = double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                              double(self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6;
+    // The command line, its arguments parted by blanks.
+    QByteArray command;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+      char buffer[4096];
+      const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+      std::fclose(f);
+      command = QByteArray(buffer, qsizetype(n)).replace('\0', ' ').trimmed();
+    }
+    const QByteArray line = command + QByteArrayLiteral(" audits ") + QByteArray::number(qlonglong(count)) +
+                            QByteArrayLiteral(" audit_wall ") + QByteArray::number(wall, 'f', 3) +
+                            QByteArrayLiteral(" audit_cpu ") + QByteArray::number(cpu, 'f', 3) + QByteArrayLiteral(" wall ") +
+                            QByteArray::number(Seconds(CLOCK_MONOTONIC) - started, 'f', 3) + QByteArrayLiteral(" cpu ") +
+                            QByteArray::number(processCpu, 'f', 3) + '\n';
+    // One write to a file opened for appending: the lines of processes ending together
+    // never mix.
+    const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0) return;
+    if (::write(fd, line.constData(), size_t(line.size())) < 0) std::perror("PHARMACY_TEST_AUDIT_TIME");
+    ::close(fd);
+  }
+};
+
+AuditTimes& Times() {
+  static AuditTimes times;
+  return times;
+}
+[[maybe_unused]] const bool kClockStarted = (Times(), true);  // the process's wall-clock counts from its start
+
+thread_local int auditDepth = 0;
+}  // namespace
+
+AuditClock::AuditClock() {
+  if (Times().file.isEmpty() || auditDepth++ > 0) return;
+  outermost_ = true;
+  wall_ = Seconds(CLOCK_MONOTONIC);
+  cpu_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+AuditClock::~AuditClock() {
+  if (Times().file.isEmpty()) return;
+  --auditDepth;
+  if (!outermost_) return;
+  const double wall = Seconds(CLOCK_MONOTONIC) - wall_, cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu_;
+  AuditTimes& t = Times();
+  const QMutexLocker locked(&t.lock);
+  ++t.count;
+  t.wall += wall;
+  t.cpu += cpu;
+}
+
 AuditResult AuditDatabase(db::Connection& conn, const QString& prepared) {
+  const AuditClock clock;
   Auditor a(conn, prepared);
   if (a.empty()) return {};
   DocumentsHaveLines(a);

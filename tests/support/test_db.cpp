@@ -397,6 +397,7 @@ void TestDatabase::audit(db::Connection* own) {
   // Only for measuring what the audit costs (./test unsets it): no audit at all.
   if (qEnvironmentVariableIsSet("PHARMACY_TEST_SKIP_AUDIT")) return;
   if (kind_ == db::Dialect::SQLite && !QFileInfo::exists(settings_.sqlitePath)) return;
+  const AuditClock clock;  // measuring only
   AuditResult result;
   try {
     result = auditOnce(own);

@@ -11,6 +11,7 @@
 #include "till/core/card_amount.h"
 #include "till/core/card_terminal.h"
 #include "till/core/pos_answer.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -115,9 +116,7 @@ TEST(PosTimeStampTest, FourteenDigits) {
 
 // Waits for queued answers.
 void Pump(int ms = 50) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  testsupport::PumpFor(ms);
 }
 
 TEST(PosInterfaceTest, RequestNumbersAndRefusals) {

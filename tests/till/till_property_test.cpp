@@ -17,6 +17,7 @@
 #include <rapidcheck/state.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -47,6 +48,7 @@
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
+#include "tests/support/registered_prescription.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/screen_driver.h"
 #include "till/core/card_terminal.h"
@@ -69,6 +71,10 @@ constexpr qint64 kFirstNumber = 10000;
 const QString kCashGoods = QStringLiteral("TILLPROP AMOXICILLIN");
 const QString kOtherGoods = QStringLiteral("TILLPROP ACETAMINOPHEN");
 const QString kOtherCashierCode = QStringLiteral("8642");  // the second workstation's user
+// The day begins with prescriptions registered and waiting at the till (numbers from
+// kFirstNumber), so that a sequence reaches the till's choices without first getting a
+// prescription through the counter.
+const std::vector<common::Rials> kWaitingAtStart = {25500, 47020, 376750};
 
 enum class SaleKind { kCash, kReturn };
 enum class PayKind { kNone, kCard, kMobile, kCash, kDeposit };
@@ -107,7 +113,7 @@ class TillSut {
         useClock_(&clock_),
         workstationName_(testsupport::kLongWorkstation.toUtf8()),
         workstation_("PHARMACY_WORKSTATION", &workstationName_),
-        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy"), SeedPharmacy}) {
+        db_(kind, app::AllMigrations(), {QStringLiteral("the till's pharmacy, three waiting at the till"), SeedPharmacy}) {
     setUpDatabase();
   }
   ~TillSut() {
@@ -143,13 +149,17 @@ class TillSut {
     onScreen_ = false;
     chosen_.reset();
     collection_.clear();
+    typedNumber_.reset();
     cardSubject_ = {};
+    numberFieldLeft_ = std::make_unique<NumberFieldLeft>(*this);
+    Form53->Edit9->installEventFilter(numberFieldLeft_.get());
     return true;
   }
   // Drops the windows and the connection without the ending: a killed program.
   void kill() {
     if (!running_) return;
     testsupport::DropMessageWindows();
+    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -172,6 +182,7 @@ class TillSut {
           << "the card request " << q.value(0).toLongLong()
           << " was out when the program ended: not marked as its answer unknown";
     testsupport::DropMessageWindows();
+    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -286,6 +297,7 @@ class TillSut {
     qint64 record = 0;
     common::Rials amount = 0;
     QString origin, code;
+    QString reference;  // the terminal's
   };
   std::map<qint64, ChargeRow> readCharges() {
     std::map<qint64, ChargeRow> rows;
@@ -300,12 +312,13 @@ class TillSut {
   // Successful charges marked not booked on each prescription.
   std::map<qint64, std::vector<ChargeRow>> readNotBooked() {
     std::map<qint64, std::vector<ChargeRow>> found;
-    db::Query q(*other_.conn, QStringLiteral("SELECT b.\"SHOMAR\", p.\"PRIMAR\", p.\"AMOUNT\" FROM \"POSPAYMENT_BOOKING\" b "
+    db::Query q(*other_.conn, QStringLiteral("SELECT b.\"SHOMAR\", p.\"PRIMAR\", p.\"AMOUNT\", p.\"RRN\" FROM \"POSPAYMENT_BOOKING\" b "
                                     "JOIN \"POSPAYMENT\" p ON p.\"PRIMAR\" = b.\"PAYMENT\" WHERE b.\"MARK\" = ? AND "
                                     "p.\"CODE\" = '0' AND b.\"SHOMAR\" IS NOT NULL"));
     q.add(till::kNotBookedMark).exec();
     while (q.next())
-      found[q.value(0).toLongLong()].push_back({q.value(1).toLongLong(), q.value(2).toLongLong(), {}, {}});
+      found[q.value(0).toLongLong()].push_back(
+          {q.value(1).toLongLong(), q.value(2).toLongLong(), {}, {}, q.value(3).toString().trimmed()});
     return found;
   }
 
@@ -367,9 +380,10 @@ class TillSut {
         const auto marked = notBookedBefore_.find(row.number);
         if (marked != notBookedBefore_.end())
           for (const ChargeRow& c : marked->second)
-            EXPECT_TRUE(askedAbout(row.number, c.amount))
+            EXPECT_TRUE(askedAbout(row.number, c))
                 << "prescription " << row.number << " booked «" << row.status.toStdString()
-                << "» with no question naming the card charge of " << c.amount << " marked not booked on it";
+                << "» with no question naming the card charge of " << c.amount << " (reference "
+                << c.reference.toStdString() << ") marked not booked on it";
       }
       forgetQuestionsOf(row.number);
     }
@@ -414,9 +428,13 @@ class TillSut {
     }
   };
 
-  bool askedAbout(qint64 number, common::Rials amount) const {
+  // A question naming the prescription and the charge: its amount and the terminal's
+  // reference (the payable alone, which a question about paying again names, is not it).
+  bool askedAbout(qint64 number, const ChargeRow& charge) const {
     for (const QString& q : asked_)
-      if (q.contains(QString::number(number)) && q.contains(common::FormatRials(amount))) return true;
+      if (q.contains(QString::number(number)) && q.contains(common::FormatRials(charge.amount)) &&
+          (charge.reference.isEmpty() || q.contains(charge.reference)))
+        return true;
     return false;
   }
   bool askedAboutAmount(common::Rials amount) const {
@@ -462,6 +480,35 @@ class TillSut {
   // The till.
   std::optional<qint64> chosen_;    // the row the cashier chose
   std::vector<qint64> collection_;  // the numbers collected
+  // The number the cashier typed that found its prescription, while the field holds it.
+  std::optional<qint64> typedNumber_;
+  // Adding a prescription to the collection (a press on its row, or its number typed and
+  // the field left) chooses it too.
+  void collect(qint64 number) {
+    chosen_ = number;
+    if (std::find(collection_.begin(), collection_.end(), number) == collection_.end() && collection_.size() < 5)
+      collection_.push_back(number);
+  }
+  // Leaving the number field while collecting collects the prescription its number found:
+  // by Enter, a press in the list, another field, or a key of the till that moves the
+  // focus on.  Going to another window is not leaving it.
+  class NumberFieldLeft : public QObject {
+   public:
+    explicit NumberFieldLeft(TillSut& sut) : sut_(sut) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::FocusOut && Form53 && watched == Form53->Edit9) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && Form53->CheckBox6->isChecked() &&
+            sut_.typedNumber_ && Form53->Edit9->text().trimmed() == QString::number(*sut_.typedNumber_))
+          sut_.collect(*sut_.typedNumber_);
+      }
+      return false;
+    }
+
+   private:
+    TillSut& sut_;
+  };
+  std::unique_ptr<NumberFieldLeft> numberFieldLeft_;
   std::set<qint64> questionSubject_;  // what an open question of the till books on «بله»
   // The card window's request, as the cashier started it.
   Subject cardSubject_;
@@ -498,6 +545,18 @@ class TillSut {
     dispensing::header::SeedDispensingHeaderDemo(c);
     common::ChooseSimulators(c, true);
     c.exec(QStringLiteral("UPDATE \"CCCCC\" SET \"PRIMAR\" = ?"), {kFirstNumber - 1});
+    // Registered by the counter's service this morning, under a fixed clock (no technical
+    // fee, so that each payable is its line's).
+    testsupport::StoreNoFeeSettings(c);
+    for (size_t i = 0; i < kWaitingAtStart.size(); ++i) {
+      testsupport::PrescriptionAs p;
+      p.number = kFirstNumber + qint64(i);
+      p.payable = kWaitingAtStart[i];
+      p.saleType = QStringLiteral("آزاد");
+      p.date = common::ShamsiToday();
+      p.time = QStringLiteral("09:%1:00").arg(int(i) * 10, 2, 10, QLatin1Char('0'));
+      testsupport::RegisterPrescriptionAs(c, p);
+    }
     for (const QString& name : {kCashGoods, kOtherGoods})
       testsupport::InsertGoods(c,
                                {{"NAME1", name}, {"GROHKA", "دارو"}, {"USABLE", "دارد"}, {"ARTICL", "-"},
@@ -525,6 +584,7 @@ class TillSut {
     other_.userCode = kOtherCashierCode;
     other_.operatorName = testsupport::kLongOperatorName;
     today_ = common::ShamsiToday();
+    for (size_t i = 0; i < kWaitingAtStart.size(); ++i) registered_.push_back(kFirstNumber + qint64(i));
     accessCode_ = c.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\"")).toString();
   }
 };
@@ -708,6 +768,9 @@ struct TillCounterLeave : TillWindowCommand {
         sut.settle();
         break;
     }
+    // Ended, unless a question waits or the key was refused (a charge held for it: only F1
+    // or F9 ends it), the prescription still on the screen.
+    if (!sut.question() && Form29->isVisible() && !Form29->MaskEdit13->text().trimmed().isEmpty()) return;
     if (!sut.question()) {
       ++sut.screenPrescription_;
       sut.onScreen_ = false;
@@ -782,24 +845,19 @@ struct TillClose : TillWindowCommand {
 };
 
 // The number of the i-th registration typed in the number field (one never registered when
-// it was refused); Enter after it adds it to the collection while collecting.
+// it was refused); Enter after it leaves the field for the list, which collects it while
+// collecting (as any other way of leaving the field does: NumberFieldLeft).
 void ChooseByNumber(TillSut& sut, int index, bool enter) {
   const qint64 number = sut.numberOf(index);
   const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
-  const bool collecting = Form53->CheckBox6->isChecked();
+  sut.typedNumber_.reset();
   sut.typeInto(Form53->Edit9, text);
   // The number search finds the prescription of that number on the day, whatever its
   // status: typing it chooses it.
   const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
-  if (row && row->number == text.toLongLong()) sut.chosen_ = row->number;
+  if (row && row->number == text.toLongLong()) sut.chosen_ = sut.typedNumber_ = row->number;
   else sut.chosen_.reset();
-  if (enter) {
-    sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    if (collecting && row && row->number == text.toLongLong() &&
-        std::find(sut.collection_.begin(), sut.collection_.end(), row->number) == sut.collection_.end() &&
-        sut.collection_.size() < 5)
-      sut.collection_.push_back(row->number);
-  }
+  if (enter) sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
 struct TillTypeNumber : TillAtTheTill {
@@ -853,10 +911,8 @@ struct TillPress : TillAtTheTill {
     sut.settle();
     // A press on a row chooses it (and collects it while collecting); off the rows nothing.
     if (pressed) {
-      sut.chosen_ = pressed;
-      if (collecting && std::find(sut.collection_.begin(), sut.collection_.end(), pressed) == sut.collection_.end() &&
-          sut.collection_.size() < 5)
-        sut.collection_.push_back(pressed);
+      if (collecting) sut.collect(pressed);
+      else sut.chosen_ = pressed;
     }
   }
   void show(std::ostream& os) const override {
@@ -975,10 +1031,11 @@ struct TillCardPayment : TillAtTheTill {
   void atTill(TillSut& sut) const override {
     if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
     const bool wasShown = frmPosInterface->isVisible();
+    // Into the list (a number typed while collecting is collected as the field is left).
+    Form53->DBGrid3->setFocus();
     TillSut::Subject s;
     if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
     else if (sut.chosen_) s.numbers = {*sut.chosen_};
-    Form53->DBGrid3->setFocus();
     sut.keyTo(Form53, Qt::Key_Escape);
     if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = s;
     if (start) sut.startCardWindow();
@@ -1272,6 +1329,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
   prop::Check([kind = GetParam()] {
     TillSut sut(kind);
     TillModel model;
+    model.registrations = int(kWaitingAtStart.size());
     prop::Sequences(
         model, sut,
         rc::state::gen::execOneOfWithArgs<

@@ -2,6 +2,8 @@
 // terminal simulator answering.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 #include "tests/support/deleted_sales.h"
 #include "tests/support/long_names.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/pump.h"
 #include "tests/till/till_fixture.h"
 #include "till/core/charge_booking.h"
 #include "till/core/payment_record.h"
@@ -67,10 +70,7 @@ class TillScreenTest : public tilltest::TillDb {
   }
 
   void pump(int ms = 0) {
-    QElapsedTimer t;
-    t.start();
-    do QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (t.elapsed() < ms);
+    testsupport::PumpFor(ms);
   }
   void activate(QWidget* w) {
     QApplication::setActiveWindow(w);
@@ -259,6 +259,55 @@ TEST_P(TillScreenTest, TheLastSaleOfACustomerReturnIsMoneyGivenBack) {
   key(Form53, Qt::Key_F1);
   ASSERT_EQ(column(back, "DRYFT"), "$") << message().toStdString();
   EXPECT_EQ(Form53->Edit38->text(), "-632500");
+}
+
+// A card payment of a prescription found by its number: once booked, the number typed is
+// gone and the list shows the day's waiting prescriptions again, the booked one no more,
+// whether the answer comes while the card window waits or after it was left.
+TEST_P(TillScreenTest, ACardBookingByNumberListsTheWaitingOnesAgain) {
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "answered after the card window was left" : "answered in the card window");
+    const qint64 base = late ? 30420 : 30410;
+    const qint64 other = prescription(base + 1, 12000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+    const qint64 paid = prescription(base + 2, 25000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+    openTill();
+    type(Form53->Edit9, QString::number(base + 2));
+    ASSERT_EQ(Form53->ADOQuery1->recordCount(), 1);
+    sim_->queue({0, TerminalSimulator::successAnswer(25000), 60000, false});
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    ASSERT_TRUE(frmPosInterface->waitingForAnswer());
+    if (late) key(frmPosInterface, Qt::Key_F9);
+    sim_->answerNow();
+    pump(50);
+    message();
+    ASSERT_EQ(column(paid, "DRYFT"), "N");
+    EXPECT_EQ(Form53->Edit9->text(), "");
+    std::set<qint64> listed;
+    db::Dataset* ds = Form53->ADOQuery1;
+    for (bool ok = ds->isOpen() && ds->first(); ok; ok = ds->next()) listed.insert(ds->value("NUMFA").toLongLong());
+    EXPECT_TRUE(listed.count(other)) << "the waiting prescription is listed again";
+    EXPECT_FALSE(listed.count(paid)) << "the booked one is no longer waiting";
+    Form53->Button10Click();
+  }
+}
+
+// «آخرين فروش» shows what F1 received, with prescriptions being collected too; F4 leaves it
+// as it was.
+TEST_P(TillScreenTest, TheLastSaleIsWhatF1ReceivedWhileCollecting) {
+  const qint64 received = prescription(30501, 376750, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  const qint64 nonCash = prescription(30502, 12000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  key(Form53, Qt::Key_F5);
+  ASSERT_TRUE(Form53->Panel12->isVisible());
+  select(30501);
+  key(Form53, Qt::Key_F1);
+  ASSERT_EQ(column(received, "DRYFT"), "$") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "376750");
+  select(30502);
+  key(Form53, Qt::Key_F4);
+  ASSERT_EQ(column(nonCash, "DRYFT"), "N") << message().toStdString();
+  EXPECT_EQ(Form53->Edit38->text(), "376750") << "F4 leaves the last sale";
 }
 
 // Each number typed into the collection, taken or refused, leaves the focus in the number

@@ -119,7 +119,9 @@ Rials UnitPriceOf(Rials amount, Quantity count, std::optional<Rials> onePrice) {
 LinePrice Priced(Rials amount, Rials difference, bool withDifference, Quantity count, std::optional<Rials> onePrice) {
   LinePrice p;
   p.amount = amount;
-  if (withDifference) p.difference = difference;
+  // Marked "A" only while the units priced carry a difference: a count lowered to units
+  // charged none, or a return of such units, shows none.
+  if (withDifference && difference != 0) p.difference = difference;
   p.unitPrice = UnitPriceOf(amount, count, onePrice);
   return p;
 }
@@ -536,6 +538,8 @@ CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holde
   }
   beyond.amount = std::max<Rials>(common::AddRials(credited.amount, -charged.amount), 0);
   beyond.difference = std::max<Rials>(common::AddRials(credited.difference, -charged.difference), 0);
+  beyond.amountShort = std::max<Rials>(common::AddRials(charged.amount, -credited.amount), 0);
+  beyond.differenceShort = std::max<Rials>(common::AddRials(charged.difference, -credited.difference), 0);
   return beyond;
 }
 

@@ -117,17 +117,21 @@ std::optional<ReturnPrice> PriceReturn(db::Connection& conn, const Holder& holde
                                        qint64 leaving = 0);
 
 // What the holder's returns of the goods item credit beyond the charge of the units they
-// give back, in amount and in price difference: every return, in the order the sheets
-// were registered, gives back the newest units held then, at what they were charged, and
-// what it finds short of them the units dispensed next.  Nothing when the returns stay
-// within it.  A change of a registered sheet (an edit, a deletion) is refused when it
-// raises either.
+// give back, in amount and in price difference, and what they credit short of it: every
+// return, in the order the sheets were registered, gives back the newest units held then,
+// at what they were charged, and what it finds short of them the units dispensed next.
+// Nothing when the returns credit exactly that.  A change of a registered sheet (an edit,
+// a deletion) is refused when it raises any of them: the stay would be billed other than
+// the units it keeps.
 // With them, the units the returns put back on the shelf other than those of the units
 // they give back that left it (each return's "STKNUM" against what the sheets of its units
 // moved, the differences added whatever their sign).
 struct CreditBeyondCharge {
   Rials amount = 0;      // "SALTOT"
   Rials difference = 0;  // "AHKTELAF"
+  // What they credit short of it: the stay would be billed for units it gave back.
+  Rials amountShort = 0;      // "SALTOT"
+  Rials differenceShort = 0;  // "AHKTELAF"
   Quantity shelf;
 };
 CreditBeyondCharge ReturnsCreditedBeyondCharge(db::Connection& conn, const Holder& holder, qint64 cod1);
@@ -135,6 +139,15 @@ inline const QString kReturnsBeyondChargeMessage = QStringLiteral(
     "با اين تغيير، مرجوعي هاي «%1» %2 ريال بيش از بهاي واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
 inline const QString kReturnsDifferenceBeyondChargeMessage = QStringLiteral(
     "با اين تغيير، مرجوعي هاي «%1» %2 ريال اختلاف قيمت بيش از اختلاف قيمت واحدهاي برگشتي برمي گردانند؛ تغيير ثبت نشد.");
+// Short of the charge: the returns whose units the change would move were credited for
+// other units; the way out is to change or delete them first (the newest return of an
+// item can always go).
+inline const QString kReturnsBelowChargeMessage = QStringLiteral(
+    "با اين تغيير، مرجوعي هاي «%1» %2 ريال کمتر از بهاي واحدهاي برگشتي برمي گردانند؛ "
+    "ابتدا آن مرجوعي ها را اصلاح يا حذف کنيد. تغيير ثبت نشد.");
+inline const QString kReturnsDifferenceBelowChargeMessage = QStringLiteral(
+    "با اين تغيير، مرجوعي هاي «%1» %2 ريال اختلاف قيمت کمتر از اختلاف قيمت واحدهاي برگشتي برمي گردانند؛ "
+    "ابتدا آن مرجوعي ها را اصلاح يا حذف کنيد. تغيير ثبت نشد.");
 inline const QString kReturnsShelfMessage = QStringLiteral(
     "با اين تغيير، آنچه مرجوعي هاي «%1» به انبار برگردانده اند با واحدهايي که از انبار برداشته شده بود "
     "نمي خواند (%2 واحد)؛ ابتدا آن مرجوعي ها را اصلاح يا حذف کنيد. تغيير ثبت نشد.");

@@ -347,16 +347,18 @@ std::map<qint64, CreditBeyondCharge> CreditedBeyondCharge(db::Connection& conn, 
 }
 
 // The first goods item whose returns, after the change written in this transaction, credit
-// the holder more beyond the charge of the units they give back than before it, in amount
-// or in price difference, or whose returns put back on the shelf more units other than
-// those that left it: its refusal.  An excess older data already holds does not stop a
-// change that keeps or lowers it.
+// the holder further from the charge of the units they give back than before it, beyond
+// it or short of it, in amount or in price difference, or put back on the shelf more units
+// other than those that left it: its refusal.  A difference older data already holds does
+// not stop a change that keeps or lowers it.
 std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holder& holder,
                                                const std::map<qint64, CreditBeyondCharge>& before) {
   for (const auto& [cod1, was] : before) {
     const CreditBeyondCharge now = ReturnsCreditedBeyondCharge(conn, holder, cod1);
     const bool amount = now.amount > was.amount, difference = now.difference > was.difference;
-    if (!amount && !difference && now.shelf <= was.shelf) continue;
+    const bool amountShort = now.amountShort > was.amountShort;
+    const bool differenceShort = now.differenceShort > was.differenceShort;
+    if (!amount && !difference && !amountShort && !differenceShort && now.shelf <= was.shelf) continue;
     const QString name = conn.scalar(QStringLiteral("SELECT \"NAME1\" FROM \"D\" WHERE \"COD1\" = ?"), {cod1}).toString();
     const QString item = name.isEmpty() ? QString::number(cod1) : name;
     SheetChange r;
@@ -364,6 +366,11 @@ std::optional<SheetChange> ReturnsBeyondCharge(db::Connection& conn, const Holde
     if (amount || difference)
       r.message = (amount ? kReturnsBeyondChargeMessage : kReturnsDifferenceBeyondChargeMessage)
                       .arg(item, common::FormatRials(amount ? now.amount - was.amount : now.difference - was.difference));
+    else if (amountShort || differenceShort)
+      // The stay would be billed for units it gave back.
+      r.message = (amountShort ? kReturnsBelowChargeMessage : kReturnsDifferenceBelowChargeMessage)
+                      .arg(item, common::FormatRials(amountShort ? now.amountShort - was.amountShort
+                                                                 : now.differenceShort - was.differenceShort));
     else
       // A sheet whose units a return put back on the shelf no longer took them off it (or
       // the other way round): the stock would keep units nobody has, or lose some.

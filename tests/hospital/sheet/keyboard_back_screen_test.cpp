@@ -12,6 +12,7 @@
 #include "hospital/sheet/patient_strip.h"
 #include "hospital/sheet/totals_panel.h"
 #include "tests/hospital/sheet/sheet_screen_fixture.h"
+#include "tests/support/pump.h"
 
 namespace hospitaltest {
 namespace {
@@ -59,9 +60,7 @@ class SheetKeyboardBack : public SheetScreen {
     SheetScreen::TearDown();
   }
   void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpFor(ms);
   }
   // The sheet of bed 5 of the ward, as the operator opens it: Shift+F3, Enter, the bed, Enter.
   void openBedSheet() {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTableView>
 
 #include "app/core/app_schema.h"
 #include "common/core/session.h"
@@ -37,6 +38,7 @@
 #include "tests/support/control_snapshot.h"
 #include "tests/support/f1_twins.h"
 #include "tests/support/goods_rows.h"
+#include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
@@ -483,6 +485,30 @@ TEST_P(SheetLifecycleScreen, TheLinesGridIsReadOnlyAndColoursItsLines) {
 // "ويرايش تعداد": the lines by name, the chosen line's count; its new count makes the
 // line's goods item current with the count in the count field; "انصراف" closes it
 // unchanged, and the cancel of the sheet closes it too.
+// The quantity edit lists every line's name whole: a short name on one line, the longest
+// a goods item takes (100 letters) wrapped onto as many lines as it needs, within the window.
+TEST_P(SheetLifecycleScreen, TheQuantityEditShowsEveryNameWhole) {
+  const qint64 stay = admit();
+  startSheet(stay);
+  const QString longest = testsupport::LongName(100, QStringLiteral("آموکسي سيلين کلاوولانيک اسيد"));
+  const QString shortName = QStringLiteral("AMOXI");
+  addLine(goods(shortName, "10", 2000), "3");
+  addLine(goods(longest, "10", 1500), "2");
+  hospital::QuantityPanel* q = form->Panel61;
+  form->Panel4->Button116->click();
+  ASSERT_FALSE(q->isHidden());
+  EXPECT_TRUE(form->rect().contains(q->geometry()));
+  QTableView* grid = q->DBGrid28;
+  const int column = grid->columnWidth(0);
+  const QFontMetrics fm = grid->fontMetrics();
+  EXPECT_GE(column, fm.horizontalAdvance(shortName));
+  EXPECT_LE(grid->rowHeight(0), 2 * fm.height() + 8) << "a short name keeps one line";
+  // The text's room in the cell: the column less the cell's margins.
+  const QRect need = fm.boundingRect(QRect(0, 0, column - 12, 100000), Qt::TextWordWrap, longest);
+  EXPECT_GE(grid->rowHeight(1), need.height()) << "the longest name is all shown";
+  emit q->Button114->clicked(false);
+}
+
 TEST_P(SheetLifecycleScreen, TheQuantityEditTakesTheChosenLineAndClosesWithTheSheet) {
   const qint64 stay = admit();
   startSheet(stay);

@@ -1044,8 +1044,13 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
     SCOPED_TRACE(consumables ? "a consumables list" : "a stay");
     const qint64 stay = consumables ? 0 : admit();
     const qint64 item = testsupport::InsertGoodsRow(conn(), consumables ? "PLENTY C" : "PLENTY", {{"DR2", "100"}});
-    sheetOf(item, "3", stay);
-    const qint64 four = sheetOf(item, "4", stay);
+    // Every unit charged alike, 10,000: a count lowered leaves the returns crediting what
+    // their units were charged.
+    const QString kind = consumables ? hospital::kConsumablesSheet : hospital::kWardSheet;
+    line(owner, item, "3", 30000);
+    registerSheet(kind, stay);
+    line(owner, item, "4", 40000);
+    const qint64 four = registerSheet(kind, stay);
     const qint64 returned = sheetOf(item, "6", stay, kEditReturn);
     ASSERT_EQ(stock(item, "DR2"), "99");
     const QString sentence = QStringLiteral(".مقدارمرجوعي کالا ازمقداردريافتي بيمار بيشتر مي باشد");
@@ -1053,6 +1058,9 @@ TEST_P(SheetEditTest, AStayNeverHoldsMoreReturnedThanReceived) {
     const auto reRegister = [&](qint64 number, const char* count) {
       const hospital::SheetEditLoad l = load(number);
       conn().exec("UPDATE \"AA\" SET \"NAMBER\" = ? WHERE \"OPRUID\" = ?", {QString::fromLatin1(count), owner.id});
+      // Priced as the quantity edit prices it: the units at 10,000, a return credited so.
+      conn().exec("UPDATE \"AA\" SET \"SALTOT\" = ? WHERE \"OPRUID\" = ?",
+                  {10000 * QString::fromLatin1(count).toLongLong(), owner.id});
       const SheetChange r = hospital::ReRegisterSheet(conn(), owner, edit(l));
       db::ClearOperatorRows(conn(), "AA", owner.id);
       return r;
@@ -1427,7 +1435,8 @@ TEST_P(SheetEditTest, ReturnsNeverCreditMoreDifferenceThanWasCharged) {
 
 // A return gives back, beyond what the stay held at its place, units dispensed after it:
 // raised by an edit it credits their charge, and the deletion of the sheet it drew on
-// stands while the units dispensed after it cover what it credited.
+// stands only while the units dispensed after it were charged what it credited: dearer,
+// the stay would be billed for the unit it gave back; cheaper, credited beyond its charge.
 TEST_P(SheetEditTest, AReturnBeyondWhatWasHeldAtItsPlaceTakesTheUnitsDispensedAfterIt) {
   {
     SCOPED_TRACE("an old return raised");
@@ -1456,9 +1465,11 @@ TEST_P(SheetEditTest, AReturnBeyondWhatWasHeldAtItsPlaceTakesTheUnitsDispensedAf
   struct Case {
     qint64 after;  // the unit dispensed after the return
     Status status;
+    const char* message;  // a part of the refusal's
   };
   int stays = 0;
-  for (const Case& c : {Case{150000, Status::kDone}, Case{50000, Status::kBeyondCharge}}) {
+  for (const Case& c : {Case{100000, Status::kDone, ""}, Case{150000, Status::kBeyondCharge, "50,000 ريال کمتر"},
+                        Case{50000, Status::kBeyondCharge, "50,000 ريال بيش"}}) {
     SCOPED_TRACE(c.after);
     const qint64 stayKey = admit(QStringLiteral("%1").arg(4101 + stays++));
     const qint64 item = goodsRow(QStringLiteral("PROBE AFTER %1").arg(stays));
@@ -1469,7 +1480,161 @@ TEST_P(SheetEditTest, AReturnBeyondWhatWasHeldAtItsPlaceTakesTheUnitsDispensedAf
     registerSheet(hospital::kWardSheet, stayKey);
     const SheetChange r = remove(first);
     EXPECT_EQ(r.status, c.status) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << r.message.toStdString();
   }
+}
+
+// A stay charged one unit, then three dearer; a return of the three, and a later return
+// of one, which took the first unit.  Deleting the return of the three would leave the
+// later one giving back a dearer unit than it credited: the discharge would bill the stay
+// for a unit it gave back.  The deletion is refused, naming the item and the shortfall,
+// and nothing changes; with the later return deleted first, the earlier one goes, and a
+// return entered again credits the unit it gives back at its charge.
+TEST_P(SheetEditTest, NoChangeLeavesAReturnCreditingShortOfItsUnitsCharge) {
+  struct Case {
+    const char* what;
+    qint64 amount, difference;  // the three dearer units', together
+    const char* shortfall;      // a part of the refusal
+    qint64 credit, creditDifference;  // the return entered again
+  };
+  const Case cases[] = {
+      {"dearer by 50,000", 450000, 0, "50,000 ريال کمتر", 150000, 0},
+      {"dearer by a price difference of 20,000", 300000, 60000, "20,000 ريال اختلاف قيمت کمتر", 100000, 20000},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(4201 + stays++));
+    const QString name = QStringLiteral("PROBE SHORT %1").arg(stays);
+    const qint64 item = goodsRow(name);
+    line(owner, item, "1", 100000);
+    registerSheet(hospital::kWardSheet, stayKey);
+    line(owner, item, "3", c.amount, c.difference);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const qint64 three = sheetOf(item, "3", stayKey, kEditReturn);
+    const qint64 one = sheetOf(item, "1", stayKey, kEditReturn);
+    ASSERT_EQ(lineValue(one, 1, "SALTOT").toLongLong(), 100000);
+    ASSERT_EQ(stock(item, "DR2"), "10");
+
+    const QString before = stored();
+    const SheetChange refused = remove(three);
+    ASSERT_EQ(refused.status, Status::kBeyondCharge) << refused.message.toStdString();
+    EXPECT_TRUE(db::IsPersianText(refused.message));
+    EXPECT_TRUE(refused.message.contains(name)) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QString::fromUtf8(c.shortfall))) << refused.message.toStdString();
+    EXPECT_EQ(stored(), before) << "nothing stored";
+
+    ASSERT_EQ(remove(one).status, Status::kDone);
+    ASSERT_EQ(remove(three).status, Status::kDone);
+    EXPECT_EQ(stock(item, "DR2"), "6");
+    const qint64 again = sheetOf(item, "1", stayKey, kEditReturn);
+    EXPECT_EQ(lineValue(again, 1, "SALTOT").toLongLong(), c.credit);
+    EXPECT_EQ(lineValue(again, 1, "AHKTELAF").toLongLong(), c.creditDifference);
+  }
+}
+
+// A return raised by an edit beyond what the stay held at its place gives back a unit
+// dispensed after it (the second sheet).  A sheet registered later, with stock kept or
+// not, at the same price or another, leaves that return as it was: its credit, and what
+// it put back on the shelf.  Deleting the second sheet then hands the return the later
+// sheet's unit: it goes through only when that unit was charged what the return credited
+// and left the shelf as the deleted one did.
+TEST_P(SheetEditTest, ASheetRegisteredAfterAReturnThatGaveBackLaterUnitsLeavesItAsItWas) {
+  struct Case {
+    const char* what;
+    const QString& option;  // the stock keeping at the later sheet
+    qint64 amount;          // its unit's charge
+    Status deletion;        // of the second sheet
+    const char* dr2;        // after the deletion
+  };
+  const Case cases[] = {
+      {"kept, at the same price", kYes, 100000, Status::kDone, "10"},
+      {"not kept, at the same price", kNo, 100000, Status::kBeyondCharge, "10"},
+      {"kept, dearer", kYes, 150000, Status::kBeyondCharge, "9"},
+      {"kept, cheaper", kYes, 50000, Status::kBeyondCharge, "9"},
+  };
+  int stays = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setStockKeeping(kYes);
+    const qint64 stayKey = admit(QStringLiteral("%1").arg(4301 + stays++));
+    const qint64 item = goodsRow(QStringLiteral("PROBE LATER %1").arg(stays));
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {80000, 80000, item});
+    line(owner, item, "1", 100000);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+    line(owner, item, "1", 100000);
+    const qint64 second = registerSheet(hospital::kWardSheet, stayKey);
+    {
+      const SheetEditInput in = edit(load(back));
+      const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+      ASSERT_TRUE(hospital::RewriteSheetLine(conn(), editContext(stayKey, back, true), key, QStringLiteral("2")).written());
+      ASSERT_EQ(hospital::ReRegisterSheet(conn(), owner, in).status, Status::kDone);
+    }
+    ASSERT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 200000);
+    ASSERT_EQ(stock(item, "DR2"), "10");
+
+    setStockKeeping(c.option);
+    line(owner, item, "1", c.amount);
+    registerSheet(hospital::kWardSheet, stayKey);
+    const hospital::Holder stay = hospital::Holder::Stay(stayKey);
+    const auto balanced = [&] {
+      const hospital::CreditBeyondCharge b = hospital::ReturnsCreditedBeyondCharge(conn(), stay, item);
+      return b.amount == 0 && b.difference == 0 && b.amountShort == 0 && b.differenceShort == 0 && b.shelf == goods::Quantity();
+    };
+    EXPECT_TRUE(balanced()) << "the later sheet takes nothing of the return";
+    EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 200000);
+    EXPECT_EQ(stock(item, "DR2"), c.option == kYes ? "9" : "10");
+
+    const QString before = stored();
+    const SheetChange r = remove(second);
+    ASSERT_EQ(r.status, c.deletion) << r.message.toStdString();
+    EXPECT_EQ(stock(item, "DR2"), c.dr2);
+    EXPECT_TRUE(balanced());
+    if (r.done()) continue;
+    EXPECT_TRUE(db::IsPersianText(r.message));
+    EXPECT_EQ(stored(), before) << "nothing stored";
+  }
+}
+
+// A line's "TARKEB" reads "A" while its units carry a price difference and "-" once they
+// carry none: two units charged without one, a third added in an edit at a price with
+// one, then the count lowered to the first two again; a return of a unit without one.
+TEST_P(SheetEditTest, ALineIsMarkedWithADifferenceOnlyWhileItsUnitsCarryOne) {
+  const qint64 stayKey = admit();
+  const qint64 item = goodsRow(QStringLiteral("PROBE MARK"));
+  const auto price = [&](qint64 approved) {
+    conn().exec("UPDATE \"D\" SET \"SALE1\" = ?, \"SALE\" = ? WHERE \"COD1\" = ?", {approved, 100000, item});
+  };
+  price(100000);
+  line(owner, item, "2", 200000);
+  const qint64 sheet = registerSheet(hospital::kWardSheet, stayKey);
+  price(80000);
+  const auto recount = [&](const char* count) {
+    const SheetEditInput in = edit(load(sheet));
+    const qint64 key = conn().scalar("SELECT \"primar\" FROM \"AA\" WHERE \"OPRUID\" = ?", {owner.id}).toLongLong();
+    const hospital::LineResult r =
+        hospital::RewriteSheetLine(conn(), editContext(stayKey, sheet, false), key, QString::fromLatin1(count));
+    EXPECT_TRUE(r.written()) << int(r.status);
+    const SheetChange c = hospital::ReRegisterSheet(conn(), owner, in);
+    EXPECT_EQ(c.status, Status::kDone) << c.message.toStdString();
+  };
+  struct Case {
+    const char* count;
+    qint64 amount, difference;
+    const char* mark;
+  };
+  for (const Case& c : {Case{"3", 280000, 20000, "A"}, Case{"2", 200000, 0, "-"}}) {
+    SCOPED_TRACE(c.count);
+    recount(c.count);
+    EXPECT_EQ(lineValue(sheet, 1, "SALTOT").toLongLong(), c.amount);
+    EXPECT_EQ(lineValue(sheet, 1, "AHKTELAF").toLongLong(), c.difference);
+    EXPECT_EQ(lineValue(sheet, 1, "TARKEB").toString(), QString::fromLatin1(c.mark));
+    EXPECT_EQ(headerValue(sheet, "AHKTELAF").toLongLong(), c.difference);
+  }
+  const qint64 back = sheetOf(item, "1", stayKey, kEditReturn);
+  EXPECT_EQ(lineValue(back, 1, "SALTOT").toLongLong(), 100000);
+  EXPECT_EQ(lineValue(back, 1, "TARKEB").toString(), QStringLiteral("-"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SheetEditTest, testsupport::AllBackends(), testsupport::BackendName);

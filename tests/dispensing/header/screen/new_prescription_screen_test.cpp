@@ -59,6 +59,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "tests/support/pump.h"
 
 namespace newprescription {
 
@@ -170,9 +171,8 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
   }
   // The queued handlers run (the Enter a hand-back asks for, the typing pause).
   static void settle(int ms = 0) {
-    QElapsedTimer t;
-    t.start();
-    for (int round = 0; round < 5 || t.elapsed() < ms; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int round = 0; round < 5; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpFor(ms);
   }
   QWidget* focused() const {
     QWidget* w = QApplication::focusWidget();
