@@ -100,7 +100,7 @@ TForm52::TForm52(db::Connection* connection, QWidget* parent)
   DBNavigator1 = common::NavigatorBar(this, "DBNavigator1", nav);
   QPushButton** fields[] = {&NavFirst, &NavPrior, &NavNext, &NavLast, &NavInsert, &NavDelete, &NavEdit, &NavPost};
   for (size_t i = 0; i < nav.size(); ++i) *fields[i] = common::NavigatorBarButton(DBNavigator1, nav[i].name);
-  Button1 = button("Button1", QStringLiteral("Refresh"));
+  Button1 = button("Button1", QStringLiteral("بازخواني"));
   Button2 = button("Button2", QStringLiteral("F9 بازگشت"));
   connect(Button1, &QPushButton::clicked, this, [this] { refreshAll(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

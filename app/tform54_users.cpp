@@ -80,7 +80,7 @@ void TForm54::buildUsers() {
   DBGrid1 = new QTableWidget(0, kUserColumnCount, this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("نام خانوادگي"), QStringLiteral("کد کاربر"),
-                                      QStringLiteral("کد عبور"), QStringLiteral("کدشغل کاربر"), QStringLiteral("id")});
+                                      QStringLiteral("کد عبور"), QStringLiteral("کدشغل کاربر"), QStringLiteral("شناسه")});
   DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   // The cells open on keys in the edit mode only (openUserCells); each stops at its column.

@@ -95,15 +95,15 @@ std::vector<DocumentColumn> DocumentColumns() {
       {QStringLiteral("ش پذيرش"), [](const D& d) { return QString::number(d.queueNumber); }},
       {QStringLiteral("تاريخ ثبت"), [](const D& d) { return d.date; }},
       {QStringLiteral("گروه کار"), [](const D& d) { return d.workGroup; }},
-      {QStringLiteral("SHIFT"), [](const D& d) { return d.shift; }},
-      {QStringLiteral("NAMECO"), [](const D& d) { return d.company; }},
-      {QStringLiteral("BAHAAZAD"), [](const D& d) { return Amount(d.free); }, true},
-      {QStringLiteral("AKHTELAF"), [](const D& d) { return Amount(d.difference); }, true},
-      {QStringLiteral("PARDAKHT"), [](const D& d) { return Amount(d.payable); }, true},
+      {QStringLiteral("نوبت کاري"), [](const D& d) { return d.shift; }},
+      {QStringLiteral("شرکت"), [](const D& d) { return d.company; }},
+      {QStringLiteral("بهاء آزاد"), [](const D& d) { return Amount(d.free); }, true},
+      {QStringLiteral("اختلاف"), [](const D& d) { return Amount(d.difference); }, true},
+      {QStringLiteral("پرداختي"), [](const D& d) { return Amount(d.payable); }, true},
   };
 }
 
-// The lines list: the captioned columns first, then the rest under their column names.
+// The lines list: the amounts first, then the rest of what each line holds.
 std::vector<LineColumn> LineColumns() {
   using L = ServicesDocumentLine;
   return {
@@ -116,18 +116,18 @@ std::vector<LineColumn> LineColumns() {
       {QStringLiteral("آزاد-بيمه"), [](const L& l) { return l.mark; }},
       {QStringLiteral("سهم سازمان"), [](const L& l) { return Amount(l.organisation); }, true},
       {QStringLiteral("سهم بيمه شده"), [](const L& l) { return Amount(l.person); }, true},
-      {QStringLiteral("COD1"), [](const L& l) { return l.cod1; }},
-      {QStringLiteral("COD2"), [](const L& l) { return l.cod2; }},
-      {QStringLiteral("COD3"), [](const L& l) { return l.cod3; }},
-      {QStringLiteral("COD4"), [](const L& l) { return l.cod4; }},
-      {QStringLiteral("GROHKAREI"), [](const L& l) { return l.workGroup; }},
-      {QStringLiteral("NOEFRO"), [](const L& l) { return l.saleType; }},
-      {QStringLiteral("OPRATO"), [](const L& l) { return l.operatorText; }},
-      {QStringLiteral("TARIKH"), [](const L& l) { return l.date; }},
-      {QStringLiteral("paziresh"), [](const L& l) { return l.admittedBy; }},
-      {QStringLiteral("NUMBERD"), [](const L& l) { return l.tooth ? QString::number(*l.tooth) : QString(); }},
-      {QStringLiteral("LEFTVRIGHT"), [](const L& l) { return l.side; }},
-      {QStringLiteral("UPVDAWON"), [](const L& l) { return l.jaw; }},
+      {QStringLiteral("کد1"), [](const L& l) { return l.cod1; }},
+      {QStringLiteral("کد2"), [](const L& l) { return l.cod2; }},
+      {QStringLiteral("کد3"), [](const L& l) { return l.cod3; }},
+      {QStringLiteral("کد4"), [](const L& l) { return l.cod4; }},
+      {QStringLiteral("گروه کاري"), [](const L& l) { return l.workGroup; }},
+      {QStringLiteral("نوع فروش"), [](const L& l) { return l.saleType; }},
+      {QStringLiteral("کاربر"), [](const L& l) { return l.operatorText; }},
+      {QStringLiteral("تاريخ"), [](const L& l) { return l.date; }},
+      {QStringLiteral("پذيرش"), [](const L& l) { return l.admittedBy; }},
+      {QStringLiteral("شماره دندان"), [](const L& l) { return l.tooth ? QString::number(*l.tooth) : QString(); }},
+      {QStringLiteral("چپ/راست"), [](const L& l) { return l.side; }},
+      {QStringLiteral("بالا/پايين"), [](const L& l) { return l.jaw; }},
   };
 }
 

@@ -81,7 +81,7 @@ TForm111::TForm111(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
     bottom->addWidget(e);
   }
   bottom->addStretch();
-  Button1 = common::parts::Button(this, QStringLiteral("Button1"), QStringLiteral("RESET"));
+  Button1 = common::parts::Button(this, QStringLiteral("Button1"), QStringLiteral("از نو"));
   bottom->addWidget(Button1);
   page->addLayout(bottom);
 

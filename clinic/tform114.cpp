@@ -139,7 +139,7 @@ TForm114::TForm114(db::Connection* conn, QWidget* parent)
   DBEdit1->hide();
   DBNavigator1 = buildDeviceNavigator();
   Button4 = parts::Button(this, QStringLiteral("Button4"), QStringLiteral("ثبت مشخصات"));
-  Button8 = parts::Button(this, QStringLiteral("Button8"), QStringLiteral("RESET"));
+  Button8 = parts::Button(this, QStringLiteral("Button8"), QStringLiteral("پاک کردن"));
   auto* deviceKeys = new QHBoxLayout;
   deviceKeys->addWidget(DBNavigator1);
   deviceKeys->addWidget(Button4);
@@ -154,7 +154,7 @@ TForm114::TForm114(db::Connection* conn, QWidget* parent)
   DBGrid2->setDataSource(ADOQuery2, RepairColumns());
   DBNavigator2 = buildRepairNavigator();
   Button5 = parts::Button(this, QStringLiteral("Button5"), QStringLiteral("ثبت تعميرات"));
-  Button9 = parts::Button(this, QStringLiteral("Button9"), QStringLiteral("RESET"));
+  Button9 = parts::Button(this, QStringLiteral("Button9"), QStringLiteral("پاک کردن"));
   Button1 = parts::Button(this, QStringLiteral("Button1"), QStringLiteral("بازگشت"));
   auto* repairKeys = new QHBoxLayout;
   repairKeys->addWidget(DBNavigator2);

@@ -256,6 +256,9 @@ ArchiveRangeRow BuildArchiveRangeRow(QWidget* archive, const QStringList& marks,
 
 namespace {
 
+// The narrowest part of a column a filter is shown over: room for a digit or two.
+constexpr int kLeastFilterWidth = 16;
+
 // Places its filter fields over the list's columns whenever the row or the columns move.
 class FilterRow : public QWidget {
  public:
@@ -306,9 +309,17 @@ class FilterRow : public QWidget {
     for (int c = 0; c < int(columns_.size()); ++c) {
       const ColumnFilter& f = columns_[c];
       const bool shown = c < header->count() && !header->isSectionHidden(c);
-      const int width = shown ? header->sectionSize(c) : 0;
+      const int shownWidth = shown ? header->sectionSize(c) : 0;
       const int along = shown ? header->sectionPosition(c) - header->offset() : 0;
-      const int at = reverse ? view->width() - along - width : along;
+      int at = reverse ? view->width() - along - shownWidth : along;
+      // A column scrolled partly out of the list's sight: its filter covers what shows of
+      // it, never past the list's edge (and none when too little shows to type in).
+      int width = shownWidth;
+      if (width > 0) {
+        const int from = std::max(at, 0), to = std::min(at + width, view->width());
+        width = to - from >= kLeastFilterWidth ? to - from : 0;
+        at = from;
+      }
       for (QWidget* w : {f.field, f.sortKey})
         if (w) w->setVisible(width > 0);
       if (width <= 0) continue;

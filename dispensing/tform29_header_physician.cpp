@@ -47,7 +47,7 @@ void TForm29::buildPhysicianStrip() {
   Button30->setEnabled(false);
   Button49 = new QPushButton(QStringLiteral("N"), Panel19);
   Button49->setObjectName(QStringLiteral("Button49"));
-  CheckBox8 = new QCheckBox(QStringLiteral("Save"), Panel19);
+  CheckBox8 = new QCheckBox(QStringLiteral("نگه داشتن"), Panel19);
   CheckBox8->setObjectName(QStringLiteral("CheckBox8"));
   CheckBox9 = new QCheckBox(Panel19);
   CheckBox9->setObjectName(QStringLiteral("CheckBox9"));

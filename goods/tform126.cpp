@@ -336,6 +336,8 @@ TForm126::TForm126(db::Connection* conn, QWidget* parent) : QWidget(parent), con
 }
 
 void TForm126::open(const QString& today) {
+  // The window opens on its choices alone: a panel left open when it was last left closes.
+  for (QFrame* p : {Panel2, Panel4, Panel5}) p->hide();
   for (QLineEdit* e : {MaskEdit2, MaskEdit4, MaskEdit8}) e->setText(today);
   showMaximized();
   raise();

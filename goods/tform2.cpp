@@ -20,6 +20,7 @@
 #include "common/message_window.h"
 #include "common/refused_digit.h"
 #include "common/navigator_bar.h"
+#include "common/overlay_panel.h"
 #include "common/screen_conventions.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -76,6 +77,16 @@ TForm2::TForm2(db::Connection* conn, QWidget* parent) : QWidget(parent), conn_(c
   wireEditFields();
   wireKeys();
   Upkeep = new GoodsUpkeepArea(this, conn_);
+  // The national list and its counts take the whole place; the others its foot, as tall
+  // as they need, the upper rows of the grid still in sight.
+  for (QFrame* p : overlayPanels()) {
+    const bool whole = p == Upkeep->Panel13 || p == Upkeep->Panel14;
+    common::LayOver(p, [this] { return overlayRegion(); }, whole ? common::OverRegion::kWhole : common::OverRegion::kFoot,
+                    DBGrid1);
+  }
+  // The details panel shows the row alone, however it comes to show: the upper panel,
+  // the grid and the keys of browsing give it their place.
+  static_cast<common::PanelInPlace*>(Panel2)->takesPlaceOf(QList<QWidget*>{Panel1, DBGrid1} + browseButtons_ + toolButtons_);
   // The details panel's rows keep their height (the access code is its last row): the
   // room left stays under them.
   if (auto* g = qobject_cast<QGridLayout*>(Panel2->layout())) g->setRowStretch(g->rowCount(), 1);
@@ -343,7 +354,8 @@ void TForm2::build() {
   // Details panel: the current row's details and the stock of every location, read-only
   // (the stock figures unlock with the access code, goods/tform2_upkeep.cpp).  It takes
   // the place of the upper panel and the grid while it is open.
-  Panel2 = new QFrame(this);
+  auto* details = new common::PanelInPlace(this);
+  Panel2 = details;
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameShape(QFrame::StyledPanel);
   {
@@ -483,7 +495,6 @@ void TForm2::build() {
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
       r->setObjectName(QStringLiteral("RadioButton%1").arg(n++));
   }
-  outer->addWidget(Panel4);
   Panel4->hide();
 
   // Barcode panel.
@@ -516,7 +527,6 @@ void TForm2::build() {
     Button35 = makeButton(Panel9, "Button35", QStringLiteral("بازگشت"));
     g->addWidget(Button35, 5, 0, 1, 3);
   }
-  outer->addWidget(Panel9);
   Panel9->hide();
 
   // Button row.
@@ -661,19 +671,13 @@ void TForm2::wireEditFields() {
   });
   connect(Button14, &QPushButton::clicked, this, [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->next(); }); });
   connect(Button15, &QPushButton::clicked, this, [this] { common::Guarded(this, [&] { if (ADOQuery1->isOpen()) ADOQuery1->prior(); }); });
-  connect(Button16, &QPushButton::clicked, this, [this] {
-    Panel4->show();
-    Button21->setFocus();
-  });
+  connect(Button16, &QPushButton::clicked, this, [this] { showOverlay(Panel4, Button21); });
   connect(Button17, &QPushButton::clicked, this, &TForm2::Button17Click);
   connect(Button21, &QPushButton::clicked, this, [this] { StockReportClick(QStringLiteral("Y")); });
   connect(Button18, &QPushButton::clicked, this, [this] { StockReportClick(QStringLiteral("T")); });
   connect(Button19, &QPushButton::clicked, this, [this] { StockReportClick(QStringLiteral("K")); });
   connect(Button20, &QPushButton::clicked, this, [this] { StockReportClick(QStringLiteral("Z")); });
-  connect(Button34, &QPushButton::clicked, this, [this] {
-    Panel9->show();
-    Edit28->setFocus();
-  });
+  connect(Button34, &QPushButton::clicked, this, [this] { showOverlay(Panel9, Edit28); });
   connect(Button35, &QPushButton::clicked, this, [this] { Panel9->hide(); });
   connect(Button30, &QPushButton::clicked, this, &TForm2::openProducerList);
   connect(Button41, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
@@ -721,8 +725,8 @@ void TForm2::wireKeys() {
     if (Button22->isVisible()) click(Button22);
   });
   keys_->bindAction(Qt::Key_F9, [=, this] {
-    if (Panel4->isVisible()) click(Button17);
-    else if (Panel2->isVisible()) click(Button13);
+    if (closeOverlay()) return;
+    if (Panel2->isVisible()) click(Button13);
     else if (editing_) click(Button10);
     else click(Button12);
   });
@@ -956,7 +960,41 @@ void TForm2::backToBrowsing(bool hideBarcodePanel) {
   Edit17->setFocus();
 }
 
+QList<QFrame*> TForm2::overlayPanels() const {
+  QList<QFrame*> panels{Panel4, Panel9};
+  if (Upkeep) panels << Upkeep->Panel8 << Upkeep->Panel10 << Upkeep->Panel13 << Upkeep->Panel14;
+  return panels;
+}
+
+void TForm2::showOverlay(QFrame* panel, QWidget* focus) {
+  for (QFrame* other : overlayPanels())
+    if (other != panel) other->hide();
+  panel->show();
+  panel->raise();
+  if (focus) focus->setFocus();
+}
+
+bool TForm2::closeOverlay() {
+  const std::pair<QFrame*, QPushButton*> backs[] = {
+      {Panel4, Button17}, {Panel9, Button35}, {Upkeep->Panel8, Upkeep->Button33}, {Upkeep->Panel14, Upkeep->Button71},
+      {Upkeep->Panel13, Upkeep->Button60}, {Upkeep->Panel10, Upkeep->Button42}};
+  for (const auto& [panel, back] : backs)
+    if (!panel->isHidden()) {
+      common::ClickButton(back);
+      return true;
+    }
+  return false;
+}
+
+QRect TForm2::overlayRegion() const {
+  const QRect grid = common::RegionOf(DBGrid1, this);
+  const int top = Panel1->isHidden() ? grid.top() : common::RegionOf(Panel1, this).top();
+  return QRect(QPoint(grid.left(), top), QPoint(grid.right(), grid.bottom()));
+}
+
 void TForm2::openFromMainWindow() {
+  // A panel left open when the screen was last left closes with it.
+  for (QFrame* p : overlayPanels()) p->hide();
   if (editing_) Button10Click();
   showDetails(false);  // the screen opens on its upper panel and grid
   caller_ = nullptr;
@@ -972,6 +1010,7 @@ void TForm2::openFromMainWindow() {
 }
 
 void TForm2::openForItem(goods::GoodsScreenCaller* caller, qint64 cod1, const QString& usable) {
+  for (QFrame* p : overlayPanels()) p->hide();
   showDetails(false);
   showMaximized();
   activateWindow();

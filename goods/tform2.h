@@ -176,6 +176,16 @@ class TForm2 : public QWidget {
   // deletion (goods/tform2_upkeep.h).
   GoodsUpkeepArea* Upkeep = nullptr;
 
+  // The panels that lie over the upper panel and the goods grid (the reports, the
+  // barcodes, the order set-up, the dosage texts, the national list and its counts): one
+  // at a time, each in the same place, so that the screen never grows when one opens.
+  QList<QFrame*> overlayPanels() const;
+  void showOverlay(QFrame* panel, QWidget* focus);
+  // The panel shown over the screen closed by its own back button; false when none shows.
+  bool closeOverlay();
+  // Where the panels lie: from the upper panel's top to the goods grid's foot.
+  QRect overlayRegion() const;
+
   // Opening.  From the main window (F10): empty the fields, focus the barcode search.
   void openFromMainWindow();
   // From a document screen on its current goods item: the item (matched exactly), among

@@ -80,13 +80,9 @@ GoodsUpkeepArea::GoodsUpkeepArea(TForm2* form, db::Connection* conn) : QObject(f
 }
 
 void GoodsUpkeepArea::show(QFrame* p, QWidget* focus) {
-  // The upkeep panels share one place above the list: a panel opened from another takes
-  // its place, so that the screen never grows past the screen.
-  for (QFrame* other : {Panel8, Panel10, Panel13, Panel14})
-    if (other && other != p) other->hide();
-  p->show();
-  p->raise();
-  if (focus) focus->setFocus();
+  // The upkeep panels share the screen's one place over the list: a panel opened from
+  // another takes its place.
+  form_->showOverlay(p, focus);
 }
 
 namespace {
@@ -261,7 +257,6 @@ void GoodsUpkeepArea::buildOrderPanel() {
   // The fields keep their own width; the rest of the strip stays free (the stock card
   // sits there when it is open).
   g->setColumnStretch(2, 1);
-  qobject_cast<QVBoxLayout*>(form_->layout())->insertWidget(1, Panel8);
   common::EnterMovesTo(MaskEdit13, MaskEdit14);
   common::EnterMovesTo(MaskEdit14, Edit25);
   common::OnEnter(Edit25, [this] { Edit27->setFocus(); }, [] { return true; });
@@ -366,7 +361,6 @@ void GoodsUpkeepArea::buildDosagePanel() {
                      static_cast<QWidget*>(Button42)})
     tools->addWidget(w);
   g->addLayout(tools, 3, 0, 1, 4);
-  qobject_cast<QVBoxLayout*>(form_->layout())->insertWidget(1, Panel10);
 
   common::OnEnter(Edit42, [this] { Edit43->setFocus(); }, [] { return true; });
   connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { form_->setMarkMode(on); });
@@ -500,7 +494,6 @@ void GoodsUpkeepArea::buildNationalPanels() {
   v->addLayout(row1);
   v->addLayout(row2);
   v->addLayout(row3);
-  qobject_cast<QVBoxLayout*>(form_->layout())->insertWidget(1, Panel13, 1);
 
   Panel14 = panel(form_, "Panel14");
   auto* v14 = new QVBoxLayout(Panel14);
@@ -524,7 +517,6 @@ void GoodsUpkeepArea::buildNationalPanels() {
                      static_cast<QWidget*>(Button71)})
     h14->addWidget(w);
   v14->addLayout(h14);
-  qobject_cast<QVBoxLayout*>(form_->layout())->insertWidget(1, Panel14, 1);
 
   auto goodsThenCount = [this](const goods::GoodsStatement& s, QLineEdit* into) {
     form_->runSearch(s);
@@ -615,13 +607,14 @@ void GoodsUpkeepArea::buildStockTaking() {
   // Two rows without margins: the reports panel shares the window with the entry fields.
   auto* g = new QVBoxLayout(box);
   g->setContentsMargins(0, 0, 0, 0);
-  auto* lines = new QHBoxLayout;
-  lines->addWidget(new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
-                                             "تکمه/ذخيره موجودي قبل ازانبارداري/را"),
-                              box));
-  lines->addWidget(new QLabel(QStringLiteral("کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"), box));
-  lines->addStretch();
-  g->addLayout(lines);
+  // The instruction wraps within the panel's width: the panel lies over the list, as
+  // wide as the list is.
+  auto* instruction = new QLabel(QStringLiteral("قبل ازشمارش کالا تکمه  /صفرکردن موجودي انبارگرداني/راکليک کنيد سپس "
+                                                "تکمه/ذخيره موجودي قبل ازانبارداري/را "
+                                                "کليک کنيد بعد ازشمارش کالا تکمه/ذخيره موجودي بعد ازانبارداري/راکليک کليک کنيد"),
+                                 box);
+  instruction->setWordWrap(true);
+  g->addWidget(instruction);
   Button38 = button(box, "Button38", QStringLiteral("صفرکردن موجودي انبارگرداني"));
   Button36 = button(box, "Button36", QStringLiteral("ذخيره موجودي قبل ازانبارداري"));
   Button37 = button(box, "Button37", QStringLiteral("ذخيره موجودي بعد ازانبارداري"));

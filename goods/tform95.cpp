@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 
+#include "common/overlay_panel.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
 #include "goods/core/labels.h"
@@ -182,7 +183,8 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   g->addWidget(button(10, QStringLiteral("بازگشت"), Panel3), row++, 0, 1, 2);
   g->setRowStretch(row, 1);
 
-  Panel4 = new QFrame(this);
+  auto* hiding = new common::PanelInPlace(this);
+  Panel4 = hiding;
   Panel4->setObjectName(QStringLiteral("Panel4"));
   auto* h4 = new QGridLayout(Panel4);
   h4->addWidget(new QLabel(QStringLiteral("حذف رديف"), Panel4), 0, 0, 1, 2);
@@ -193,6 +195,8 @@ TForm95::TForm95(TForm2* goodsScreen, QWidget* parent) : QWidget(parent), goods_
   h4->addWidget(button(34, QStringLiteral("بازگشت"), Panel4), 10, 0, 1, 4);
   h4->setRowStretch(11, 1);
   Panel4->hide();
+  // The hiding tools take the controls' place while they show: the window keeps its size.
+  hiding->takesPlaceOf({Panel3});
   auto* side = new QVBoxLayout;
   side->addWidget(Panel3);
   side->addWidget(Panel4);

@@ -28,6 +28,7 @@
 #include "common/db_controls.h"
 #include "common/window_owner.h"
 #include "common/message_window.h"
+#include "common/overlay_panel.h"
 #include "common/refused_digit.h"
 #include "common/settle_field.h"
 #include "common/screen_conventions.h"
@@ -345,7 +346,16 @@ void TForm5::buildSearch(QWidget* parent) {
   strip->addWidget(new QLabel(QStringLiteral("بارکد"), Panel13));
   strip->addWidget(Edit55, 1);
   strip->addWidget(Button17);
-  grid->addWidget(Panel13, 5, 0, 1, col + 1);
+  // The barcode strip lies over the goods search row, in place of the searches it
+  // stands for: the screen never grows when it opens.
+  common::LayOver(
+      Panel13,
+      [this] {
+        const QRect row = common::RegionOf(Edit1, Panel1);
+        const QRect inside = Panel1->contentsRect();
+        return QRect(inside.left(), row.top(), inside.width(), std::max(row.height(), Panel13->sizeHint().height()));
+      },
+      common::OverRegion::kWhole, Edit1);
   Panel13->hide();
 
   DBGrid1 = new common::DBGrid(parent);
@@ -573,6 +583,9 @@ void TForm5::buildOverlays() {
 // Opening, modes, keys
 
 void TForm5::openFromMainWindow() {
+  // The screen opens on a new invoice, whatever was open over it when it was last left.
+  closeBrowser();
+  Panel18->hide();
   common::Guarded(this, [&] {
     ClearLines(*conn_, common::Session().userId);
     clearInvoice(false);

@@ -260,6 +260,9 @@ class TForm5 : public QWidget, public goods::GoodsScreenCaller {
   void buildStored();
   void openBrowser(bool emptyFilters);
   void leaveBrowser();
+  // The browser closed without a word, its caption back to a new invoice's (the screen
+  // opened again after it was left with the browser open).
+  void closeBrowser();
   void openStored(qint64 number, purchases::LoadMode mode);
   void showStoredHeader(const purchases::StoredInvoice& s);
   void backToBrowser();

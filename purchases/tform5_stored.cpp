@@ -91,6 +91,12 @@ void TForm5::openBrowser(bool emptyFilters) {
   Panel8->open(emptyFilters);
 }
 
+void TForm5::closeBrowser() {
+  if (Panel8->isHidden()) return;
+  Panel8->hide();
+  setWindowTitle(kNewCaption);
+}
+
 void TForm5::leaveBrowser() {
   Panel8->hide();
   setWindowTitle(kNewCaption);

@@ -1074,6 +1074,8 @@ void TForm19::openFromMainWindow() {
   barcodeMode_ = false;
   Panel13->hide();
   Panel15->hide();
+  // The print's language choice left open when the screen was last left closes with it.
+  Panel38->hide();
   suppliers_->close();
   clearEntry();
   clearHeader();

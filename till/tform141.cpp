@@ -138,7 +138,7 @@ void TForm141::build() {
                             {{}, QStringLiteral("\u2713"), {}, [this] { post(ADOQuery1); }},
                             {{}, QStringLiteral("x"), {}, [this] { ADOQuery1->cancel(); }},
                             {{}, QStringLiteral("\u21bb"), {}, [this] { loadStaff(); }}});
-  Button2 = Button(Panel3, "Button2", QStringLiteral("Refresh"));
+  Button2 = Button(Panel3, "Button2", QStringLiteral("بازخواني"));
   auto* sv = new QVBoxLayout(Panel3);
   sv->addWidget(DBGrid1, 1);
   sv->addWidget(new QLabel(QStringLiteral("شيفت روزانه=0      شيفت شبانه=1"), Panel3));
@@ -184,7 +184,7 @@ void TForm141::build() {
                             {{}, QStringLiteral("\u2713"), {}, [this] { post(ADOQuery2); }},
                             {{}, QStringLiteral("x"), {}, [this] { ADOQuery2->cancel(); }},
                             {{}, QStringLiteral("\u21bb"), {}, [this] { showAllEvents(); }}});
-  Button4 = Button(Panel4, "Button4", QStringLiteral("Refresh"));
+  Button4 = Button(Panel4, "Button4", QStringLiteral("بازخواني"));
   Edit12 = Field(Panel4, "Edit12", common::FieldKind::Latin, true);
   Edit12->setMinimumWidth(Edit12->fontMetrics().horizontalAdvance(QStringLiteral("9999:59:59")) + 12);
   Button3 = Button(Panel4, "Button3", QStringLiteral("محاسبه کارکرد"));

@@ -33,7 +33,7 @@ TForm142::TForm142(db::Connection* conn, QWidget* parent)
   setObjectName(QStringLiteral("Form142"));
   Form142 = this;
   common::ApplyFormStyle(this);
-  setWindowTitle(QStringLiteral("pos"));
+  setWindowTitle(QStringLiteral("کارتخوان"));
   auto field = [this](const char* name, bool readOnly, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));

@@ -201,7 +201,7 @@ void TForm53::buildActions() {
   Button4 = button("Button4", QStringLiteral("F1 دريافت گرديد"));
   Button6 = button("Button6", QStringLiteral("F2 عدم دريافت"));
   Button18 = button("Button18", QStringLiteral("F4 غير نقدي"));
-  Button25 = button("Button25", QStringLiteral("pos  Esc"));
+  Button25 = button("Button25", QStringLiteral("کارتخوان  Esc"));
   Button24 = button("Button24", QStringLiteral("set"));
   Button13 = button("Button13", QStringLiteral(" بازبيني فاکتور"));
   Button12 = button("Button12", QStringLiteral("F10 چاپ"));

@@ -555,6 +555,8 @@ void TForm15::openFromMainWindow() {
   deleting_ = false;
   barcodeMode_ = false;
   Panel18->hide();
+  // The print's language choice left open when the screen was last left closes with it.
+  Panel38->hide();
   clearEntry();
   Edit10->clear();
   setMode(Mode::kEntry);

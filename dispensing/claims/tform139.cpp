@@ -38,6 +38,9 @@ TForm139::TForm139(db::Connection* conn, QWidget* parent) : QWidget(parent, Qt::
   setWindowTitle(QStringLiteral("فرم پوشش نسخ"));
   setLayoutDirection(Qt::RightToLeft);
   build();
+  // The cover sheet stores nothing: what is typed here only goes to its print, so it is
+  // left, by its title bar or the program's ending, simply by being put away.
+  common::SetLeavingPath(this, [this] { hide(); });
 }
 
 void TForm139::build() {

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/overlay_panel.h"
 #include "common/file_chooser.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
@@ -241,6 +242,9 @@ void TForm136::buildResultPanel() {
   Button16 = Button(Panel2, "Button16", QStringLiteral("بستن  صفحه"));
   g->addWidget(Button16, 4, 0, Qt::AlignLeft);
   Panel2->hide();
+  // The result lies over the window's upper part, as wide as the window less its margins,
+  // whatever width the window has when it shows or takes later.
+  common::LayOver(Panel2, [this] { return resultRegion(); }, common::OverRegion::kWhole, this);
   connect(Edit105, &QLineEdit::textChanged, this, [this] { enlargeResult(); });
   connect(Button16, &QPushButton::clicked, this, [this] {
     Panel2->hide();
@@ -350,8 +354,13 @@ void TForm136::showProtected() { Panel4->setVisible(Edit104->text() == exchange:
 void TForm136::enlargeResult() {
   const bool open = Edit105->text() == exchange::kServiceAccessCode;
   Memo2->setVisible(open);
-  Panel2->setGeometry(open ? QRect(48, 8, width() - 96, 273) : QRect(48, 64, width() - 96, 113));
   Panel2->setMinimumHeight(0);
+  Panel2->setGeometry(resultRegion());
+}
+
+QRect TForm136::resultRegion() const {
+  const bool open = Edit105->text() == exchange::kServiceAccessCode;
+  return open ? QRect(48, 8, width() - 96, 273) : QRect(48, 64, width() - 96, 113);
 }
 
 void TForm136::Button1Click() {

@@ -105,6 +105,8 @@ class TForm136 : public QWidget {
   void saveSettings();
   void showProtected();
   void enlargeResult();
+  // Where the result panel lies: the window's width less its margins, taller with the code.
+  QRect resultRegion() const;
   void runEnded(bool stopped);
   // Starts the send run over the retrieved prescriptions.
   // postAgain: the acceptances the operator agreed to have posted again.

@@ -305,7 +305,7 @@ void TForm143::buildHeaderPanel() {
   Button62 = Button(Panel7, "Button62", QStringLiteral("انتقال سر نسخه"));
   Button63 = Button(Panel7, "Button63", QStringLiteral("شماره بيمه شده"));
   Button63->setToolTip(QStringLiteral("شماره بيمه شده دوباره در صفحه فروش"));
-  Button51 = Button(Panel7, "Button51", QStringLiteral("Reset"));
+  Button51 = Button(Panel7, "Button51", QStringLiteral("از نو"));
   Button60 = Button(Panel7, "Button60", QStringLiteral("پاک کردن همه"));
   Button40 = Button(Panel7, "Button40", QStringLiteral("بازگشت"));
   auto* buttons = new QHBoxLayout;

@@ -70,17 +70,17 @@ void TForm143::buildDrugChoice() {
                   {"MAHASE", "تواتر"},
                   {"VRAISH", "ترمينولژي تواتر"},
                   {"N", "کد تواتر"},
-                  {"TAKNOS", "Route.Value"},
-                  {"P", "Route.Terminology"},
-                  {"SAATSV", "Route.Coded"},
-                  {"MARJOO", "Shape.Value"},
-                  {"NK", "Shape.Terminology"},
-                  {"RNOSHK", "Shape.Coded"},
+                  {"TAKNOS", "طرز مصرف"},
+                  {"P", "ترمينولژي طرز مصرف"},
+                  {"SAATSV", "کد طرز مصرف"},
+                  {"MARJOO", "شکل"},
+                  {"NK", "ترمينولژي شکل"},
+                  {"RNOSHK", "کد شکل"},
                   {"TOZHAT", "توضيحات"},
-                  {"BB", "Method"},
-                  {"SB", "PatienHnstruction"},
-                  {"LEISTJ", "Priority"},
-                  {"NBKHSH", "Terminology نام دارو"},
+                  {"BB", "روش مصرف"},
+                  {"SB", "دستور به بيمار"},
+                  {"LEISTJ", "اولويت"},
+                  {"NBKHSH", "ترمينولژي نام دارو"},
                   {"TARIKS", " eRx  کد"}});
   DBGrid3 = Grid(Panel4, "DBGrid3", drugs_,
                  {{"FullEnBrandName", "نام تجاري لاتين"},
@@ -224,7 +224,7 @@ void TForm143::buildLines() {
   Button11 = Button(Panel5, "Button11", QStringLiteral(" ثبت نسخه پيچيده شده "));
   CheckBox1 = new QCheckBox(QStringLiteral("ويرايش"), Panel5);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox2 = new QCheckBox(QStringLiteral("TESTSPAS"), Panel5);
+  CheckBox2 = new QCheckBox(QStringLiteral("بررسي پيش از ثبت"), Panel5);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("اقلام پيچيده شده"), Panel5));
@@ -246,7 +246,7 @@ void TForm143::buildLines() {
                   {"NAMEBEMAR", "کدتواتر"},
                   {"TRYAJ", "شکل"},
                   {"NAMETAMAS", "کدشکل"},
-                  {"NESBAT", "Route"},
+                  {"NESBAT", "طرز مصرف"},
                   {"SAATTAMAS", "کد روش مصرف"},
                   {"ADRES", "توضيحات"},
                   {"B", "سهم بيمه شده"},

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/overlay_panel.h"
 #include "common/db_controls.h"
 #include "common/message_window.h"
 #include "common/wait_window.h"
@@ -197,7 +198,6 @@ void TForm131::build() {
           [this](const QString& t) { lockSettings(t != kSettingsAccessCode); });
   lockSettings(true);
   Panel8->hide();
-  v->addWidget(Panel8);
 
   DBGrid1 = new common::DBGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -215,6 +215,9 @@ void TForm131::build() {
     return QColor();
   });
   v->addWidget(DBGrid1, 1);
+  // The settings lie over the lines, at their foot, as tall as they need: the window
+  // keeps its size when they open.
+  common::LayOver(Panel8, [this] { return common::RegionOf(DBGrid1, this); }, common::OverRegion::kFoot, DBGrid1);
 
   Panel12 = Panel(this, "Panel12");
   auto* b = new QHBoxLayout(Panel12);

@@ -140,8 +140,8 @@ class TForm131 : public QWidget {
   QPushButton* Button44 = nullptr;  // "F1 ثبت نسخه کاغذي"
   QPushButton* Button91 = nullptr;  // "روستايي1": the rural insurance's covered lines zeroed
   void Button91Click();
-  QPushButton* Button36 = nullptr;  // paper "F5 start"
-  QPushButton* Button65 = nullptr;  // electronic "F5 start"
+  QPushButton* Button36 = nullptr;  // paper "F5 شروع"
+  QPushButton* Button65 = nullptr;  // electronic "F5 شروع"
   QPushButton* Button53 = nullptr;  // "F4 چاپ نسخه ثبت شده"
   QPushButton* Button40 = nullptr;  // "F3 جستجو"
   QPushButton* Button83 = nullptr;  // "F8 انتقال به نسخه"

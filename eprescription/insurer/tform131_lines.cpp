@@ -122,7 +122,7 @@ QVector<common::GridColumn> TForm131::lineColumns() {
       {"b5", "نحوه مصرف"}, {"CONTOROL3", "درصد"}, {"b2", "يارانه "}, {"b4", "يارانه کل"},
       {"CONTOROL2", "سهم بيمه شده"}, {"a9", "سهم سازمان"}, {"TEDADROZE", "هرنوبت"}, {"a4", "توضيحات"},
       {"a3", "ميزان"}, {"b1", "ترکيبي"}, {"a5", "بيمه"}, {"a8", "قرارداد"}, {"a11", "مجاز"}, {"NAME3", "شرط"},
-      {"a6", "serviceId"}, {"TEDADJAM", "بهاء تعرفه"}, {"a2", "IRC"}, {"asalat", "کد اصالت"}, {"a14", "عدد"},
+      {"a6", "کد خدمت"}, {"TEDADJAM", "بهاء تعرفه"}, {"a2", "IRC"}, {"asalat", "کد اصالت"}, {"a14", "عدد"},
       {"id", "تعداد مراجعه"}, {"b6", "کد کنترل نسخه"}, {"a12", "آزاد"}, {"a10", "کد کنترل"}};
   QVector<common::GridColumn> out;
   for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
@@ -170,7 +170,7 @@ void TForm131::buildLinePanel() {
   };
   Button79 = button("Button79", QStringLiteral("اعتبار توکن"));
   Button25 = button("Button25", QStringLiteral("مشخصات"));
-  Button73 = button("Button73", QStringLiteral("Rest"));
+  Button73 = button("Button73", QStringLiteral("همه رديفها"));
   Button77 = button("Button77", QStringLiteral("انتقال به ژولان"));
   Edit62 = HiddenField(Panel9, "Edit62");
   Edit63 = HiddenField(Panel9, "Edit63");

@@ -203,7 +203,7 @@ void TForm131::Button58Click() {
     Edit29->setText(r.councilNumber);
     Edit40->setText(r.physician);
     specialty_ = r.specialty;
-    // The viewed prescription's physician, as the summary ("TEXT") reads it.
+    // The viewed prescription's physician, as the summary («متن») reads it.
     Label70->setText(r.specialty);
     Memo1->setPlainText(r.memo.join(QLatin1Char('\n')));
     combination_.clear();

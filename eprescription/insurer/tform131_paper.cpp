@@ -46,8 +46,8 @@ void TForm131::buildPaperRoute() {
   }
 
   Button44 = StripButton(Panel12, "Button44", QStringLiteral("F1 ثبت نسخه کاغذي"));
-  Button36 = StripButton(Panel12, "Button36", QStringLiteral("F5 start"));
-  Button65 = StripButton(Panel12, "Button65", QStringLiteral("F5 start"));
+  Button36 = StripButton(Panel12, "Button36", QStringLiteral("F5 شروع"));
+  Button65 = StripButton(Panel12, "Button65", QStringLiteral("F5 شروع"));
   if (auto* strip = qobject_cast<QBoxLayout*>(Panel12->layout())) {
     // Beside the electronic confirmation, which one route or the other shows.
     const int at = strip->indexOf(Button56) + 1;

@@ -1,4 +1,4 @@
-// The health insurer's window: "TEXT", which logs the prescription's one-line summary,
+// The health insurer's window: «متن», which logs the prescription's one-line summary,
 // and the portal panel, which hands the prescription to the social-security insurer's
 // web-prescription portal and marks the lines against what went there.
 #include <QBoxLayout>
@@ -25,7 +25,7 @@ void TForm131::buildPortalPanel() {
   if (auto* header = qobject_cast<QGridLayout*>(Panel1->layout()))
     header->addWidget(Label70, header->rowCount(), 0, 1, header->columnCount());
 
-  Button92 = new QPushButton(QStringLiteral("TEXT"), Panel9);
+  Button92 = new QPushButton(QStringLiteral("متن"), Panel9);
   Button92->setObjectName(QStringLiteral("Button92"));
   Button92->setAutoDefault(true);
 

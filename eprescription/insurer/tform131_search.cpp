@@ -325,7 +325,7 @@ void TForm131::Button62Click() {
   }
   reopenLines();
   if (lines_->isOpen()) lines_->last();
-  // The new line and the others checked as "F5 start" does.
+  // The new line and the others checked as "F5 شروع" does.
   startRun(RunKind::kElectronic);
 }
 

@@ -155,7 +155,7 @@ void TForm131::Button84Click() {
                                                                                  : r.message);
   if (!r.replaced) {
     // The lines in hand stay as they were, and the operator is told so; the prescription
-    // shown (and logged by "TEXT") stays the one fetched, not the code refused.
+    // shown (and logged by «متن») stays the one fetched, not the code refused.
     if (fetched_) {
       std::optional<PrescriptionHeader> held;
       common::Guarded(this, [&] { held = StoredHeader(*conn_, context_.owner); });

@@ -39,21 +39,21 @@ namespace {
 
 const QColor kYellow(255, 255, 128);
 
-// The grid's columns in their order, with their captions (the column name where none).
+// The grid's columns in their order, with their captions.
 QVector<common::GridColumn> LineColumns() {
   const std::pair<const char*, const char*> cols[] = {
       {"COD5", "کد5"}, {"NAME1", "نام"}, {"RequestedCount", "تحويل"}, {"TotalNumber", "تجويز"},
       {"AvailableCount", "امکان "}, {"PhaDrugPrice", "بهاء"}, {"MaxDrugPrice", "بهاءسايت"},
       {"InsuranceStatus", "بيمه"}, {"IsInDoctorSpecialty", "تخصص"}, {"RequiresBarcodeInquiry", "بارکد"},
       {"NeededToHaveFile", "پرونده"}, {"HospitalDrug", "بيمارستاني"}, {"MaxAge", "سن"}, {"NOEFRO", "OTP"},
-      {"AKHTEL", "يارانه OTP"}, {"DrugInstruction", nullptr}, {"SAHMSA", nullptr}, {"SAHMBE", nullptr},
-      {"DRTOTA", "SumIsnotePatient"}, {"TTY", "subsidyPrice"}, {"HeadId", nullptr}, {"MOSHAB", nullptr},
-      {"OPRATO", nullptr}, {"FORM1", "ItemIsnotePatient"}, {"NAME3", nullptr}, {"SATOTM", nullptr},
-      {"SALTOT", nullptr}, {"1SUPPLY", nullptr}, {"DOZ1", nullptr}, {"ANTGAL", "Withoutfranshiz"},
-      {"MaxCount", "حداکثر"}, {"FGH", nullptr}, {"COD1", nullptr}, {"FORM", nullptr}, {"ASD", nullptr}};
+      {"AKHTEL", "يارانه OTP"}, {"DrugInstruction", "دستور مصرف"}, {"SAHMSA", "سهم سازمان هر عدد"},
+      {"SAHMBE", "سهم بيمار"}, {"DRTOTA", "سهم سازمان"}, {"TTY", "يارانه"}, {"HeadId", "شناسه نسخه"},
+      {"MOSHAB", "کد موقت ثبت"}, {"OPRATO", "کاربر"}, {"FORM1", "زمان مصرف"}, {"NAME3", "شرح مصرف"},
+      {"SATOTM", "مبلغ بيمار"}, {"SALTOT", "کل مبلغ"}, {"1SUPPLY", "موجودي"}, {"DOZ1", "مقدار مصرف"},
+      {"ANTGAL", "مبلغ بدون فرانشيز"}, {"MaxCount", "حداکثر"}, {"FGH", "تکرار"}, {"COD1", "کد کالا"},
+      {"FORM", "شکل"}, {"ASD", "فرانشيز"}};
   QVector<common::GridColumn> out;
-  for (const auto& [f, c] : cols)
-    out.push_back({QLatin1String(f), c ? QString::fromUtf8(c) : QString::fromLatin1(f)});
+  for (const auto& [f, c] : cols) out.push_back({QLatin1String(f), QString::fromUtf8(c)});
   return out;
 }
 

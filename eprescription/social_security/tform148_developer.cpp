@@ -36,9 +36,9 @@ void TForm148::buildDeveloperPanel() {
   auto* g = new QGridLayout(Panel2);
   g->setContentsMargins(3, 1, 3, 1);
   g->setSpacing(2);
-  CheckBoxShowInput = new QCheckBox(QStringLiteral("show input"), Panel2);
-  CheckBoxShowOutput = new QCheckBox(QStringLiteral("show output"), Panel2);
-  CheckBoxTestMode = new QCheckBox(QStringLiteral("test mode"), Panel2);
+  CheckBoxShowInput = new QCheckBox(QStringLiteral("نمايش درخواست"), Panel2);
+  CheckBoxShowOutput = new QCheckBox(QStringLiteral("نمايش پاسخ"), Panel2);
+  CheckBoxTestMode = new QCheckBox(QStringLiteral("حالت آزمايشي"), Panel2);
   CheckBoxShowInput->setChecked(true);
   CheckBoxShowOutput->setChecked(true);
   E_HeadEprscId = Field(Panel2, "E_HeadEprscId");
@@ -53,23 +53,23 @@ void TForm148::buildDeveloperPanel() {
                      static_cast<QWidget*>(CheckBoxTestMode)})
     g->addWidget(w, 0, col++);
   const std::pair<const char*, QLineEdit*> fields[] = {
-      {"E_HeadEprscId", E_HeadEprscId}, {"E_PatientMobile", E_PatientMobile}, {"E_HeadId", E_HeadId}};
+      {"رهگيري تجويز", E_HeadEprscId}, {"همراه بيمار", E_PatientMobile}, {"شناسه نسخه", E_HeadId}};
   for (const auto& [caption, e] : fields) {
-    g->addWidget(new QLabel(QLatin1String(caption), Panel2), 0, col++);
+    g->addWidget(new QLabel(QString::fromUtf8(caption), Panel2), 0, col++);
     g->addWidget(e, 0, col++);
   }
-  Btn_GetHeadPrescs = Button(Panel2, "Btn_GetHeadPrescs", QStringLiteral("GetHeadPrescs"));
+  Btn_GetHeadPrescs = Button(Panel2, "Btn_GetHeadPrescs", QStringLiteral("نسخ بيمار"));
   Btn_GetHeadPrescs->setToolTip(QStringLiteral("دريافت ليست نسخ الکترونيک بيمار"));
-  Btn_GetDetailsOfPresc = Button(Panel2, "Btn_GetDetailsOfPresc", QStringLiteral("GetDetailsOfPresc"));
-  Button33 = Button(Panel2, "Button33", QStringLiteral("GetDrugInstruction"));
-  Button34 = Button(Panel2, "Button34", QStringLiteral("GetDrugAmount"));
-  Btn_GetDrugList = Button(Panel2, "Btn_GetDrugList", QStringLiteral("GetDrugList"));
-  Button49 = Button(Panel2, "Button49", QStringLiteral("PostDrugOtp"));
-  Button18 = Button(Panel2, "Button18", QStringLiteral("InquiryBarcode"));
-  Button19 = Button(Panel2, "Button19", QStringLiteral("ReactivationBarcode"));
-  Btn_RemovePresc = Button(Panel2, "Btn_RemovePresc", QStringLiteral("RemovePresc"));
-  Button35 = Button(Panel2, "Button35", QStringLiteral("Btn_PatientInfo"));
-  Btn_PostReferedPresc = Button(Panel2, "Btn_PostReferedPresc", QStringLiteral("!!!!PostReferedPresc"));
+  Btn_GetDetailsOfPresc = Button(Panel2, "Btn_GetDetailsOfPresc", QStringLiteral("جزئيات نسخه"));
+  Button33 = Button(Panel2, "Button33", QStringLiteral("دستورهاي مصرف"));
+  Button34 = Button(Panel2, "Button34", QStringLiteral("مقادير مصرف"));
+  Btn_GetDrugList = Button(Panel2, "Btn_GetDrugList", QStringLiteral("فهرست داروها"));
+  Button49 = Button(Panel2, "Button49", QStringLiteral("ارسال OTP"));
+  Button18 = Button(Panel2, "Button18", QStringLiteral("استعلام بارکد"));
+  Button19 = Button(Panel2, "Button19", QStringLiteral("فعال سازي دوباره بارکد"));
+  Btn_RemovePresc = Button(Panel2, "Btn_RemovePresc", QStringLiteral("حذف ثبت"));
+  Button35 = Button(Panel2, "Button35", QStringLiteral("مشخصات بيمار"));
+  Btn_PostReferedPresc = Button(Panel2, "Btn_PostReferedPresc", QStringLiteral("!!!!ارجاع نسخه"));
   col = 0;
   for (QPushButton* b : {Btn_GetHeadPrescs, Btn_GetDetailsOfPresc, Button33, Button34, Btn_GetDrugList, Button49,
                          Button18, Button19})

@@ -75,9 +75,9 @@ void TForm148::buildRegistration() {
 
   auto* dev = static_cast<QGridLayout*>(Panel2->layout());
   E_TemporarySubmittingCode = Field(Panel2, "E_TemporarySubmittingCode");
-  Button17 = Button(Panel2, "Button17", QStringLiteral("PostPrescWithWarnings"));
+  Button17 = Button(Panel2, "Button17", QStringLiteral("ثبت با هشدارها"));
   dev->addWidget(Button17, 1, 8);
-  dev->addWidget(new QLabel(QStringLiteral("E_TemporarySubmittingCode"), Panel2), 2, 0, 1, 2);
+  dev->addWidget(new QLabel(QStringLiteral("کد موقت ثبت"), Panel2), 2, 0, 1, 2);
   dev->addWidget(E_TemporarySubmittingCode, 2, 2, 1, 3);
   // The developer's F4: the same registration as F4, asked first with the prescription
   // named ("خير" the default).

@@ -28,7 +28,7 @@ void TForm148::buildSavedList() {
   Button44 = Button(savedStrip_, "Button44", QStringLiteral("A5 چاپ تجويز"));
   Button45 = Button(savedStrip_, "Button45", QStringLiteral("چاپ تجويز فيش"));
   Button46 = Button(savedStrip_, "Button46", QStringLiteral("A4 چاپ ارائه"));
-  Button48 = Button(savedStrip_, "Button48", QStringLiteral("text"));
+  Button48 = Button(savedStrip_, "Button48", QStringLiteral("متن"));
   auto* strip = static_cast<QHBoxLayout*>(savedStrip_->layout());
   for (QPushButton* b : {Button37, Button44, Button45, Button46, Button48}) strip->addWidget(b);
   strip->addStretch();
@@ -68,7 +68,7 @@ void TForm148::buildSavedList() {
                                   {"dEocId", QStringLiteral("نظام پزشکي")},
                                   {"SALTOT", QStringLiteral("کل مبلغ")},
                                   {"SATOTM", QStringLiteral("مبلغ بيمار")},
-                                  {"MOSHAB", QStringLiteral("MOSHAB")}});
+                                  {"MOSHAB", QStringLiteral("کد موقت ثبت")}});
   g->addWidget(DBGrid8, 2, 0, 1, col + 1);
   DBRichEdit1 = new QPlainTextEdit(Panel11);
   DBRichEdit1->setObjectName(QStringLiteral("DBRichEdit1"));

@@ -281,7 +281,7 @@ void CoveragePanel::buildEntry() {
   auto* v = new QVBoxLayout(Panel42);
 
   auto* top = new QHBoxLayout;
-  Button65 = parts::EnterButton(Panel42, QStringLiteral("Button65"), QStringLiteral("Ctil+Ins انتخاب بيمه"));
+  Button65 = parts::EnterButton(Panel42, QStringLiteral("Button65"), QStringLiteral("Ctrl+Ins انتخاب بيمه"));
   Edit107 = parts::ReadOnly(Panel42, QStringLiteral("Edit107"), QString(), false, common::FieldKind::Persian);
   Edit107->setMinimumWidth(Edit107->fontMetrics().horizontalAdvance(QString(30, QChar(0x0645))));
   Edit177 = parts::Field(Panel42, QStringLiteral("Edit177"), QColor(), common::FieldKind::Latin);

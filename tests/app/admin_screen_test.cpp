@@ -456,7 +456,7 @@ TEST_F(AdminScreenTest, AContactBeingTypedIsKeptWhenTheListIsReadAgain) {
   EXPECT_EQ(Form52->DBGrid1->rowCount(), 1);
   Form52->NavInsert->click();
   Form52->DBGrid1->item(Form52->DBGrid1->rowCount() - 1, 0)->setText(QStringLiteral("مينا"));
-  Form52->Button1->click();  // "Refresh"
+  Form52->Button1->click();  // «بازخواني»
   EXPECT_EQ(app::FindContacts(*conn_, {}).size(), 2);
   EXPECT_EQ(Form52->DBGrid1->rowCount(), 2);
 }
@@ -471,7 +471,7 @@ TEST_F(AdminScreenTest, ThePhoneBooksNavigatorMovesThroughTheContacts) {
   }
   mainKey(Qt::Key_F11);
   activate(Form52);
-  Form52->Button1->click();  // "Refresh"
+  Form52->Button1->click();  // «بازخواني»
   ASSERT_EQ(Form52->DBGrid1->rowCount(), 3);
   const std::pair<QPushButton*, const char*> words[] = {
       {Form52->NavFirst, "اول"}, {Form52->NavPrior, "قبلي"}, {Form52->NavNext, "بعدي"}, {Form52->NavLast, "آخر"},

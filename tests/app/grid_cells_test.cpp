@@ -46,7 +46,7 @@ const struct {
 } kUnlimitedCells[] = {
     {"Form54.DBGrid1", "کد عبور",
      "a user's new password: never stored as typed, only its hash of a fixed length, whatever its length"},
-    {"Form54.DBGrid1", "id", "the user's key, a column one pixel wide whose cells never open"},
+    {"Form54.DBGrid1", "شناسه", "the user's key, a column one pixel wide whose cells never open"},
 };
 
 QString CellName(const QString& list, const QString& column) { return list + " «" + column + "»"; }

@@ -38,7 +38,7 @@ class PhoneBookScreenTest : public testsupport::DatabaseTest, protected testsupp
     screen_ = form.get();
     form->openFromMainWindow();
     QApplication::setActiveWindow(form.get());
-    form->Button1->click();  // "Refresh"
+    form->Button1->click();  // «بازخواني»
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);
   }
   void TearDown() override {

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@
 #include <QHeaderView>
 #include "goods/tform126.h"
 #include "goods/tform2.h"
+#include "goods/tform2_upkeep.h"
 #include "hospital/admission/admission_panel.h"
 #include "hospital/archive/archive_panel.h"
 #include "hospital/archive/year_chart_panel.h"
@@ -765,6 +767,96 @@ TEST_F(ScreenFitAt1366, TheHospitalScreenFitsWithEachOverlayOpen) {
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 
+// Every window the program makes, with each of its panels open in turn: a panel is any
+// named frame of the window hidden when the window opens that holds buttons or fields
+// (found in the widget tree, not listed here).  The window, and every visible button and
+// field in it, stay within the screen; closed again, the window is back to its size.
+TEST_F(ScreenFitAt1366, EveryWindowFitsWithEachOfItsPanelsOpen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto isControl = [](const QWidget* c) {
+    return qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+           qobject_cast<const QComboBox*>(c);
+  };
+  // Outside the screen: the frame, or a visible control (one in a scrolled area scrolls
+  // into sight; one parked wholly outside its window on purpose is not shown).
+  const auto outside = [&](QWidget* w) {
+    QStringList out;
+    if (!screen.contains(w->frameGeometry()))
+      out << QStringLiteral("window %1x%2 at %3,%4")
+                 .arg(w->frameGeometry().width())
+                 .arg(w->frameGeometry().height())
+                 .arg(w->frameGeometry().x())
+                 .arg(w->frameGeometry().y());
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (c->window() != w || !isControl(c) || !c->isVisible() || c->width() <= 1 || c->height() <= 1) continue;
+      bool scrolled = false;
+      for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        scrolled |= qobject_cast<QAbstractScrollArea*>(p) != nullptr || qobject_cast<QComboBox*>(p) != nullptr;
+      if (scrolled) continue;
+      const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
+      if (!w->rect().intersects(inWindow)) continue;
+      const QRect global(c->mapToGlobal(QPoint(0, 0)), c->size());
+      if (!w->rect().contains(inWindow) || !screen.contains(global))
+        out << QStringLiteral("%1 at %2,%3 %4x%5")
+                   .arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName())
+                   .arg(global.x())
+                   .arg(global.y())
+                   .arg(global.width())
+                   .arg(global.height());
+    }
+    return out;
+  };
+  const auto panelsOf = [&](QWidget* w) {
+    QList<QWidget*> panels;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (c->window() != w || !c->isHidden() || c->objectName().isEmpty() || isControl(c)) continue;
+      if (!qobject_cast<QFrame*>(c) && QLatin1String(c->metaObject()->className()) != QLatin1String("QWidget")) continue;
+      if (qobject_cast<QAbstractScrollArea*>(c) || qobject_cast<QLabel*>(c)) continue;
+      if (qobject_cast<QStackedWidget*>(c->parentWidget())) continue;  // a page: its stack shows it
+      bool holds = false;
+      for (QWidget* d : c->findChildren<QWidget*>()) holds |= isControl(d);
+      if (holds) panels << c;
+    }
+    return panels;
+  };
+  QStringList all;
+  int panelsChecked = 0;
+  for (QWidget* w : windows()) {
+    if (qobject_cast<printing::ReportViewer*>(w) || w == Form1) continue;
+    w->show();
+    QApplication::processEvents();
+    const QSize closed = w->frameGeometry().size(), opened = w->size();
+    for (QWidget* panel : panelsOf(w)) {
+      // Each panel from the window as it opened: what one panel did to its size is not
+      // the next one's.
+      w->resize(opened);
+      QApplication::processEvents();
+      // The panel and the frames it lies in shown, as its window shows it.
+      QList<QWidget*> shown;
+      for (QWidget* p = panel; p && p != w; p = p->parentWidget())
+        if (p->isHidden()) shown.prepend(p);
+      for (QWidget* p : shown) p->show();
+      QApplication::processEvents();
+      ++panelsChecked;
+      const QString state = QStringLiteral("%1 with %2 open: ").arg(w->objectName(), panel->objectName());
+      for (const QString& p : outside(w)) all << state + p;
+      for (auto it = shown.rbegin(); it != shown.rend(); ++it) (*it)->hide();
+      QApplication::processEvents();
+      if (w->frameGeometry().size() != closed && !screen.contains(w->frameGeometry()))
+        all << QStringLiteral("%1 with %2 closed again: %3x%4, opened %5x%6")
+                   .arg(w->objectName(), panel->objectName())
+                   .arg(w->frameGeometry().width())
+                   .arg(w->frameGeometry().height())
+                   .arg(closed.width())
+                   .arg(closed.height());
+    }
+    w->hide();
+    QApplication::processEvents();
+  }
+  EXPECT_GE(panelsChecked, 50) << "the panels of the program's windows";
+  EXPECT_TRUE(all.isEmpty()) << all.size() << " states outside the screen:\n" << all.join('\n').toStdString();
+}
+
 // The goods screen with each of its panels open: the panels share the window with the
 // entry fields, so each must leave the window within the screen.
 TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
@@ -781,6 +873,67 @@ TEST_F(ScreenFitAt1366, TheGoodsScreenFitsWithEachPanelOpen) {
     else panel->hide();
     Form2->resize(800, 600);  // the next panel starts from a window of its own size
   }
+  EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
+}
+
+// Panels opened one after another by the screens' own buttons and keys, as the pharmacist
+// opens them: each takes the place of the one open before it, and the window, its buttons
+// and its fields stay within the screen; F9 closes the panel in front, and a screen left
+// and opened again shows none of them.
+TEST_F(ScreenFitAt1366, PanelsOpenedOneAfterAnotherKeepTheWindowWithinTheScreen) {
+  QStringList all;
+  const auto check = [&](QWidget* w, const QString& state) {
+    for (const QString& p : problems(w)) all << state + QStringLiteral(": ") + p;
+  };
+  const auto doubleClick = [](QWidget* w) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QApplication::processEvents();
+  };
+  // The goods screen: the barcodes, then the order set-up.
+  Form2->openFromMainWindow();
+  QApplication::processEvents();
+  Form2->Button34->click();
+  ASSERT_TRUE(Form2->Panel9->isVisible());
+  Form2->Button31->click();
+  EXPECT_FALSE(Form2->Panel9->isVisible()) << "the order set-up takes the barcodes' place";
+  EXPECT_TRUE(Form2->Upkeep->Panel8->isVisible());
+  check(Form2, QStringLiteral("barcodes, then the order set-up"));
+  // The reports, then the dosage panel from the generic code, then F9 twice.
+  Form2->show();
+  ASSERT_TRUE(Form2->pressKey(Qt::Key_F9));
+  Form2->Button16->click();
+  ASSERT_TRUE(Form2->Panel4->isVisible());
+  doubleClick(Form2->Upkeep->DBEdit77);
+  EXPECT_TRUE(Form2->Upkeep->Panel10->isVisible());
+  EXPECT_FALSE(Form2->Panel4->isVisible()) << "the dosage panel takes the reports' place";
+  check(Form2, QStringLiteral("the reports, then the dosage panel"));
+  Form2->show();
+  ASSERT_TRUE(Form2->pressKey(Qt::Key_F9));
+  EXPECT_FALSE(Form2->Upkeep->Panel10->isVisible()) << "F9 closes the panel in front";
+  check(Form2, QStringLiteral("the dosage panel closed by F9"));
+  // The barcodes left open when the screen was last left: opened again, none shows.
+  Form2->show();
+  Form2->Button34->click();
+  Form2->hide();
+  Form2->openFromMainWindow();
+  QApplication::processEvents();
+  for (QFrame* p : Form2->overlayPanels()) EXPECT_FALSE(p->isVisible()) << p->objectName().toStdString();
+  Form2->hide();
+  // The purchase screen's barcode strip (F12, once the invoice's number is entered) lies
+  // over the goods search.
+  Form5->openFromMainWindow();
+  QApplication::processEvents();
+  Form5->Edit10->setFocus();
+  for (const auto& [key, text] : {std::pair{int(Qt::Key_9), QStringLiteral("9")}, std::pair{int(Qt::Key_Return), QStringLiteral("\r")}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(Form5->Edit10, &press);
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(Form5->pressKey(Qt::Key_F12));
+  ASSERT_TRUE(Form5->Panel13->isVisible());
+  check(Form5, QStringLiteral("the purchase's barcode strip"));
   EXPECT_TRUE(all.isEmpty()) << all.join('\n').toStdString();
 }
 

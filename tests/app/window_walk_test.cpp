@@ -25,6 +25,10 @@
 #include <thread>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -35,6 +39,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,6 +48,7 @@
 #include <QSqlRecord>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <iostream>
@@ -241,8 +247,10 @@ std::vector<Step> Steps(quint32 seed) {
 // The walk of one entry's windows, on one database, for one seed.
 class Walker {
  public:
-  Walker(std::function<void()> opener, quint32 seed, db::Connection& conn, db::Connection& other)
-      : opener_(std::move(opener)), seed_(seed), conn_(conn), other_(other), watchdog_(seed) {}
+  Walker(std::function<void()> opener, quint32 seed, db::Connection& conn, db::Connection& other,
+         QString firstTyped = QString())
+      : opener_(std::move(opener)), seed_(seed), conn_(conn), other_(other), firstTyped_(std::move(firstTyped)),
+        watchdog_(seed) {}
 
   QStringList run() {
     open();
@@ -255,6 +263,8 @@ class Walker {
       const auto closer = closeDialogsMeanwhile();
       if (failures_.isEmpty()) clickEverything();
       times_ << QStringLiteral("clicks %1 ms").arg(took.restart());
+      if (failures_.isEmpty()) explorePanels();
+      times_ << QStringLiteral("panels %1 ms").arg(took.restart());
       if (failures_.isEmpty()) walkAmountFields();
       times_ << QStringLiteral("amount fields %1 ms").arg(took.restart());
     }
@@ -331,9 +341,42 @@ class Walker {
       const QSize s = w->frameGeometry().size();
       if (s.width() > kWalkScreen.width() || s.height() > kWalkScreen.height())
         fail(QStringLiteral("%1 is %2x%3 after %4").arg(WindowName(w)).arg(s.width()).arg(s.height()).arg(after));
+      checkControls(w, after);
     }
     if (common::MessageWindow* m = VisibleMessage(); m && !m->isEnabled())
       fail(QStringLiteral("a message that cannot take the keyboard after %1: %2").arg(after, m->Label1->text()));
+  }
+
+  // Every visible button and field of a shown window lies inside its window and inside
+  // the screen: a control past the edge cannot be reached, whatever the frame measures.
+  // A control in a scrolled area scrolls into sight; one parked wholly outside its window
+  // on purpose is not shown.
+  void checkControls(QWidget* w, const QString& after) {
+    const QRect screen(QPoint(0, 0), kWalkScreen);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!IsControl(c) || !c->isVisible() || c->width() <= 1 || c->height() <= 1) continue;
+      bool scrolled = false;
+      for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p)) scrolled = true;
+      if (scrolled) continue;
+      const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());
+      if (!w->rect().intersects(inWindow)) continue;
+      const QRect global(c->mapToGlobal(QPoint(0, 0)), c->size());
+      if (w->rect().contains(inWindow) && screen.contains(global)) continue;
+      fail(QStringLiteral("%1.%2 lies at %3,%4 %5x%6, outside its window or the screen, after %7")
+               .arg(WindowName(w), c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                                              : c->objectName())
+               .arg(global.x())
+               .arg(global.y())
+               .arg(global.width())
+               .arg(global.height())
+               .arg(after));
+    }
+  }
+  static bool IsControl(const QWidget* c) {
+    return qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+           qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
+           qobject_cast<const QPlainTextEdit*>(c) || qobject_cast<const QTextEdit*>(c);
   }
 
   // The operator's work rows are the document on the screen: a window left by F9 (or
@@ -372,7 +415,15 @@ class Walker {
   // that starts an event loop of its own (a print dialog, the file chooser) still gets
   // the next key there, as the operator's keyboard would reach it.
   void walkKeys() {
-    const std::vector<Step> steps = Steps(seed_);
+    // The keys the walk's users start from (a quick code and Enter), then the seed's.
+    std::vector<Step> steps;
+    for (QChar c : firstTyped_) {
+      Step s;
+      s.text = QString(c);
+      if (c == QLatin1Char('\r')) s.key = Qt::Key_Return;
+      steps.push_back(s);
+    }
+    for (const Step& s : Steps(seed_)) steps.push_back(s);
     QRandomGenerator rng(seed_ ^ 0x5a5a5a5au);
     std::vector<int> changesAt;
     for (int i = 0; i < 3; ++i) changesAt.push_back(int(rng.bounded(quint32(steps.size()))));
@@ -510,6 +561,155 @@ class Walker {
     }
   }
 
+  // One step of the way to a panel: a click on a button, or a double click on a field, of
+  // the walked window, by name.  Before each step and after the last the state is made
+  // ready as the operator would: the access code typed into every empty visible password
+  // field (the protected buttons it unlocks then act), every visible list on its last row.
+  struct Action {
+    bool doubleClick = false;
+    QString name;
+  };
+  using Path = QVector<Action>;
+  static QString Shown(const Path& path) {
+    QStringList steps;
+    for (const Action& a : path) steps << (a.doubleClick ? QStringLiteral("double click ") : QString()) + a.name;
+    return steps.isEmpty() ? QStringLiteral("opening") : steps.join(QStringLiteral(", "));
+  }
+
+  // The window left and opened again, then the path taken; false when a step's control is
+  // not there to act on (the path leads elsewhere now).
+  bool replay(const Path& path) {
+    LeaveAllButTheMainWindow();
+    open();
+    if (!walked_ || !walked_->isVisible()) return false;
+    prepareState();
+    for (const Action& a : path) {
+      if (!act(a)) return false;
+      calmDown();
+      if (!walked_ || !walked_->isVisible()) return false;
+      prepareState();
+    }
+    return true;
+  }
+  bool act(const Action& a) {
+    if (a.doubleClick) {
+      auto* e = walked_->findChild<QLineEdit*>(a.name);
+      if (!e || !e->isVisible()) return false;
+      const QPoint at = e->rect().center();
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, at, e->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(e, &dbl);
+      return true;
+    }
+    auto* b = walked_->findChild<QAbstractButton*>(a.name);
+    if (!b || !b->isVisible() || !b->isEnabled()) return false;
+    b->click();
+    return true;
+  }
+  // Messages and dialogs a step raised answered by Esc, then by their first button; the
+  // windows it opened beside the walked one left.
+  void calmDown() {
+    WalkPump(5);
+    for (int i = 0; i < 4; ++i) {
+      QWidget* over = QApplication::activeModalWidget();
+      if (!over) over = VisibleMessage();
+      if (!over) break;
+      SendKey(KeyTarget(over), Qt::Key_Escape);
+      WalkPump(5);
+    }
+    testsupport::AnswerMessages();
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != Form1 && t != walked_ && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) {
+        common::LeaveWindow(t);
+        if (t->isVisible()) t->hide();
+      }
+    testsupport::AnswerMessages();
+  }
+  void prepareState() {
+    if (accessCode_.isNull()) {
+      try {
+        accessCode_ = conn_.scalar(QStringLiteral("SELECT \"DASTRE\" FROM \"ADASTR\" ORDER BY 1")).toString();
+      } catch (const std::exception&) {
+        accessCode_ = QStringLiteral("");
+      }
+    }
+    for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+      if (e->echoMode() == QLineEdit::Password && Typable(e) && e->text().isEmpty() && !accessCode_.isEmpty()) {
+        e->setFocus(Qt::TabFocusReason);
+        for (QChar c : accessCode_) SendKey(e, 0, QString(c));
+      }
+    for (QAbstractItemView* v : walked_->findChildren<QAbstractItemView*>())
+      if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !qobject_cast<QComboBox*>(v->parentWidget()))
+        v->setCurrentIndex(v->model()->index(v->model()->rowCount() - 1, 0));
+    WalkPump(2);
+  }
+  QStringList actionable() const {
+    QStringList names;
+    for (QAbstractButton* b : walked_->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !b->objectName().isEmpty()) names << b->objectName();
+    names.removeDuplicates();
+    return names;
+  }
+  QStringList typable() const {
+    QStringList names;
+    for (QLineEdit* e : walked_->findChildren<QLineEdit*>())
+      if (Typable(e) && !e->objectName().isEmpty()) names << e->objectName();
+    names.removeDuplicates();
+    return names;
+  }
+
+  // Every panel the window's buttons open, and the panels those open, each from the
+  // window opened afresh: the frame and the controls checked in each, and the way to each
+  // field first typable there kept for the amount fields' walk.  A field's double click
+  // opens what it opens too (the dosage panel from the generic code).
+  void explorePanels() {
+    constexpr int kDepth = 3, kBudget = 160;
+    // The panels are the window's, whatever the seed: found once a run.
+    static QMap<QString, QMap<QString, Path>> explored;
+    const QString key = walked_ ? WindowName(walked_) : QString();
+    if (explored.contains(key)) {
+      fieldPaths_ = explored.value(key);
+      return;
+    }
+    if (!replay({})) return;
+    const QStringList atOpening = typable();
+    QSet<QString> tried;
+    std::vector<Path> queue{Path{}};
+    int budget = kBudget;
+    for (size_t at = 0; at < queue.size() && budget > 0 && failures_.size() < 3; ++at) {
+      const Path path = queue[at];
+      if (!replay(path)) continue;
+      QVector<Action> steps;
+      for (const QString& b : actionable())
+        if (!tried.contains(b)) steps.push_back({false, b});
+      if (path.isEmpty())
+        for (const QString& f : typable()) steps.push_back({true, f});
+      const QStringList before = actionable() + typable();
+      for (const Action& a : steps) {
+        if (budget-- <= 0) break;
+        if (!a.doubleClick) tried << a.name;
+        if (!replay(path)) break;
+        if (!act(a)) continue;
+        Path next = path;
+        next.push_back(a);
+        calmDown();
+        checkFrames(Shown(next));
+        if (!walked_ || !walked_->isVisible()) continue;
+        prepareState();
+        checkFrames(Shown(next) + QStringLiteral(", its code typed"));
+        bool revealed = false;
+        for (const QString& b : actionable())
+          if (!before.contains(b)) revealed = true;
+        for (const QString& f : typable()) {
+          if (before.contains(f)) continue;
+          revealed = true;
+          if (!atOpening.contains(f) && !fieldPaths_.contains(f)) fieldPaths_.insert(f, next);
+        }
+        if (revealed && next.size() < kDepth) queue.push_back(next);
+      }
+    }
+    explored.insert(key, fieldPaths_);
+  }
+
   // An amount field, found by what it does: enabled, editable, drops a typed letter and
   // keeps a digit (one not offered on opening is reached by Enter, see reachByEnter).  Selected whole and typed full of 9s until a digit is refused (at most
   // 20), then Enter, Tab and F1: after each key it holds the whole figure typed so far,
@@ -530,6 +730,9 @@ class Walker {
       if (!walked_) return;
       QLineEdit* e = walked_->findChild<QLineEdit*>(name);
       if (e && !Typable(e) && reachable.contains(name)) e = reachByEnter(name, reachable.value(name));
+      // A field of a panel: the way the panels' walk found to it.
+      if (e && !Typable(e) && fieldPaths_.contains(name) && replay(fieldPaths_.value(name)))
+        e = walked_->findChild<QLineEdit*>(name);
       if (!e || !Typable(e)) {
         neverReached_ << name;
         continue;
@@ -680,11 +883,14 @@ class Walker {
   quint32 seed_;
   db::Connection& conn_;
   db::Connection& other_;
+  QString firstTyped_;
   QPointer<QWidget> walked_;
   QStringList failures_;
   QStringList sent_;
   QStringList neverReached_;
   QSet<QString> storedBefore_;  // the suspect cells before the amount field now walked
+  QMap<QString, QVector<Action>> fieldPaths_;  // fields typable only in a panel, the way there
+  QString accessCode_;
   QSet<QString> reached_;
   bool opening_ = false;
   bool shownBefore_ = false;  // a click on the entry has shown a window
@@ -700,6 +906,7 @@ struct Opening {
   std::function<void()> prepare = [] {};  // once after the login
   std::function<bool()> offered;          // the way there is open to the user
   std::function<void()> open;             // each time the window is opened
+  QString firstTyped;                     // typed before the seed's keys ("\r" Enter)
 };
 
 Opening EntryOpening(int entry) {
@@ -797,7 +1004,7 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
         if (document()) FAIL() << "the way to " << document()->window << " is not open to user " << how.user.toStdString();
         GTEST_SKIP() << "the entry is not the manager's";
       }
-      Walker walker(how.open, seed, *conn, *other);
+      Walker walker(how.open, seed, *conn, *other, how.firstTyped);
       const QStringList failures = walker.run();
       EXPECT_TRUE(failures.isEmpty()) << "seed " << seed << "\n" << failures.join('\n').toStdString() << "\nkeys: "
                                       << walker.keysSent().toStdString();
@@ -878,6 +1085,21 @@ class WindowWalk : public ::testing::TestWithParam<db::Dialect::Kind> {
   INSTANTIATE_TEST_SUITE_P(Backends, Suite, testsupport::AllBackends(), testsupport::BackendName);
 
 PHARMACY_WINDOW_WALK(WalkF1Dispensing, app::kF1)
+
+// The counter of an employer's clinic: the clinic option ticked, every prescription started
+// from the health insurer's quick code, whose serial number opens the day's admissions.
+class WalkF1DispensingAtTheClinic : public WindowWalk {
+ protected:
+  Opening opening() const override {
+    Opening o = EntryOpening(app::kF1);
+    o.prepare = TickClinicOption;
+    o.firstTyped = QStringLiteral("11\r");
+    return o;
+  }
+  const char* suite() const override { return "WalkF1DispensingAtTheClinic"; }
+};
+TEST_P(WalkF1DispensingAtTheClinic, KeysClicksAndClosesLeaveEveryWindowAnsweringAndWithinTheScreen) { walk(); }
+INSTANTIATE_TEST_SUITE_P(Backends, WalkF1DispensingAtTheClinic, testsupport::AllBackends(), testsupport::BackendName);
 PHARMACY_WINDOW_WALK(WalkF2Calculations, app::kF2)
 PHARMACY_WINDOW_WALK(WalkF3Purchases, app::kF3)
 PHARMACY_WINDOW_WALK(WalkF4Returns, app::kF4)

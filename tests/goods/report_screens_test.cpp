@@ -65,6 +65,19 @@ class CalculationsScreenTest : public goodstest::ReportsDb {
   std::unique_ptr<TForm126> form;
 };
 
+// Each choice's panel, left open when the window was last left, is closed when the window
+// opens again: it opens on its choices alone, as it first did.
+TEST_P(CalculationsScreenTest, OpenedAgainItShowsNoneOfTheChoicesPanels) {
+  for (QPushButton* choice : {form->Button1, form->Button2, form->Button4}) {
+    form->show();
+    choice->click();
+    form->hide();
+    form->open(QStringLiteral("1402/12/29"));
+    for (QFrame* p : {form->Panel2, form->Panel4, form->Panel5})
+      EXPECT_FALSE(p->isVisible()) << choice->objectName().toStdString() << " left " << p->objectName().toStdString();
+  }
+}
+
 TEST_P(CalculationsScreenTest, StockControlAsksBeforeWritingAndShowsItsTotals) {
   const qint64 a = addGoods("A");
   purchase(a, "1402/01/02", "09:00:00", "10", 1000, QStringLiteral("داروخانه"));

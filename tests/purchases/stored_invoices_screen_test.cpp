@@ -558,6 +558,21 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
 }
 
 // Esc on the browser's keys goes round them, past those disabled while nothing is listed.
+// The screen gone from sight with the invoice list open over it (hidden from outside its
+// leaving path) opens again from the main window on a new invoice, the list closed.
+TEST_P(StoredInvoicesScreenTest, OpenedAgainAfterLeftWithTheListOpenItShowsANewInvoice) {
+  const QString caption = form->windowTitle();
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  ASSERT_TRUE(browser()->isVisible());
+  form->hide();
+  form->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_FALSE(browser()->isVisible());
+  EXPECT_EQ(form->windowTitle(), caption);
+  ASSERT_TRUE(form->pressKey(Qt::Key_F5));
+  EXPECT_TRUE(browser()->isVisible()) << "F5 opens the list again";
+}
+
 TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F5));
   auto esc = [this] {

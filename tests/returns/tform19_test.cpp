@@ -183,6 +183,17 @@ TEST_P(ReturnScreenTest, EnterRegisterFindEditChartAndDelete) {
 
 // F3 deletes the return as the list shows it: one registered again on another workstation
 // since the list was shown is refused with a message, not deleted unseen.
+// The screen gone from sight with the print's language choice open (hidden from outside
+// its leaving path) opens again from the main window without it.
+TEST_P(ReturnScreenTest, OpenedAgainAfterLeftWithTheLanguageChoiceOpenItShowsNone) {
+  key(Qt::Key_F4);
+  ASSERT_TRUE(form->Panel38->isVisible());
+  form->hide();
+  form->openFromMainWindow();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel38->isVisible());
+}
+
 TEST_P(ReturnScreenTest, DeletingAReturnChangedElsewhereSinceListedIsRefused) {
   ASSERT_TRUE(add(a, "2").added());
   const returns::ReturnResult r = registerReturn();

@@ -1,11 +1,19 @@
 // Runs the tests inside a Qt application on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <cstdio>
+
+#include "common/screen_conventions.h"
 
 namespace {
 
@@ -32,12 +40,36 @@ class LeftMessageWindows : public ::testing::EmptyTestEventListener {
   }
 };
 
+// A test's host window (a plain QWidget the test makes to hold the panel or screen under
+// test) stands for the program's screen the panel lies on, and a field or list a test
+// shows alone for the screen it lies on in the program: each is left as that screen is,
+// by its leaving path, here simply gone from sight.  Given before it is first shown, so
+// that it is never noted as a window without one; the program's own windows are all of
+// classes of their own, and never a bare field or list.
+class HostWindowsLeave : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Polish || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    const bool host = w->metaObject() == &QWidget::staticMetaObject || qobject_cast<QLineEdit*>(w) ||
+                      qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                      qobject_cast<QComboBox*>(w);
+    if (!host || w->parentWidget() || common::HasLeavingPath(w)) return false;
+    common::SetLeavingPath(w, [host = QPointer<QWidget>(w)] {
+      if (host) host->hide();
+    });
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  app.installEventFilter(new HostWindowsLeave(&app));
   auto* left = new LeftMessageWindows;  // owned by the listener list
   ::testing::UnitTest::GetInstance()->listeners().Append(left);
   int code = RUN_ALL_TESTS();

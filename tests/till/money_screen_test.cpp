@@ -433,7 +433,7 @@ TEST_P(MoneyScreenTest, StaffAndEventsAreChangedInTheirGridsThroughTheRules) {
   EXPECT_EQ(conn().scalar("SELECT MAX(\"GHRO1\") FROM \"HOZOR\"").toString(), "14:30:15");
   Form141->Button3->click();
   EXPECT_EQ(Form141->Edit12->text(), "6:30:15");
-  // The events' "Refresh" lists every person's events.
+  // The events' «بازخواني» lists every person's events.
   ASSERT_TRUE(attendance::Clock(conn(), *attendance::FindStaffByPassword(conn(), "8765"), attendance::ClockKind::kEntry,
                                 "1403/08/21", "20:00:00").ok());
   Form141->Button4->click();

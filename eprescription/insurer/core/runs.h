@@ -10,7 +10,7 @@
 #include "eprescription/insurer/core/line_edit.h"
 #include "eprescription/insurer/core/searches.h"
 
-// The checking runs of the owner's lines ("F5 start" and the others): one line at a time,
+// The checking runs of the owner's lines ("F5 شروع" and the others): one line at a time,
 // driven by a timer so the window stays responsive, with the pauses the insurer's service
 // asks for between calls.  A run reads its own calls' answers only, never a flag another
 // call left behind.  Also the brand choice of a line.
@@ -22,8 +22,8 @@ inline constexpr int kPauseAfterCallMs = 900;
 inline constexpr int kPauseAfterGroupMs = 3000;
 
 enum class RunKind {
-  kPaper,            // "F5 start" on the paper route: the rule check of each line, then the totals
-  kElectronic,       // "F5 start" on the electronic route: the delivery check of each line, the
+  kPaper,            // "F5 شروع" on the paper route: the rule check of each line, then the totals
+  kElectronic,       // "F5 شروع" on the electronic route: the delivery check of each line, the
                      // totals, then the re-check of the lines delivered in part
   kPaperPrice,       // "shape do 36 1": the paper price check of each line, then the totals
   kElectronicPrice,  // "Button68": the electronic price check of each line, then the totals

@@ -954,20 +954,15 @@ TEST_P(HealthRecordWindow, OnlyTheChosenDrugsGoodsItemIsReportedAsIt) {
   }
 }
 
-// Every list of the window heads its columns in Persian: the prescribed items, the
-// national drug list, the lines, the patient archive and each of the thirteen value sets.
-// Latin headings are only those the insurer's terminology names (the prescribed items'
-// route, shape and method columns, the lines' "Route") beside a code name such as "IRC"
+// Every list of the window heads its columns in Persian: the prescribed items (their
+// route, shape and method columns too), the national drug list, the lines, the patient
+// archive and each of the thirteen value sets.  A code name such as "IRC" stands only
 // within a Persian heading.
 TEST_P(HealthRecordWindow, EveryListHeadsItsColumnsInPersian) {
   hr::SeedHealthRecordDemo(conn());
   fetch();
   AnswerMessages();
-  const QStringList latinKept = {QStringLiteral("Route.Value"), QStringLiteral("Route.Terminology"),
-                                 QStringLiteral("Route.Coded"), QStringLiteral("Shape.Value"),
-                                 QStringLiteral("Shape.Terminology"), QStringLiteral("Shape.Coded"),
-                                 QStringLiteral("Method"), QStringLiteral("PatienHnstruction"),
-                                 QStringLiteral("Priority"), QStringLiteral("Route")};
+  const QStringList latinKept;
   window->Button20->click();
   for (QPushButton* b : window->valueSetButtons) {
     SCOPED_TRACE(b->objectName().toStdString());

@@ -1,4 +1,4 @@
-// The health insurer's window: "TEXT" logs the fetched prescription's summary, and the
+// The health insurer's window: «متن» logs the fetched prescription's summary, and the
 // portal panel refuses, opens and compares, on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 

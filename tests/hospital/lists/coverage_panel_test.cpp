@@ -170,7 +170,8 @@ TEST_P(CoveragePanelTest, AnInsurerAddedAndAnItemRegisteredOutOfItsCoverageThrou
 }
 
 // After the insurer's list was shown beside the goods and put away, each search field
-// stands over its own column of the goods list again.
+// stands over its own column of the goods list again: over what shows of it, never past
+// the list's edge.
 TEST_P(CoveragePanelTest, TheSearchFieldsStandOverTheirColumnsAfterTheInsurerIsChosen) {
   ASSERT_NO_FATAL_FAILURE(openMenu());
   ASSERT_NO_FATAL_FAILURE(addInsurerByKeys(kInsurer));
@@ -182,11 +183,18 @@ TEST_P(CoveragePanelTest, TheSearchFieldsStandOverTheirColumnsAfterTheInsurerIsC
                                panel->Edit103, panel->Edit104, panel->Edit99};
   for (int c = 0; c < 7; ++c) {
     SCOPED_TRACE(fields[c]->objectName().toStdString());
+    const QRect cell = grid->visualRect(grid->model()->index(0, c)) & grid->viewport()->rect();
+    if (cell.width() < 16) {
+      EXPECT_FALSE(fields[c]->isVisible()) << "a column out of sight has no field over it";
+      continue;
+    }
     EXPECT_TRUE(fields[c]->isVisible());
-    const QRect cell = grid->visualRect(grid->model()->index(0, c));
     const int column = grid->viewport()->mapTo(panel, cell.center()).x();
     const int field = fields[c]->mapTo(panel, fields[c]->rect().center()).x();
     EXPECT_NEAR(field, column, 2);
+    const QRect seen(grid->viewport()->mapTo(panel, QPoint(0, 0)), grid->viewport()->size());
+    const QRect over(fields[c]->mapTo(panel, QPoint(0, 0)), fields[c]->size());
+    EXPECT_TRUE(over.left() >= seen.left() && over.right() <= seen.right()) << "the field stays within the list's sight";
   }
 }
 
