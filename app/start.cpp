@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "app/core/login.h"
@@ -183,6 +184,13 @@ void CreateAllWindows(db::Connection* conn) {
 }
 
 void DestroyAllWindows() {
+  // The field holding the keyboard lets it go first, telling no one: once its window is
+  // being destroyed, a field leaving it (editingFinished as the window closes) would run
+  // a handler of a window whose members are already gone.
+  if (QWidget* field = QApplication::focusWidget()) {
+    const QSignalBlocker quiet(field);
+    field->clearFocus();
+  }
   delete Form58;
   delete Form133;
   delete Form52;

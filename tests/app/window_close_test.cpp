@@ -30,6 +30,7 @@
 #include "db/tables.h"
 #include "dispensing/tform29.h"
 #include "common/message_window.h"
+#include "common/core/shamsi_date.h"
 #include "common/screen_conventions.h"
 #include "platform/clock.h"
 #include "platform/computer_name.h"
@@ -40,12 +41,14 @@
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
 #include "tests/support/pump.h"
+#include "tests/support/registered_prescription.h"
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
 #include "till/core/pos_answer.h"
 #include "till/core/charge_booking.h"
 #include "till/core/terminal_settings.h"
 #include "till/tfrmposinterface.h"
+#include "till/tform53.h"
 
 namespace {
 
@@ -541,6 +544,41 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
 // exit entry asks first («خير» keeps the program and the request), «بله» ends it with the
 // request marked its answer unknown; the clock message ends it with no choice, the request
 // marked the same.  A request answered before the end is not asked about.
+// The program's windows go (after its loop, or when a killed program's windows are
+// dropped) while a field has the keyboard: its window is half destroyed by then, so the
+// field leaving it reaches none of its handlers.  The till collecting, one number
+// collected, the next typed in its number field and the keyboard still there: the number
+// is neither collected nor looked up, and nothing is written.
+TEST_P(WindowCloseTest, TheWindowsGoWhileTheTillsNumberFieldHasTheKeyboard) {
+  testsupport::TestDatabase tdb(GetParam(), app::AllMigrations(), apptest::DemoSeed());
+  PHARMACY_REQUIRE_DB(tdb);
+  auto conn = tdb.connect();
+  ASSERT_GT(testsupport::RegisterWaitingPrescription(*conn, 10001, 25500, common::ShamsiToday()), 0);
+  ASSERT_GT(testsupport::RegisterWaitingPrescription(*conn, 10002, 47020, common::ShamsiToday()), 0);
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
+  Form1->entryButtons[app::kF6]->click();
+  PumpClose(50);
+  ASSERT_TRUE(Form53->isVisible());
+  QApplication::setActiveWindow(Form53);
+  KeyTo(Form53->DBGrid3, Qt::Key_F5);
+  PumpClose(20);
+  ASSERT_TRUE(Form53->CheckBox6->isChecked()) << "collecting";
+  Form53->Edit9->setFocus();
+  for (QChar c : QStringLiteral("10001")) KeyTo(Form53->Edit9, 0, QString(c));
+  KeyTo(Form53->Edit9, Qt::Key_Return, QStringLiteral("\r"));
+  PumpClose(20);
+  ASSERT_TRUE(Form53->Edit9->text().isEmpty()) << "the first number collected";
+  Form53->Edit9->setFocus();
+  for (QChar c : QStringLiteral("10002")) KeyTo(Form53->Edit9, 0, QString(c));
+  PumpClose(20);
+  ASSERT_TRUE(Form53->Edit9->hasFocus());
+  ASSERT_EQ(Form53->Edit9->text(), QStringLiteral("10002"));
+  const QStringList before = testsupport::StoredRows(*conn);
+  app::DestroyAllWindows();
+  EXPECT_EQ(Form53, nullptr);
+  EXPECT_EQ(testsupport::StoredRows(*conn), before);
+}
+
 TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
   enum class How { kExitEntry, kClockMessage, kAnswered };
   const struct {
