@@ -24,6 +24,7 @@
 #include "printing/report_renderer.h"
 #include "returns/core/return_schema.h"
 #include "tests/eprescription/social_security_fixture.h"
+#include "tests/support/counter_keys.h"
 
 namespace sstest {
 namespace {
@@ -364,7 +365,8 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
 
 // Two brands of the confirmed generic: the first takes the item's whole count; the second
 // is refused at its count with the sentence naming the item, what was confirmed and what
-// is left, nothing is stored, and the keyboard stays in the count.
+// is left, nothing is stored, and the keyboard stays in the count.  The first's line
+// deleted, the second takes the item's whole count.
 TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   storeFees();
   const qint64 first = goods("Acetaminophen", "10001", 125000);
@@ -405,6 +407,24 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
   EXPECT_EQ(focusName(), "MaskEdit3");
   EXPECT_TRUE(form->isEnabled());
+
+  // The first brand's line deleted (F3, its row, F1): the item's whole count is free again,
+  // and the second brand ×2 takes it, registered with the item's share.
+  testsupport::counter::DeleteLine(form, 0);
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 0);
+  line("Paracetamol Brand", "2");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), second);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\"").toLongLong(), second);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), stored.toLongLong());
 }
 
 // Registered, then the program stops before the hand-back.  The screen opened again
