@@ -18,6 +18,7 @@
 #include "common/screen_conventions.h"
 #include "common/window_owner.h"
 #include "db/connection.h"
+#include "dispensing/core/claimed_lines.h"
 #include "dispensing/core/coverage_rules.h"
 #include "dispensing/core/dispensing_options.h"
 #include "dispensing/core/line_ceilings.h"
@@ -790,6 +791,12 @@ void TForm29::Button4Click() {
 
   Panel61->hide();
   ADOQuery3->close();
+  // In a correction of a sale that claims an insurer's prescription, the lines show what
+  // its F1 will store: priced from what the insurer confirmed, or outside insurance.
+  if (editingRegistered())
+    common::Guarded(this, [&] {
+      dispensing::PriceCorrectionFromClaim(*conn_, lineOwner().userId, editNumber_, Edit47->text());
+    });
   recomputeTotals();
   // The registration's button by the mode: the edit's own in a correction.
   if (editingRegistered()) Button12->setEnabled(true);

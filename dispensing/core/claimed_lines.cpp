@@ -7,6 +7,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "db/transaction.h"
 #include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/line_amounts.h"
 #include "dispensing/core/rule_values.h"
@@ -231,6 +232,15 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
               {kNonInsured, ReadAmount(f.unitPrice), ReadAmount(f.lineTotal), QStringLiteral("."), r.rid});
   }
   return {};
+}
+
+bool PriceCorrectionFromClaim(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType) {
+  db::Transaction tx(conn);
+  const std::optional<ClaimOfSale> claim = ReadClaimOfSale(conn, number);
+  if (!claim || !PriceLinesFromClaim(conn, owner, *claim, saleType, RegisteredLinesOf(conn, number)).isEmpty())
+    return false;  // rolled back: nothing half priced
+  tx.commit();
+  return true;
 }
 
 }  // namespace dispensing

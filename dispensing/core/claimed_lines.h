@@ -52,4 +52,10 @@ std::vector<RegisteredLine> RegisteredLinesOf(db::Connection& conn, qint64 numbe
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
                             const std::vector<RegisteredLine>& registered);
 
+// The owner's work lines of a correction of sale `number` priced as its registration will
+// price them (above), in a transaction of their own, so that the screen shows what F1 will
+// store.  Nothing is written when the sale claims no prescription or the pricing refuses
+// (the registration then says why).  Returns whether the lines were priced.
+bool PriceCorrectionFromClaim(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType);
+
 }  // namespace dispensing

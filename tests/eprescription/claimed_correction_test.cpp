@@ -6,6 +6,7 @@
 // every confirmed goods item from the confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/core/app_schema.h"
@@ -19,6 +20,7 @@
 #include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/dispensing_schema.h"
 #include "dispensing/core/line_amounts.h"
+#include "dispensing/core/line_correction.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/core/sale_claims.h"
 #include "dispensing/core/sale_types.h"
@@ -179,8 +181,20 @@ class ClaimedSale : public testsupport::DatabaseTest {
     return out;
   }
   int count(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toInt(); }
+  // An organisation share typed in the line panel («ثبت») on the owner's work line of the
+  // goods, in the correction of the sale loaded.
+  dispensing::LineCorrectionStatus typeShare(qint64 cod1, common::Rials organisation) {
+    const qint64 rid =
+        conn().scalar("SELECT \"RID\" FROM \"C\" WHERE \"OPRUID\" = ? AND \"COD1\" = ?", {kOwner, cod1}).toLongLong();
+    dispensing::LineCorrection c;
+    c.total = std::max(conn().scalar("SELECT \"SALTOT\" FROM \"C\" WHERE \"RID\" = ?", {rid}).toLongLong(), organisation);
+    c.organisation = organisation;
+    c.patient = c.total - organisation;
+    return dispensing::CorrectLine(conn(), kOwner, rid, c, nullptr, correcting);
+  }
 
   static constexpr qint64 kOwner = 7;
+  qint64 correcting = 0;  // the sale whose correction is loaded
   qint64 drug = 0, other = 0, added = 0;
 };
 
@@ -266,6 +280,19 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
        [](ClaimedSale& t) { t.line(3, t.drug, "1", 12000, 8400, QStringLiteral(".")); }, false, true, whole,
        keptOther},
       {"the sale type changed", [](ClaimedSale&) {}, true, true, whole, keptOther},
+      {"an organisation share typed on the line outside insurance",
+       [](ClaimedSale& t) {
+         EXPECT_EQ(t.typeShare(t.other, 3000), dispensing::LineCorrectionStatus::kNotInsurersLine);
+       },
+       false, false, whole, keptOther},
+      {"an insured line of goods the insurer did not confirm, an organisation share typed on it",
+       [](ClaimedSale& t) {
+         t.line(3, t.added, "6", 60000, 0, QStringLiteral("."));
+         EXPECT_EQ(t.typeShare(t.added, 42000), dispensing::LineCorrectionStatus::kNotInsurersLine);
+       },
+       false, false, whole, keptOther, Lines{{"6", 0, 0, 60000, kDot, dispensing::kNonInsured, 10000}}},
+      {"an organisation share typed over the confirmed line",
+       [](ClaimedSale& t) { t.typeShare(t.drug, 20000); }, false, false, whole, keptOther},
   };
   for (const Insurer& k : kInsurers)
     for (const Case& c : cases) {
@@ -278,6 +305,7 @@ TEST_P(ClaimedSale, ACorrectionPricesTheConfirmedGoodsFromTheConfirmation) {
       conn().exec("UPDATE \"D\" SET \"SALE\" = ?, \"SALE1\" = ? WHERE \"COD1\" = ?", {42750, "42750", drug});
       const dispensing::archive::LoadedPrescription p = edit(number);
       ASSERT_TRUE(p.found);
+      correcting = number;
       c.change(*this);
       const EditResult r = correct(p, c.otherSaleType ? k.otherSaleType : k.saleType);
       if (c.refused) {

@@ -511,8 +511,17 @@ struct ClaimsHandBack : ClaimsCommand {
 // way.
 struct ClaimsAddLine : ClaimsCommand {
   using AddBy = testsupport::counter::AddBy;
-  Goods goods =
-      *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo, Goods::kCatalogueFirst);
+  explicit ClaimsAddLine(const ClaimsModel& m) : goods(GoodsFor(m.counters[k])) {}
+  // While a prescription is in hand, mostly the brands of the generic both insurers confirm,
+  // so that two brands of one confirmed item meet on one sale, each within its count.
+  static Goods GoodsFor(const ClaimsModel::Counter& c) {
+    if (c.inHand)
+      return *rc::gen::weightedElement<Goods>({{5, Goods::kBrand}, {5, Goods::kOtherBrand}, {1, Goods::kOtherGeneric},
+                                               {1, Goods::kShampoo}, {1, Goods::kCatalogueFirst}});
+    return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
+                             Goods::kCatalogueFirst);
+  }
+  Goods goods;
   int count = *rc::gen::inRange(1, 4);
   int saleType = *rc::gen::inRange(0, 4);  // typed first when the prescription has none
   // Goods the prescriptions do not hold are mostly sold outside insurance.
@@ -562,7 +571,16 @@ struct ClaimsTypeShare : ClaimsCommand {
   }
 };
 
+// The actions that start the counter afresh come seldom while lines of a prescription in
+// hand are on its screen, so that its lines meet at F1.
+bool Seldom(const ClaimsModel::Counter& c) {
+  return c.inHand && c.lines > 0 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+}
+
 struct ClaimsGiveUp : ClaimsCommand {
+  explicit ClaimsGiveUp(const ClaimsModel& m) : skipped(Seldom(m.counters[k])) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
   void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     sut.screen(k)->pressKey(Qt::Key_F9);
@@ -590,6 +608,9 @@ struct ClaimsRegister : ClaimsCommand {
 
 // The workstation dropped without its closing, its program started again.
 struct ClaimsRestart : ClaimsCommand {
+  explicit ClaimsRestart(const ClaimsModel& m) : skipped(Seldom(m.counters[k])) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
   void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override { sut.restart(k); }
   void show(std::ostream& os) const override { showAt(os, "the workstation dropped and logged in again"); }

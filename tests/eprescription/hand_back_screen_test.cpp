@@ -11,6 +11,7 @@
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/message_window.h"
+#include "dispensing/archive/core/archive_schema.h"
 #include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/rule_values.h"
 #include "dispensing/dispensing_windows.h"
@@ -24,6 +25,7 @@
 #include "printing/report_renderer.h"
 #include "returns/core/return_schema.h"
 #include "tests/eprescription/social_security_fixture.h"
+#include "tests/support/counter_keys.h"
 
 namespace sstest {
 namespace {
@@ -33,7 +35,8 @@ class HandBackScreens : public SocialSecurityDb {
   std::vector<db::Migration> migrations() const override {
     return testsupport::Modules({db::CoreMigrations(), app::AppMigrations(), goods::GoodsMigrations(),
                                  dispensing::DispensingMigrations(), dispensing::header::DispensingHeaderMigrations(),
-                                 returns::ReturnMigrations(), ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
+                                 dispensing::archive::ArchiveMigrations(), returns::ReturnMigrations(),
+                                 ss::EprescriptionMigrations(), eprescription::journal::JournalMigrations()});
   }
   void SetUp() override {
     SocialSecurityDb::SetUp();
@@ -364,7 +367,8 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
 
 // Two brands of the confirmed generic: the first takes the item's whole count; the second
 // is refused at its count with the sentence naming the item, what was confirmed and what
-// is left, nothing is stored, and the keyboard stays in the count.
+// is left, nothing is stored, and the keyboard stays in the count.  The first's line
+// deleted, the second takes the item's whole count.
 TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   storeFees();
   const qint64 first = goods("Acetaminophen", "10001", 125000);
@@ -405,6 +409,86 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
   EXPECT_EQ(focusName(), "MaskEdit3");
   EXPECT_TRUE(form->isEnabled());
+
+  // The first brand's line deleted (F3, its row, F1): the item's whole count is free again,
+  // and the second brand ×2 takes it, registered with the item's share.
+  testsupport::counter::DeleteLine(form, 0);
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 0);
+  line("Paracetamol Brand", "2");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(rows("C", alice), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), second);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
+  EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\"").toLongLong(), second);
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), stored.toLongLong());
+}
+
+// A brand of the confirmed generic added in the archive's correction of the claimed sale
+// shows, before F1, the share F1 stores for it (its part of the confirmed item at the
+// confirmed price), not its sale type's share of its own price; F1 stores it unchanged.
+TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
+  storeFees();
+  const qint64 first = goods("Acetaminophen", "10001", 125000);
+  const qint64 second = goods("Paracetamol Brand", "10001", 150000);
+  for (const auto& [cod1, price] : {std::pair{first, 125000}, std::pair{second, 150000}})
+    conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
+  for (qint64 cod1 : {first, second})
+    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+  registerAndHandBack();
+  const qint64 organisation =
+      field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+  ASSERT_GT(organisation, 0);
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  const auto line = [&](const QString& name) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->selectAll();
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+    QApplication::sendEvent(form->MaskEdit3, &one);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    settle();
+  };
+  line("Acetaminophen");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  form->recomputeTotals();
+  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+  settle();
+  EXPECT_TRUE(answerMessages().isEmpty());
+  const qint64 number = field("SELECT \"NUMFA\" FROM \"C2\"").toLongLong();
+  ASSERT_GT(number, 0);
+  const qint64 half = common::ShareOfCountHalfEven(organisation, common::Quantity::Whole(1), common::Quantity::Whole(2));
+  ASSERT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), half);
+
+  QStringList said;
+  ASSERT_TRUE(testsupport::counter::OpenCorrection(form, number, &said)) << said.join('|').toStdString();
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  line("Paracetamol Brand");
+  EXPECT_TRUE(answerMessages().isEmpty());
+  // What the lines' list shows for the new line, before F1.
+  std::optional<qint64> shown;
+  db::Dataset* lines = form->ADOQuery24;
+  ASSERT_TRUE(lines->isOpen());
+  for (int row = 0; row < lines->recordCount(); ++row) {
+    lines->moveTo(row);
+    if (lines->value(QStringLiteral("COD1")).toLongLong() == second) shown = lines->value(QStringLiteral("SAHMSA")).toLongLong();
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(*shown, organisation - half);
+  said = testsupport::counter::FinishCorrection(form);
+  EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+  EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?", {number, second}).toLongLong(),
+            *shown);
+  EXPECT_EQ(field("SELECT SUM(\"SAHMSA\") FROM \"C22\" WHERE \"NUMFA\" = ?", {number}).toLongLong(), organisation);
 }
 
 // Registered, then the program stops before the hand-back.  The screen opened again
