@@ -502,6 +502,18 @@ void BoPurchase::act(const BackOfficeModel&, BackOfficeSut& sut) const {
   EXPECT_EQ(got, shown) << "the counts the invoice's fields showed";
 }
 
+// The purchase screen opened from the main window, F5, and the registered invoice
+// `number` picked in the browser.
+void BoPickInvoice(const BoKeys& k, TForm5& f, qint64 number) {
+  f.openFromMainWindow();
+  QApplication::setActiveWindow(&f);
+  k.key(Qt::Key_F5);
+  QTableWidget* grid = f.Panel8->DBGrid3;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(number)) grid->setCurrentCell(r, 0);
+  ASSERT_EQ(f.Panel8->DBEdit75->text(), QString::number(number));
+}
+
 // A registered purchase corrected at one workstation: picked in the browser, F7, a line's
 // count changed in the count panel, F1 with the keyboard still there or after Enter.
 struct BoPurchaseCorrection : BoCommand {
@@ -526,14 +538,7 @@ struct BoPurchaseCorrection : BoCommand {
     sut.told.clear();
     TForm5& f = *sut.purchase[size_t(ws)];
     const BoKeys k{&f};
-    f.openFromMainWindow();
-    QApplication::setActiveWindow(&f);
-    k.key(Qt::Key_F5);
-    const qint64 number = sut.invoiceNumbers[size_t(invoice)];
-    QTableWidget* grid = f.Panel8->DBGrid3;
-    for (int r = 0; r < grid->rowCount(); ++r)
-      if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(number)) grid->setCurrentCell(r, 0);
-    ASSERT_EQ(f.Panel8->DBEdit75->text(), QString::number(number));
+    ASSERT_NO_FATAL_FAILURE(BoPickInvoice(k, f, sut.invoiceNumbers[size_t(invoice)]));
     k.key(Qt::Key_F7);
     BoAnswerAll(sut);
     // The line by its goods item (the stored lines of a bonus come after their line).
@@ -575,14 +580,7 @@ struct BoPurchaseDeletion : BoCommand {
     sut.told.clear();
     TForm5& f = *sut.purchase[size_t(ws)];
     const BoKeys k{&f};
-    f.openFromMainWindow();
-    QApplication::setActiveWindow(&f);
-    k.key(Qt::Key_F5);
-    const qint64 number = sut.invoiceNumbers[size_t(invoice)];
-    QTableWidget* grid = f.Panel8->DBGrid3;
-    for (int r = 0; r < grid->rowCount(); ++r)
-      if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(number)) grid->setCurrentCell(r, 0);
-    ASSERT_EQ(f.Panel8->DBEdit75->text(), QString::number(number));
+    ASSERT_NO_FATAL_FAILURE(BoPickInvoice(k, f, sut.invoiceNumbers[size_t(invoice)]));
     k.key(Qt::Key_F3);
     BoAnswer(sut, QStringLiteral("بله"));
     BoAnswerAll(sut);

@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QWindow>
+#include <functional>
 
 #include "app/modules.h"
 #include "app/session_globals.h"
@@ -107,6 +108,25 @@ common::MessageWindow* ShownQuestion() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) return m;
   return nullptr;
+}
+
+// The program's ending asked a question (`why` says why it must): Enter, on its default
+// «خير», keeps the program running, as `kept` checks then; the ending again asks again, and
+// «بله» lets it end.  `question` receives the first question's sentence.
+void RefusedThenAccepted(const std::function<void()>& end, const char* why, const std::function<void()>& kept,
+                         QString* question = nullptr) {
+  common::MessageWindow* asked = ShownQuestion();
+  ASSERT_NE(asked, nullptr) << why;
+  if (question) *question = asked->Label1->text();
+  KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));
+  PumpClose(20);
+  EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
+  kept();
+  end();
+  asked = ShownQuestion();
+  ASSERT_NE(asked, nullptr);
+  asked->BitBtn1->click();  // "بله"
+  PumpClose(20);
 }
 
 // Answers every message on screen with Enter (its default, «خير» for a question that
@@ -506,18 +526,10 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     };
     end();
     if (c.how == How::kCloseEvent || c.how == How::kExitEntry) {
-      common::MessageWindow* asked = ShownQuestion();
-      ASSERT_NE(asked, nullptr) << "asked while a charge is in hand";
-      KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));
-      PumpClose(20);
-      EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
-      EXPECT_TRUE(Form29->heldCharge());
-      EXPECT_TRUE(notBooked().trimmed().isEmpty());
-      end();
-      asked = ShownQuestion();
-      ASSERT_NE(asked, nullptr);
-      asked->BitBtn1->click();  // "بله"
-      PumpClose(20);
+      ASSERT_NO_FATAL_FAILURE(RefusedThenAccepted(end, "asked while a charge is in hand", [&] {
+        EXPECT_TRUE(Form29->heldCharge());
+        EXPECT_TRUE(notBooked().trimmed().isEmpty());
+      }));
     } else {
       EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
     }
@@ -629,18 +641,10 @@ TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
     };
     end();
     if (c.how == How::kExitEntry) {
-      common::MessageWindow* asked = ShownQuestion();
-      ASSERT_NE(asked, nullptr) << "asked while a request is out";
-      EXPECT_TRUE(asked->Label1->text().contains(QStringLiteral("5,000")));
-      KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));
-      PumpClose(20);
-      EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
-      EXPECT_EQ(mark(), QString());
-      end();
-      asked = ShownQuestion();
-      ASSERT_NE(asked, nullptr);
-      asked->BitBtn1->click();  // "بله"
-      PumpClose(20);
+      QString question;
+      ASSERT_NO_FATAL_FAILURE(RefusedThenAccepted(end, "asked while a request is out", [&] { EXPECT_EQ(mark(), QString()); },
+                                                  &question));
+      EXPECT_TRUE(question.contains(QStringLiteral("5,000")));
     } else {
       EXPECT_EQ(ShownQuestion(), nullptr) << "nothing asked";
     }
