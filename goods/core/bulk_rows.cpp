@@ -30,13 +30,17 @@ void InsertInOrder(db::Connection& conn, const QString& table, const QStringList
   const QString insert =
       QStringLiteral("INSERT INTO %1 (%2) ").arg(db::Dialect::quote(table), quoted.join(QStringLiteral(", ")));
   if (conn.dialect().isPostgres()) {
-    QStringList arrays, names;
+    // The arrays are unnested side by side in the select list, numbered by a series of
+    // their length: the server streams them row by row, where unnest(...) WITH
+    // ORDINALITY in FROM first stored every row of them in a scratch store of its own.
+    QStringList unnested, names;
     for (qsizetype c = 0; c < columns.size(); ++c) {
-      arrays << QStringLiteral("CAST(? AS %1[])").arg(types[c]);
-      names << QStringLiteral("v%1").arg(c);
+      unnested << QStringLiteral("unnest(CAST(? AS %1[])) AS v%2").arg(types[c]).arg(c);
+      names << QStringLiteral("r.v%1").arg(c);
     }
-    db::Query q(conn, insert + QStringLiteral("SELECT %1 FROM unnest(%2) WITH ORDINALITY AS r(%1, n) ORDER BY r.n")
-                                   .arg(names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))));
+    db::Query q(conn, insert + QStringLiteral("SELECT %1 FROM (SELECT %2, generate_series(1, CAST(? AS INTEGER)) AS n) "
+                                              "AS r ORDER BY r.n")
+                                   .arg(names.join(QStringLiteral(", ")), unnested.join(QStringLiteral(", "))));
     for (qsizetype c = 0; c < columns.size(); ++c) {
       QStringList column;
       column.reserve(qsizetype(rows.size()));
@@ -51,6 +55,7 @@ void InsertInOrder(db::Connection& conn, const QString& table, const QStringList
       }
       q.add(db::Dialect::arrayText(column));
     }
+    q.add(int(rows.size()));
     q.exec();
     return;
   }

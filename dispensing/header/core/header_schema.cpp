@@ -172,6 +172,11 @@ std::vector<db::Migration> DispensingHeaderMigrations() {
        [](db::Connection& conn) { dispensing::KeepClaimedLinesOfEarlierSales(conn); }},
       // The whole display name of the operator who re-registered a prescription.
       db::WidenTextColumns(kModule, 11, {{"C2", "NUMEOV", db::kOperatorNameWidth}}),
+      // The lines by goods code alone are found through the index of the goods item's
+      // lines by date (5), which begins with the code: a second index of the code was
+      // written again by every line registered and by every renumbering of its header,
+      // which holds the prescriptions' counter, for no read the first cannot serve.
+      {kModule, 12, {"DROP INDEX IF EXISTS \"C22_COD1\""}, {}},
   };
   // The customer club's register.
   for (db::Migration& m : CustomerMigrations()) all.push_back(std::move(m));
