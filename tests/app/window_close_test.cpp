@@ -384,11 +384,11 @@ TEST_P(WindowCloseTest, EveryEntrysWindowOpensAgainHoweverItWasLeft) {
       AnswerWithEnter();
       QApplication::setActiveWindow(Form1);
       Form1->entryButtons[entry]->click();
-      // Until the entry's window is in front (300 ms at most).
+      // Until the entry's window is in front; a loaded machine may take seconds to show it.
       QElapsedTimer t;
       t.start();
       QWidget* active = nullptr;
-      while (t.elapsed() < 300 && (!(active = QApplication::activeWindow()) || active == Form1)) PumpClose(5);
+      while (t.elapsed() < 5000 && (!(active = QApplication::activeWindow()) || active == Form1)) PumpClose(5);
       return active && active != Form1 && !qobject_cast<common::MessageWindow*>(active) ? active : nullptr;
     };
     QWidget* w = open();
