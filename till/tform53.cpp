@@ -817,6 +817,9 @@ void TForm53::addToCollection(const std::optional<till::TillRow>& row, std::func
 }
 
 void TForm53::number9Left() {
+  // Another window came up (a message, the counter): the number field was not left, and
+  // its number stays typed until the cashier leaves it here.
+  if (!isActiveWindow() || common::MessageTakingFocus()) return;
   if (!CheckBox6->isChecked() || Edit9->text().trimmed().isEmpty()) return;
   std::optional<till::TillRow> row;
   if (!common::Guarded(this, [&] { row = till::FindTillRowByNumber(*conn_, MaskEdit41->text(), Edit9->text()); }))

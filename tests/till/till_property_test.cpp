@@ -271,6 +271,23 @@ class TillSut {
     if (!asked_.contains(text)) asked_ << text;
   }
 
+  // The open question answered as the user answers it.
+  void answer(Reply reply) {
+    if (!running_) return;
+    common::MessageWindow* q = question();
+    if (!q) return;
+    noteQuestion(q->Label1->text());
+    for (qint64 n : questionSubject_) allowed_.insert(n);
+    newRowsAllowed_ = true;
+    if (reply == Reply::kEnter) keyTo(q, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    else (reply == Reply::kYes ? q->BitBtn1 : q->BitBtn2)->click();
+    settle();
+    if (!question()) {
+      if (!questionSubject_.empty()) chosen_.reset();
+      questionSubject_.clear();
+    }
+  }
+
   // --- the second workstation ---------------------------------------------------
   db::Connection& other() { return *other_.conn; }
   const prop::Workstation& otherWorkstation() const { return other_; }
@@ -331,6 +348,7 @@ class TillSut {
     newRowsAllowed_ = false;
     screenAction_ = true;
     deletionAllowed_.reset();
+    told_.clear();
   }
   void after() {
     if (running_) {
@@ -340,6 +358,12 @@ class TillSut {
     afterEnding();
     checkBookings();
     checkCharges();
+  }
+  // A stage of an action of several steps ends: checked as a command's end is, and the
+  // next stage starts from what it left.
+  void stage() {
+    after();
+    before();
   }
   // The charge the counter holds after Shift+F1 until F1 registers it: booked then.
   std::optional<qint64> heldCharge() const {
@@ -491,14 +515,15 @@ class TillSut {
   }
   // Leaving the number field while collecting collects the prescription its number found:
   // by Enter, a press in the list, another field, or a key of the till that moves the
-  // focus on.  Going to another window is not leaving it.
+  // focus on.  Going to another window, or a message coming up, is not leaving it.
   class NumberFieldLeft : public QObject {
    public:
     explicit NumberFieldLeft(TillSut& sut) : sut_(sut) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (event->type() == QEvent::FocusOut && Form53 && watched == Form53->Edit9) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && Form53->CheckBox6->isChecked() &&
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !common::MessageTakingFocus() &&
+            Form53->CheckBox6->isChecked() &&
             sut_.typedNumber_ && Form53->Edit9->text().trimmed() == QString::number(*sut_.typedNumber_))
           sut_.collect(*sut_.typedNumber_);
       }
@@ -985,6 +1010,27 @@ struct TillCancelCollection : TillAtTheTill {
   void show(std::ostream& os) const override { os << "till: «انصراف»"; }
 };
 
+// F1, F2 or F4 at the till, on the row chosen or, first, on a prescription chosen by its
+// number.
+void PressBookingKey(TillSut& sut, bool byNumber, int index, int key) {
+  if (byNumber) ChooseByNumber(sut, index, false);
+  if (sut.chosen_) sut.allowed_.insert(*sut.chosen_);
+  const std::optional<qint64> chosen = sut.chosen_;
+  const std::map<qint64, TillSut::Row> before = sut.readPrescriptions();
+  sut.keyTo(Form53, key);
+  sut.readMessages();
+  if (sut.question()) {
+    // Asked first (paid already): «بله» books what was chosen.
+    sut.questionSubject_.clear();
+    if (chosen) sut.questionSubject_.insert(*chosen);
+    return;
+  }
+  // Booked or refused: nothing is chosen after it.  A key refused for want of a choice
+  // changes nothing.
+  if (sut.readPrescriptions() != before || !sut.told_.isEmpty()) sut.chosen_.reset();
+  sut.told_.clear();
+}
+
 // F1, F2 or F4, on the row chosen or, first, on a prescription chosen by its number.
 struct TillBook : TillAtTheTill {
   explicit TillBook(const TillModel& m)
@@ -992,24 +1038,7 @@ struct TillBook : TillAtTheTill {
   bool byNumber;
   int index;
   int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4));
-  void atTill(TillSut& sut) const override {
-    if (byNumber) ChooseByNumber(sut, index, false);
-    if (sut.chosen_) sut.allowed_.insert(*sut.chosen_);
-    const std::optional<qint64> chosen = sut.chosen_;
-    const std::map<qint64, TillSut::Row> before = sut.readPrescriptions();
-    sut.keyTo(Form53, key);
-    sut.readMessages();
-    if (sut.question()) {
-      // Asked first (paid already): «بله» books what was chosen.
-      sut.questionSubject_.clear();
-      if (chosen) sut.questionSubject_.insert(*chosen);
-      return;
-    }
-    // Booked or refused: nothing is chosen after it.  A key refused for want of a choice
-    // changes nothing.
-    if (sut.readPrescriptions() != before || !sut.told_.isEmpty()) sut.chosen_.reset();
-    sut.told_.clear();
-  }
+  void atTill(TillSut& sut) const override { PressBookingKey(sut, byNumber, index, key); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
   void apply(TillModel& m) const override { m.mayAsk = true; }
   void show(std::ostream& os) const override {
@@ -1046,6 +1075,74 @@ struct TillCardPayment : TillAtTheTill {
     if (byNumber) os << "till: types the number of registration #" << index << ", ";
     else os << "till: ";
     os << "Esc (card payment)" << (start ? ", the card window's start-up send" : "");
+  }
+};
+
+// A prescription paid by card at this till, its charge then left not booked on it: its
+// booking undone here (F2, «بله»), or the other workstation receiving it in cash while
+// the terminal still executes; then F1 or F4 on it, by its number, and the question
+// answered.  Each step is checked as it ends.
+struct TillCardThenBookAgain : TillAtTheTill {
+  enum class Unbooked { kWaitingAgainHere, kCashElsewhereFirst };
+  explicit TillCardThenBookAgain(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations)) {}
+  int index;
+  Unbooked how = *rc::gen::element(Unbooked::kWaitingAgainHere, Unbooked::kCashElsewhereFirst);
+  int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F4));
+  Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
+  void atTill(TillSut& sut) const override {
+    if (Form53->Panel12->isVisible() || frmPosInterface->isVisible()) return;
+    ChooseByNumber(sut, index, false);
+    if (!sut.chosen_) return;
+    const qint64 number = *sut.chosen_;
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, Qt::Key_Escape);
+    if (!frmPosInterface->isVisible()) return;
+    sut.cardSubject_ = {{number}, -1};
+    sut.startCardWindow();
+    sut.stage();
+    if (how == Unbooked::kCashElsewhereFirst) {
+      sut.screenAction_ = false;
+      {
+        prop::Acting as(sut.otherWorkstation());
+        const std::optional<till::TillRow> row =
+            till::FindTillRowByNumber(sut.other(), sut.today(), QString::number(number));
+        if (row && row->status == till::kWaiting) {
+          sut.allowed_.insert(number);
+          till::BookReceived(sut.other(), *row, sut.otherStamp());
+        }
+      }
+      sut.stage();
+    }
+    sut.terminalAnswers(true);
+    sut.readMessages();
+    sut.stage();
+    if (frmPosInterface->isVisible()) {
+      frmPosInterface->Button1->setFocus();
+      sut.keyTo(frmPosInterface, Qt::Key_Escape);
+      sut.readMessages();
+      sut.stage();
+    }
+    if (sut.question()) return;
+    if (how == Unbooked::kWaitingAgainHere) {
+      PressBookingKey(sut, true, index, Qt::Key_F2);
+      sut.answer(Reply::kYes);
+      sut.readMessages();
+      sut.stage();
+      if (sut.question()) return;
+    }
+    PressBookingKey(sut, true, index, key);
+    sut.answer(reply);
+  }
+  void checkPreconditions(const TillModel& m) const override {
+    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0);
+  }
+  void apply(TillModel& m) const override { m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    const char* answers[] = {"«بله»", "«خير»", "Enter"};
+    os << "till: types the number of registration #" << index << ", Esc (card payment), its send; "
+       << (how == Unbooked::kWaitingAgainHere ? "the terminal answers success; F2, «بله»"
+                                              : "the other till receives it in cash; the terminal answers success")
+       << "; its number, " << (key == Qt::Key_F1 ? "F1" : "F4") << ", " << answers[int(reply)];
   }
 };
 
@@ -1192,21 +1289,7 @@ struct TillTerminalUnreachable : TillCommand {
 
 struct TillAnswer : TillCommand {
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
-  void actOn(const TillModel&, TillSut& sut) const override {
-    if (!sut.running()) return;
-    common::MessageWindow* q = sut.question();
-    if (!q) return;
-    sut.noteQuestion(q->Label1->text());
-    for (qint64 n : sut.questionSubject_) sut.allowed_.insert(n);
-    sut.newRowsAllowed_ = true;
-    if (reply == Reply::kEnter) sut.keyTo(q, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    else (reply == Reply::kYes ? q->BitBtn1 : q->BitBtn2)->click();
-    sut.settle();
-    if (!sut.question()) {
-      if (!sut.questionSubject_.empty()) sut.chosen_.reset();
-      sut.questionSubject_.clear();
-    }
-  }
+  void actOn(const TillModel&, TillSut& sut) const override { sut.answer(reply); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.mayAsk); }
   void apply(TillModel& m) const override { m.mayAsk = false; }
   void show(std::ostream& os) const override {
@@ -1341,7 +1424,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
             TillPress, TillPress, TillSearch, TillSearch, TillRefresh, TillCollect, TillCollect, TillBookCollection,
             TillBookCollection, TillCancelCollection, TillBook, TillBook, TillBook, TillBook, TillCardPayment,
-            TillCardPayment, TillCardPayment, TillTotals, TillTotals, TillSettingsPayment,
+            TillCardPayment, TillCardPayment, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
             // The card window and the terminal.
             TillCardStart, TillCardStart, TillCardAmount, TillCardAmount, TillCardLeave, TillCardLeave,
             TillTerminalAnswers, TillTerminalAnswers, TillTerminalAnswers, TillTerminalTimesOut,

@@ -333,6 +333,31 @@ TEST_P(TillScreenTest, TheCollectionKeepsTheFocusInTheNumberField) {
   EXPECT_EQ(Form53->Edit32->text(), "10000");
 }
 
+// A number typed while collecting is collected when the cashier leaves its field in the
+// till, never because another window came up (a message, the counter): it stays typed,
+// and F3 books only what the panel lists.
+TEST_P(TillScreenTest, ANumberTypedWhileCollectingStaysTypedWhileAnotherWindowIsUp) {
+  const qint64 first = prescription(1501, 10000);
+  const qint64 typed = prescription(1502, 4000);
+  openTill();
+  key(Form53, Qt::Key_F5);
+  type(Form53->Edit9, "1501");
+  key(Form53, Qt::Key_Return);
+  ASSERT_EQ(Form53->Edit32->text(), "10000");
+  type(Form53->Edit9, "1502");
+  common::MessageWindow* told = common::ShowMessage(Form53, QStringLiteral("پايانه پاسخ نداد"));
+  activate(told);
+  ASSERT_FALSE(Form53->isActiveWindow());
+  EXPECT_EQ(Form53->Edit9->text(), "1502") << "another window came up: the field was not left";
+  EXPECT_EQ(Form53->Edit32->text(), "10000");
+  EXPECT_FALSE(message().isEmpty());
+  activate(Form53);
+  key(Form53, Qt::Key_F3);
+  message();
+  EXPECT_EQ(column(first, "DRYFT"), "N");
+  EXPECT_EQ(column(typed, "DRYFT"), "-") << "booked though never collected";
+}
+
 TEST_P(TillScreenTest, F3BooksTheCollectionWithoutACard) {
   const qint64 a = prescription(1301, 10000);
   const qint64 b = prescription(1302, 4000);
