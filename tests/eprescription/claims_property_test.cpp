@@ -340,8 +340,25 @@ class ClaimsSut {
 
   // --- the oracle --------------------------------------------------------------------
   void checkAfter(const ClaimsModel&) {
+    checkCodes();
     checkClaims();
     prop::Audit(conn(0));
+  }
+  // A counter's line carries the prescription whose confirmation priced it: once it carries
+  // one, a later hand-back never gives it another's code.
+  std::map<qint64, QString> codes_;
+  void checkCodes() {
+    db::Query q(conn(0), QStringLiteral("SELECT \"RID\", \"NAME1\", \"DOZ1\" FROM \"C\" ORDER BY \"RID\""));
+    q.exec();
+    while (q.next()) {
+      const qint64 rid = q.value(0).toLongLong();
+      const QString code = dispensing::LineCodeOf(q.value(2).toString());
+      if (code.isEmpty()) continue;
+      const auto [at, fresh] = codes_.emplace(rid, code);
+      if (!fresh && at->second != code)
+        RC_FAIL(QStringLiteral("the line «%1», carrying %2, now carries %3")
+                    .arg(q.value(1).toString().trimmed(), at->second, code).toStdString());
+    }
   }
   void checkClaims() {
     db::Connection& c = conn(0);
@@ -449,6 +466,15 @@ class ClaimsSut {
 };
 
 struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
+  ClaimsCommand() = default;
+  // Either counter, but mostly the one that holds a prescription handed back while the
+  // other holds none.
+  explicit ClaimsCommand(const ClaimsModel& m) : k(Steered(m)) {}
+  static int Steered(const ClaimsModel& m) {
+    const bool first = m.counters[0].inHand.has_value(), second = m.counters[1].inHand.has_value();
+    if (first != second) return *rc::gen::weightedElement<int>({{3, first ? 0 : 1}, {1, first ? 1 : 0}});
+    return *rc::gen::inRange(0, 2);
+  }
   int k = *rc::gen::inRange(0, 2);
   void act(const ClaimsModel& model, ClaimsSut& sut) const final {
     if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) {
@@ -511,13 +537,21 @@ struct ClaimsHandBack : ClaimsCommand {
 // way.
 struct ClaimsAddLine : ClaimsCommand {
   using AddBy = testsupport::counter::AddBy;
-  explicit ClaimsAddLine(const ClaimsModel& m) : goods(GoodsFor(m.counters[k])) {}
+  explicit ClaimsAddLine(const ClaimsModel& m)
+      : ClaimsCommand(m),
+        goods(GoodsFor(m.counters[k])),
+        insure(m.counters[k].inHand ? *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
+                                    : *rc::gen::arbitrary<bool>()) {}
   // While a prescription is in hand, mostly the brands of the generic both insurers confirm,
-  // so that two brands of one confirmed item meet on one sale, each within its count.
+  // so that two brands of one confirmed item meet on one sale, each within its count; and,
+  // with the health insurer's, the catalogue's first goods its list names on every line.
   static Goods GoodsFor(const ClaimsModel::Counter& c) {
     if (c.inHand)
-      return *rc::gen::weightedElement<Goods>({{5, Goods::kBrand}, {5, Goods::kOtherBrand}, {1, Goods::kOtherGeneric},
-                                               {1, Goods::kShampoo}, {1, Goods::kCatalogueFirst}});
+      return *rc::gen::weightedElement<Goods>({{5, Goods::kBrand},
+                                               {5, Goods::kOtherBrand},
+                                               {1, Goods::kOtherGeneric},
+                                               {1, Goods::kShampoo},
+                                               {std::size_t(*c.inHand == Insurer::kHealth ? 4 : 1), Goods::kCatalogueFirst}});
     return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
                              Goods::kCatalogueFirst);
   }
@@ -528,7 +562,7 @@ struct ClaimsAddLine : ClaimsCommand {
   AddBy by = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
                  ? *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}})
                  : *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
-  bool insure = *rc::gen::arbitrary<bool>();
+  bool insure;  // mostly, while a prescription is in hand
   void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
@@ -594,6 +628,7 @@ struct ClaimsGiveUp : ClaimsCommand {
 };
 
 struct ClaimsRegister : ClaimsCommand {
+  explicit ClaimsRegister(const ClaimsModel& m) : ClaimsCommand(m) {}
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel& m) const override { ++m.registrations; }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
