@@ -124,6 +124,14 @@ void TForm97::takePersonnelNumber(const QString& number) {
 }
 
 void TForm97::showReception() {
+  // The window opens on the entry as it first did: the physician list left open closes as
+  // its F9 closes it (a physician or work group typed there stored, a refused one asked
+  // about first, «خير» keeping the list on it), and so do the booklet editor, the reports
+  // and the receipts (as their «بازگشت» closes them).
+  if (mode_ == Mode::kPhysicians) closePhysicianList();
+  else if (mode_ == Mode::kBooklet) setMode(Mode::kEntry);
+  Panel6->hide();
+  if (!Panel8->isHidden()) common::ClickButton(Button27);
   const common::SessionState& s = common::Session();
   state_.jobCode = s.jobCode;
   Edit2->setText(s.today);

@@ -1,6 +1,7 @@
 #include "clinic/tform98.h"
 #include "clinic/tform98_state.h"
 
+#include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -534,6 +535,19 @@ void TForm98::placeOverlays() {
 // ---- Showing ----
 
 void TForm98::showBilling() {
+  // The window opens as it first did, the services catalogue closed.  A tariff still typed
+  // in the catalogue's list is stored first; a refused one is asked about over the window
+  // as it was left, «خير» keeping the catalogue on what was typed.
+  if (Panel6->rowPending()) {
+    showMaximized();
+    raise();
+    activateWindow();
+    Panel6->settle([self = QPointer<TForm98>(this)] {
+      if (self) self->showBilling();
+    });
+    return;
+  }
+  Panel6->putAway();
   const common::SessionState& session = common::Session();
   MaskEdit1->setText(session.today);
   common::Guarded(this, [&] {

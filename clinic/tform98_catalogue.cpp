@@ -337,6 +337,17 @@ void ServicesCatalogue::open() {
   Edit27->setFocus();
 }
 
+bool ServicesCatalogue::rowPending() const {
+  return d_->list->isOpen() && (d_->list->state() == db::Dataset::Edit || d_->list->state() == db::Dataset::Insert);
+}
+
+void ServicesCatalogue::settle(std::function<void()> then) { common::SettleRows(this, {d_->list}, std::move(then)); }
+
+void ServicesCatalogue::putAway() {
+  Panel7->hide();
+  hide();
+}
+
 void ServicesCatalogue::listGroup() {
   common::SettleRows(this, {d_->list}, [this] {
     common::Guarded(this, [&] {

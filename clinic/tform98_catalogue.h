@@ -40,6 +40,14 @@ class ServicesCatalogue : public QFrame {
   std::optional<clinic::Service> currentService() const;
   // Focus to the list (the screen's F2, F3, F7, F8, F10, F11, F12 while the panel shows).
   void focusList();
+  // Whether a row of the list is still typed, not stored.
+  bool rowPending() const;
+  // A row still typed is stored, a refused one dropped only after «بله»; then runs once
+  // nothing is left typed (not after «خير», which keeps the row as typed).
+  void settle(std::function<void()> then);
+  // The panel and its new-service panel hidden, as the screen opens again (nothing typed
+  // left in the list: settle first).
+  void putAway();
 
   // A double click took the current service (the panel hides itself first).
   std::function<void(const clinic::Service&)> onDoubleClick;

@@ -662,6 +662,20 @@ void TForm29::startPrescription(QuickCode quickCode) {
     settleFeeField(Panel24);
     closeFeeSettings();
   }
+  // The panels over the archive (the chart, the reports, the insurers' report, the coverage
+  // lists) close as F9 closes each, one a press, until none shows or one stays (a row of
+  // the coverage lists refused, asked about).
+  const auto overArchive = [this] {
+    QList<bool> shown;
+    for (const QWidget* p : {static_cast<QWidget*>(Panel15), static_cast<QWidget*>(Panel16),
+                             static_cast<QWidget*>(Panel36), static_cast<QWidget*>(Panel49)})
+      shown << (p && !p->isHidden());
+    return shown;
+  };
+  for (QList<bool> shown = overArchive(); shown.contains(true);) {
+    if (!claimsKey(Qt::Key_F9) || overArchive() == shown) break;
+    shown = overArchive();
+  }
   // So does the sale types panel («#»), as its «بازگشت» closes it; a correction in it was
   // asked about by the key that ended the prescription.
   if (!Panel22->isHidden()) static_cast<SaleTypesPanel*>(Panel22)->close();

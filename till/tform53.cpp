@@ -26,6 +26,7 @@
 #include "printing/report_service.h"
 #include "till/cash_book_panel.h"
 #include "till/grid_columns.h"
+#include "till/till_report_panel.h"
 #include "till/tfrmposinterface.h"
 #include "till/till_session.h"
 #include "dispensing/core/sale_types.h"
@@ -515,6 +516,7 @@ void TForm53::wireKeys() {
   });
   keys_->bindAction(Qt::Key_F9, [this] {
     if (Panel38->isVisible()) Panel38->hide();
+    else if (Panel5->isVisible()) Panel5->Button16Click();
     else if (Panel6->isVisible()) Panel6->Button2Click();
     else if (Panel1->isVisible()) Button3->click();
     else Button10Click();
@@ -541,6 +543,15 @@ void TForm53::wireKeys() {
 }
 
 void TForm53::openFromMainWindow() {
+  // The till opens as it first did, whatever it showed when it was last left: a collection
+  // of prescriptions is given up as its «انصراف» gives it up (nothing of it was booked), the
+  // view and the print choice close, the report panel and the cash book close as their back
+  // buttons close them.
+  if (!Panel12->isHidden() || CheckBox6->isChecked()) Button27Click();
+  Panel1->hide();
+  Panel38->hide();
+  if (!Panel5->isHidden()) Panel5->Button16Click();
+  if (!Panel6->isHidden()) Panel6->Button2Click();
   bool focusNumber = false;
   common::Guarded(this, [&] { focusNumber = db::ReadSetting(*conn_, kFocusOptionKey) == QLatin1String("true"); });
   CheckBox5->setChecked(focusNumber);

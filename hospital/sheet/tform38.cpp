@@ -1,6 +1,8 @@
 #include "hospital/sheet/tform38.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QPointer>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -202,6 +204,44 @@ void TForm38::openFromMainWindow() {
   raise();
   activateWindow();
   Button33->setFocus();
+  // Opened again, the screen shows what it showed when first opened: an overlay left open
+  // when it was last left (its cancel clicked under it, or hidden from outside) closes.
+  closeOverlays();
+}
+
+void TForm38::closeOverlays() {
+  // The overlays F9 closes, each by its own button.
+  static const char* const kClosedByF9[] = {"Panel46", "Panel14", "Panel42", "Panel44", "Panel43", "Panel41",
+                                            "Panel38", "Panel18", "Panel15", "Panel16", "Panel8"};
+  const auto openOnes = [this] {
+    QStringList open;
+    const ScreenState s = keyState();
+    for (const char* p : kClosedByF9)
+      if (s.isOpen(p)) open << QLatin1String(p);
+    return open;
+  };
+  const auto asking = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<common::MessageWindow*>(w) && w->isVisible()) return true;
+    return false;
+  };
+  for (QStringList open = openOnes(); !open.isEmpty() && !asking();) {
+    // A picker over the archive (a list to choose a value from) goes first, as its Esc
+    // takes it away: F9 leaves the archive only without one.
+    if (open.contains(QLatin1String("Panel8")))
+      for (QWidget* picker : {static_cast<QWidget*>(Panel8->DBGrid25), static_cast<QWidget*>(Panel8->DBGrid26)})
+        picker->hide();
+    pressKey(ScreenKey::kF9);
+    const QStringList now = openOnes();
+    if (now == open) break;  // F9 closes nothing more (a picker over the archive first)
+    open = now;
+  }
+  if (asking()) return;
+  if (!Panel59->isHidden()) Panel59->close();
+  if (!Panel22->isHidden() && !asking())
+    Panel22->settleLists([self = QPointer<TForm38>(this)] {
+      if (self) self->Panel22->closeOnLeaving();
+    });
 }
 
 void TForm38::showEvent(QShowEvent* e) {

@@ -56,8 +56,12 @@ class TForm38 : public QWidget {
   explicit TForm38(db::Connection* conn, QWidget* parent = nullptr);
   ~TForm38() override;
 
-  // The way in from the main window: the screen shown maximised over it.
+  // The way in from the main window: the screen shown maximised over it, none of its
+  // overlays open.
   void openFromMainWindow();
+  // Every overlay left open closes as its own F9 closes it, innermost first; a question one
+  // of them asks (a row typed in the settings' lists) stops there.
+  void closeOverlays();
   // The main window's clock: after midnight an open screen moves its sheet date to the
   // main window's new day.
   void followMainWindowDate();

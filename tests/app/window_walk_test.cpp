@@ -279,6 +279,7 @@ class Walker {
 
  private:
   void open() {
+    const bool wasHidden = !walked_ || !walked_->isVisible();
     testsupport::DropMessageWindows();
     LeaveAllButTheMainWindow();
     QApplication::setActiveWindow(Form1);
@@ -308,6 +309,27 @@ class Walker {
     }
     QWidget* active = QApplication::activeWindow();
     if (active && active != Form1) walked_ = active;
+    // A window opened again after it was left shows the panels it showed when first
+    // opened: a panel left open by any path closed with it.  One that opens asking about
+    // what was left typed in a panel (to store or drop it, «خير» keeping the panel on it)
+    // is not compared.
+    if (walked_ && walked_->isVisible() && wasHidden && !VisibleMessage()) {
+      const QStringList panels = ShownPanels(walked_);
+      const QString window = WindowName(walked_);
+      if (!openedWith_.contains(window)) openedWith_.insert(window, panels);
+      else if (panels != openedWith_.value(window))
+        fail(QStringLiteral("%1 opened again shows the panels %2, where it first showed %3")
+                 .arg(window, panels.join(QLatin1Char(',')), openedWith_.value(window).join(QLatin1Char(','))));
+    }
+  }
+
+  // The panels of a window shown now, by name.
+  static QStringList ShownPanels(const QWidget* window) {
+    QStringList out;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
+    out.sort();
+    return out;
   }
 
   // The clicks and the amount fields go straight, not from a timer: a dialog that runs its
@@ -890,6 +912,7 @@ class Walker {
   QStringList neverReached_;
   QSet<QString> storedBefore_;  // the suspect cells before the amount field now walked
   QMap<QString, QVector<Action>> fieldPaths_;  // fields typable only in a panel, the way there
+  QMap<QString, QStringList> openedWith_;      // the panels each window showed when first opened
   QString accessCode_;
   QSet<QString> reached_;
   bool opening_ = false;

@@ -152,6 +152,23 @@ TEST_P(ReceptionMoneyTest, TheReportsPanelClosesTheWorkGroupsAndReceipts) {
   EXPECT_FALSE(form->Panel8->isVisible());
 }
 
+// The window left with the receipts or the reports open (hidden from outside its F9)
+// opens again on the entry alone, as it first opened.
+TEST_P(ReceptionMoneyTest, OpenedAgainTheWindowShowsNeitherTheReceiptsNorTheReports) {
+  for (const int k : {int(Qt::Key_F7), int(Qt::Key_F8)}) {
+    SCOPED_TRACE(k == Qt::Key_F7 ? "the receipts" : "the reports");
+    key(k);
+    QFrame* panel = k == Qt::Key_F7 ? form->Panel8 : form->Panel6;
+    ASSERT_TRUE(panel->isVisible());
+    form->hide();
+    form->showReception();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Panel8->isVisible());
+    EXPECT_FALSE(form->Panel6->isVisible());
+  }
+}
+
 TEST_P(ReceptionMoneyTest, InsurerList) {
   form->Edit28->setText("x");
   key(Qt::Key_F11);

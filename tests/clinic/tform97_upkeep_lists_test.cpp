@@ -209,6 +209,77 @@ TEST_P(UpkeepListsTest, AWorkGroupRenamedElsewhereIsDroppedOnlyAfterTheQuestion)
   EXPECT_FALSE(form->Panel5->isVisible());
 }
 
+// The window left with the physician list open (hidden from outside, or its back button
+// clicked under the list) opens again on the entry, as it first opened: a work group typed
+// over in the list is stored as F9 stores it; one refused as renamed elsewhere is asked
+// about first, «خير» keeping the list on it.
+TEST_P(UpkeepListsTest, OpenedAgainTheWindowShowsNoPhysicianListAndDropsNothingTypedThere) {
+  const struct {
+    const char* how;
+    bool typed;
+    std::function<void()> leave;
+  } cases[] = {
+      {"looked at, hidden", false, [&] { form->hide(); }},
+      {"looked at, the back button", false, [&] { form->backButton->click(); }},
+      {"a group typed over, hidden", true, [&] { form->hide(); }},
+  };
+  QString before = QStringLiteral("اورژانس");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    unlock();
+    const QString typed = before + QStringLiteral("-2");
+    if (c.typed) {
+      const int g = groupRowOf(before);
+      ASSERT_GE(g, 0);
+      form->DBGrid5->setCurrentCell(g, 0);
+      form->DBGrid5->setFocus();
+      type(typed);
+      key(Qt::Key_Return);
+    }
+    c.leave();
+    QApplication::processEvents();
+    form->showReception();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_FALSE(form->Panel5->isVisible());
+    if (c.typed) {
+      EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM \"PGROHCAR\" WHERE \"grohcar\" = ?"), {typed}), "1");
+      before = typed;
+    }
+  }
+
+  // Refused as renamed elsewhere: asked about as the window opens again.
+  unlock();
+  const int g = groupRowOf(before);
+  ASSERT_GE(g, 0);
+  form->DBGrid5->setCurrentCell(g, 0);
+  form->DBGrid5->setFocus();
+  type(QStringLiteral("EMR-X"));
+  key(Qt::Key_Return);
+  testdb_->connect()->exec(QStringLiteral("UPDATE \"PGROHCAR\" SET \"grohcar\" = 'ER-2' WHERE \"grohcar\" = ?"), {before});
+  form->hide();
+  form->showReception();
+  QApplication::setActiveWindow(form);
+  QApplication::processEvents();
+  common::MessageWindow* m = shownMessage();
+  ASSERT_NE(m, nullptr) << "the refused name was dropped without asking";
+  EXPECT_EQ(m->defaultButton(), m->BitBtn2);
+  key(Qt::Key_Return, m);  // "خير"
+  EXPECT_TRUE(form->Panel5->isVisible()) << "«خير» keeps the list on what was typed";
+  EXPECT_EQ(form->DBGrid5->item(g, 0)->text(), "EMR-X");
+  form->hide();
+  form->showReception();
+  QApplication::setActiveWindow(form);
+  QApplication::processEvents();
+  m = shownMessage();
+  ASSERT_NE(m, nullptr);
+  m->BitBtn1->click();  // "بله"
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel5->isVisible());
+  EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM \"PGROHCAR\" WHERE \"grohcar\" = 'EMR-X'")), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, UpkeepListsTest, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace

@@ -328,6 +328,74 @@ TEST_P(BillingScreenTest, ClosingAndReopeningKeepsTheHeaderButNoLines) {
   EXPECT_EQ(totals(), (QStringList{"", "", "", "", "", ""}));
 }
 
+// The window left with the services catalogue open (hidden from outside its F9) opens
+// again without it, as it first opened: a tariff typed in the catalogue's list is stored
+// first; a refused one is asked about, «خير» keeping the catalogue on what was typed,
+// «بله» dropping it.
+TEST_P(BillingScreenTest, OpenedAgainTheWindowShowsNoCatalogueAndDropsNothingTypedThere) {
+  // The manager's job code: the catalogue's list takes edits.
+  conn().exec(QStringLiteral("UPDATE \"u\" SET \"user_type\" = '1' WHERE \"id\" = ?"), {common::Session().userId});
+  auto* model = form->Panel6->DBGrid9->model();
+  auto column = [model](const char* caption) {
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(caption)) return c;
+    return -1;
+  };
+  auto tariffOfFirstRow = [this] {
+    db::Dataset* d = form->Panel6->DBGrid9->dataset();
+    d->first();
+    return field(QStringLiteral("SELECT \"b1\" FROM \"PPSAYRKALA\" WHERE \"primar\" = ?"),
+                 {d->value(QStringLiteral("primar"))})
+        .toLongLong();
+  };
+  auto reopen = [this] {
+    form->hide();
+    openDentist();
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* how;
+    QString typed;  // in the first row's free tariff; none: nothing typed
+  } cases[] = {{"looked at", QString()}, {"a tariff typed", QStringLiteral("310000")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    openDentist();
+    form->Button14->click();
+    ASSERT_TRUE(form->Panel6->isVisible());
+    form->Panel6->DBGrid9->dataset()->first();
+    const int free = column("تعرفه آزاد");
+    ASSERT_GE(free, 0);
+    if (!c.typed.isEmpty()) ASSERT_TRUE(model->setData(model->index(0, free), c.typed, Qt::EditRole));
+    reopen();
+    EXPECT_TRUE(testsupport::AnswerMessages().isEmpty()) << "nothing to ask about";
+    EXPECT_FALSE(form->Panel6->isVisible());
+    if (!c.typed.isEmpty()) EXPECT_EQ(tariffOfFirstRow(), c.typed.toLongLong());
+  }
+
+  // A tariff refused: asked about as the window opens again.
+  form->Button14->click();
+  form->Panel6->DBGrid9->dataset()->first();
+  const qint64 before = tariffOfFirstRow();
+  ASSERT_TRUE(model->setData(model->index(0, column("تعرفه آزاد")), QStringLiteral("12.5"), Qt::EditRole));
+  reopen();
+  common::MessageWindow* asked = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible()) asked = m;
+  ASSERT_NE(asked, nullptr) << "the refused tariff was dropped without asking";
+  ASSERT_NE(asked->defaultButton(), nullptr);
+  EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("خير"));
+  asked->defaultButton()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Panel6->isVisible()) << "«خير» keeps the catalogue on what was typed";
+  EXPECT_TRUE(form->Panel6->rowPending());
+  reopen();
+  EXPECT_EQ(testsupport::AnswerMessages().size(), 1);  // «بله»
+  QApplication::processEvents();
+  EXPECT_FALSE(form->Panel6->isVisible());
+  EXPECT_FALSE(form->Panel6->rowPending());
+  EXPECT_EQ(tariffOfFirstRow(), before);
+}
+
 TEST_P(BillingScreenTest, TheArchiveOpensOnThePatientAfterTheLinesAreDiscarded) {
   clinic::ArchiveFilter prefill;
   QString operatorText;

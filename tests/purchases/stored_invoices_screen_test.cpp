@@ -557,7 +557,6 @@ TEST_P(StoredInvoicesScreenTest, ListReportPrintsTheListedInvoicesAndChangesNone
   EXPECT_EQ(stored(), before);
 }
 
-// Esc on the browser's keys goes round them, past those disabled while nothing is listed.
 // The screen gone from sight with the invoice list open over it (hidden from outside its
 // leaving path) opens again from the main window on a new invoice, the list closed.
 TEST_P(StoredInvoicesScreenTest, OpenedAgainAfterLeftWithTheListOpenItShowsANewInvoice) {
@@ -573,6 +572,7 @@ TEST_P(StoredInvoicesScreenTest, OpenedAgainAfterLeftWithTheListOpenItShowsANewI
   EXPECT_TRUE(browser()->isVisible()) << "F5 opens the list again";
 }
 
+// Esc on the browser's keys goes round them, past those disabled while nothing is listed.
 TEST_P(StoredInvoicesScreenTest, EscGoesRoundTheBrowsersKeys) {
   ASSERT_TRUE(form->pressKey(Qt::Key_F5));
   auto esc = [this] {

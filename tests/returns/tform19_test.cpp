@@ -181,8 +181,6 @@ TEST_P(ReturnScreenTest, EnterRegisterFindEditChartAndDelete) {
   EXPECT_EQ(stock(a, "STO1"), "10");
 }
 
-// F3 deletes the return as the list shows it: one registered again on another workstation
-// since the list was shown is refused with a message, not deleted unseen.
 // The screen gone from sight with the print's language choice open (hidden from outside
 // its leaving path) opens again from the main window without it.
 TEST_P(ReturnScreenTest, OpenedAgainAfterLeftWithTheLanguageChoiceOpenItShowsNone) {
@@ -194,6 +192,8 @@ TEST_P(ReturnScreenTest, OpenedAgainAfterLeftWithTheLanguageChoiceOpenItShowsNon
   EXPECT_FALSE(form->Panel38->isVisible());
 }
 
+// F3 deletes the return as the list shows it: one registered again on another workstation
+// since the list was shown is refused with a message, not deleted unseen.
 TEST_P(ReturnScreenTest, DeletingAReturnChangedElsewhereSinceListedIsRefused) {
   ASSERT_TRUE(add(a, "2").added());
   const returns::ReturnResult r = registerReturn();

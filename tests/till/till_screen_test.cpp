@@ -1341,17 +1341,21 @@ TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
     std::function<void()> open;
   } panels[] = {
       {"F5", [&] { key(Form53, Qt::Key_F5); }},
-      {"F5, the till closed by F9 and opened again",
+      {"F5, the till closed by F9 and opened again, F5",
        [&] {
          key(Form53, Qt::Key_F5);
          key(Form53, Qt::Key_F9);
          openTill();
+         EXPECT_FALSE(Form53->Panel12->isVisible()) << "opened again without the collection";
+         key(Form53, Qt::Key_F5);
        }},
-      {"F5, the till closed as by its title bar and opened again",
+      {"F5, the till closed as by its title bar and opened again, F5",
        [&] {
          key(Form53, Qt::Key_F5);
          testsupport::CloseByTitleBar(Form53);
          openTill();
+         EXPECT_FALSE(Form53->Panel12->isVisible()) << "opened again without the collection";
+         key(Form53, Qt::Key_F5);
        }},
   };
   qint64 base = 72000;
@@ -1372,6 +1376,66 @@ TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
       Form53->Button27->click();
       Form53->Button10Click();
     }
+}
+
+// A collection left open when the till was last left (by F9, by its title bar, or hidden
+// from outside) is given up when the till opens again, as its «انصراف» gives it up: the
+// till shows what it showed when first opened, nothing collected is booked, and F5 starts
+// a collection of its own.
+TEST_P(TillScreenTest, OpenedAgainTheTillShowsNoCollection) {
+  prescription(73101, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(73102, 2000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } leavings[] = {
+      {"F9", [&] { key(Form53, Qt::Key_F9); }},
+      {"the title bar", [&] { testsupport::CloseByTitleBar(Form53); }},
+      {"hidden from outside", [&] { Form53->hide(); }},
+  };
+  for (const auto& l : leavings) {
+    SCOPED_TRACE(l.how);
+    openTill();
+    const QString before = TillState(conn());
+    key(Form53, Qt::Key_F5);
+    ASSERT_TRUE(Form53->Panel12->isVisible());
+    type(Form53->Edit9, "73101");
+    key(Form53, Qt::Key_Return);
+    ASSERT_EQ(Form53->collected[0]->text(), "73101");
+    l.leave();
+    ASSERT_FALSE(Form53->isVisible());
+    openTill();
+    EXPECT_FALSE(Form53->Panel12->isVisible());
+    EXPECT_FALSE(Form53->CheckBox6->isChecked());
+    for (QLineEdit* slot : Form53->collected) EXPECT_EQ(slot->text(), "");
+    EXPECT_EQ(Form53->Edit32->text(), "0");
+    EXPECT_EQ(TillState(conn()), before) << "nothing booked";
+    key(Form53, Qt::Key_F5);
+    EXPECT_TRUE(Form53->Panel12->isVisible());
+    type(Form53->Edit9, "73102");
+    key(Form53, Qt::Key_Return);
+    EXPECT_EQ(Form53->collected[0]->text(), "73102") << "a collection of its own";
+    EXPECT_EQ(Form53->Edit32->text(), "2000");
+    Form53->Button27->click();
+    Form53->Button10Click();
+  }
+}
+
+// F9 over the till's report panel closes the panel, the till staying; the till left with
+// the panel open (hidden from outside) opens again without it.
+TEST_P(TillScreenTest, F9ClosesTheReportPanelAndTheTillOpensAgainWithoutIt) {
+  openTill();
+  Form53->Button15->click();
+  ASSERT_TRUE(Form53->Panel5->isVisible());
+  key(Form53, Qt::Key_F9);
+  EXPECT_FALSE(Form53->Panel5->isVisible());
+  EXPECT_TRUE(Form53->isVisible()) << "F9 closes the panel in front, not the till";
+  Form53->Button15->click();
+  ASSERT_TRUE(Form53->Panel5->isVisible());
+  Form53->hide();
+  openTill();
+  EXPECT_FALSE(Form53->Panel5->isVisible());
+  Form53->Button10Click();
 }
 
 // A click, an arrow key and a number of five figures each choose a row, and F1 books

@@ -221,6 +221,10 @@ class TForm71 : public QWidget {
   // Before the list is read again or closed: a supplier being typed is stored; one whose
   // storing was refused is dropped only after the operator's "بله".  then runs once settled.
   void settleSupplier(const std::function<void()>& then);
+  // The supplier picker put away: a new supplier with nothing typed dropped, one typed
+  // settled as above; then the entries show again and then runs.  A supplier kept (its
+  // storing refused, or «خير» to dropping it) keeps the picker open on it.
+  void closeSupplierPicker(const std::function<void()>& then);
   void loadSuppliers(qint64 keepKey);
   bool eventFilter(QObject* watched, QEvent* event) override;
 };

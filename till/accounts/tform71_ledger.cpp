@@ -107,6 +107,9 @@ void TForm71::openFromMainWindow() {
   raise();
   activateWindow();
   MaskEdit2->setFocus(Qt::OtherFocusReason);
+  // The supplier picker left open when the window was last left closes as its «بستن»
+  // closes it: nothing typed there is dropped unasked.
+  closeSupplierPicker([this] { MaskEdit2->setFocus(Qt::OtherFocusReason); });
 }
 
 void TForm71::setMode(Mode m) {
@@ -509,6 +512,8 @@ void TForm71::printBalance() {
 
 void TForm71::backToMain() {
   if (mode_ != Mode::kBrowse) return;
+  // Left with the supplier picker open: a supplier typed there is settled first.
+  if (!Panel3->isHidden()) return closeSupplierPicker([this] { backToMain(); });
   searching_ = true;
   clearEntryFields();
   MaskEdit2->clear();
@@ -582,15 +587,7 @@ void TForm71::buildSupplierPicker() {
     });
   common::OnEnter(DBGrid3, [this] { pickSupplier(); }, [] { return true; });
   connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { pickSupplier(); });
-  connect(NavClose, &QPushButton::clicked, this, [this] {
-    // A supplier still being typed is stored as by its post; a refused one is dropped only
-    // after the operator's "بله".
-    settleSupplier([this] {
-      Panel3->hide();
-      DBGrid1->show();
-      Edit1->setFocus();
-    });
-  });
+  connect(NavClose, &QPushButton::clicked, this, [this] { closeSupplierPicker([this] { Edit1->setFocus(); }); });
 }
 
 void TForm71::loadSuppliers(qint64 keepKey) {
@@ -696,6 +693,21 @@ void TForm71::settleSupplier(const std::function<void()>& then) {
   }
   common::AskToDropRefusedRow(this, [this, then] {
     cancelSupplier();
+    then();
+  });
+}
+
+void TForm71::closeSupplierPicker(const std::function<void()>& then) {
+  if (Panel3->isHidden()) return then();
+  // A new supplier with nothing typed holds nothing to store or to ask about.
+  if (supplierState_ == SupplierState::kInsert && Edit26->text().trimmed().isEmpty() &&
+      SupplierCode->text().trimmed().isEmpty())
+    cancelSupplier();
+  // A supplier still being typed is stored as by its post; a refused one is dropped only
+  // after the operator's "بله".
+  settleSupplier([this, then] {
+    Panel3->hide();
+    DBGrid1->show();
     then();
   });
 }

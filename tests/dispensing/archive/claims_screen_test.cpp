@@ -301,6 +301,44 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
   key(Qt::Key_F9);
 }
 
+// The screen left with a panel over the archive (the yearly chart, the reports, the
+// insurers' report) and hidden from outside its F9 opens again on a new prescription as it
+// first opened: the archive and every panel over it closed.
+TEST_P(ClaimsScreen, OpenedAgainTheScreenShowsNoPanelOverTheArchive) {
+  const auto shownPanels = [this] {
+    QStringList out;
+    for (const QWidget* w : form->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
+    out.sort();
+    return out;
+  };
+  const QStringList opened = shownPanels();
+  const struct {
+    const char* panel;
+    std::function<void()> open;
+    std::function<QWidget*()> shown;
+  } cases[] = {
+      {"the yearly chart", [&] { key(Qt::Key_F10); }, [&] { return static_cast<QWidget*>(form->Panel15); }},
+      {"the reports", [&] { form->Panel8->Button33->click(); }, [&] { return static_cast<QWidget*>(form->Panel16); }},
+      {"the insurers' report", [&] { form->Panel8->Button18->click(); },
+       [&] { return static_cast<QWidget*>(form->Panel36); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panel);
+    key(Qt::Key_F4);
+    ASSERT_TRUE(form->Panel8->isVisible());
+    form->Panel8->Edit28->setText("1403");
+    c.open();
+    ASSERT_TRUE(c.shown()->isVisible());
+    form->hide();
+    OpenDispensingScreen();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(shownPanels(), opened);
+  }
+}
+
 // The chart's year stands beside its button, this year at first; last year typed over it
 // is charted.
 TEST_P(ClaimsScreen, LastYearTypedBesideTheChartButtonIsCharted) {

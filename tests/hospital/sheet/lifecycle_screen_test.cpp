@@ -26,6 +26,7 @@
 #include "dispensing/header/core/header_schema.h"
 #include "goods/core/goods_schema.h"
 #include "hospital/admission/core/stays.h"
+#include "hospital/archive/archive_panel.h"
 #include "hospital/sheet/core/line_entry.h"
 #include "hospital/sheet/core/line_maintenance.h"
 #include "hospital/sheet/core/registration.h"
@@ -296,6 +297,48 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
     EXPECT_FALSE(p->CheckBox5->isChecked());
     EXPECT_EQ(p->CheckBox4->isChecked(), automatic) << "the automatic registration stays";
     EXPECT_EQ(form->ComboBox8->currentText(), QStringLiteral("داروخانه فرعي3")) << "the last location stays";
+  }
+}
+
+// The screen hidden from outside with an overlay open (the admission, the archive, a
+// panel over the archive) opens again from the main window as it first opened: every
+// overlay closed as its F9 closes it.
+TEST_P(SheetLifecycleScreen, OpenedAgainTheScreenShowsNoneOfItsOverlays) {
+  const auto shownPanels = [this] {
+    QStringList out;
+    for (const QWidget* w : form->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
+    out.sort();
+    return out;
+  };
+  const QStringList opened = shownPanels();
+  const struct {
+    const char* overlay;
+    std::function<void()> open;
+  } cases[] = {
+      {"the admission", [&] { form->Button30->click(); }},
+      {"the archive", [&] { form->Button9->click(); }},
+      {"the drug usage over the archive",
+       [&] {
+         form->Button9->click();
+         form->Panel8->Button46->click();
+       }},
+      {"the reports over the archive",
+       [&] {
+         form->Button9->click();
+         form->Panel8->Button18->click();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overlay);
+    c.open();
+    QApplication::processEvents();
+    ASSERT_NE(shownPanels(), opened) << "the overlay shows";
+    form->hide();
+    form->openFromMainWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(visibleMessages().isEmpty()) << visibleMessages().join('\n').toStdString();
+    EXPECT_EQ(shownPanels(), opened);
   }
 }
 

@@ -540,6 +540,90 @@ TEST_P(AccountsWindowTest, TheSupplierListAddsChangesAndRemovesSuppliers) {
   EXPECT_FALSE(form->Panel3->isVisible());
 }
 
+// The window left with the supplier picker open (its back button clicked, or hidden from
+// outside) opens again on the entries alone, as it first opened: a supplier typed in the
+// picker is stored as its «بستن» stores it, a new row with nothing typed goes unasked,
+// and a change refused as made elsewhere is asked about, «خير» keeping the picker on it.
+TEST_P(AccountsWindowTest, OpenedAgainTheWindowShowsNoSupplierPickerAndDropsNothingTypedThere) {
+  const struct {
+    const char* how;
+    bool hiddenFromOutside;
+    const char* code;  // typed as a new supplier, with its name; none: nothing typed
+  } cases[] = {
+      {"the list looked at, the back button", false, nullptr},
+      {"the list looked at, hidden", true, nullptr},
+      {"a new row with nothing typed, the back button", false, ""},
+      {"a new row with nothing typed, hidden", true, ""},
+      {"a new supplier typed, the back button", false, "S71"},
+      {"a new supplier typed, hidden", true, "S72"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    const int suppliers = field("SELECT COUNT(*) FROM \"FROSHA\"").toInt();
+    key(Qt::Key_F10);
+    ASSERT_TRUE(form->Panel3->isVisible());
+    if (c.code) {
+      form->DBGrid3->setFocus();
+      key(Qt::Key_Insert);
+      ASSERT_EQ(focusName(), "SupplierCode");
+      if (*c.code) {
+        type(QLatin1String(c.code));
+        form->Edit26->setFocus();
+        type(QStringLiteral("پخش ") + QLatin1String(c.code));
+      }
+    }
+    if (c.hiddenFromOutside) {
+      form->hide();
+    } else {
+      form->Button1->click();
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(form->isVisible()) << "the back button leaves the window";
+    }
+    form->openFromMainWindow();
+    QApplication::setActiveWindow(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMessage(), nullptr) << "nothing to ask about";
+    EXPECT_FALSE(form->Panel3->isVisible());
+    EXPECT_TRUE(form->DBGrid1->isVisible());
+    const bool typed = c.code && *c.code;
+    EXPECT_EQ(field("SELECT COUNT(*) FROM \"FROSHA\"").toInt(), suppliers + (typed ? 1 : 0));
+    if (typed)
+      EXPECT_EQ(field(QStringLiteral("SELECT \"FROSHA\" FROM \"FROSHA\" WHERE \"COD\" = '%1'").arg(c.code)).toString(),
+                QStringLiteral("پخش ") + QLatin1String(c.code));
+  }
+
+  // A change refused as made elsewhere: asked about when the window opens again.
+  ASSERT_EQ(AddSupplier(conn(), "S73", QStringLiteral("پخش البرز")), SupplierEdit::kDone);
+  key(Qt::Key_F10);
+  form->DBGrid3->setFocus();
+  form->ADOQuery3->last();
+  ASSERT_EQ(form->ADOQuery3->text("COD"), "S73");
+  conn().exec("UPDATE \"FROSHA\" SET \"FROSHA\" = 'elsewhere' WHERE \"COD\" = 'S73'");
+  key(Qt::Key_F2);
+  type("y");
+  key(Qt::Key_Return);
+  EXPECT_EQ(answerMessage(), db::Dataset::kRowChangedElsewhere);
+  form->hide();
+  form->openFromMainWindow();
+  QCoreApplication::processEvents();
+  common::MessageWindow* asked = shownMessage();
+  ASSERT_NE(asked, nullptr) << "the refused name was dropped without asking";
+  EXPECT_EQ(asked->defaultButton()->text(), QStringLiteral("خير"));
+  asked->defaultButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->Panel3->isVisible()) << "«خير» keeps the picker on what was typed";
+  EXPECT_EQ(form->Edit26->text(), "y");
+  form->hide();
+  form->openFromMainWindow();
+  QCoreApplication::processEvents();
+  ASSERT_NE(shownMessage(), nullptr);
+  answerMessage();  // «بله»: dropped
+  EXPECT_FALSE(form->Panel3->isVisible());
+  EXPECT_EQ(field("SELECT \"FROSHA\" FROM \"FROSHA\" WHERE \"COD\" = 'S73'").toString(), "elsewhere");
+}
+
 // A supplier read by the list and changed elsewhere on its code keeps both changes when
 // its name is changed here; F10 finds the entries of a name stored longer than they keep.
 TEST_P(AccountsWindowTest, ASuppliersOtherColumnChangedElsewhereIsKeptAndALongNameFindsItsEntries) {
