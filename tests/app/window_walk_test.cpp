@@ -72,6 +72,7 @@
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
 #include "tests/app/log_in.h"
+#include "tests/support/control_snapshot.h"
 #include "tests/support/every_row.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -314,22 +315,13 @@ class Walker {
     // what was left typed in a panel (to store or drop it, «خير» keeping the panel on it)
     // is not compared.
     if (walked_ && walked_->isVisible() && wasHidden && !VisibleMessage()) {
-      const QStringList panels = ShownPanels(walked_);
+      const QStringList panels = testsupport::ShownPanels(walked_);
       const QString window = WindowName(walked_);
       if (!openedWith_.contains(window)) openedWith_.insert(window, panels);
       else if (panels != openedWith_.value(window))
         fail(QStringLiteral("%1 opened again shows the panels %2, where it first showed %3")
                  .arg(window, panels.join(QLatin1Char(',')), openedWith_.value(window).join(QLatin1Char(','))));
     }
-  }
-
-  // The panels of a window shown now, by name.
-  static QStringList ShownPanels(const QWidget* window) {
-    QStringList out;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
-    out.sort();
-    return out;
   }
 
   // The clicks and the amount fields go straight, not from a timer: a dialog that runs its

@@ -141,4 +141,14 @@ inline std::string ControlDifferences(const std::map<QString, Control>& opened, 
   return differences.join(QLatin1Char('\n')).toStdString();
 }
 
+// The panels of a window shown now, by name, sorted: a window opened again shows the
+// panels it showed when first opened.
+inline QStringList ShownPanels(const QWidget* window) {
+  QStringList out;
+  for (const QWidget* w : window->findChildren<QWidget*>())
+    if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
+  out.sort();
+  return out;
+}
+
 }  // namespace testsupport

@@ -26,6 +26,7 @@
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
 #include "tests/dispensing/archive/archive_fixture.h"
+#include "tests/support/control_snapshot.h"
 
 namespace {
 
@@ -305,13 +306,7 @@ TEST_P(ClaimsScreen, TheYearlyChartOfTheArchivesYear) {
 // insurers' report) and hidden from outside its F9 opens again on a new prescription as it
 // first opened: the archive and every panel over it closed.
 TEST_P(ClaimsScreen, OpenedAgainTheScreenShowsNoPanelOverTheArchive) {
-  const auto shownPanels = [this] {
-    QStringList out;
-    for (const QWidget* w : form->findChildren<QWidget*>())
-      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
-    out.sort();
-    return out;
-  };
+  const auto shownPanels = [this] { return testsupport::ShownPanels(form); };
   const QStringList opened = shownPanels();
   const struct {
     const char* panel;

@@ -304,13 +304,7 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
 // panel over the archive) opens again from the main window as it first opened: every
 // overlay closed as its F9 closes it.
 TEST_P(SheetLifecycleScreen, OpenedAgainTheScreenShowsNoneOfItsOverlays) {
-  const auto shownPanels = [this] {
-    QStringList out;
-    for (const QWidget* w : form->findChildren<QWidget*>())
-      if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
-    out.sort();
-    return out;
-  };
+  const auto shownPanels = [this] { return testsupport::ShownPanels(form); };
   const QStringList opened = shownPanels();
   const struct {
     const char* overlay;
