@@ -203,10 +203,10 @@ void TForm38::openFromMainWindow() {
   showMaximized();
   raise();
   activateWindow();
-  Button33->setFocus();
   // Opened again, the screen shows what it showed when first opened: an overlay left open
   // when it was last left (its cancel clicked under it, or hidden from outside) closes.
   closeOverlays();
+  Button33->setFocus();
 }
 
 void TForm38::closeOverlays() {
@@ -237,6 +237,8 @@ void TForm38::closeOverlays() {
     open = now;
   }
   if (asking()) return;
+  // The barcode strip gives the goods search back, as its «بدون بارکد» does.
+  if (!search->Panel54->isHidden()) common::ClickButton(search->Button93);
   if (!Panel59->isHidden()) Panel59->close();
   if (!Panel22->isHidden() && !asking())
     Panel22->settleLists([self = QPointer<TForm38>(this)] {

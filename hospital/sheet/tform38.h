@@ -59,8 +59,9 @@ class TForm38 : public QWidget {
   // The way in from the main window: the screen shown maximised over it, none of its
   // overlays open.
   void openFromMainWindow();
-  // Every overlay left open closes as its own F9 closes it, innermost first; a question one
-  // of them asks (a row typed in the settings' lists) stops there.
+  // Every overlay left open closes as its own F9 closes it, innermost first, and the goods
+  // search's barcode strip as its own button closes it; a question one of them asks (a row
+  // typed in the settings' lists) stops there.
   void closeOverlays();
   // The main window's clock: after midnight an open screen moves its sheet date to the
   // main window's new day.

@@ -301,8 +301,8 @@ TEST_P(SheetLifecycleScreen, ASheetEndedLeavesTheScreenAsOpened) {
 }
 
 // The screen hidden from outside with an overlay open (the admission, the archive, a
-// panel over the archive) opens again from the main window as it first opened: every
-// overlay closed as its F9 closes it.
+// panel over the archive, the barcode strip over the goods search) opens again from the
+// main window as it first opened: every overlay closed as its own key closes it.
 TEST_P(SheetLifecycleScreen, OpenedAgainTheScreenShowsNoneOfItsOverlays) {
   const auto shownPanels = [this] { return testsupport::ShownPanels(form); };
   const QStringList opened = shownPanels();
@@ -322,6 +322,7 @@ TEST_P(SheetLifecycleScreen, OpenedAgainTheScreenShowsNoneOfItsOverlays) {
          form->Button9->click();
          form->Panel8->Button18->click();
        }},
+      {"the goods search's barcode strip", [&] { emit form->search->Button55->clicked(false); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.overlay);
