@@ -540,13 +540,7 @@ class Walker {
     const auto settle = [this](const QString& step) {
       WalkPump(5);
       checkFrames(step);
-      for (int i = 0; i < 4; ++i) {
-        QWidget* over = QApplication::activeModalWidget();
-        if (!over) over = VisibleMessage();
-        if (!over) break;
-        SendKey(KeyTarget(over), Qt::Key_Escape);
-        WalkPump(5);
-      }
+      escapeWhatIsOver();
       for (QWidget* t : QApplication::topLevelWidgets())
         if (t != Form1 && t != walked_ && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) {
           common::LeaveWindow(t);
@@ -619,10 +613,8 @@ class Walker {
     b->click();
     return true;
   }
-  // Messages and dialogs a step raised answered by Esc, then by their first button; the
-  // windows it opened beside the walked one left.
-  void calmDown() {
-    WalkPump(5);
+  // Esc to a dialog or message over the walk, up to four deep.
+  void escapeWhatIsOver() {
     for (int i = 0; i < 4; ++i) {
       QWidget* over = QApplication::activeModalWidget();
       if (!over) over = VisibleMessage();
@@ -630,6 +622,12 @@ class Walker {
       SendKey(KeyTarget(over), Qt::Key_Escape);
       WalkPump(5);
     }
+  }
+  // Messages and dialogs a step raised answered by Esc, then by their first button; the
+  // windows it opened beside the walked one left.
+  void calmDown() {
+    WalkPump(5);
+    escapeWhatIsOver();
     testsupport::AnswerMessages();
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t != Form1 && t != walked_ && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) {
