@@ -56,6 +56,17 @@ class UpkeepListsTest : public testsupport::ReceptionFixture {
   static int awayFrom(int row) { return row == 0 ? Qt::Key_Down : Qt::Key_Up; }
   QString stored(const QString& sql, const QVariantList& values = {}) { return conn().scalar(sql, values).toString(); }
   int groupRowOf(const QString& name) const { return rowOf(form->DBGrid5, 0, name); }
+  // Types `typed` over the work group `name` in its list, then Enter; the group's row, or -1
+  // (nothing typed) when no row holds that name.
+  int typeOverGroup(const QString& name, const QString& typed) {
+    const int g = groupRowOf(name);
+    if (g < 0) return g;
+    form->DBGrid5->setCurrentCell(g, 0);
+    form->DBGrid5->setFocus();
+    type(typed);
+    key(Qt::Key_Return);
+    return g;
+  }
 };
 
 // Typed letter by letter or pasted whole, a physician's text stops at 50 characters and the
@@ -150,12 +161,8 @@ TEST_P(UpkeepListsTest, AWorkGroupTypedOverIsStoredWhenLeftOrWhenTheListCloses) 
     unlock();
     const QString before = byClosing ? QStringLiteral("EMR-X") : QStringLiteral("اورژانس");
     const QString typed = byClosing ? QStringLiteral("EMR-Y") : QStringLiteral("EMR-X");
-    const int g = groupRowOf(before);
+    const int g = typeOverGroup(before, typed);
     ASSERT_GE(g, 0);
-    form->DBGrid5->setCurrentCell(g, 0);
-    form->DBGrid5->setFocus();
-    type(typed);
-    key(Qt::Key_Return);
     key(byClosing ? Qt::Key_F9 : awayFrom(g));
     EXPECT_EQ(shownMessage(), nullptr);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM \"PGROHCAR\" WHERE \"grohcar\" = ?"), {typed}), "1");
@@ -169,12 +176,8 @@ TEST_P(UpkeepListsTest, AWorkGroupTypedOverIsStoredWhenLeftOrWhenTheListCloses) 
 // again, and "بله" reads the list again with the other workstation's name.
 TEST_P(UpkeepListsTest, AWorkGroupRenamedElsewhereIsDroppedOnlyAfterTheQuestion) {
   unlock();
-  const int g = groupRowOf(QStringLiteral("اورژانس"));
+  const int g = typeOverGroup(QStringLiteral("اورژانس"), QStringLiteral("EMR-X"));
   ASSERT_GE(g, 0);
-  form->DBGrid5->setCurrentCell(g, 0);
-  form->DBGrid5->setFocus();
-  type(QStringLiteral("EMR-X"));
-  key(Qt::Key_Return);
   auto elsewhere = testdb_->connect();
   elsewhere->exec(QStringLiteral("UPDATE \"PGROHCAR\" SET \"grohcar\" = 'ER-2' WHERE \"grohcar\" = ?"),
                   {QStringLiteral("اورژانس")});
@@ -228,14 +231,7 @@ TEST_P(UpkeepListsTest, OpenedAgainTheWindowShowsNoPhysicianListAndDropsNothingT
     SCOPED_TRACE(c.how);
     unlock();
     const QString typed = before + QStringLiteral("-2");
-    if (c.typed) {
-      const int g = groupRowOf(before);
-      ASSERT_GE(g, 0);
-      form->DBGrid5->setCurrentCell(g, 0);
-      form->DBGrid5->setFocus();
-      type(typed);
-      key(Qt::Key_Return);
-    }
+    if (c.typed) ASSERT_GE(typeOverGroup(before, typed), 0);
     c.leave();
     QApplication::processEvents();
     form->showReception();
@@ -251,12 +247,8 @@ TEST_P(UpkeepListsTest, OpenedAgainTheWindowShowsNoPhysicianListAndDropsNothingT
 
   // Refused as renamed elsewhere: asked about as the window opens again.
   unlock();
-  const int g = groupRowOf(before);
+  const int g = typeOverGroup(before, QStringLiteral("EMR-X"));
   ASSERT_GE(g, 0);
-  form->DBGrid5->setCurrentCell(g, 0);
-  form->DBGrid5->setFocus();
-  type(QStringLiteral("EMR-X"));
-  key(Qt::Key_Return);
   testdb_->connect()->exec(QStringLiteral("UPDATE \"PGROHCAR\" SET \"grohcar\" = 'ER-2' WHERE \"grohcar\" = ?"), {before});
   form->hide();
   form->showReception();

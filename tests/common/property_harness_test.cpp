@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStringList>
 #include <set>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 #include "tests/support/property.h"
@@ -142,6 +144,39 @@ TEST(PropertyHarnessChoices, ShortSequencesChooseOverWholeRanges) {
   ASSERT_TRUE(outcome.passed) << outcome.message;
   EXPECT_EQ(seen.sides, (std::set<int>{0, 1})) << "one workstation of two was never chosen";
   EXPECT_GE(seen.digits.size(), 5u) << "a range of ten gave only its first values";
+}
+
+// The normal run (no seed in RC_PARAMS) draws its sequences from the budget's fixed seed,
+// and that is the seed RapidCheck prints as its configuration, so a reader who replays
+// "seed=N" from the log gets the run that failed; two runs choose alike.
+std::vector<std::pair<int, int>>* g_chosen = nullptr;
+struct HarnessRecord : prop::Command<HarnessChoices, HarnessChooser> {
+  int side = *rc::gen::inRange(0, 2);
+  int digit = *rc::gen::inRange(0, 10);
+  void apply(HarnessChoices&) const override {}
+  void act(const HarnessChoices&, HarnessChooser&) const override { g_chosen->emplace_back(side, digit); }
+  void show(std::ostream& os) const override { os << "record " << side << ' ' << digit; }
+};
+
+TEST(PropertyHarnessChoices, TheNormalRunNamesItsFixedSeedAndChoosesAlikeEachTime) {
+  if (qgetenv("RC_PARAMS").contains("seed=") && !qgetenv("RC_PARAMS").contains(
+          "seed=" + QByteArray::number(quint64(prop::Budget{}.seed))))
+    GTEST_SKIP() << "RC_PARAMS names a seed of its own";
+  std::vector<std::pair<int, int>> runs[2];
+  for (auto& chosen : runs) {
+    g_chosen = &chosen;
+    const prop::Outcome outcome = prop::Run(
+        [] {
+          HarnessChooser system;
+          prop::Sequences(HarnessChoices{}, system, rc::state::gen::execOneOfWithArgs<HarnessRecord>());
+        },
+        prop::Budget{.sequences = 3, .length = 5}, /*quiet=*/true);
+    ASSERT_TRUE(outcome.passed) << outcome.message;
+  }
+  g_chosen = nullptr;
+  EXPECT_EQ(rc::detail::configuration().testParams.seed, prop::Budget{}.seed);
+  EXPECT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[0], runs[1]);
 }
 
 // Every property of the suite runs its sequences through the harness, so none chooses its

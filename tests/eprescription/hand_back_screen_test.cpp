@@ -90,6 +90,14 @@ class HandBackScreens : public SocialSecurityDb {
     QWidget* f = form->focusWidget();
     return f ? f->objectName().toStdString() : "(none)";
   }
+  // F1 on the screen with its totals brought up to date, as the dispenser's last line leaves
+  // them; the messages it raised, answered.
+  QStringList registerByF1() {
+    form->recomputeTotals();
+    EXPECT_TRUE(form->pressKey(Qt::Key_F1));
+    settle();
+    return answerMessages();
+  }
   // Answers the messages shown; their texts.
   QStringList answerMessages() {
     QStringList texts;
@@ -245,10 +253,7 @@ TEST_P(HandBackScreens, TheSaleRegisteredAfterTheHandBackCarriesTheRequestIdOnIt
   QApplication::sendEvent(form->MaskEdit18, &enter);  // the page, then the physician
   settle();
   EXPECT_EQ(form->MaskEdit19->text(), "1");
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(registerByF1().isEmpty());
   ASSERT_EQ(field("SELECT COUNT(*) FROM \"C2\"").toInt(), 1);
   EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C22\"").toString(), id);
   EXPECT_EQ(field("SELECT \"NUMEBB\" FROM \"C2\"").toString(), ss::DemoPatients()[0].lastName);
@@ -286,10 +291,7 @@ TEST_P(HandBackScreens, AHandedBackItemIsDispensedAndRegisteredWithTheServicesSh
   settle();
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 1);
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(registerByF1().isEmpty());
   ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
   const auto stored = [&](const char* column) {
     return field(QStringLiteral("SELECT \"%1\" FROM \"C22\"").arg(QLatin1String(column))).toLongLong();
@@ -348,10 +350,7 @@ TEST_P(HandBackScreens, AHandedBackItemIsPricedForTheCountDispensedNotTheCountCo
   count("1");
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 1);
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(registerByF1().isEmpty());
   ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
   const auto stored = [&](const char* column) {
     return field(QStringLiteral("SELECT \"%1\" FROM \"C22\"").arg(QLatin1String(column))).toLongLong();
@@ -420,10 +419,7 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   ASSERT_EQ(rows("C", alice), 1);
   EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), second);
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C\""), stored);
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(registerByF1().isEmpty());
   ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1);
   EXPECT_EQ(field("SELECT \"COD1\" FROM \"C22\"").toLongLong(), second);
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), stored.toLongLong());
@@ -460,10 +456,7 @@ TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
   };
   line("Acetaminophen");
   EXPECT_TRUE(answerMessages().isEmpty());
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  EXPECT_TRUE(answerMessages().isEmpty());
+  EXPECT_TRUE(registerByF1().isEmpty());
   const qint64 number = field("SELECT \"NUMFA\" FROM \"C2\"").toLongLong();
   ASSERT_GT(number, 0);
   const qint64 half = common::ShareOfCountHalfEven(organisation, common::Quantity::Whole(1), common::Quantity::Whole(2));
@@ -548,10 +541,7 @@ TEST_P(HandBackScreens, AfterARestartTheTopStripHandsBackTheRegistrationsRequest
   settle();
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 1);
-  form->recomputeTotals();
-  EXPECT_TRUE(form->pressKey(Qt::Key_F1));
-  settle();
-  const QStringList said = answerMessages();
+  const QStringList said = registerByF1();
   ASSERT_EQ(field("SELECT COUNT(*) FROM \"C22\"").toInt(), 1) << said.join('|').toStdString();
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\"").toLongLong(), line);
   EXPECT_EQ(field("SELECT \"DOZ1\" FROM \"C22\"").toString(), requestId);

@@ -40,10 +40,22 @@ Outcome Run(const std::function<void()>& property, const Budget& budget, bool qu
   rc::detail::TestMetadata metadata;
   metadata.id = test ? std::string(test->test_suite_name()) + '.' + test->name() : std::string("property");
   metadata.description = metadata.id;
+  // RapidCheck reads RC_PARAMS once, at the program's first property, and prints the seed
+  // it read ("Using configuration: seed=..."), one drawn at random where none is named.
+  // The normal run's seed is named before that, so the printed seed is the one the
+  // sequences come from and a run given it replays.
+  static const bool seedNamed = [&] {
+    if (!ParamNamed("seed")) {
+      QByteArray params = qgetenv("RC_PARAMS").trimmed();
+      params += (params.isEmpty() ? "" : " ") + QByteArray("seed=") + QByteArray::number(budget.seed);
+      qputenv("RC_PARAMS", params);
+    }
+    return true;
+  }();
+  (void)seedNamed;
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   if (!ParamNamed("max_success")) params.maxSuccess = budget.sequences;
   if (!ParamNamed("max_size")) params.maxSize = budget.length;
-  if (!ParamNamed("seed")) params.seed = budget.seed;
 
   QuietListener quietListener;
   const rc::detail::TestResult result =

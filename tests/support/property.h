@@ -54,7 +54,7 @@ namespace testsupport::prop {
 struct Budget {
   int sequences = 12;
   int length = 25;
-  std::uint64_t seed = 20261216;
+  std::uint64_t seed = 20261216;  // named to RapidCheck as the program's first property starts
 };
 
 // The outcome of a property, for Check and for the harness's own tests.
