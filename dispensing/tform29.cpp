@@ -639,6 +639,7 @@ void TForm29::Button35Click() {
 }
 
 void TForm29::startPrescription(QuickCode quickCode) {
+  ++prescriptionsStarted_;
   // The line in hand, with its similar-drug mark, and the header: fields, strips, the
   // lines and handed-back items deleted (headerReset).
   dropLine();

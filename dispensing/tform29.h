@@ -1100,6 +1100,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   QPointer<QWidget> badCountMessage_;
   std::vector<QWidget*> overlays_;
   QString handedBackFirstName_, handedBackLastName_;
+  // Which prescription an eligibility inquiry driven from the serial number was asked for
+  // (the count of prescriptions started on the screen then): its answer, coming while the
+  // operator went on, is for that prescription only.
+  quint64 prescriptionsStarted_ = 0;
+  std::optional<quint64> eligibilityAskedFor_;
   QObject* fieldHandlers_ = new QObject(this);
   // The hidden work fields of the line as the screen was built, for each new prescription.
   std::vector<std::pair<QLineEdit*, QString>> workFieldsAsBuilt_;

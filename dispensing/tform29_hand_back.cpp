@@ -328,6 +328,7 @@ void TForm29::handedBackPrescriptionRegistered() {
 bool TForm29::MaskEdit18Escape() {
   if (dispensing::IsSocialSecurityScreenSaleType(Edit47->text())) {
     if (!startSocialSecurityEligibility) return false;
+    eligibilityAskedFor_ = prescriptionsStarted_;
     startSocialSecurityEligibility(MaskEdit18->text().left(10).trimmed());
     return true;
   }
@@ -348,6 +349,14 @@ bool TForm29::MaskEdit20Escape() {
 }
 
 void TForm29::receiveEligibility(const dispensing::EligibilityAnswer& a) {
+  // An answer to an inquiry of a prescription given up since (F9, the screen left and
+  // opened again, a registration) is nobody's on the screen now: the patient in hand
+  // keeps the names and birth date typed for them, and no result comes up over them.
+  if (a.driven) {
+    const bool forThisOne = eligibilityAskedFor_ == prescriptionsStarted_;
+    eligibilityAskedFor_.reset();
+    if (!forThisOne) return;
+  }
   RichEdit1->setPlainText(a.text);
   // A refused inquiry keeps the names and the birth date the dispenser has.
   if (a.birthDate) MaskEdit10->setText(*a.birthDate);

@@ -601,6 +601,45 @@ TEST_P(HandBackScreens, EscInTheSerialNumberChecksEligibilityAndARefusalKeepsThe
   EXPECT_TRUE(form->Panel74->isVisible());
 }
 
+// The inquiry's wait takes keys: the dispenser may give the prescription up (F9, the screen
+// closed and opened again) before the answer comes.  That answer is for the prescription
+// it was asked for only: the next keeps its own names and birth date, and no result panel
+// comes up over it; an answer for the prescription in hand is taken as before.
+TEST_P(HandBackScreens, AnEligibilityAnswerComingAfterItsPrescriptionWasGivenUpIsNotTakenByTheNext) {
+  chooseSocialSecuritySale();
+  int asked = 0;
+  form->startSocialSecurityEligibility = [&](const QString&) { ++asked; };  // the answer comes later
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode + "77");
+  esc();
+  ASSERT_EQ(asked, 1);
+  dispensing::EligibilityAnswer late;
+  late.text = QStringLiteral("استحقاق درمان  :  دارد");
+  late.birthDate = QStringLiteral("1360/01/01");
+  late.names = std::make_pair(ss::DemoPatients()[1].firstName, ss::DemoPatients()[1].lastName);
+  late.driven = true;
+
+  form->startPrescription();
+  settle();
+  const QString birthDate = form->MaskEdit10->text();
+  form->Edit9->setText(QStringLiteral("نرگس"));
+  form->receiveEligibility(late);
+  settle();
+  EXPECT_FALSE(form->Panel74->isVisible());
+  EXPECT_EQ(form->Edit9->text(), QStringLiteral("نرگس"));
+  EXPECT_EQ(form->Edit54->text(), "");
+  EXPECT_EQ(form->MaskEdit10->text(), birthDate);
+
+  chooseSocialSecuritySale();
+  form->MaskEdit18->setText(ss::DemoPatients()[1].nationalCode + "77");
+  esc();
+  ASSERT_EQ(asked, 2);
+  form->receiveEligibility(late);
+  settle();
+  EXPECT_TRUE(form->Panel74->isVisible());
+  EXPECT_EQ(form->Edit9->text(), ss::DemoPatients()[1].firstName);
+  EXPECT_EQ(form->MaskEdit10->text(), "1360/01/01");
+}
+
 TEST_P(HandBackScreens, TheDeveloperPatientKeyShowsItsLogOnTheDispensingScreenAndTakesNothingOver) {
   form->Edit9->setText(QStringLiteral("نرگس"));
   const QString birthDate = form->MaskEdit10->text();
