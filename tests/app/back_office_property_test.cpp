@@ -196,9 +196,12 @@ struct BackOfficeModel {
   bool live(int invoice) const {
     return invoice >= 0 && invoice < int(invoices.size()) && !invoices[size_t(invoice)].deleted;
   }
+  // Whether a registered document names the supplier: the list keeps it then.
   bool named(const QString& key) const {
     for (const BoInvoice& inv : invoices)
       if (!inv.deleted && inv.supplier == key) return true;
+    for (const BoReturn& r : returns)
+      if (r.supplier == key) return true;
     return false;
   }
   void bought(const BoInvoice& inv) {
@@ -749,6 +752,8 @@ struct BoSupplierEdit : BoCommand {
       m.suppliers[newKey] = s;
       for (BoInvoice& inv : m.invoices)
         if (inv.supplier == key) inv.supplier = newKey;
+      for (BoReturn& r : m.returns)
+        if (r.supplier == key) r.supplier = newKey;
     }
   }
   void act(const BackOfficeModel&, BackOfficeSut& sut) const override {
