@@ -455,6 +455,19 @@ void BoToldInPersian(const BackOfficeSut& sut) {
 
 // ---- The commands -----------------------------------------------------------------
 
+// One line per goods item, the first typed of each: a second line of an item is refused by
+// every document window.
+template <class Line>
+std::vector<Line> BoDistinct(const std::vector<Line>& lines) {
+  std::vector<Line> out;
+  for (const Line& l : lines) {
+    bool seen = false;
+    for (const Line& o : out) seen |= o.goods == l.goods;
+    if (!seen) out.push_back(l);
+  }
+  return out;
+}
+
 using BoCommand = prop::Command<BackOfficeModel, BackOfficeSut>;
 
 // A purchase at one workstation: the supplier typed as one keyboard types it; its lines,
@@ -485,16 +498,7 @@ struct BoPurchase : BoCommand {
   Rials levies = *rc::gen::inRange<Rials>(0, 50);
 
   QString typed() const { return BoSpelt(name, spelling); }
-  // One line per goods item (a second one of an item is refused by its own window).
-  std::vector<BoLine> distinct() const {
-    std::vector<BoLine> out;
-    for (const BoLine& l : lines) {
-      bool seen = false;
-      for (const BoLine& o : out) seen |= o.goods == l.goods;
-      if (!seen) out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<BoLine> distinct() const { return BoDistinct(lines); }
   // The discount and levies go on an invoice with an entered line; the count panel edits
   // an entered line.
   bool typedOnlyLine() const { return lastTypedOnly; }
@@ -937,15 +941,7 @@ struct BoSupplierReturn : BoCommand {
   bool noughtFirst = *rc::gen::arbitrary<bool>();
 
   QString typed() const { return BoSpelt(name, spelling); }
-  std::vector<BoReturnLine> distinct() const {
-    std::vector<BoReturnLine> out;
-    for (const BoReturnLine& l : lines) {
-      bool seen = false;
-      for (const BoReturnLine& o : out) seen |= o.goods == l.goods;
-      if (!seen) out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<BoReturnLine> distinct() const { return BoDistinct(lines); }
   // A line without its place stops F1: nothing is stored.
   bool stores() const { return last != 2; }
   void apply(BackOfficeModel& m) const override {
@@ -1071,15 +1067,7 @@ struct BoTransferSheet : BoCommand {
                                      rc::gen::set(&BoTransferLine::count, rc::gen::inRange<qint64>(1, 60))));
   bool lastTypedOnly = *rc::gen::arbitrary<bool>();
 
-  std::vector<BoTransferLine> distinct() const {
-    std::vector<BoTransferLine> out;
-    for (const BoTransferLine& l : lines) {
-      bool seen = false;
-      for (const BoTransferLine& o : out) seen |= o.goods == l.goods;
-      if (!seen) out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<BoTransferLine> distinct() const { return BoDistinct(lines); }
   static bool refused(const BackOfficeModel& m, int from, const BoTransferLine& l) {
     return from == 1 && m.stock[size_t(l.goods)][1] < l.count;
   }
@@ -1179,6 +1167,8 @@ void BoTransferSheet::act(const BackOfficeModel& before, BackOfficeSut& sut) con
 // The transfer screen opened from the main window, F5, and the registered sheet `number`
 // made the archive's current one.
 void BoPickSheet(const BoKeys& k, TForm15& f, qint64 number) {
+  // The day the workstation logged in on: a sheet is corrected on its own day only.
+  common::Session().today = common::NormalizeShamsiDate(common::ShamsiToday());
   f.openFromMainWindow();
   QApplication::setActiveWindow(&f);
   k.key(Qt::Key_F5);
