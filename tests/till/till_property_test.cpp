@@ -1078,6 +1078,45 @@ struct TillCardPayment : TillAtTheTill {
   }
 };
 
+// The card window up (waiting for its send, or after a refusal): the cashier goes back to
+// the till, chooses a prescription by its number and presses Esc there, answers what is
+// asked, sends with F1 in the card window, and the terminal answers success.
+struct TillCardPaymentOverWindow : TillAtTheTill {
+  explicit TillCardPaymentOverWindow(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations)) {}
+  int index;
+  Reply reply = *rc::gen::element(Reply::kYes, Reply::kNo, Reply::kEnter);
+  void atTill(TillSut& sut) const override {
+    if (!frmPosInterface->isVisible() || (sut.sim_ && sut.sim_->isExecuted()) || Form53->Panel12->isVisible()) return;
+    ChooseByNumber(sut, index, false);
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, Qt::Key_Escape);
+    sut.readMessages();
+    sut.answer(reply);
+    sut.readMessages();
+    if (sut.question() || !frmPosInterface->isVisible()) return;
+    // The payment the window now serves books what it names.
+    TillSut::Subject s = sut.cardSubject_;
+    if (!frmPosInterface->paymentRows().empty()) {
+      s = {};
+      for (const till::TillRow& r : frmPosInterface->paymentRows()) s.numbers.push_back(r.number);
+    }
+    sut.cardSubject_ = s;
+    sut.stage();
+    sut.keyTo(frmPosInterface, Qt::Key_F1);
+    sut.readMessages();
+    if (sut.question()) return;
+    sut.stage();
+    sut.terminalAnswers(true);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow && m.registrations > 0); }
+  void apply(TillModel& m) const override { m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    const char* answers[] = {"«بله»", "«خير»", "Enter"};
+    os << "till, the card window up: types the number of registration #" << index << ", Esc, "
+       << answers[int(reply)] << " to a question; F1 in the card window; the terminal answers success";
+  }
+};
+
 // A prescription paid by card at this till, its charge then left not booked on it: its
 // booking undone here (F2, «بله»), or the other workstation receiving it in cash while
 // the terminal still executes; then F1 or F4 on it, by its number, and the question
@@ -1424,7 +1463,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
             TillPress, TillPress, TillSearch, TillSearch, TillRefresh, TillCollect, TillCollect, TillBookCollection,
             TillBookCollection, TillCancelCollection, TillBook, TillBook, TillBook, TillBook, TillCardPayment,
-            TillCardPayment, TillCardPayment, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
+            TillCardPayment, TillCardPayment, TillCardPaymentOverWindow, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
             // The card window and the terminal.
             TillCardStart, TillCardStart, TillCardAmount, TillCardAmount, TillCardLeave, TillCardLeave,
             TillTerminalAnswers, TillTerminalAnswers, TillTerminalAnswers, TillTerminalTimesOut,
