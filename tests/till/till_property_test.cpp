@@ -285,6 +285,8 @@ class TillSut {
     if (!question()) {
       if (!questionSubject_.empty()) chosen_.reset();
       questionSubject_.clear();
+      // Booked or given up, the collection is no longer on the till.
+      if (Form53 && Form53->Panel12->isHidden()) collection_.clear();
     }
   }
 
@@ -990,6 +992,13 @@ struct TillBookCollection : TillAtTheTill {
     if (!Form53->Panel12->isVisible()) return;
     for (qint64 n : sut.collection_) sut.allowed_.insert(n);
     sut.keyTo(Form53, Qt::Key_F3);
+    sut.readMessages();
+    if (sut.question()) {
+      // Asked first (a card charge left not booked on one of them): «بله» books the
+      // collection, «خير» keeps it.
+      sut.questionSubject_ = {sut.collection_.begin(), sut.collection_.end()};
+      return;
+    }
     sut.collection_.clear();
     sut.chosen_.reset();
   }

@@ -144,6 +144,24 @@ class TillScreenTest : public tilltest::TillDb {
     pump(50);
   }
   int payments() { return conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(); }
+  // The prescription paid by card at the till (17,500, reference 445566778899), then put
+  // back to waiting by F2, «بله»: the charge stays marked not booked on it.
+  void chargeThenWaitAgain(qint64 charged, qint64 number) {
+    type(Form53->Edit9, QString::number(number));
+    sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    pump(50);
+    ASSERT_EQ(column(charged, "DRYFT"), "N");
+    Form53->Edit9->clear();
+    type(Form53->Edit9, QString::number(number));
+    key(Form53, Qt::Key_F2);
+    ASSERT_NE(question(), nullptr);
+    question()->BitBtn1->click();
+    pump();
+    ASSERT_EQ(column(charged, "DRYFT"), "-");
+    ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, number}}).size(), 1u);
+  }
 
   std::shared_ptr<TerminalSimulator> sim_;
   int prints_ = 0;
@@ -1637,20 +1655,7 @@ TEST_P(TillScreenTest, F3OverAChargeLeftNotBookedAsksFirst) {
   const qint64 charged = prescription(75101, 17500, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
   const qint64 other = prescription(75102, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
   openTill();
-  type(Form53->Edit9, "75101");
-  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
-  key(Form53, Qt::Key_Escape);
-  waitForSend();
-  pump(50);
-  ASSERT_EQ(column(charged, "DRYFT"), "N");
-  Form53->Edit9->clear();
-  type(Form53->Edit9, "75101");
-  key(Form53, Qt::Key_F2);
-  ASSERT_NE(question(), nullptr);
-  question()->BitBtn1->click();
-  pump();
-  ASSERT_EQ(column(charged, "DRYFT"), "-");
-  ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, 75101}}).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(chargeThenWaitAgain(charged, 75101));
 
   Form53->Edit9->clear();
   key(Form53, Qt::Key_F5);
@@ -1690,20 +1695,7 @@ TEST_P(TillScreenTest, EscOverTheCardWindowShownAsksAboutAChargeLeftNotBooked) {
   const qint64 charged = prescription(77001, 17500, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
   prescription(77002, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
   openTill();
-  type(Form53->Edit9, "77001");
-  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
-  key(Form53, Qt::Key_Escape);
-  waitForSend();
-  pump(50);
-  ASSERT_EQ(column(charged, "DRYFT"), "N");
-  Form53->Edit9->clear();
-  type(Form53->Edit9, "77001");
-  key(Form53, Qt::Key_F2);
-  ASSERT_NE(question(), nullptr);
-  question()->BitBtn1->click();
-  pump();
-  ASSERT_EQ(column(charged, "DRYFT"), "-");
-  ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, 77001}}).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(chargeThenWaitAgain(charged, 77001));
 
   const struct {
     const char* name;
