@@ -183,10 +183,16 @@ TfrmPosInterface::~TfrmPosInterface() {
   if (frmPosInterface == this) frmPosInterface = nullptr;
 }
 
+bool TfrmPosInterface::refusesOpening() const {
+  const bool busy = !pending_.empty() && PosInterface->IsExecuted();
+  return busy || (isVisible() && paid_);
+}
+
 void TfrmPosInterface::openFor(CardPaymentRequest request) {
   // A prescription charged before without that charge being booked on it is charged again
-  // only when the cashier says so.
-  if (!request.rows.empty() && !isVisible()) {
+  // only when the cashier says so, also when it is handed to the window already up (whose
+  // amount it replaces); a window that refuses the payment says so without asking.
+  if (!request.rows.empty() && !refusesOpening()) {
     std::vector<till::EarlierCharge> earlier;
     if (!common::Guarded(request.caller, [&] { earlier = till::EarlierChargesNotBooked(*conn_, request.rows); })) return;
     if (!earlier.empty()) {

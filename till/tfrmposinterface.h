@@ -102,6 +102,8 @@ class TfrmPosInterface : public QWidget {
 
   // A request sent and not yet answered (tests).
   bool waitingForAnswer() const { return !pending_.empty(); }
+  // The prescriptions the payment the dialog serves would book (tests).
+  const std::vector<till::TillRow>& paymentRows() const { return request_.rows; }
   // The program is about to end: while requests are out, asks first ("خير" its default) and
   // returns true; «بله» marks them and calls thenEnd.
   bool askBeforeEnding(std::function<void()> thenEnd);
@@ -123,6 +125,9 @@ class TfrmPosInterface : public QWidget {
   // invalid card, else the dialog closes.
   void specialCashierAnswer(const Pending& p, const till::TPosEventArgs& answer);
   void open(CardPaymentRequest request);
+  // A payment handed over now would be refused: a request still executing, or this
+  // opening paid already.
+  bool refusesOpening() const;
   // Closes the dialog after an answer (not the cashier's doing).
   void closeByItself();
   // Whether the amount is the one the caller named (a payment of named prescriptions).

@@ -285,6 +285,8 @@ class TillSut {
     if (!question()) {
       if (!questionSubject_.empty()) chosen_.reset();
       questionSubject_.clear();
+      // Booked or given up, the collection is no longer on the till.
+      if (Form53 && Form53->Panel12->isHidden()) collection_.clear();
     }
   }
 
@@ -990,6 +992,13 @@ struct TillBookCollection : TillAtTheTill {
     if (!Form53->Panel12->isVisible()) return;
     for (qint64 n : sut.collection_) sut.allowed_.insert(n);
     sut.keyTo(Form53, Qt::Key_F3);
+    sut.readMessages();
+    if (sut.question()) {
+      // Asked first (a card charge left not booked on one of them): «بله» books the
+      // collection, «خير» keeps it.
+      sut.questionSubject_ = {sut.collection_.begin(), sut.collection_.end()};
+      return;
+    }
     sut.collection_.clear();
     sut.chosen_.reset();
   }
@@ -1075,6 +1084,45 @@ struct TillCardPayment : TillAtTheTill {
     if (byNumber) os << "till: types the number of registration #" << index << ", ";
     else os << "till: ";
     os << "Esc (card payment)" << (start ? ", the card window's start-up send" : "");
+  }
+};
+
+// The card window up (waiting for its send, or after a refusal): the cashier goes back to
+// the till, chooses a prescription by its number and presses Esc there, answers what is
+// asked, sends with F1 in the card window, and the terminal answers success.
+struct TillCardPaymentOverWindow : TillAtTheTill {
+  explicit TillCardPaymentOverWindow(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations)) {}
+  int index;
+  Reply reply = *rc::gen::element(Reply::kYes, Reply::kNo, Reply::kEnter);
+  void atTill(TillSut& sut) const override {
+    if (!frmPosInterface->isVisible() || (sut.sim_ && sut.sim_->isExecuted()) || Form53->Panel12->isVisible()) return;
+    ChooseByNumber(sut, index, false);
+    Form53->DBGrid3->setFocus();
+    sut.keyTo(Form53, Qt::Key_Escape);
+    sut.readMessages();
+    sut.answer(reply);
+    sut.readMessages();
+    if (sut.question() || !frmPosInterface->isVisible()) return;
+    // The payment the window now serves books what it names.
+    TillSut::Subject s = sut.cardSubject_;
+    if (!frmPosInterface->paymentRows().empty()) {
+      s = {};
+      for (const till::TillRow& r : frmPosInterface->paymentRows()) s.numbers.push_back(r.number);
+    }
+    sut.cardSubject_ = s;
+    sut.stage();
+    sut.keyTo(frmPosInterface, Qt::Key_F1);
+    sut.readMessages();
+    if (sut.question()) return;
+    sut.stage();
+    sut.terminalAnswers(true);
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow && m.registrations > 0); }
+  void apply(TillModel& m) const override { m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    const char* answers[] = {"«بله»", "«خير»", "Enter"};
+    os << "till, the card window up: types the number of registration #" << index << ", Esc, "
+       << answers[int(reply)] << " to a question; F1 in the card window; the terminal answers success";
   }
 };
 
@@ -1424,7 +1472,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
             TillPress, TillPress, TillSearch, TillSearch, TillRefresh, TillCollect, TillCollect, TillBookCollection,
             TillBookCollection, TillCancelCollection, TillBook, TillBook, TillBook, TillBook, TillCardPayment,
-            TillCardPayment, TillCardPayment, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
+            TillCardPayment, TillCardPayment, TillCardPaymentOverWindow, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
             // The card window and the terminal.
             TillCardStart, TillCardStart, TillCardAmount, TillCardAmount, TillCardLeave, TillCardLeave,
             TillTerminalAnswers, TillTerminalAnswers, TillTerminalAnswers, TillTerminalTimesOut,

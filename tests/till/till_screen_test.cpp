@@ -144,6 +144,24 @@ class TillScreenTest : public tilltest::TillDb {
     pump(50);
   }
   int payments() { return conn().scalar("SELECT COUNT(*) FROM \"POSPAYMENT\"").toInt(); }
+  // The prescription paid by card at the till (17,500, reference 445566778899), then put
+  // back to waiting by F2, «بله»: the charge stays marked not booked on it.
+  void chargeThenWaitAgain(qint64 charged, qint64 number) {
+    type(Form53->Edit9, QString::number(number));
+    sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
+    key(Form53, Qt::Key_Escape);
+    waitForSend();
+    pump(50);
+    ASSERT_EQ(column(charged, "DRYFT"), "N");
+    Form53->Edit9->clear();
+    type(Form53->Edit9, QString::number(number));
+    key(Form53, Qt::Key_F2);
+    ASSERT_NE(question(), nullptr);
+    question()->BitBtn1->click();
+    pump();
+    ASSERT_EQ(column(charged, "DRYFT"), "-");
+    ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, number}}).size(), 1u);
+  }
 
   std::shared_ptr<TerminalSimulator> sim_;
   int prints_ = 0;
@@ -1637,20 +1655,7 @@ TEST_P(TillScreenTest, F3OverAChargeLeftNotBookedAsksFirst) {
   const qint64 charged = prescription(75101, 17500, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
   const qint64 other = prescription(75102, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
   openTill();
-  type(Form53->Edit9, "75101");
-  sim_->queue({0, TerminalSimulator::successAnswer(17500, "445566778899"), 10, false});
-  key(Form53, Qt::Key_Escape);
-  waitForSend();
-  pump(50);
-  ASSERT_EQ(column(charged, "DRYFT"), "N");
-  Form53->Edit9->clear();
-  type(Form53->Edit9, "75101");
-  key(Form53, Qt::Key_F2);
-  ASSERT_NE(question(), nullptr);
-  question()->BitBtn1->click();
-  pump();
-  ASSERT_EQ(column(charged, "DRYFT"), "-");
-  ASSERT_EQ(EarlierChargesNotBooked(conn(), {TillRow{charged, 75101}}).size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(chargeThenWaitAgain(charged, 75101));
 
   Form53->Edit9->clear();
   key(Form53, Qt::Key_F5);
@@ -1680,6 +1685,70 @@ TEST_P(TillScreenTest, F3OverAChargeLeftNotBookedAsksFirst) {
   EXPECT_TRUE(EarlierChargesNotBooked(conn(), {TillRow{charged, 75101}}).empty());
   EXPECT_FALSE(Form53->Panel12->isVisible());
   EXPECT_EQ(sim_->requestsSeen(), 1) << "nothing charged again";
+}
+
+// Esc at the till while the card window is already up (a request refused, or opened on no
+// prescription) hands it a prescription whose card charge was left not booked only after the
+// question naming that charge, as when the window opens: «خير» (the default) leaves the
+// window with what it had, nothing sent; «بله» gives it the prescription's amount.
+TEST_P(TillScreenTest, EscOverTheCardWindowShownAsksAboutAChargeLeftNotBooked) {
+  const qint64 charged = prescription(77001, 17500, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+  prescription(77002, 4000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+  openTill();
+  ASSERT_NO_FATAL_FAILURE(chargeThenWaitAgain(charged, 77001));
+
+  const struct {
+    const char* name;
+    std::function<void()> showWindow;
+    QString amountLeft;
+  } cases[] = {
+      {"a request for another prescription refused",
+       [&] {
+         Form53->Edit9->clear();
+         type(Form53->Edit9, "77002");
+         sim_->queue({9, {}, 0, false});
+         key(Form53, Qt::Key_Escape);
+         waitForSend();
+       },
+       QStringLiteral("4000")},
+      {"opened on an empty list",
+       [&] {
+         Form53->Edit9->clear();
+         type(Form53->Edit7, "zzz");
+         Form53->DBGrid3->setFocus();
+         key(Form53, Qt::Key_Escape);
+         waitForSend();
+         Form53->Edit7->clear();
+       },
+       QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.showWindow();
+    ASSERT_TRUE(frmPosInterface->isVisible());
+    ASSERT_EQ(frmPosInterface->txtPaymentAmount->text(), c.amountLeft);
+    const int requests = sim_->requestsSeen();
+    Form53->Edit9->clear();
+    type(Form53->Edit9, "77001");
+    key(Form53, Qt::Key_Escape);
+    common::MessageWindow* asked = question();
+    ASSERT_NE(asked, nullptr) << "handed to the card window without a word";
+    for (const QString& n : {QStringLiteral("17,500"), QStringLiteral("445566778899"), QStringLiteral("77001")})
+      EXPECT_TRUE(asked->Label1->text().contains(n)) << asked->Label1->text().toStdString();
+    key(asked, Qt::Key_Return);  // "خير"
+    EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), c.amountLeft) << "handed over after «خير»";
+    EXPECT_EQ(sim_->requestsSeen(), requests);
+    Form53->Edit9->clear();
+    type(Form53->Edit9, "77001");
+    key(Form53, Qt::Key_Escape);
+    ASSERT_NE(question(), nullptr);
+    question()->BitBtn1->click();
+    pump();
+    EXPECT_EQ(frmPosInterface->txtPaymentAmount->text(), "17500");
+    frmPosInterface->Button1Click();
+    pump();
+  }
+  EXPECT_EQ(column(charged, "DRYFT"), "-");
 }
 
 // A search, and a search field emptied again, read the list anew: the row it lands on (the
