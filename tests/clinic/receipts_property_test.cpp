@@ -29,9 +29,11 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/tables.h"
+#include "tests/clinic/clinic_fixture.h"
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
+#include "tests/support/screen_driver.h"
 
 namespace clinicreceiptsprop {
 namespace {
@@ -211,7 +213,10 @@ testsupport::Seed StartingBooks() {
           }};
 }
 
-struct ReceptionSut {
+// Keys and characters go to the control with the focus of the window acting.
+struct ReceptionSut : protected testsupport::ScreenDriver {
+  using ScreenDriver::key;
+  using ScreenDriver::type;
   explicit ReceptionSut(db::Dialect::Kind kind) : db(kind, Migrations(), StartingBooks()) {
     const QString names[2] = {testsupport::kLongWorkstation, testsupport::kLongSecondWorkstation};
     common::Session().today = kToday;
@@ -250,6 +255,7 @@ struct ReceptionSut {
 
   db::Connection& conn(int w) { return *ws[w].conn; }
   clinic::TForm97& form(int w) {
+    screen_ = forms[w].get();
     QApplication::setActiveWindow(forms[w].get());
     QApplication::processEvents();
     return *forms[w];
@@ -315,24 +321,6 @@ using ReceptionCommand = prop::Command<Model, ReceptionSut>;
 std::string Ws(int w) { return "workstation " + std::to_string(w + 1); }
 std::string Group(int g) { return g == kRegistrationRow ? "the registration's row" : "«" + kGroupNames[g].toStdString() + "»"; }
 
-// Keys and characters to the control with the focus.
-void Key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-  RC_ASSERT(w != nullptr);
-  QKeyEvent press(QEvent::KeyPress, k, modifiers);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, k, modifiers);
-  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
-  QApplication::processEvents();
-}
-void Type(const QString& text) {
-  for (QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
-  }
-  QApplication::processEvents();
-}
-
 // A sentence a receptionist can read: Persian letters, no Latin ones.
 bool PersianSentence(const QString& s) {
   bool letters = false;
@@ -342,9 +330,10 @@ bool PersianSentence(const QString& s) {
   }
   return letters;
 }
-void ExpectOnePersianSentence(const QStringList& said, const char* why) {
-  EXPECT_EQ(said.size(), 1) << why << ": " << said.join(QStringLiteral(" | ")).toStdString();
-  for (const QString& s : said) EXPECT_TRUE(PersianSentence(s)) << why << ": " << s.toStdString();
+// What the window said of an action: one Persian sentence when `told`, else nothing.
+void ExpectSaid(const QStringList& said, bool told, const char* what) {
+  EXPECT_EQ(said.size(), told ? 1 : 0) << what << ": " << said.join(QStringLiteral(" | ")).toStdString();
+  for (const QString& s : said) EXPECT_TRUE(PersianSentence(s)) << what << ": " << s.toStdString();
 }
 
 // What is typed into the amount field.
@@ -384,27 +373,12 @@ struct Admit : ReceptionCommand {
   void apply(Model& m) const override { m.admissions.push_back({amount, amount, {}}); }
   void act(const Model& m, ReceptionSut& sut) const override {
     prop::Acting as(sut.ws[ws]);
-    clinic::AdmissionDraft d;
-    d.fileNumber = QStringLiteral("-");
+    clinic::AdmissionDraft d = clinictest::TodaysDraft();
     d.booklet = QString::number(2000 + m.admissions.size());
     d.firstName = testsupport::LongName(50, QStringLiteral("سيده فاطمه"));
     d.lastName = testsupport::LongName(50, QStringLiteral("موسوي خوانساري"));
-    d.relation = QStringLiteral("فرزند");
-    d.age = QStringLiteral("20");
-    d.sex = QStringLiteral("زن");
-    d.insurer = QStringLiteral("شرکت نفت");
-    d.company = QStringLiteral("شرکت پالايش نفت");
-    d.physicianFirst = QStringLiteral("مريم");
-    d.physicianLast = QStringLiteral("احمدي");
-    d.speciality = QStringLiteral("پزشک عمومي");
-    d.specialityCode = QStringLiteral("1");
-    d.councilNumber = QStringLiteral("12345");
-    d.personalCode = QStringLiteral("101");
-    d.tariff = QStringLiteral("250000");
-    d.workGroup = QStringLiteral("پزشک عمومي");
     d.amount = QString::number(amount);
     d.date = kToday;
-    d.time = QStringLiteral("09:15:30");
     d.admittedBy = sut.ws[ws].operatorName;
     const clinic::RegistrationResult r = clinic::RegisterAdmission(sut.conn(ws), d);
     RC_ASSERT(r.ok());
@@ -446,34 +420,27 @@ struct TypeAmount : ReceptionCommand {
     at.select(ws, admission);
     const Answer expected = AmountOf(at, admission, group, typed).answer;
     if (f.DBGrid6->isVisible()) f.Edit15->setFocus(Qt::MouseFocusReason);
-    else Key(Qt::Key_F6);
+    else sut.key(Qt::Key_F6);
     RC_ASSERT(f.DBGrid6->isVisible());
     RC_ASSERT(QApplication::focusWidget() == f.Edit15);
     f.Edit15->selectAll();
-    Key(Qt::Key_Backspace);
-    Type(typed);
+    sut.key(Qt::Key_Backspace);
+    sut.type(typed);
     QStringList said = testsupport::AnswerMessages();
-    if (expected == Answer::kTooLong) {
-      ExpectOnePersianSentence(said, AnswerName(expected));
-      return;
-    }
-    EXPECT_TRUE(said.isEmpty()) << "typing said: " << said.join(QStringLiteral(" | ")).toStdString();
-    Key(Qt::Key_Return);
+    ExpectSaid(said, expected == Answer::kTooLong, "typing");
+    if (expected == Answer::kTooLong) return;
+    sut.key(Qt::Key_Return);
     RC_ASSERT(QApplication::focusWidget() == f.DBGrid6);
-    Key(Qt::Key_Home, Qt::ControlModifier);
+    sut.key(Qt::Key_Home, Qt::ControlModifier);
     for (int n = 0; n < f.DBGrid6->rowCount() && f.DBGrid6->currentItem() &&
                     f.DBGrid6->currentItem()->text() != kGroupNames[group];
          ++n)
-      Key(Qt::Key_Down);
+      sut.key(Qt::Key_Down);
     RC_ASSERT(f.DBGrid6->currentItem() != nullptr);
     RC_ASSERT(f.DBGrid6->currentItem()->text() == kGroupNames[group]);
-    Key(Qt::Key_Return);
+    sut.key(Qt::Key_Return);
     said = testsupport::AnswerMessages();
-    if (expected == Answer::kNoWholeNumber || expected == Answer::kBelowZero)
-      ExpectOnePersianSentence(said, AnswerName(expected));
-    else
-      EXPECT_TRUE(said.isEmpty()) << AnswerName(expected) << ", yet the window said: "
-                                  << said.join(QStringLiteral(" | ")).toStdString();
+    ExpectSaid(said, expected == Answer::kNoWholeNumber || expected == Answer::kBelowZero, AnswerName(expected));
   }
   void show(std::ostream& os) const override {
     os << Ws(ws) << ": admission #" << admission << " current, F6, «" << typed.toStdString() << "» typed, Enter, "
@@ -514,7 +481,7 @@ struct RemoveRow : ReceptionCommand {
     clinic::TForm97& f = sut.select(ws, m, admission);
     const Model at = Opened(m, ws, admission);
     const Removal expected = RemovalOf(at, ws, target);
-    if (!f.Panel8->isVisible()) Key(Qt::Key_F7);
+    if (!f.Panel8->isVisible()) sut.key(Qt::Key_F7);
     RC_ASSERT(f.Panel8->isVisible());
     int row = -1;
     for (int r = 0; r < int(f.feeRows().size()); ++r) {
@@ -528,11 +495,7 @@ struct RemoveRow : ReceptionCommand {
     f.Button20->click();
     QApplication::processEvents();
     const QStringList said = testsupport::AnswerMessages();
-    if (expected == Removal::kGone || expected == Removal::kChangedElsewhere)
-      ExpectOnePersianSentence(said, RemovalName(expected));
-    else
-      EXPECT_TRUE(said.isEmpty()) << RemovalName(expected) << ", yet the window said: "
-                                  << said.join(QStringLiteral(" | ")).toStdString();
+    ExpectSaid(said, expected == Removal::kGone || expected == Removal::kChangedElsewhere, RemovalName(expected));
   }
   void show(std::ostream& os) const override {
     os << Ws(ws) << ": admission #" << admission << " current, F7 unless shown, " << Group(target) << ", «حذف رديف»";
@@ -550,7 +513,7 @@ struct ReceiptsKey : ReceptionCommand {
   void act(const Model& m, ReceptionSut& sut) const override {
     prop::Acting as(sut.ws[ws]);
     clinic::TForm97& f = sut.form(ws);
-    Key(Qt::Key_F7);
+    sut.key(Qt::Key_F7);
     RC_ASSERT(f.Panel8->isVisible() == !m.windows[std::size_t(ws)].panel.has_value());
   }
   void show(std::ostream& os) const override { os << Ws(ws) << ": F7"; }
