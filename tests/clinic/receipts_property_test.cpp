@@ -13,7 +13,6 @@
 #include <rapidcheck/state.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <array>
 #include <map>
 #include <memory>
@@ -41,7 +40,7 @@ namespace {
 namespace prop = testsupport::prop;
 using common::Rials;
 
-const QString kToday = QStringLiteral("1405/09/22");
+using clinictest::kToday;
 // The work groups amounts are typed for: the laboratory; the emergency, whose rows only job
 // code "1" removes; the physician's own group, whose added row stands beside the
 // registration's; the pharmacy.
