@@ -15,6 +15,37 @@ namespace clinictest {
 
 inline const QString kToday = QStringLiteral("1405/09/22");
 
+// A patient admitted to "مريم احمدي" today, as the entry panel holds it.
+inline clinic::AdmissionDraft TodaysDraft() {
+  clinic::AdmissionDraft d;
+  d.fileNumber = QStringLiteral("-");
+  d.booklet = QStringLiteral("1001");
+  d.firstName = QStringLiteral("سارا");
+  d.lastName = QStringLiteral("کريمي");
+  d.relation = QStringLiteral("فرزند");
+  d.age = QStringLiteral("20");
+  d.sex = QStringLiteral("زن");
+  d.insurer = QStringLiteral("شرکت نفت");
+  d.company = QStringLiteral("شرکت پالايش نفت");
+  d.physicianFirst = QStringLiteral("مريم");
+  d.physicianLast = QStringLiteral("احمدي");
+  d.speciality = QStringLiteral("پزشک عمومي");
+  d.specialityCode = QStringLiteral("1");
+  d.councilNumber = QStringLiteral("12345");
+  d.personalCode = QStringLiteral("101");
+  d.tariff = QStringLiteral("250000");
+  d.workGroup = QStringLiteral("پزشک عمومي");
+  d.amount = QStringLiteral("20000");
+  d.technicalFee = QString();
+  d.notes = QStringLiteral("سرفه");
+  d.date = kToday;
+  d.time = QStringLiteral("09:15:30");
+  d.admittedBy = testsupport::kLongOperatorName;
+  d.operatorFirst = testsupport::kLongOperatorGiven;
+  d.operatorFamily = testsupport::kLongOperatorFamily;
+  return d;
+}
+
 class ClinicTest : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override {
@@ -22,36 +53,7 @@ class ClinicTest : public testsupport::DatabaseTest {
   }
   int count(const char* table) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toInt(); }
 
-  // A patient admitted to "مريم احمدي" today, as the entry panel holds it.
-  static clinic::AdmissionDraft draft() {
-    clinic::AdmissionDraft d;
-    d.fileNumber = QStringLiteral("-");
-    d.booklet = QStringLiteral("1001");
-    d.firstName = QStringLiteral("سارا");
-    d.lastName = QStringLiteral("کريمي");
-    d.relation = QStringLiteral("فرزند");
-    d.age = QStringLiteral("20");
-    d.sex = QStringLiteral("زن");
-    d.insurer = QStringLiteral("شرکت نفت");
-    d.company = QStringLiteral("شرکت پالايش نفت");
-    d.physicianFirst = QStringLiteral("مريم");
-    d.physicianLast = QStringLiteral("احمدي");
-    d.speciality = QStringLiteral("پزشک عمومي");
-    d.specialityCode = QStringLiteral("1");
-    d.councilNumber = QStringLiteral("12345");
-    d.personalCode = QStringLiteral("101");
-    d.tariff = QStringLiteral("250000");
-    d.workGroup = QStringLiteral("پزشک عمومي");
-    d.amount = QStringLiteral("20000");
-    d.technicalFee = QString();
-    d.notes = QStringLiteral("سرفه");
-    d.date = kToday;
-    d.time = QStringLiteral("09:15:30");
-    d.admittedBy = testsupport::kLongOperatorName;
-    d.operatorFirst = testsupport::kLongOperatorGiven;
-    d.operatorFamily = testsupport::kLongOperatorFamily;
-    return d;
-  }
+  static clinic::AdmissionDraft draft() { return TodaysDraft(); }
 
   // Registers the draft and insists that it went through.
   clinic::RegistrationResult admit(const clinic::AdmissionDraft& d) {
