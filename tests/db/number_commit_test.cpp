@@ -4,7 +4,6 @@
 // connection goes on as before.
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -69,17 +68,6 @@ class NumberCommitTest : public testsupport::DatabaseTest {
   quint64 statements_ = 0, exchanges_ = 0;
 };
 
-// Ends a PostgreSQL session from another connection and waits until the server let it go.
-void EndSession(db::Connection& killer, db::Connection& victim) {
-  const qint64 pid = victim.scalar("SELECT pg_backend_pid()").toLongLong();
-  ASSERT_TRUE(killer.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
-  for (int i = 0; i < 500; ++i) {
-    if (killer.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0) return;
-    QThread::msleep(10);
-  }
-  FAIL() << "the ended session is still there";
-}
-
 // The number and the rows renumbered are committed; on PostgreSQL the number's statement
 // and the COMMIT are one exchange, also with a read left unfinished on the connection.
 TEST_P(NumberCommitTest, TheNumberAndTheCommitGoTogether) {
@@ -133,7 +121,7 @@ TEST_P(NumberCommitTest, ARefusalOfTheNumberOrTheCommitKeepsNothing) {
        [&](db::Connection&) { other->exec("UPDATE \"NUMCNT\" SET \"PRIMAR\" = \"PRIMAR\" + 1"); }, {}, 1},
       {"the connection lost", false, kLost, {}, {},
        [&](db::Connection& c) {
-         if (postgres()) EndSession(*other, c);
+         if (postgres()) testsupport::EndSession(*other, c);
          else c.database().close();
        },
        {}, 0},
