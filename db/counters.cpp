@@ -1,5 +1,10 @@
 #include "db/counters.h"
 
+#include <libpq-fe.h>
+
+#include <QSqlDriver>
+#include <QSqlError>
+
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/dialect.h"
@@ -36,6 +41,122 @@ qint64 NextWrappingNumber(Connection& conn, const QString& counterTable, const Q
   return v.toLongLong();
 }
 
+namespace {
+
+// The server connection under Qt's driver when the number's statement and the COMMIT can
+// go to the server together: PostgreSQL, `tx` the transaction BEGIN opened on it, and
+// nothing else under way (a result left unread is let go first, as the driver itself lets
+// it go before its next statement).  nullptr otherwise.
+PGconn* ConnectionForOneExchange(Connection& conn, const Transaction& tx) {
+  if (!conn.dialect().isPostgres() || !tx.isOutermost() || conn.isLost()) return nullptr;
+  const QSqlDatabase db = conn.database();
+  if (!db.isOpen() || !db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  // The driver names the handle by the structure behind libpq's PGconn.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  PGconn* const pg = *static_cast<PGconn* const*>(handle.constData());
+  if (!pg || PQstatus(pg) != CONNECTION_OK || PQpipelineStatus(pg) != PQ_PIPELINE_OFF) return nullptr;
+  while (PGresult* unread = PQgetResult(pg)) PQclear(unread);
+  return PQtransactionStatus(pg) == PQTRANS_INTRANS ? pg : nullptr;
+}
+
+// A bound value as the server reads it in text form.
+QByteArray ValueText(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+      return v.toString().toUtf8();
+  }
+}
+
+// Runs `sql` (its values bound as $1, $2 …) and the COMMIT of the open transaction as one
+// exchange with the server (libpq's pipeline): the counter row the statement takes is
+// held for the COMMIT and its flush alone, not for a trip back to the program between
+// them.  The statement returns the number.  A refusal of either is thrown as the
+// connection turns a failed statement into its error; the server then has run nothing
+// after it, and the caller rolls the transaction back.
+qint64 TakeNumberAndCommit(Connection& conn, PGconn* pg, const QString& sql, const QVariantList& values,
+                           const QString& counterTable) {
+  conn.checkAlive(sql);
+  const QByteArray text = sql.toUtf8();
+  std::vector<QByteArray> texts;
+  std::vector<const char*> params;
+  texts.reserve(size_t(values.size()));
+  for (const QVariant& v : values) {
+    if (v.isNull()) {
+      params.push_back(nullptr);
+    } else {
+      texts.push_back(ValueText(v));
+      params.push_back(texts.back().constData());
+    }
+  }
+  conn.noteStatement(1);  // the statement and the COMMIT: one wait for the server
+  conn.noteStatement(0);
+  QString failure;  // libpq's own words when it could not send
+  if (!PQenterPipelineMode(pg)) {
+    failure = QString::fromUtf8(PQerrorMessage(pg));
+  } else {
+    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0) ||
+        !PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+      failure = QString::fromUtf8(PQerrorMessage(pg));
+    if (!PQpipelineSync(pg) && failure.isEmpty()) failure = QString::fromUtf8(PQerrorMessage(pg));
+  }
+
+  // The answers: the statement's, then the COMMIT's, each ended by an empty result, then
+  // the pipeline's end.  After a refusal the server skips the rest (PIPELINE_ABORTED).
+  int statement = 0;  // 0 the number's statement, 1 the COMMIT
+  int refused = -1;   // which one the server refused
+  QString sqlState, message;
+  bool numbered = false, committed = false;
+  qint64 number = 0;
+  for (;;) {
+    PGresult* const res = PQgetResult(pg);
+    if (!res) {
+      // An empty result ends a statement's answers; more than the two, or a connection
+      // gone, means the end will not come.
+      if (PQstatus(pg) == CONNECTION_BAD || ++statement > 2) break;
+      continue;
+    }
+    const ExecStatusType status = PQresultStatus(res);
+    if (status == PGRES_PIPELINE_SYNC) {
+      PQclear(res);
+      break;
+    }
+    // The row may come alone (single-row mode, which the driver's last read may have left
+    // set), followed by an empty end of the result.
+    if ((status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) && statement == 0 && PQntuples(res) == 1 &&
+        !PQgetisnull(res, 0, 0)) {
+      number = QByteArray(PQgetvalue(res, 0, 0)).toLongLong(&numbered);
+    } else if (status == PGRES_COMMAND_OK && statement == 1) {
+      // A COMMIT of a transaction already failed answers ROLLBACK.
+      committed = qstrcmp(PQcmdStatus(res), "COMMIT") == 0;
+    } else if (status == PGRES_FATAL_ERROR && refused < 0) {
+      refused = statement;
+      sqlState = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+      message = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+    }
+    PQclear(res);
+  }
+  if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF) PQexitPipelineMode(pg);
+
+  if (numbered && committed && failure.isEmpty() && refused < 0) return number;
+  if (refused < 0) refused = numbered ? 1 : 0;
+  if (message.isEmpty()) message = !failure.isEmpty() ? failure.trimmed() : QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+  if (PQstatus(pg) == CONNECTION_BAD && sqlState.isEmpty()) sqlState = QStringLiteral("08006");
+  // The statement divides by the count of counter rows taken: none is a refusal of its own.
+  if (refused == 0 && sqlState == QLatin1String("22012")) throw MissingCounterRow(counterTable);
+  if (message.isEmpty()) message = QStringLiteral("the server did not commit the transaction");
+  conn.fail(QSqlError(QString(), message, QSqlError::StatementError, sqlState),
+            refused == 0 ? sql : QStringLiteral("COMMIT"));
+}
+
+}  // namespace
+
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
                             const std::vector<NumberedRows>& rows, const QString& numberColumn) {
   const QString counter = Dialect::quote(counterTable);
@@ -59,7 +180,8 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
   }
 
   // One statement takes the number and writes it; the rows' UPDATEs read it from the
-  // counter's RETURNING.
+  // counter's RETURNING.  Sent with the COMMIT when the driver's connection allows it.
+  PGconn* const pg = ConnectionForOneExchange(conn, tx);
   QStringList parts;
   parts << QStringLiteral("\"n\" AS (UPDATE %1 SET %2 = %2 + 1 WHERE \"RID\" = 1 RETURNING %2 AS \"PRIMAR\")")
                .arg(counter, numberCol);
@@ -69,9 +191,20 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
     const QString t = Dialect::quote(r.table);
     QStringList sets;
     for (const QString& c : r.columns) sets << Dialect::quote(c) + QStringLiteral(" = \"n\".\"PRIMAR\"");
-    parts << QStringLiteral("\"u%1\" AS (UPDATE %2 SET %3 FROM \"n\" WHERE %2.%4 = ?)")
-                 .arg(QString::number(++i), t, sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn));
+    ++i;
+    parts << QStringLiteral("\"u%1\" AS (UPDATE %2 SET %3 FROM \"n\" WHERE %2.%4 = %5)")
+                 .arg(QString::number(i), t, sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn),
+                      pg ? QStringLiteral("$%1").arg(i) : QStringLiteral("?"));
     values << r.key;
+  }
+  if (pg) {
+    // The COMMIT runs whatever the statement returns, so a counter without its row must
+    // be a refusal: the count of rows taken divides, and none is a division by zero.
+    const QString sql = QStringLiteral("WITH %1 SELECT max(\"PRIMAR\"), 1 / count(*) FROM \"n\"")
+                            .arg(parts.join(QStringLiteral(", ")));
+    qint64 number = 0;
+    tx.commitWith([&] { number = TakeNumberAndCommit(conn, pg, sql, values, counterTable); });
+    return number;
   }
   Query take(conn, QStringLiteral("WITH %1 SELECT \"PRIMAR\" FROM \"n\"").arg(parts.join(QStringLiteral(", "))));
   // Read whole: a streamed result hands over the number before the rows' UPDATEs have

@@ -47,9 +47,11 @@ struct NumberedRows {
 // into the rows given, and commits tx, the caller's outermost transaction.  Everything
 // else of the document (stock, rows, removals) must already be done, so that the counter
 // row is held only from here to the end of the commit: on PostgreSQL one statement (the
-// counter's UPDATE and the rows' UPDATEs in one WITH) and the COMMIT; on SQLite, which
-// has one writer at a time anyway, one short statement per table and the COMMIT.  On a
-// failure it throws and tx, left uncommitted, rolls back (the number is given back).
+// counter's UPDATE and the rows' UPDATEs in one WITH) sent with the COMMIT as one exchange
+// when tx is the outermost transaction, so the row waits for no trip back to the program;
+// on SQLite, which has one writer at a time anyway, one short statement per table and the
+// COMMIT.  On a failure (the COMMIT's too) it throws and tx rolls back (the number is
+// given back); a connection lost meanwhile is ConnectionLost, the outcome unknown.
 // Returns the number.
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
                             const std::vector<NumberedRows>& rows,

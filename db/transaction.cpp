@@ -32,14 +32,18 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::commit() {
+void Transaction::commit() { commitWith({}); }
+
+void Transaction::commitWith(const std::function<void()>& send) {
   if (joined_ || !active_) return;
   active_ = false;
   // The connection was lost (and maybe opened again) meanwhile: the work is gone.
   if (generation_ != conn_.generation()) throw ConnectionLost(QStringLiteral("transaction lost with the connection"));
   --conn_.depth_;
   try {
-    conn_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    if (!savepoint_.isEmpty()) conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    else if (send) send();
+    else conn_.exec(QStringLiteral("COMMIT"));
     if (savepoint_.isEmpty()) conn_.noteCommitted();
   } catch (...) {
     if (savepoint_.isEmpty()) {

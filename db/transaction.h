@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -23,6 +24,12 @@ class Transaction {
   void commit();    // throws DbError when the database refuses
   void rollback();  // also what the destructor does for an uncommitted scope
   bool isActive() const { return active_; }
+  // The open scope that BEGIN started (neither a savepoint nor joined to one).
+  bool isOutermost() const { return active_ && !joined_ && savepoint_.isEmpty(); }
+  // commit() for the outermost scope, its COMMIT sent by `send` together with what the
+  // unit of work does last; `send` throws when either is refused, and the unit of work
+  // is then rolled back as after a refused COMMIT.  Another scope commits as commit().
+  void commitWith(const std::function<void()>& send);
 
  private:
   Connection& conn_;

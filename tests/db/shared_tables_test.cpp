@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QThread>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -46,18 +45,6 @@ class SharedTablesTest : public testsupport::DatabaseTest {
  protected:
   std::vector<db::Migration> migrations() const override { return fixtureSchema(); }
 };
-
-// Ends a PostgreSQL session from another connection, as a server restart or a dropped
-// network does, and waits until the server has let it go.
-void KillSession(db::Connection& killer, db::Connection& victim) {
-  const qint64 pid = victim.scalar("SELECT pg_backend_pid()").toLongLong();
-  ASSERT_TRUE(killer.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
-  for (int i = 0; i < 500; ++i) {
-    if (killer.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0) return;
-    QThread::msleep(10);
-  }
-  FAIL() << "the killed session is still there";
-}
 
 // Another process that takes the lock of the file and waits until it is killed; its id, or
 // 0 when it could not take the lock.
@@ -201,7 +188,7 @@ TEST_P(SharedTablesTest, OneLoginPerUserUntilTheConnectionDies) {
     db::UserSessionLock lock1(*first);
     ASSERT_TRUE(lock1.tryAcquire(5));
     EXPECT_FALSE(lock2.tryAcquire(5));
-    KillSession(*conn_, *first);
+    testsupport::EndSession(*conn_, *first);
     EXPECT_TRUE(lock2.tryAcquire(5)) << "the mark died with the connection";
     EXPECT_TRUE(lock1.isHeld()) << "the dead holder still believes it holds the mark";
     return;
@@ -238,7 +225,7 @@ TEST_P(SharedTablesTest, AWorkstationNameIsHeldByOneRunningProgramUntilItEnds) {
     db::WorkstationLock killed(*first);
     ASSERT_TRUE(killed.tryAcquire(name));
     EXPECT_FALSE(starting.tryAcquire(name));
-    KillSession(*conn_, *first);
+    testsupport::EndSession(*conn_, *first);
   } else {
     const pid_t child = HoldLockFileInChild(db::WorkstationLockFile(testdb_->settings(), name));
     ASSERT_GT(child, 0);
@@ -259,13 +246,13 @@ TEST_P(SharedTablesTest, AWorkstationNameIsTakenAgainAfterAReconnection) {
   auto rival = testdb_->connect();
   db::WorkstationLock lock(*ws), other(*rival);
   ASSERT_TRUE(lock.tryAcquire(name));
-  KillSession(*conn_, *ws);
+  testsupport::EndSession(*conn_, *ws);
   ASSERT_TRUE(ws->reopen());
   EXPECT_EQ(db::RetakeSessionHolds(*ws), 0);
   EXPECT_TRUE(lock.isHeld());
   EXPECT_FALSE(other.tryAcquire(name)) << "taken again, not merely believed held";
 
-  KillSession(*conn_, *ws);
+  testsupport::EndSession(*conn_, *ws);
   ASSERT_TRUE(other.tryAcquire(name));
   ASSERT_TRUE(ws->reopen());
   EXPECT_EQ(db::RetakeSessionHolds(*ws), 1);
@@ -415,7 +402,7 @@ TEST_P(SharedTablesTest, ALostConnectionIsReportedOnceAndOpensAgain) {
   auto tx = std::make_unique<db::Transaction>(*ws);
   ws->exec("UPDATE \"STOCKT\" SET \"QTY\" = 9 WHERE \"RID\" = 1");
   if (GetParam() == Dialect::PostgreSQL) {
-    KillSession(*conn_, *ws);
+    testsupport::EndSession(*conn_, *ws);
   } else {
     ws->database().close();  // the handle goes away under the program
   }

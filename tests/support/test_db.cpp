@@ -462,6 +462,16 @@ std::string BackendName(const ::testing::TestParamInfo<db::Dialect::Kind>& info)
   return info.param == db::Dialect::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void EndSession(db::Connection& killer, db::Connection& victim) {
+  const qint64 pid = victim.scalar("SELECT pg_backend_pid()").toLongLong();
+  ASSERT_TRUE(killer.scalar("SELECT pg_terminate_backend(?)", {pid}).toBool());
+  for (int i = 0; i < 500; ++i) {
+    if (killer.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0) return;
+    QThread::msleep(10);
+  }
+  FAIL() << "the ended session is still there";
+}
+
 QString TestDataPath(const QString& name) {
   QString dir = qEnvironmentVariable("PHARMACY_TEST_DATA");
   if (dir.isEmpty()) dir = QStringLiteral(PHARMACY_SOURCE_DIR "/tests/data");

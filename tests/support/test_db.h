@@ -137,6 +137,10 @@ std::string BackendName(const ::testing::TestParamInfo<db::Dialect::Kind>& info)
 
 inline auto AllBackends() { return ::testing::Values(db::Dialect::SQLite, db::Dialect::PostgreSQL); }
 
+// Ends a PostgreSQL session from another connection, as a server restart or a dropped
+// network does, and waits until the server has let it go.
+void EndSession(db::Connection& killer, db::Connection& victim);
+
 // Path of a file under tests/data.
 QString TestDataPath(const QString& name);
 

@@ -439,8 +439,8 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
 // What a registration sends (the connection's own counters, as the registration benchmark
 // reports them): five lines without a typed tracking code send nothing for a claim, so no
 // more statements than the header, lines, stock and number need; on PostgreSQL, with the
-// statements prepared by the registration before, each is one exchange.  A typed code's
-// claim is what sends more.
+// statements prepared by the registration before, each is one exchange, and the number's
+// statement goes with the COMMIT.  A typed code's claim is what sends more.
 TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAClaim) {
   const bool postgres = GetParam() == db::Dialect::PostgreSQL;
   const qint64 d = goods(QStringLiteral("DEXAMETAZON"), "10"), e = goods(QStringLiteral("EPHEDRIN"), "10");
@@ -459,7 +459,7 @@ TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAC
   sent({});  // prepares what the next one reuses
   const auto [statements, exchanges] = sent({});
   EXPECT_LE(statements, postgres ? 14u : 16u);
-  if (postgres) EXPECT_EQ(exchanges, statements);
+  if (postgres) EXPECT_EQ(exchanges, statements - 1);
   EXPECT_EQ(rows("SALE_CLAIM"), 0);
   EXPECT_EQ(rows("SALE_CLAIM_LINE"), 0);
 
