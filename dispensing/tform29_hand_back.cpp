@@ -352,8 +352,8 @@ void TForm29::receiveEligibility(const dispensing::EligibilityAnswer& a) {
   // An answer to an inquiry of a prescription given up since (F9, the screen left and
   // opened again, a registration) is nobody's on the screen now: the patient in hand
   // keeps the names and birth date typed for them, and no result comes up over them.
-  if (a.driven) {
-    const bool forThisOne = eligibilityAskedFor_ == prescriptionsStarted_;
+  if (a.driven && eligibilityAskedFor_) {
+    const bool forThisOne = *eligibilityAskedFor_ == prescriptionsStarted_;
     eligibilityAskedFor_.reset();
     if (!forThisOne) return;
   }
