@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "db/tables.h"
 #include "dispensing/core/dispensing_schema.h"
+#include "tests/support/clinic_draft.h"
 #include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
 
@@ -17,27 +18,11 @@ inline const QString kToday = QStringLiteral("1405/09/22");
 
 // A patient admitted to "مريم احمدي" today, as the entry panel holds it.
 inline clinic::AdmissionDraft TodaysDraft() {
-  clinic::AdmissionDraft d;
+  clinic::AdmissionDraft d = testsupport::ClinicPatientDraft();
   d.fileNumber = QStringLiteral("-");
-  d.booklet = QStringLiteral("1001");
-  d.firstName = QStringLiteral("سارا");
-  d.lastName = QStringLiteral("کريمي");
-  d.relation = QStringLiteral("فرزند");
-  d.age = QStringLiteral("20");
-  d.sex = QStringLiteral("زن");
-  d.insurer = QStringLiteral("شرکت نفت");
-  d.company = QStringLiteral("شرکت پالايش نفت");
-  d.physicianFirst = QStringLiteral("مريم");
-  d.physicianLast = QStringLiteral("احمدي");
-  d.speciality = QStringLiteral("پزشک عمومي");
-  d.specialityCode = QStringLiteral("1");
-  d.councilNumber = QStringLiteral("12345");
-  d.personalCode = QStringLiteral("101");
   d.tariff = QStringLiteral("250000");
-  d.workGroup = QStringLiteral("پزشک عمومي");
   d.amount = QStringLiteral("20000");
   d.technicalFee = QString();
-  d.notes = QStringLiteral("سرفه");
   d.date = kToday;
   d.time = QStringLiteral("09:15:30");
   d.admittedBy = testsupport::kLongOperatorName;

@@ -17,6 +17,7 @@
 #include "printing/report_renderer.h"
 #include "printing/report_request.h"
 #include "purchases/core/purchase_schema.h"
+#include "tests/support/clinic_draft.h"
 #include "tests/support/registered_sales.h"
 #include "till/accounts/core/ledger.h"
 #include "till/core/till_booking.h"
@@ -72,25 +73,9 @@ void Book(db::Connection& conn, qint64 prescription, const QString& time, bool b
 }
 
 qint64 AdmitToClinic(db::Connection& conn) {
-  clinic::AdmissionDraft d;
-  d.booklet = QStringLiteral("1001");
-  d.firstName = QStringLiteral("سارا");
-  d.lastName = QStringLiteral("کريمي");
-  d.relation = QStringLiteral("فرزند");
-  d.age = QStringLiteral("20");
-  d.sex = QStringLiteral("زن");
-  d.insurer = QStringLiteral("شرکت نفت");
-  d.company = QStringLiteral("شرکت پالايش نفت");
-  d.physicianFirst = QStringLiteral("مريم");
-  d.physicianLast = QStringLiteral("احمدي");
-  d.speciality = QStringLiteral("پزشک عمومي");
-  d.specialityCode = QStringLiteral("1");
-  d.councilNumber = QStringLiteral("12345");
-  d.personalCode = QStringLiteral("101");
+  clinic::AdmissionDraft d = ClinicPatientDraft();
   d.tariff = QStringLiteral("100000");
-  d.workGroup = QStringLiteral("پزشک عمومي");
   d.amount = QStringLiteral("100000");
-  d.notes = QStringLiteral("سرفه");
   d.date = kDay;
   d.time = QStringLiteral("15:00:00");
   d.admittedBy = kDayOperatorName;
