@@ -90,6 +90,22 @@ class HandBackScreens : public SocialSecurityDb {
     QWidget* f = form->focusWidget();
     return f ? f->objectName().toStdString() : "(none)";
   }
+  // A line of the goods named `name`, its count typed key by key, entered by Enter.
+  void enterLine(const QString& name, const QString& count) {
+    form->Edit2->setText(name);
+    form->IdleTmTimer();
+    ASSERT_EQ(form->DBEdit2->text(), name);
+    form->MaskEdit3->setFocus();
+    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
+    form->MaskEdit3->selectAll();
+    for (QChar c : count) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form->MaskEdit3, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(form->MaskEdit3, &enter);
+    settle();
+  }
   // F1 on the screen with its totals brought up to date, as the dispenser's last line leaves
   // them; the messages it raised, answered.
   QStringList registerByF1() {
@@ -379,27 +395,12 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   const QString item = field("SELECT \"ADRES2\" FROM \"PADRES\" WHERE \"ADRES3\" = '10001'").toString().trimmed();
 
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
-  const auto line = [&](const QString& name, const QString& n) {
-    form->Edit2->setText(name);
-    form->IdleTmTimer();
-    ASSERT_EQ(form->DBEdit2->text(), name);
-    form->MaskEdit3->setFocus();
-    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
-    form->MaskEdit3->selectAll();
-    for (QChar c : n) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
-      QApplication::sendEvent(form->MaskEdit3, &press);
-    }
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-    QApplication::sendEvent(form->MaskEdit3, &enter);
-    settle();
-  };
-  line("Acetaminophen", "2");
+  enterLine("Acetaminophen", "2");
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 1);
   const QVariant stored = field("SELECT \"SAHMSA\" FROM \"C\"");
 
-  line("Paracetamol Brand", "1");
+  enterLine("Paracetamol Brand", "1");
   const QStringList refused = answerMessages();
   ASSERT_EQ(refused.size(), 1);
   EXPECT_EQ(refused[0], dispensing::ItemFullRefusal(item, common::Quantity::Whole(2), common::Quantity()));
@@ -414,7 +415,7 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
   testsupport::counter::DeleteLine(form, 0);
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 0);
-  line("Paracetamol Brand", "2");
+  enterLine("Paracetamol Brand", "2");
   EXPECT_TRUE(answerMessages().isEmpty());
   ASSERT_EQ(rows("C", alice), 1);
   EXPECT_EQ(field("SELECT \"COD1\" FROM \"C\"").toLongLong(), second);
@@ -441,20 +442,7 @@ TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
       field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
   ASSERT_GT(organisation, 0);
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
-  const auto line = [&](const QString& name) {
-    form->Edit2->setText(name);
-    form->IdleTmTimer();
-    ASSERT_EQ(form->DBEdit2->text(), name);
-    form->MaskEdit3->setFocus();
-    if (!form->MaskEdit3->hasFocus()) form->MaskEdit3Enter();
-    form->MaskEdit3->selectAll();
-    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
-    QApplication::sendEvent(form->MaskEdit3, &one);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-    QApplication::sendEvent(form->MaskEdit3, &enter);
-    settle();
-  };
-  line("Acetaminophen");
+  enterLine("Acetaminophen", "1");
   EXPECT_TRUE(answerMessages().isEmpty());
   EXPECT_TRUE(registerByF1().isEmpty());
   const qint64 number = field("SELECT \"NUMFA\" FROM \"C2\"").toLongLong();
@@ -465,7 +453,7 @@ TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
   QStringList said;
   ASSERT_TRUE(testsupport::counter::OpenCorrection(form, number, &said)) << said.join('|').toStdString();
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
-  line("Paracetamol Brand");
+  enterLine("Paracetamol Brand", "1");
   EXPECT_TRUE(answerMessages().isEmpty());
   // What the lines' list shows for the new line, before F1.
   std::optional<qint64> shown;
