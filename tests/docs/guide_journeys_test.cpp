@@ -29,7 +29,7 @@
 #include "returns/tform19.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
-#include "tests/support/pump.h"
+#include "tests/support/settle.h"
 #include "till/core/terminal_settings.h"
 #include "transfers/tform15.h"
 
@@ -449,25 +449,41 @@ class GuideJourneysTest : public testsupport::DatabaseTest {
   // A key (with its Shift or Ctrl) goes where the user's key goes: to the focused control,
   // else the active window.
   static void press(int k) {
+    send(k);
+    settle();
+  }
+  static void typeText(const QString& text) {
+    sendText(text);
+    settle();
+  }
+  static void send(int k) {
     QWidget* to = focused() ? focused() : QApplication::activeWindow();
     ASSERT_NE(to, nullptr);
     QKeyEvent e(QEvent::KeyPress, k & ~Qt::KeyboardModifierMask, Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
     QApplication::sendEvent(to, &e);
-    settle();
   }
-  static void typeText(const QString& text) {
+  static void sendText(const QString& text) {
     for (QChar c : text) {
       QWidget* to = focused() ? focused() : QApplication::activeWindow();
       ASSERT_NE(to, nullptr);
       QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(to, &e);
     }
-    settle();
   }
-  // Past the search fields' typing pause.
-  static void settle() { settleFor(400); }
-  static void settleFor(int ms) {
-    testsupport::PumpFor(ms);
+  // What a key started is done: past the search fields' typing pause, the window manager's
+  // activation and the focus moved after a window went (timers of a few hundred
+  // milliseconds at most).
+  static constexpr int kKeyWorkMs = 400;
+  static void settle() { testsupport::Settle(kKeyWorkMs); }
+  // The same, and the screen shows what the step expects; an outside service's answer is
+  // waited for as long as the step says it may take.
+  static void settleFor(const Step& s) {
+    testsupport::SettleUntil([&] { return shows(s); }, s.waitMs ? s.waitMs : kKeyWorkMs);
+  }
+  static bool shows(const Step& s) {
+    const QStringList messages = ShownMessages();
+    if (*s.message ? !messages.join(" ").contains(QString::fromUtf8(s.message)) : !messages.isEmpty()) return false;
+    return (!*s.window || activeName() == QLatin1String(s.window)) && (!*s.focus || focusName() == QLatin1String(s.focus));
   }
   static QString activeName() {
     QWidget* w = QApplication::activeWindow();
@@ -513,9 +529,10 @@ TEST_P(GuideJourneysTest, EachPageJourneyKeyByKeyEndsWithWhatThePagePromises) {
                                (s.key      ? QKeySequence(s.key).toString().toStdString()
                                 : s.waitMs ? "wait " + std::to_string(s.waitMs) + " ms"
                                            : std::string("type ") + s.text) + ")";
-      if (s.key) press(s.key);
-      else if (s.waitMs) settleFor(s.waitMs);
-      else typeText(QString::fromUtf8(s.text));
+      if (s.key) send(s.key);
+      else if (!s.waitMs) sendText(QString::fromUtf8(s.text));
+      if (HasFatalFailure()) return;
+      settleFor(s);
       if (*s.message) {
         ASSERT_TRUE(ShownMessages().join(" ").contains(QString::fromUtf8(s.message)))
             << step << ": the box \"" << s.message << "\" is not up: " << ShownMessages().join(" | ").toStdString();
