@@ -10,6 +10,7 @@
 #include "tests/support/list_columns.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/settle.h"
 
 #include "common/core/session.h"
 #include "common/message_window.h"
@@ -46,12 +47,9 @@ class TransferScreenTest : public transfertest::TransferDb, protected testsuppor
     delete form;
     common::Session() = {};
   }
-  // Past the trade-name field's pause.
-  void settle() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300) QApplication::processEvents();
-  }
+  // Past the trade-name field's pause and the search it starts, however long a loaded
+  // machine makes them take (a fixed 300 ms was too little under load).
+  void settle() { testsupport::Settle(3000); }
   // One line: a name typed, its count, and (for the first line) the source picked.
   void line(const QString& name, const QString& count, bool first) {
     type(name);
