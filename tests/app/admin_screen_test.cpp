@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include "tests/support/pump.h"
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
 #include "app/core/phone_book.h"
@@ -515,9 +516,7 @@ TEST_F(AdminScreenTest, F8TakesABackupOffTheInterfaceThread) {
   activate(Form50);
   key(Qt::Key_F1);
   EXPECT_TRUE(Form50->busy() || done);
-  QElapsedTimer t;
-  t.start();
-  while (!done && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  testsupport::PumpUntil([&] { return done; }, 30000);
   ASSERT_TRUE(ok);
   EXPECT_TRUE(QFile::exists(dir.filePath("Backup-1402 12 29-10 00 00")));
   common::MessageWindow* m = message();

@@ -30,16 +30,13 @@
 #include "platform/clock.h"
 #include "tests/app/demo_database.h"
 #include "tests/app/log_in.h"
+#include "tests/support/pump.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 
 namespace persiancaptions {
 
-void PumpCaptions(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+void PumpCaptions(int ms) { testsupport::PumpFor(ms); }
 
 // Latin letters a caption may hold, each for its reason: the keyboard's keys as they are
 // printed on them (F1, Esc, Ctrl+P); codes (H1N1, A4 and A5 paper); the names of codes,

@@ -28,6 +28,7 @@
 #include "eprescription/social_security/core/removal_eligibility.h"
 #include "goods/core/goods_demo.h"
 #include "tests/eprescription/social_security_fixture.h"
+#include "tests/support/pump.h"
 #include "tests/support/registered_prescription.h"
 #include "tests/support/long_names.h"
 
@@ -967,9 +968,7 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
     ASSERT_NE(shownMessage(), nullptr);
     EXPECT_EQ(shownMessage()->Label1->text(), waiting);
     answer(true);
-    QElapsedTimer t;  // the opening's preparation would have run by now
-    t.start();
-    while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::PumpFor(300);  // the opening's preparation would have run by now
     EXPECT_EQ(shares(), linesBefore);
     EXPECT_TRUE(form->isVisible());
   }
@@ -979,11 +978,7 @@ TEST_P(SocialSecurityRegistrationScreen, ARegistrationWaitingForItsSaveKeepsTheL
   ASSERT_NE(shownMessage(), nullptr);
   EXPECT_TRUE(shownMessage()->Label1->text().contains(id));
   answer(false);
-  {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  testsupport::PumpFor(300);
   EXPECT_EQ(shares(), linesBefore);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(sim.calls(ss::Operation::kHeadsByTracking), fetches);

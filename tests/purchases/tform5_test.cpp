@@ -35,6 +35,7 @@
 #include "purchases/tform5.h"
 #include "purchases/tform79.h"
 #include "tests/purchases/purchase_screen_fixture.h"
+#include "tests/support/pump.h"
 #include "tests/support/typed_fields.h"
 #include "till/accounts/core/ledger.h"
 
@@ -53,9 +54,7 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
   }
   // Waits for the pause after typing in the trade-name field.
   void settle() {
-    QElapsedTimer t;
-    t.start();
-    while (form->IdleTm->isActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::PumpUntil([&] { return !form->IdleTm->isActive(); }, 3000);
     QCoreApplication::processEvents();
   }
   // The reference number and the first listed supplier: the keyboard in the search.

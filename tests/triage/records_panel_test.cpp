@@ -18,6 +18,7 @@
 #include "db/tables.h"
 #include "eprescription/healthrecord/core/schema.h"
 #include "printing/migrations.h"
+#include "tests/support/pump.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
 #include "triage/core/schema.h"
@@ -81,9 +82,7 @@ class RecordsPanel : public testsupport::DatabaseTest {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QApplication::sendEvent(f, &press);
     }
-    QElapsedTimer t;
-    t.start();
-    while (panel->IdleTm->isActive() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::PumpUntil([&] { return !panel->IdleTm->isActive(); }, 5000);
     QCoreApplication::processEvents();
   }
   void key(Qt::Key k) {

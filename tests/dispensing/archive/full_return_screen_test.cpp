@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <functional>
 
+#include "tests/support/pump.h"
 #include "tests/support/goods_rows.h"
 #include "dispensing/archive_reports_panel.h"
 #include "dispensing/core/sale_types.h"
@@ -53,7 +54,8 @@ class FullReturnScreen : public DispensingScreenDb {
   static void settle(int ms = 0) {
     QElapsedTimer t;
     t.start();
-    for (int round = 0; round < 5 || t.elapsed() < ms; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int round = 0; round < 5; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    testsupport::PumpFor(int(ms - t.elapsed()));
   }
   std::string focusName() {
     QWidget* w = QApplication::focusWidget();

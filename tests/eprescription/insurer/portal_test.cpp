@@ -31,6 +31,7 @@
 #include "eprescription/social_security/core/eprescription_schema.h"
 #include "goods/core/goods_schema.h"
 #include "returns/core/return_schema.h"
+#include "tests/support/pump.h"
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/test_db.h"
@@ -264,9 +265,7 @@ TEST_F(PortalWindow, F9DuringAWaitEndsItAndClosesTheWindow) {
   EXPECT_FALSE(w.run()->busy());
   EXPECT_FALSE(w.run()->dialogCloser()->isActive());
   const qsizetype after = page->done.size();
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  testsupport::PumpFor(200);
   EXPECT_EQ(page->done.size(), after);
   EXPECT_EQ(page->done.filter(QStringLiteral("txtBletSerial")).size(), 1);
 }
