@@ -20,6 +20,14 @@ TEST(SettleAfterKey, EndsWhenTheWorkDueWithinItsBoundIsDone) {
     QStringList marks;  // left when the settle ends
     bool settled;       // ended before its bound
   };
+  // A repeating timer of the window's, started.
+  const auto repeating = [](int ms) {
+    return [ms](QWidget* w, QStringList*) {
+      auto* timer = new QTimer(w);
+      timer->setInterval(ms);
+      timer->start();
+    };
+  };
   const Case cases[] = {
       {"a call posted that posts another",
        [](QWidget* w, QStringList* m) {
@@ -50,20 +58,8 @@ TEST(SettleAfterKey, EndsWhenTheWorkDueWithinItsBoundIsDone) {
        {"activated", "focused"}, true},
       {"a call due after the bound, as a terminal's late answer",
        [](QWidget* w, QStringList* m) { QTimer::singleShot(20 * kBoundMs, w, [m] { *m << "answered"; }); }, {}, true},
-      {"a clock ticking every second",
-       [](QWidget* w, QStringList*) {
-         auto* clock = new QTimer(w);
-         clock->setInterval(1000);
-         clock->start();
-       },
-       {}, true},
-      {"a poll that runs all the while",
-       [](QWidget* w, QStringList*) {
-         auto* poll = new QTimer(w);
-         poll->setInterval(20);
-         poll->start();
-       },
-       {}, false},
+      {"a clock ticking every second", repeating(1000), {}, true},
+      {"a poll that runs all the while", repeating(20), {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
