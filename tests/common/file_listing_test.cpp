@@ -41,6 +41,7 @@
 #include "db/tables.h"
 #include "printing/report_request.h"
 #include "printing/report_viewer.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -70,20 +71,10 @@ bool LockedForOthers(const QString& path) {
 }
 
 // Runs the event loop until done() holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  const QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) { return testsupport::PumpUntil(done, ms); }
 
 // Lets every queued listing reach its model (the gatherer sends its entries in batches).
-void Settle() {
-  const QDeadlineTimer deadline(300);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+void Settle() { testsupport::PumpFor(300); }
 
 // A model's listing of folder is in: the folder's entries are in the model.
 bool Listed(QFileSystemModel* model, const QString& folder, const QString& name) {

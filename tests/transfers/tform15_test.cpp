@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include "tests/support/f1_twins.h"
 #include "tests/support/list_columns.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
+#include "tests/support/pump.h"
 #include "tests/support/settle.h"
 
 #include "common/core/session.h"
@@ -420,9 +420,7 @@ TEST_P(TransferScreenTest, TheGoodsListSpreadsWhileTheSearchHasTheFocus) {
   type("AMO");
   settle();
   // The search's pause may end later on a busy machine: wait for it, a few seconds at most.
-  QElapsedTimer waited;
-  waited.start();
-  while (!spread() && waited.elapsed() < 5000) QApplication::processEvents();
+  testsupport::PumpUntil(spread, 5000);
   EXPECT_TRUE(spread());
   key(Qt::Key_Return);
   ASSERT_TRUE(focusIn(form->MaskEdit2));
