@@ -90,9 +90,13 @@ struct ClaimsModel {
   struct Counter {
     std::optional<Insurer> inHand;  // a prescription handed back and not given up
     int lines = 0;
+    bool hidden = false;  // its panel put away («پنهان») since it was handed back
   };
   Counter counters[2];
   int registrations = 0;
+  // The health insurer's two prescriptions confirmed in its window (at most): its list of
+  // delivered prescriptions holds them.
+  bool healthConfirmed[2] = {};
 };
 
 // CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
@@ -500,16 +504,45 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
 };
 
+// The lines a pharmacist picks out on the screen's list: the first sold outside insurance
+// («غيربيمه اي»), or the first carrying no prescription's code (entered with the panel
+// put away); nothing when `wanted` is false or the list shows none.
+std::function<std::optional<int>(TForm29*)> OutsideInsurance(bool wanted) {
+  if (!wanted) return {};
+  return [](TForm29* form) {
+    return testsupport::counter::FirstLineWhere(form, "ARTICL",
+                                                [](const QString& mark) { return mark == dispensing::kNonInsured; });
+  };
+}
+std::function<std::optional<int>(TForm29*)> WithoutCode(bool wanted) {
+  if (!wanted) return {};
+  return [](TForm29* form) {
+    return testsupport::counter::FirstLineWhere(form, "DOZ1", [](const QString& code) {
+      return code.isEmpty() || code == QLatin1String(".");
+    });
+  };
+}
+
 // The prescription fetched, confirmed and handed back from the insurer's window; or the
 // insurer accepted but its answer never came (the counter's program is started again).
 struct ClaimsHandBack : ClaimsCommand {
+  explicit ClaimsHandBack(const ClaimsModel& m) : route(RouteFor(m, insurer, which)) {}
+  // The health insurer's list mostly for a prescription confirmed before (it lists no other),
+  // its window mostly for one not confirmed yet.
+  static Route RouteFor(const ClaimsModel& m, Insurer insurer, int which) {
+    if (insurer != Insurer::kHealth) return Route::kWindow;
+    const bool listed = m.healthConfirmed[which];
+    return *rc::gen::weightedElement<Route>(
+        {{std::size_t(listed ? 1 : 3), Route::kWindow}, {std::size_t(listed ? 3 : 1), Route::kDeliveredList}});
+  }
   Insurer insurer = *rc::gen::element(Insurer::kSocialSecurity, Insurer::kHealth);
   int which = *rc::gen::inRange(0, 2);
-  Route route = insurer == Insurer::kHealth ? *rc::gen::element(Route::kWindow, Route::kDeliveredList) : Route::kWindow;
+  Route route;
   bool lost = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
-  mutable bool handed = false;
   void apply(ClaimsModel& m) const override {
     m.counters[k].inHand = insurer;  // at most; the program may refuse
+    m.counters[k].hidden = false;
+    if (insurer == Insurer::kHealth && route == Route::kWindow) m.healthConfirmed[which] = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
@@ -546,17 +579,25 @@ struct ClaimsAddLine : ClaimsCommand {
   // so that two brands of one confirmed item meet on one sale, each within its count; and,
   // with the health insurer's, the catalogue's first goods its list names on every line.
   static Goods GoodsFor(const ClaimsModel::Counter& c) {
+    // The panel put away: mostly goods the prescriptions do not hold.
+    if (c.inHand && c.hidden)
+      return *rc::gen::weightedElement<Goods>({{1, Goods::kBrand},
+                                               {1, Goods::kOtherBrand},
+                                               {3, Goods::kOtherGeneric},
+                                               {3, Goods::kShampoo},
+                                               {1, Goods::kCatalogueFirst}});
     if (c.inHand)
       return *rc::gen::weightedElement<Goods>({{5, Goods::kBrand},
                                                {5, Goods::kOtherBrand},
-                                               {1, Goods::kOtherGeneric},
-                                               {1, Goods::kShampoo},
+                                               {2, Goods::kOtherGeneric},
+                                               {2, Goods::kShampoo},
                                                {std::size_t(*c.inHand == Insurer::kHealth ? 4 : 1), Goods::kCatalogueFirst}});
     return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
                              Goods::kCatalogueFirst);
   }
   Goods goods;
-  int count = *rc::gen::inRange(1, 4);
+  // Mostly one unit: the health insurer confirms a single unit of some items.
+  int count = *rc::gen::weightedElement<int>({{2, 1}, {1, 2}, {1, 3}});
   int saleType = *rc::gen::inRange(0, 4);  // typed first when the prescription has none
   // Goods the prescriptions do not hold are mostly sold outside insurance.
   AddBy by = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
@@ -578,8 +619,14 @@ struct ClaimsAddLine : ClaimsCommand {
 // The handed-back prescription's panel put away («پنهان») or shown again («آشکار»): lines
 // entered while it is away are priced as no prescription were in hand.
 struct ClaimsHide : ClaimsCommand {
-  bool hide = *rc::gen::arbitrary<bool>();
-  void apply(ClaimsModel&) const override {}
+  explicit ClaimsHide(const ClaimsModel& m)
+      : ClaimsCommand(m),
+        hide(m.counters[k].inHand && !m.counters[k].hidden ? *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
+                                                          : *rc::gen::arbitrary<bool>()) {}
+  bool hide;
+  void apply(ClaimsModel& m) const override {
+    if (m.counters[k].inHand) m.counters[k].hidden = hide;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     TForm29* form = sut.screen(k);
     QPushButton* button = hide ? form->Button143 : form->Button156;
@@ -594,14 +641,17 @@ struct ClaimsHide : ClaimsCommand {
 struct ClaimsTypeShare : ClaimsCommand {
   int line = *rc::gen::inRange(0, 4);
   Rials share = *rc::gen::element<Rials>(0, 5000, 500000);
+  // Mostly on a line sold outside insurance, when the screen shows one.
+  bool outside = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
   void apply(ClaimsModel&) const override {}
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share);
+    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share, OutsideInsurance(outside));
     Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
-    showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on line " + std::to_string(line + 1));
+    showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on " +
+                   (outside ? "the first line outside insurance, else " : "") + "line " + std::to_string(line + 1));
   }
 };
 
@@ -654,8 +704,16 @@ struct ClaimsRestart : ClaimsCommand {
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
 struct ClaimsCorrect : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
-  Change change = *rc::gen::element(Change::kSame, Change::kCountDown, Change::kCountUp, Change::kDeleteLine,
-                                    Change::kAddBrand, Change::kReAdd, Change::kTypeShare);
+  Change change = *rc::gen::weightedElement<Change>({{2, Change::kSame},
+                                                    {1, Change::kCountDown},
+                                                    {1, Change::kCountUp},
+                                                    {1, Change::kDeleteLine},
+                                                    {1, Change::kAddBrand},
+                                                    {2, Change::kReAdd},
+                                                    {2, Change::kTypeShare}});
+  // The line entered again mostly one the sale has without the prescription's code, the
+  // share typed mostly on one outside insurance, when the sale has one.
+  bool aimed = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   Rials share = *rc::gen::element<Rials>(5000, 500000);
   int line = *rc::gen::inRange(0, 4);
   void checkPreconditions(const ClaimsModel& m) const override {
@@ -663,7 +721,7 @@ struct ClaimsCorrect : ClaimsCommand {
     RC_PRE(m.registrations > 0);
   }
   void apply(ClaimsModel&) const override {}
-  bool insure = *rc::gen::arbitrary<bool>();
+  bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
@@ -684,7 +742,13 @@ struct ClaimsCorrect : ClaimsCommand {
     const std::vector<QString> before = stored();
     const int editNo = sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
     QStringList said;
-    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, line)) {
+    const auto chosen = [&] {
+      const std::function<std::optional<int>(TForm29*)> prefer =
+          change == Change::kReAdd ? WithoutCode(aimed) : change == Change::kTypeShare ? OutsideInsurance(aimed) : nullptr;
+      const std::optional<int> row = prefer ? prefer(form) : std::nullopt;
+      return row ? *row : line;
+    };
+    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, chosen())) {
       const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
       const qint64 cod1 = form->ADOQuery24->value(QStringLiteral("COD1")).toLongLong();
       switch (change) {
@@ -700,7 +764,7 @@ struct ClaimsCorrect : ClaimsCommand {
           said << counter::DeleteLine(form, line);
           break;
         case Change::kReAdd:
-          said << counter::DeleteLine(form, line);
+          said << counter::DeleteLine(form, form->ADOQuery24->recNo());
           said << counter::AddLine(form, cod1, int(count.units() / Quantity::Whole(1).units()), counter::AddBy::kEnter,
                                    insure, QString(), kCouncilNumber);
           break;
@@ -709,7 +773,7 @@ struct ClaimsCorrect : ClaimsCommand {
                                    kCouncilNumber);
           break;
         case Change::kTypeShare:
-          said << counter::CorrectLine(form, line, share);
+          said << counter::CorrectLine(form, line, share, OutsideInsurance(aimed));
           break;
       }
     }
@@ -724,7 +788,11 @@ struct ClaimsCorrect : ClaimsCommand {
   void show(std::ostream& os) const override {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
                           "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
-    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", line " + std::to_string(line + 1) + ": " +
+    const bool aiming = aimed && (change == Change::kReAdd || change == Change::kTypeShare);
+    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", " +
+                   (aiming ? change == Change::kReAdd ? "the first line without a code, else " : "the first line outside insurance, else "
+                           : "") +
+                   "line " + std::to_string(line + 1) + ": " +
                    what[int(change)] + (change == Change::kTypeShare ? " " + std::to_string(share) : "") + ", F1");
   }
 };

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
@@ -154,16 +156,30 @@ inline QStringList AddLine(TForm29* form, qint64 code, int count, AddBy by, bool
   return said;
 }
 
-// The line-correction panel opened from the row number, the line of `row` chosen, an
-// organisation share typed (the total kept, raised to the share when below it) and «ثبت»
-// pressed, the panel closed by its «بازگشت».
-inline QStringList CorrectLine(TForm29* form, int row, common::Rials organisation) {
+// The first line of the lines' list whose `column` reads as `holds` says, if any.
+inline std::optional<int> FirstLineWhere(TForm29* form, const char* column,
+                                         const std::function<bool(const QString&)>& holds) {
+  db::Dataset* lines = form->ADOQuery24;
+  const int at = lines->isOpen() ? lines->fieldIndex(QLatin1String(column)) : -1;
+  if (at < 0) return std::nullopt;
+  for (int row = 0, n = lines->recordCount(); row < n; ++row)
+    if (holds(lines->valueAt(row, at).toString().trimmed())) return row;
+  return std::nullopt;
+}
+
+// The line-correction panel opened from the row number, the line of `row` chosen (or the
+// first that `prefer` finds, when it finds one), an organisation share typed (the total
+// kept, raised to the share when below it) and «ثبت» pressed, the panel closed by its
+// «بازگشت».
+inline QStringList CorrectLine(TForm29* form, int row, common::Rials organisation,
+                               const std::function<std::optional<int>(TForm29*)>& prefer = {}) {
   Enter(form->Edit245);
   if (!form->ADOQuery24->isOpen() || form->ADOQuery24->recordCount() == 0) {
     form->Button160->click();
     return {};
   }
-  form->ADOQuery24->moveTo(row % form->ADOQuery24->recordCount());
+  const std::optional<int> preferred = prefer ? prefer(form) : std::nullopt;
+  form->ADOQuery24->moveTo(preferred ? *preferred : row % form->ADOQuery24->recordCount());
   const common::Rials total = std::max(form->ADOQuery24->value(QStringLiteral("SALTOT")).toLongLong(), organisation);
   form->Edit386->setText(QString::number(total));
   form->Edit389->setText(QString::number(organisation));
