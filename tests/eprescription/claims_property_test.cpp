@@ -1,7 +1,8 @@
 // Sequences of insurer claims nobody wrote down, at two counters on one database: the
 // social-security and the health insurer's prescriptions fetched, confirmed and handed back
-// (an answer sometimes lost on its way back), lines of any goods entered at the counter
-// (other brands of a confirmed generic included, any count, insured or not, hidden), an
+// (an answer sometimes lost on its way back), the handed-back items taken from their list
+// into the lines, lines of any goods entered at the counter (other brands of a confirmed
+// generic included, any count, insured or not, hidden), an
 // organisation share typed in the line-correction panel, F9, F1, corrections and deletions
 // from the archive.  After every action, per confirmation, the lines of the one sale that
 // claims it: within what the insurer confirmed of each item (its own generic code), each
@@ -50,6 +51,7 @@
 #include "eprescription/social_security/core/simulator.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/core/work_lines.h"
+#include "goods/core/goods_demo.h"
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/tform29.h"
 #include "platform/clock.h"
@@ -76,6 +78,8 @@ enum class Goods { kBrand, kOtherBrand, kOtherGeneric, kShampoo, kCatalogueFirst
 constexpr int kGoodsKinds = 5;
 const char* kGoodsNames[] = {"AMOXICILLIN 500MG", "AMOXIL 500MG", "CETIRIZINE 10MG", "SHAMPOO"};
 const char* kGoodsGenerics[] = {"10001", "10001", "55555", ""};
+// The generic codes of the insurers' prescriptions but 10001, of one goods item each.
+const char* kPrescribedGenerics[] = {"10038", "10075", "10112", "10149"};
 // How a health insurer's prescription reaches the counter: confirmed in its window, or
 // (confirmed before, at either counter) listed among the delivered ones, viewed and sent on.
 enum class Route { kWindow, kDeliveredList };
@@ -90,9 +94,14 @@ struct ClaimsModel {
   struct Counter {
     std::optional<Insurer> inHand;  // a prescription handed back and not given up
     int lines = 0;
+    bool hidden = false;  // its panel put away («پنهان») since it was handed back
+    bool shareTyped = false;  // an organisation share typed since its last F1 or hand-back
   };
   Counter counters[2];
   int registrations = 0;
+  // The health insurer's two prescriptions confirmed in its window (at most): its list of
+  // delivered prescriptions holds them.
+  bool healthConfirmed[2] = {};
 };
 
 // CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
@@ -435,6 +444,15 @@ class ClaimsSut {
                                 {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "500"}, {"STO1", "0"}, {"SUPSTO", "0"},
                                 {"STODRU", "500"}, {"SUPPLY", "0"}},
                                "COD1");
+    // Goods of the other generic codes the insurers' prescriptions hold, under the names the
+    // insurers give them, for their items to be taken into the lines.
+    for (const char* generic : kPrescribedGenerics)
+      testsupport::InsertGoods(c,
+                               {{"NAME1", goods::DemoDrugOf(QLatin1String(generic)).name}, {"COD5", generic},
+                                {"SALE1", 9000}, {"SALE", "9000"}, {"GROHKA", QStringLiteral("دارو")},
+                                {"USABLE", QStringLiteral("دارد")}, {"SUPDRU", "500"}, {"STO1", "0"}, {"SUPSTO", "0"},
+                                {"STODRU", "500"}, {"SUPPLY", "0"}},
+                               "COD1");
     hi::SeedInsurerDemo(c);
     ss::SeedEprescriptionDemo(c);
     // The physician every prescription names.
@@ -500,16 +518,63 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
 };
 
+// The lines a pharmacist picks out on the screen's list: the first sold outside insurance
+// («غيربيمه اي»), or the first carrying no prescription's code (entered with the panel
+// put away); nothing when `wanted` is false or the list shows none.
+std::function<std::optional<int>(TForm29*)> OutsideInsurance(bool wanted) {
+  if (!wanted) return {};
+  return [](TForm29* form) {
+    return testsupport::counter::FirstLineWhere(form, "ARTICL",
+                                                [](const QString& mark) { return mark == dispensing::kNonInsured; });
+  };
+}
+std::function<std::optional<int>(TForm29*)> WithoutCode(bool wanted) {
+  if (!wanted) return {};
+  return [](TForm29* form) {
+    return testsupport::counter::FirstLineWhere(form, "DOZ1", [](const QString& code) {
+      return code.isEmpty() || code == QLatin1String(".");
+    });
+  };
+}
+
+// The actions that start the counter afresh come seldom over a share just typed there, so
+// that its F1 comes first.
+bool AfterShare(const ClaimsModel::Counter& c) {
+  return c.shareTyped && *rc::gen::weightedElement<bool>({{7, true}, {1, false}});
+}
+
 // The prescription fetched, confirmed and handed back from the insurer's window; or the
 // insurer accepted but its answer never came (the counter's program is started again).
 struct ClaimsHandBack : ClaimsCommand {
+  explicit ClaimsHandBack(const ClaimsModel& m)
+      : route(RouteFor(m, insurer, which)), skipped(AfterShare(m.counters[k])) {
+    // Once the health insurer's window confirmed a prescription, half the hand-backs are of
+    // one it confirmed, from its list.
+    if ((m.healthConfirmed[0] || m.healthConfirmed[1]) && *rc::gen::arbitrary<bool>()) {
+      insurer = Insurer::kHealth;
+      which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::inRange(0, 2) : m.healthConfirmed[0] ? 0 : 1;
+      route = Route::kDeliveredList;
+    }
+  }
+  // The health insurer's list mostly for a prescription confirmed before (it lists no other),
+  // its window mostly for one not confirmed yet.
+  static Route RouteFor(const ClaimsModel& m, Insurer insurer, int which) {
+    if (insurer != Insurer::kHealth) return Route::kWindow;
+    const bool listed = m.healthConfirmed[which];
+    return *rc::gen::weightedElement<Route>(
+        {{std::size_t(listed ? 1 : 3), Route::kWindow}, {std::size_t(listed ? 3 : 1), Route::kDeliveredList}});
+  }
   Insurer insurer = *rc::gen::element(Insurer::kSocialSecurity, Insurer::kHealth);
   int which = *rc::gen::inRange(0, 2);
-  Route route = insurer == Insurer::kHealth ? *rc::gen::element(Route::kWindow, Route::kDeliveredList) : Route::kWindow;
+  Route route;
+  bool skipped;
+  void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
   bool lost = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
-  mutable bool handed = false;
   void apply(ClaimsModel& m) const override {
     m.counters[k].inHand = insurer;  // at most; the program may refuse
+    m.counters[k].hidden = false;
+    m.counters[k].shareTyped = false;
+    if (insurer == Insurer::kHealth && route == Route::kWindow) m.healthConfirmed[which] = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
@@ -546,17 +611,25 @@ struct ClaimsAddLine : ClaimsCommand {
   // so that two brands of one confirmed item meet on one sale, each within its count; and,
   // with the health insurer's, the catalogue's first goods its list names on every line.
   static Goods GoodsFor(const ClaimsModel::Counter& c) {
+    // The panel put away: mostly goods the prescriptions do not hold.
+    if (c.inHand && c.hidden)
+      return *rc::gen::weightedElement<Goods>({{1, Goods::kBrand},
+                                               {1, Goods::kOtherBrand},
+                                               {3, Goods::kOtherGeneric},
+                                               {3, Goods::kShampoo},
+                                               {1, Goods::kCatalogueFirst}});
     if (c.inHand)
       return *rc::gen::weightedElement<Goods>({{5, Goods::kBrand},
                                                {5, Goods::kOtherBrand},
-                                               {1, Goods::kOtherGeneric},
-                                               {1, Goods::kShampoo},
+                                               {2, Goods::kOtherGeneric},
+                                               {2, Goods::kShampoo},
                                                {std::size_t(*c.inHand == Insurer::kHealth ? 4 : 1), Goods::kCatalogueFirst}});
     return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
                              Goods::kCatalogueFirst);
   }
   Goods goods;
-  int count = *rc::gen::inRange(1, 4);
+  // Mostly one unit: the health insurer confirms a single unit of some items.
+  int count = *rc::gen::weightedElement<int>({{2, 1}, {1, 2}, {1, 3}});
   int saleType = *rc::gen::inRange(0, 4);  // typed first when the prescription has none
   // Goods the prescriptions do not hold are mostly sold outside insurance.
   AddBy by = goods == Goods::kBrand || goods == Goods::kOtherBrand || goods == Goods::kCatalogueFirst
@@ -575,11 +648,47 @@ struct ClaimsAddLine : ClaimsCommand {
   }
 };
 
+// The handed-back prescription's items carried into the lines, as the screen asks before
+// F1: each item in the list's order, or one of them, taken from the items' list into the
+// goods search (a brand chosen where its generic code finds several goods), at the count
+// the item shows, by Enter or «بيمه».
+struct ClaimsTakeItems : ClaimsCommand {
+  using AddBy = testsupport::counter::AddBy;
+  explicit ClaimsTakeItems(const ClaimsModel& m) : ClaimsCommand(m) {}
+  bool every = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+  int item = *rc::gen::inRange(0, 4);
+  int brand = *rc::gen::inRange(0, 2);
+  AddBy by = *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {1, AddBy::kInsured}});
+  void checkPreconditions(const ClaimsModel& m) const override {
+    RC_PRE(m.counters[k].inHand && !m.counters[k].hidden);
+  }
+  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    TForm29* form = sut.screen(k);
+    const int items = form->ADOQuery100->isOpen() ? form->ADOQuery100->recordCount() : 0;
+    QStringList said;
+    for (int i = every ? 0 : item; i < (every ? items : item + 1); ++i)
+      said << testsupport::counter::TakeItem(form, i, brand + i, by, true, QLatin1String(kQuickCodes[0]),
+                                             kCouncilNumber);
+    Trace(said.isEmpty() ? QStringLiteral("taken") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, (every ? std::string("every item") : "item " + std::to_string(item + 1)) + " taken into the lines" +
+                   (brand ? ", the second goods where several" : "") + (by == AddBy::kInsured ? ", «بيمه»" : ", Enter"));
+  }
+};
+
 // The handed-back prescription's panel put away («پنهان») or shown again («آشکار»): lines
 // entered while it is away are priced as no prescription were in hand.
 struct ClaimsHide : ClaimsCommand {
-  bool hide = *rc::gen::arbitrary<bool>();
-  void apply(ClaimsModel&) const override {}
+  explicit ClaimsHide(const ClaimsModel& m)
+      : ClaimsCommand(m),
+        hide(m.counters[k].inHand && !m.counters[k].hidden ? *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
+                                                          : *rc::gen::arbitrary<bool>()) {}
+  bool hide;
+  void apply(ClaimsModel& m) const override {
+    if (m.counters[k].inHand) m.counters[k].hidden = hide;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     TForm29* form = sut.screen(k);
     QPushButton* button = hide ? form->Button143 : form->Button156;
@@ -592,22 +701,29 @@ struct ClaimsHide : ClaimsCommand {
 
 // An organisation share typed in the line-correction panel on one of the counter's lines.
 struct ClaimsTypeShare : ClaimsCommand {
+  explicit ClaimsTypeShare(const ClaimsModel& m) : ClaimsCommand(m) {}
   int line = *rc::gen::inRange(0, 4);
   Rials share = *rc::gen::element<Rials>(0, 5000, 500000);
+  // Mostly on a line sold outside insurance, when the screen shows one.
+  bool outside = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
-  void apply(ClaimsModel&) const override {}
+  void apply(ClaimsModel& m) const override {
+    if (share > 0) m.counters[k].shareTyped = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share);
+    const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share, OutsideInsurance(outside));
     Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
   void show(std::ostream& os) const override {
-    showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on line " + std::to_string(line + 1));
+    showAt(os, "«پرداختي سازمان» " + std::to_string(share) + " typed on " +
+                   (outside ? "the first line outside insurance, else " : "") + "line " + std::to_string(line + 1));
   }
 };
 
 // The actions that start the counter afresh come seldom while lines of a prescription in
 // hand are on its screen, so that its lines meet at F1.
 bool Seldom(const ClaimsModel::Counter& c) {
+  if (c.shareTyped) return AfterShare(c);
   return c.inHand && c.lines > 0 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
 }
 
@@ -630,7 +746,10 @@ struct ClaimsGiveUp : ClaimsCommand {
 struct ClaimsRegister : ClaimsCommand {
   explicit ClaimsRegister(const ClaimsModel& m) : ClaimsCommand(m) {}
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
-  void apply(ClaimsModel& m) const override { ++m.registrations; }
+  void apply(ClaimsModel& m) const override {
+    ++m.registrations;
+    m.counters[k].shareTyped = false;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const qint64 before = sut.sales().size();
     sut.screen(k)->pressKey(Qt::Key_F1);
@@ -654,8 +773,16 @@ struct ClaimsRestart : ClaimsCommand {
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
 struct ClaimsCorrect : ClaimsCommand {
   int sale = *rc::gen::inRange(0, 4);
-  Change change = *rc::gen::element(Change::kSame, Change::kCountDown, Change::kCountUp, Change::kDeleteLine,
-                                    Change::kAddBrand, Change::kReAdd, Change::kTypeShare);
+  Change change = *rc::gen::weightedElement<Change>({{2, Change::kSame},
+                                                    {1, Change::kCountDown},
+                                                    {1, Change::kCountUp},
+                                                    {1, Change::kDeleteLine},
+                                                    {1, Change::kAddBrand},
+                                                    {2, Change::kReAdd},
+                                                    {2, Change::kTypeShare}});
+  // The line entered again mostly one the sale has without the prescription's code, the
+  // share typed mostly on one outside insurance, when the sale has one.
+  bool aimed = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   Rials share = *rc::gen::element<Rials>(5000, 500000);
   int line = *rc::gen::inRange(0, 4);
   void checkPreconditions(const ClaimsModel& m) const override {
@@ -663,7 +790,10 @@ struct ClaimsCorrect : ClaimsCommand {
     RC_PRE(m.registrations > 0);
   }
   void apply(ClaimsModel&) const override {}
-  bool insure = *rc::gen::arbitrary<bool>();
+  bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+  // The line entered again by Enter or by «بيمه».
+  testsupport::counter::AddBy readdBy = *rc::gen::element(testsupport::counter::AddBy::kEnter,
+                                                           testsupport::counter::AddBy::kInsured);
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
@@ -671,20 +801,27 @@ struct ClaimsCorrect : ClaimsCommand {
     const qint64 number = sales[std::size_t(sale) % sales.size()];
     TForm29* form = sut.screen(k);
     const auto stored = [&] {
-      std::vector<QString> rows;
+      std::vector<std::string> rows;
       db::Query q(sut.conn(k), QStringLiteral("SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" "
                                               "WHERE \"NUMFA\" = ? ORDER BY \"RADEF\""));
       q.add(number).exec();
       while (q.next())
         rows.push_back(QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
                                                           q.value(2).toString(), q.value(3).toString(),
-                                                          q.value(4).toString().trimmed()));
+                                                          q.value(4).toString().trimmed())
+                           .toStdString());
       return rows;
     };
-    const std::vector<QString> before = stored();
+    const std::vector<std::string> before = stored();
     const int editNo = sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt();
     QStringList said;
-    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, line)) {
+    const auto chosen = [&] {
+      const std::function<std::optional<int>(TForm29*)> prefer =
+          change == Change::kReAdd ? WithoutCode(aimed) : change == Change::kTypeShare ? OutsideInsurance(aimed) : nullptr;
+      const std::optional<int> row = prefer ? prefer(form) : std::nullopt;
+      return row ? *row : line;
+    };
+    if (counter::OpenCorrection(form, number, &said) && counter::ChooseLine(form, chosen())) {
       const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
       const qint64 cod1 = form->ADOQuery24->value(QStringLiteral("COD1")).toLongLong();
       switch (change) {
@@ -700,16 +837,16 @@ struct ClaimsCorrect : ClaimsCommand {
           said << counter::DeleteLine(form, line);
           break;
         case Change::kReAdd:
-          said << counter::DeleteLine(form, line);
-          said << counter::AddLine(form, cod1, int(count.units() / Quantity::Whole(1).units()), counter::AddBy::kEnter,
-                                   insure, QString(), kCouncilNumber);
+          said << counter::DeleteLine(form, form->ADOQuery24->recNo());
+          said << counter::AddLine(form, cod1, int(count.units() / Quantity::Whole(1).units()), readdBy, insure,
+                                   QString(), kCouncilNumber);
           break;
         case Change::kAddBrand:
           said << counter::AddLine(form, sut.goods(Goods::kOtherBrand), 1, counter::AddBy::kEnter, insure, QString(),
                                    kCouncilNumber);
           break;
         case Change::kTypeShare:
-          said << counter::CorrectLine(form, line, share);
+          said << counter::CorrectLine(form, line, share, OutsideInsurance(aimed));
           break;
       }
     }
@@ -724,8 +861,14 @@ struct ClaimsCorrect : ClaimsCommand {
   void show(std::ostream& os) const override {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
                           "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
-    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", line " + std::to_string(line + 1) + ": " +
-                   what[int(change)] + (change == Change::kTypeShare ? " " + std::to_string(share) : "") + ", F1");
+    const bool aiming = aimed && (change == Change::kReAdd || change == Change::kTypeShare);
+    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", " +
+                   (aiming ? change == Change::kReAdd ? "the first line without a code, else " : "the first line outside insurance, else "
+                           : "") +
+                   "line " + std::to_string(line + 1) + ": " +
+                   what[int(change)] + (change == Change::kTypeShare ? " " + std::to_string(share) : "") +
+                   (change == Change::kReAdd && readdBy == testsupport::counter::AddBy::kInsured ? " by «بيمه»" : "") +
+                   ", F1");
   }
 };
 
@@ -758,10 +901,10 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
         if (qEnvironmentVariableIsSet("CLAIMSPROP_PROGRESS")) qWarning("claims sequence %d", ++sequences);
         ClaimsSut sut(kind);
         prop::Sequences(ClaimsModel{}, sut,
-                        rc::state::gen::execOneOfWithArgs<ClaimsHandBack, ClaimsHandBack, ClaimsAddLine, ClaimsAddLine,
-                                                          ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp,
-                                                          ClaimsRegister, ClaimsRegister, ClaimsCorrect, ClaimsCorrect,
-                                                          ClaimsDelete, ClaimsRestart>());
+                        rc::state::gen::execOneOfWithArgs<
+                            ClaimsHandBack, ClaimsHandBack, ClaimsTakeItems, ClaimsTakeItems, ClaimsAddLine, ClaimsAddLine,
+                            ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister, ClaimsRegister,
+                            ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart>());
       },
       // The screens and the audit after every action take about three times as long on
       // PostgreSQL: fewer sequences there keep each database's run within its time.

@@ -1,7 +1,8 @@
 #pragma once
 // The dispensing screen driven as the dispenser at the counter drives it: a goods item
 // taken by its code in the search row, its count typed and the line added by Enter, by
-// «بيمه» or by «آزاد» (Ctrl+S); the line-correction panel opened from the row number; the
+// «بيمه» or by «آزاد» (Ctrl+S), or a handed-back prescription's item taken from its list
+// into the search row; the line-correction panel opened from the row number; the
 // questions the line entry asks answered by their buttons.  Keys and typed characters go to
 // the field, as the keyboard sends them.
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "common/message_window.h"
 #include "dispensing/archive/archive_panel.h"
@@ -119,21 +122,9 @@ inline bool OpenLines(TForm29* form, const QString& quickCode, const QString& co
   return form->Panel1->isEnabled();
 }
 
-// A line of the goods item of `code` at `count`: the code typed in the search row's code
-// field, Enter to the count, the count typed, then the key of `by`; the questions answered
-// as AnswerQuestions does.  Returns what the screen said.
-inline QStringList AddLine(TForm29* form, qint64 code, int count, AddBy by, bool insure, const QString& quickCode,
-                           const QString& councilNumber) {
-  if (!OpenLines(form, quickCode, councilNumber))
-    return {QStringLiteral("the search row stays shut, the keyboard in ") + Focused(form)->objectName()};
-  form->Edit1->clear();
-  Type(form->Edit1, QString::number(code));
-  if (form->DBEdit1->text().trimmed() != QString::number(code))
-    return {QStringLiteral("goods %1 not found").arg(code)};
-  Enter(form->Edit1);
-  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3->setFocus();
-  form->MaskEdit3->clear();
-  Type(form->MaskEdit3, QString::number(count));
+// The line in hand entered by the key of `by` once its count is typed; the questions
+// answered as AnswerQuestions does.  Returns what the screen said.
+inline QStringList EnterLine(TForm29* form, AddBy by, bool insure) {
   switch (by) {
     case AddBy::kEnter:
       Enter(form->MaskEdit3);
@@ -154,16 +145,93 @@ inline QStringList AddLine(TForm29* form, qint64 code, int count, AddBy by, bool
   return said;
 }
 
-// The line-correction panel opened from the row number, the line of `row` chosen, an
-// organisation share typed (the total kept, raised to the share when below it) and «ثبت»
-// pressed, the panel closed by its «بازگشت».
-inline QStringList CorrectLine(TForm29* form, int row, common::Rials organisation) {
+// A line of the goods item of `code` at `count`: the code typed in the search row's code
+// field, Enter to the count, the count typed, then the key of `by`; the questions answered
+// as AnswerQuestions does.  Returns what the screen said.
+inline QStringList AddLine(TForm29* form, qint64 code, int count, AddBy by, bool insure, const QString& quickCode,
+                           const QString& councilNumber) {
+  if (!OpenLines(form, quickCode, councilNumber))
+    return {QStringLiteral("the search row stays shut, the keyboard in ") + Focused(form)->objectName()};
+  form->Edit1->clear();
+  Type(form->Edit1, QString::number(code));
+  if (form->DBEdit1->text().trimmed() != QString::number(code))
+    return {QStringLiteral("goods %1 not found").arg(code)};
+  Enter(form->Edit1);
+  if (!form->MaskEdit3->hasFocus()) form->MaskEdit3->setFocus();
+  form->MaskEdit3->clear();
+  Type(form->MaskEdit3, QString::number(count));
+  return EnterLine(form, by, insure);
+}
+
+// The handed-back prescription's item of `item` (counted round the list) carried into the
+// lines as the screen's F1 asks: Tab from the goods search to the items' list, Up or Down to
+// the item, Enter (its generic code searched, its count in the count field); where the code
+// finds several goods, the one `brand` rows down (counted round the list) chosen and Enter;
+// else Enter in the code field; the line entered by the key of `by` (of «آزاد» for an item
+// shown in red), the questions answered as AnswerQuestions does.  Returns what the screen
+// said.
+inline QStringList TakeItem(TForm29* form, int item, int brand, AddBy by, bool insure, const QString& quickCode,
+                            const QString& councilNumber) {
+  db::Dataset* items = form->ADOQuery100;
+  if (!form->Panel73->isVisible() || !items->isOpen() || items->isEmpty()) return {QStringLiteral("no items shown")};
+  if (!OpenLines(form, quickCode, councilNumber))
+    return {QStringLiteral("the search row stays shut, the keyboard in ") + Focused(form)->objectName()};
+  form->Edit7->clear();
+  form->Edit7->setFocus();
+  Key(form->Edit7, Qt::Key_Tab);
+  if (Focused(form) != form->DBGrid27)
+    return {QStringLiteral("Tab leaves the keyboard in ") + Focused(form)->objectName()};
+  const int wanted = item % items->recordCount();
+  for (int step = 0; step < items->recordCount() && items->recNo() != wanted; ++step)
+    Key(form->DBGrid27, items->recNo() < wanted ? Qt::Key_Down : Qt::Key_Up);
+  const QString shown = items->text(QStringLiteral("ADRES4")).trimmed();
+  // An item the list shows in red (not covered, or not to be delivered) goes outside
+  // insurance, by «آزاد».
+  const QString state = items->text(QStringLiteral("ADRES7")).trimmed();
+  if (state == QLatin1String("1") || state == QLatin1String("2")) by = AddBy::kFree;
+  Enter(form->DBGrid27);
+  QWidget* at = Focused(form);
+  if (at == form->DBGrid1) {
+    for (int i = 0; i < brand % std::max(1, form->ADOQuery1->recordCount()); ++i) Key(form->DBGrid1, Qt::Key_Down);
+    Enter(form->DBGrid1);
+  } else if (at == form->Edit7 || at == form->Edit1) {
+    Enter(at);
+  } else {
+    return {QStringLiteral("the item not taken, the keyboard in ") + at->objectName()};
+  }
+  if (form->DBEdit1->text().trimmed().isEmpty()) return {QStringLiteral("no goods of the item's code")};
+  if (!form->MaskEdit3->hasFocus())
+    return {QStringLiteral("the count not reached, the keyboard in ") + Focused(form)->objectName()};
+  if (form->MaskEdit3->text().trimmed().isEmpty()) Type(form->MaskEdit3, shown);
+  QStringList said = EnterLine(form, by, insure);
+  form->Edit7->clear();
+  return said;
+}
+
+// The first line of the lines' list whose `column` reads as `holds` says, if any.
+inline std::optional<int> FirstLineWhere(TForm29* form, const char* column,
+                                         const std::function<bool(const QString&)>& holds) {
+  db::Dataset* lines = form->ADOQuery24;
+  const int at = lines->isOpen() ? lines->fieldIndex(QLatin1String(column)) : -1;
+  if (at < 0) return std::nullopt;
+  for (int row = 0, n = lines->recordCount(); row < n; ++row)
+    if (holds(lines->valueAt(row, at).toString().trimmed())) return row;
+  return std::nullopt;
+}
+
+// The line-correction panel opened from the row number, the line of `row` chosen (or the
+// first that `prefer` finds, when it finds one), an organisation share typed (the total
+// kept, raised to the share when below it) and «ثبت» pressed, the panel closed by its
+// «بازگشت».
+inline QStringList CorrectLine(TForm29* form, int row, common::Rials organisation,
+                               const std::function<std::optional<int>(TForm29*)>& prefer = {}) {
   Enter(form->Edit245);
   if (!form->ADOQuery24->isOpen() || form->ADOQuery24->recordCount() == 0) {
     form->Button160->click();
     return {};
   }
-  form->ADOQuery24->moveTo(row % form->ADOQuery24->recordCount());
+  const std::optional<int> preferred = prefer ? prefer(form) : std::nullopt;
+  form->ADOQuery24->moveTo(preferred ? *preferred : row % form->ADOQuery24->recordCount());
   const common::Rials total = std::max(form->ADOQuery24->value(QStringLiteral("SALTOT")).toLongLong(), organisation);
   form->Edit386->setText(QString::number(total));
   form->Edit389->setText(QString::number(organisation));
