@@ -189,6 +189,21 @@ class TillSut {
     sim_ = nullptr;
   }
 
+  // The day ends as the user ends the program, «بله» to whatever the ending asks.  A charge
+  // the counter still held is settled by that ending, so from here nothing is excused.
+  void endTheDay() {
+    if (running_) {
+      Form1->StaticText12Click();
+      settle();
+      for (int i = 0; i < 4 && running_ && question(); ++i) {
+        answer(Reply::kYes);
+        afterEnding();
+      }
+      afterEnding();
+    }
+    prop::Audit(db_);
+  }
+
   // The card window's start-up send, when it waits for it (its timer never fires alone).
   void startCardWindow() {
     if (!frmPosInterface->isVisible() || !frmPosInterface->Timer1->isActive()) return;
@@ -376,7 +391,7 @@ class TillSut {
     const std::optional<qint64> held = heldCharge();
     const QString heldFinding = held ? QStringLiteral("POSPAYMENT PRIMAR %1: the count of its booking rows").arg(*held)
                                      : QString();
-    prop::Audit(*other_.conn, [&](const QString& finding) { return held && finding.startsWith(heldFinding); });
+    prop::Audit(db_, [&](const QString& finding) { return held && finding.startsWith(heldFinding); });
   }
 
   // Every prescription whose till status changed was one the command could book.
@@ -1480,6 +1495,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             // Questions, the other workstation, the program.
             TillAnswer, TillAnswer, TillAnswer, TillOtherBooksCash, TillOtherAsksDeletion, TillOtherAsksDeletion,
             TillOtherAnswersDeletion, TillOtherAnswersDeletion, TillEndProgram, TillKill>());
+    prop::Checked([&] { sut.endTheDay(); });
   }, prop::Budget{.sequences = 6, .length = 25});
 }
 
