@@ -331,7 +331,8 @@ class TillSut {
       handOnYes_.reset();
     }
     if (!question()) {
-      if (!questionSubject_.empty()) chosen_.reset();
+      // Booked after «بله»; «خير» books nothing and leaves the row chosen.
+      if (!questionSubject_.empty() && yes) chosen_.reset();
       questionSubject_.clear();
       // Booked or given up, the collection is no longer on the till.
       if (Form53 && Form53->Panel12->isHidden()) collection_.clear();
