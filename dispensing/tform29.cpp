@@ -590,6 +590,11 @@ void TForm29::DBGrid9DblClick() {
   if (!DBGrid9->isHidden() && dispensing::header::TodayListSecond(Edit11->text())) refreshTodayList();
 }
 
+void TForm29::setVisible(bool visible) {
+  if (!visible && isVisible()) repaint();
+  QWidget::setVisible(visible);
+}
+
 void TForm29::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   if (!painting_) {

@@ -1066,6 +1066,11 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
   void Label286Click();  // the national code into the serial number
   void Label288Click();  // the council number into the physician's
 
+  // Hidden only after what the last action changed is painted: a panel closed as the
+  // screen leaves (F9 over «#») would otherwise stay drawn where nothing else paints when
+  // the screen opens again.
+  void setVisible(bool visible) override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* e) override;

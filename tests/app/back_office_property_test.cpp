@@ -380,7 +380,7 @@ void BackOfficeSut::checkAfter(const BackOfficeModel& m) {
   accounts::LedgerBalance(*conn, {});
   for (const accounts::BankAccount& b : accounts::Banks()) accounts::BankBalance(*conn, b.value);
   purchases::SumInvoices(*conn, {});
-  prop::Audit(*conn);
+  prop::Audit(database);
 }
 
 // ---- Driving a window ---------------------------------------------------------------

@@ -321,7 +321,7 @@ struct Sut {
     // Nothing of another workstation's invoice is touched here.
     for (int i = 0; i < 2; ++i)
       if (i != m.running) RC_ASSERT(workLines(i) == m.lines[i]);
-    prop::Audit(conn(0));
+    prop::Audit(world->database);
   }
 };
 

@@ -205,10 +205,7 @@ testsupport::Seed StartingBooks() {
             clinic::SeedClinicDemo(conn, kToday);
             const QString given[2] = {testsupport::kLongOperatorGiven, testsupport::LongName(60, QStringLiteral("زهرا"))};
             const QString family[2] = {testsupport::kLongOperatorFamily, testsupport::LongName(60, QStringLiteral("کريمي"))};
-            for (int w = 0; w < 2; ++w)
-              db::InsertRow(conn, QStringLiteral("u"),
-                            {{"family", given[w]}, {"name", family[w]}, {"username", kUserCodes[w]},
-                             {"user_type", kJobCodes[w]}});
+            for (int w = 0; w < 2; ++w) prop::AddSiteUser(conn, {kUserCodes[w], given[w], family[w], kJobCodes[w]});
           }};
 }
 
@@ -223,13 +220,7 @@ struct ReceptionSut : protected testsupport::ScreenDriver {
       prop::Workstation& s = ws[w];
       s.name = names[w];
       s.conn = db.connect();
-      s.userCode = kUserCodes[w];
-      s.jobCode = kJobCodes[w];
-      db::Query q(*s.conn, QStringLiteral("SELECT \"id\", \"family\", \"name\" FROM \"u\" WHERE \"username\" = ?"));
-      q.add(kUserCodes[w]).exec();
-      if (!q.next()) RC_FAIL("no user " + kUserCodes[w].toStdString());
-      s.userId = q.value(0).toLongLong();
-      s.operatorName = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+      prop::LogIn(s, *s.conn, kUserCodes[w]);
     }
     db::Query q(conn(0), QStringLiteral("SELECT \"PRIMAR\" FROM \"PPDARMANGAH\" ORDER BY \"PRIMAR\""));
     q.exec();
@@ -277,7 +268,7 @@ struct ReceptionSut : protected testsupport::ScreenDriver {
 
   void checkAfter(const Model& m) {
     prop::Checked([&] { compare(m); });
-    prop::Audit(conn(0));
+    prop::Audit(db);
   }
   void compare(const Model& m);
 

@@ -109,17 +109,20 @@ void Trace(const QString& what) {
   if (qEnvironmentVariableIsSet("CLAIMSPROP_TRACE")) qWarning("  -> %s", qPrintable(what.left(200)));
 }
 
+// The two workstations' users.
+const prop::SiteUser kUsers[2] = {
+    {QStringLiteral("8201"), testsupport::kLongOperatorGiven, testsupport::kLongOperatorFamily},
+    {QStringLiteral("8202"), QStringLiteral("رضا"), QStringLiteral("احمدي")}};
+
 class ClaimsSut {
  public:
   explicit ClaimsSut(db::Dialect::Kind kind)
-      : db_(kind, app::AllMigrations(), {QStringLiteral("the claims' pharmacy"), SeedPharmacy}) {
+      : db_(kind, app::AllMigrations(), {QStringLiteral("the claims' pharmacy and its two users"), SeedPharmacy}) {
     for (int k = 0; k < 2; ++k) {
       prop::Workstation& w = ws_[k];
       w.name = k == 0 ? testsupport::kLongWorkstation : testsupport::kLongSecondWorkstation;
-      w.userId = 7 + k;
-      w.userCode = QString::number(7 + k);
-      w.operatorName = k == 0 ? testsupport::kLongOperatorName : QStringLiteral("رضا احمدي");
       w.conn = db_.connect();
+      prop::LogIn(w, *w.conn, kUsers[k].code);
       owner_[k] = {w.userId, w.operatorName};
     }
     db::Connection& c = *ws_[0].conn;
@@ -351,7 +354,7 @@ class ClaimsSut {
   void checkAfter(const ClaimsModel&) {
     checkCodes();
     checkClaims();
-    prop::Audit(conn(0));
+    prop::Audit(db_);
   }
   // A counter's line carries the prescription whose confirmation priced it: once it carries
   // one, a later hand-back never gives it another's code.
@@ -429,6 +432,7 @@ class ClaimsSut {
  private:
   static void SeedPharmacy(db::Connection& c) {
     app::SeedAppDemo(c);
+    for (const prop::SiteUser& u : kUsers) prop::AddSiteUser(c, u);
     dispensing::SeedSaleTypes(c, dispensing::kDemoPharmacyCode);
     FeeSettings fees;
     const std::pair<FeeSetting, const char*> values[] = {

@@ -91,11 +91,17 @@ dispensing::header::FeeSettings FlatFee(Rials fee) {
 // Every module's schema: the audit reads the whole of the books.
 std::vector<db::Migration> Migrations() { return app::AllMigrations(); }
 
+// The two workstations' users.
+const testsupport::prop::SiteUser kUsers[2] = {
+    {QStringLiteral("8101"), testsupport::kLongOperatorGiven, testsupport::kLongOperatorFamily},
+    {QStringLiteral("8102"), QStringLiteral("مريم"), QStringLiteral("احمدي")}};
+
 // What every sequence starts from: the three items (500 at each location), the ward, the
 // operating room, the consumables list, the fee and stock keeping on.
 testsupport::Seed StartingBooks() {
-  return {QStringLiteral("hospital-property-1"), [](db::Connection& conn) {
+  return {QStringLiteral("hospital-property-2"), [](db::Connection& conn) {
             hospital::SeedHospitalDemo(conn);
+            for (const testsupport::prop::SiteUser& u : kUsers) testsupport::prop::AddSiteUser(conn, u);
             for (int i = 0; i < kItems; ++i)
               testsupport::InsertGoods(conn, {{"COD1", Cod1(i)},
                                               {"NAME1", QString::fromLatin1(kItemNames[i])},
@@ -118,13 +124,10 @@ testsupport::Seed StartingBooks() {
 struct HospSut {
   explicit HospSut(db::Dialect::Kind kind) : db(kind, Migrations(), StartingBooks()) {
     const QString names[2] = {testsupport::kLongWorkstation, testsupport::kLongSecondWorkstation};
-    const QString operators[2] = {testsupport::kLongOperatorName, QStringLiteral("مريم احمدي")};
     for (int w = 0; w < 2; ++w) {
       ws[w].name = names[w];
-      ws[w].userId = 7 + w;
-      ws[w].userCode = QString::number(1001 + w);
-      ws[w].operatorName = operators[w];
       ws[w].conn = db.connect();
+      testsupport::prop::LogIn(ws[w], *ws[w].conn, kUsers[w].code);
     }
     common::Session().today = kToday;
   }
@@ -168,7 +171,7 @@ QString Figure(const QVariant& v) {
 
 void HospSut::checkAfter(const Model& m) {
   testsupport::prop::Checked([&] { compare(m); });
-  testsupport::prop::Audit(conn(0));
+  testsupport::prop::Audit(db);
 }
 
 void HospSut::compare(const Model& m) {

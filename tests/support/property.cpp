@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <sstream>
 
+#include "db/query.h"
+#include "db/tables.h"
 #include "tests/support/audit.h"
 #include "tests/support/message_windows.h"
 
@@ -100,8 +102,11 @@ void Checked(const std::function<void()>& f) {
   if (!failures.empty()) RC_FAIL(failures);
 }
 
-void Audit(db::Connection& conn, const std::function<bool(const QString&)>& excused) {
-  const AuditResult result = AuditDatabase(conn);
+void Audit(SequenceDatabase& db, const std::function<bool(const QString&)>& excused) {
+  // A command may have ended the server's sessions of this database: a new connection then.
+  if (!db.auditConn_ || !db.auditConn_->isOpen() || db.auditConn_->isLost()) db.auditConn_ = db.connect();
+  if (db.auditConn_->transactionDepth() > 0) RC_FAIL("the audit's connection is inside a transaction");
+  const AuditResult result = AuditDatabase(*db.auditConn_, db.database().preparedDatabase());
   std::string text;
   for (const QString& n : result.notRun) text += "\n  the audit could not run: " + n.toStdString();
   for (const QString& f : result.findings)
@@ -113,6 +118,21 @@ SequenceDatabase::SequenceDatabase(db::Dialect::Kind kind, const std::vector<db:
     : db_(kind, migrations, seed) {
   db_.skipAuditAtEnd();
   if (!db_.available()) RC_FAIL("no database for the sequence: " + db_.skipReason().toStdString());
+}
+
+void AddSiteUser(db::Connection& conn, const SiteUser& user) {
+  db::InsertRow(conn, QStringLiteral("u"),
+                {{"family", user.given}, {"name", user.family}, {"username", user.code}, {"user_type", user.jobCode}});
+}
+
+void LogIn(Workstation& w, db::Connection& conn, const QString& userCode) {
+  db::Query q(conn, QStringLiteral("SELECT \"id\", \"family\", \"name\", \"user_type\" FROM \"u\" WHERE \"username\" = ?"));
+  q.add(userCode).exec();
+  if (!q.next()) RC_FAIL("no user " + userCode.toStdString() + " in the site's users list");
+  w.userId = q.value(0).toLongLong();
+  w.userCode = userCode;
+  w.operatorName = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+  w.jobCode = q.value(3).toString();
 }
 
 void Drain() {

@@ -91,10 +91,6 @@ void Sequences(const Model& initial, Sut& sut, GenFunc actions) {
 // (RC_FAIL) with their texts, so that RapidCheck sees them and shrinks.
 void Checked(const std::function<void()>& f);
 
-// The books' audit of the sequence's database.  Fails the sequence on a finding that
-// `excused` does not accept, and whenever an invariant could not run.
-void Audit(db::Connection& conn, const std::function<bool(const QString&)>& excused = {});
-
 // One database for one sequence: a copy of the prepared one, with the migrations and the
 // seed's rows; the harness audits it after every action, so the copy is not audited again
 // when it goes.
@@ -106,7 +102,16 @@ class SequenceDatabase {
 
  private:
   TestDatabase db_;
+  // The audit's own connection: no window or service of the sequence ever uses it, so the
+  // audit reads only what was committed.
+  std::unique_ptr<db::Connection> auditConn_;
+  friend void Audit(SequenceDatabase& db, const std::function<bool(const QString&)>& excused);
 };
+
+// The books' audit of the sequence's database, on a connection of its own.  Fails the
+// sequence on a finding that `excused` does not accept, and whenever an invariant could
+// not run.
+void Audit(SequenceDatabase& db, const std::function<bool(const QString&)>& excused = {});
 
 // A workstation of the site: its name (the longest the program keeps), the user logged in
 // there and its own connection to the sequence's database.
@@ -118,6 +123,18 @@ struct Workstation {
   QString jobCode = QStringLiteral("1");
   std::unique_ptr<db::Connection> conn;
 };
+
+// A user of the site, added by a sequence's seed to the users list, and logged in at a
+// workstation by LogIn: its id, name and job then come from that list, as at a real login.
+struct SiteUser {
+  QString code;
+  QString given;
+  QString family;
+  QString jobCode = QStringLiteral("1");
+};
+void AddSiteUser(db::Connection& conn, const SiteUser& user);
+// Fails the sequence when the list has no user of this code.
+void LogIn(Workstation& w, db::Connection& conn, const QString& userCode);
 
 // For one action, the process is this workstation: the session the screens read and the
 // workstation name the program keys its rows by.  Events queued by the action run before
@@ -158,12 +175,11 @@ struct Command : rc::state::Command<Model, Sut> {
 }  // namespace testsupport::prop
 
 // In a property's TEST_P: skips (or, when ./test demands PostgreSQL, fails) before the
-// property starts when the database kind is not at hand.
-#define PHARMACY_REQUIRE_PROPERTY_DB(kind)                                                    \
-  do {                                                                                        \
-    if ((kind) == ::db::Dialect::PostgreSQL && !::testsupport::PostgresConfigured()) {        \
-      if (qEnvironmentVariableIsSet("PHARMACY_REQUIRE_PG"))                                   \
-        FAIL() << "PHARMACY_TEST_PG is not set: no PostgreSQL test server";                   \
-      GTEST_SKIP() << "PHARMACY_TEST_PG is not set: no PostgreSQL test server";               \
-    }                                                                                         \
+// property starts when the database kind is not at hand: not configured, or its server
+// not answering.
+#define PHARMACY_REQUIRE_PROPERTY_DB(kind)                  \
+  do {                                                      \
+    ::testsupport::TestDatabase reachable_((kind));         \
+    reachable_.skipAuditAtEnd();                            \
+    PHARMACY_REQUIRE_DB(reachable_);                        \
   } while (0)

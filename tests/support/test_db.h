@@ -64,6 +64,8 @@ class TestDatabase {
   // one.  `conn` is the test's own, read by nothing after this: its kept statements and
   // session settings may be dropped.
   void auditNow(db::Connection* conn);
+  // The prepared database this one was copied from (empty when the steps ran on it).
+  const QString& preparedDatabase() const { return prepared_; }
 
  private:
   QStringList expectedFindings_;

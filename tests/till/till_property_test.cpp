@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -150,7 +151,10 @@ class TillSut {
     chosen_.reset();
     collection_.clear();
     typedNumber_.reset();
-    cardSubject_ = {};
+    hand({}, mark());
+    handOnYes_.reset();
+    executing_.reset();
+    noticedRequest_ = 0;
     numberFieldLeft_ = std::make_unique<NumberFieldLeft>(*this);
     Form53->Edit9->installEventFilter(numberFieldLeft_.get());
     return true;
@@ -189,6 +193,21 @@ class TillSut {
     sim_ = nullptr;
   }
 
+  // The day ends as the user ends the program, «بله» to whatever the ending asks.  A charge
+  // the counter still held is settled by that ending, so from here nothing is excused.
+  void endTheDay() {
+    if (running_) {
+      Form1->StaticText12Click();
+      settle();
+      for (int i = 0; i < 4 && running_ && question(); ++i) {
+        answer(Reply::kYes);
+        afterEnding();
+      }
+      afterEnding();
+    }
+    prop::Audit(db_);
+  }
+
   // The card window's start-up send, when it waits for it (its timer never fires alone).
   void startCardWindow() {
     if (!frmPosInterface->isVisible() || !frmPosInterface->Timer1->isActive()) return;
@@ -197,16 +216,44 @@ class TillSut {
   }
 
   // The terminal's answer to the request it executes, when the sequence says so.
+  // A success is the charge of what the request was sent for: a second one for the same
+  // prescription only after a question, asked since the cashier handed it to the window,
+  // naming each charge the terminal answered success for it before.
   void terminalAnswers(bool success) {
     if (!running_ || !sim_ || !sim_->isExecuted()) return;
-    // A success books the prescriptions of the requests out.
-    for (const auto& [record, s] : subjectOf_)
-      for (qint64 n : s.numbers) allowed_.insert(n);
+    noticeSend();
+    const Sent sent = executing_.value_or(Sent{});
+    const common::Rials amount = sim_->executingAmount();
     const QString rrn = QStringLiteral("7788%1").arg(++references_, 8, 10, QLatin1Char('0'));
-    sim_->answerNow(success ? till::TerminalSimulator::successAnswer(sim_->executingAmount(), rrn)
-                            : QStringLiteral("00,51,%1,,,,,,,"));
+    if (success) {
+      // A success books what its request was sent for.
+      for (qint64 n : sent.subject.numbers) allowed_.insert(n);
+      for (const Subject::Key& k : sent.subject.keys()) {
+        std::vector<Charge>& earlier = successes_[k];
+        for (const Charge& e : earlier)
+          EXPECT_TRUE(askedSince(sent.handedAt, e))
+              << "charged " << amount << " for " << (k.first ? "the counter's prescription " : "prescription ")
+              << k.second << " already charged " << e.amount << " (reference " << e.reference.toStdString()
+              << "), with no question naming that charge since it was handed to the card window";
+        earlier.push_back({amount, rrn});
+      }
+    }
+    sim_->answerNow(success ? till::TerminalSimulator::successAnswer(amount, rrn) : QStringLiteral("00,51,%1,,,,,,,"));
+    executing_.reset();
     settle();
     settle();
+  }
+  // The terminal took a request since it was last looked at: it charges for what the card
+  // window was handed last.
+  void noticeSend() {
+    if (!running_ || !sim_) return;
+    if (!sim_->isExecuted()) {
+      executing_.reset();
+      return;
+    }
+    if (sim_->requestsSeen() == noticedRequest_) return;
+    noticedRequest_ = sim_->requestsSeen();
+    executing_ = Sent{cardSubject_, cardHandedAt_};
   }
 
   // --- the keyboard, the mouse and the windows -------------------------------------
@@ -255,7 +302,7 @@ class TillSut {
         auto* m = qobject_cast<common::MessageWindow*>(w);
         if (!m || !m->isVisible()) continue;
         if (m->BitBtn2) {
-          noteQuestion(m->Label1->text());
+          noteQuestion(m);
           continue;
         }
         told_ << m->Label1->text();
@@ -267,8 +314,13 @@ class TillSut {
       if (!closed) return;
     }
   }
-  void noteQuestion(const QString& text) {
+  void noteQuestion(common::MessageWindow* m) {
+    const QString text = m->Label1->text();
     if (!asked_.contains(text)) asked_ << text;
+    // Each question once, in the order it came up.
+    if (m != lastQuestion_ || text != lastQuestionText_) questions_.push_back(text);
+    lastQuestion_ = m;
+    lastQuestionText_ = text;
   }
 
   // The open question answered as the user answers it.
@@ -276,14 +328,26 @@ class TillSut {
     if (!running_) return;
     common::MessageWindow* q = question();
     if (!q) return;
-    noteQuestion(q->Label1->text());
+    noteQuestion(q);
     for (qint64 n : questionSubject_) allowed_.insert(n);
     newRowsAllowed_ = true;
+    // Enter presses the button it is on, or the default one.
+    QApplication::setActiveWindow(q);
+    QApplication::processEvents();
+    const QWidget* on = QApplication::focusWidget();
+    const bool yes = reply == Reply::kYes ||
+                     (reply == Reply::kEnter && (on == q->BitBtn1 || (on != q->BitBtn2 && q->BitBtn1->isDefault())));
     if (reply == Reply::kEnter) keyTo(q, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     else (reply == Reply::kYes ? q->BitBtn1 : q->BitBtn2)->click();
     settle();
+    // «بله» to a question the till's Esc asked: the card window serves what was chosen.
+    if (handOnYes_ && !question()) {
+      if (yes && frmPosInterface && frmPosInterface->isVisible() && !executing_) hand(handOnYes_->first, handOnYes_->second);
+      handOnYes_.reset();
+    }
     if (!question()) {
-      if (!questionSubject_.empty()) chosen_.reset();
+      // Booked after «بله»; «خير» books nothing and leaves the row chosen.
+      if (!questionSubject_.empty() && yes) chosen_.reset();
       questionSubject_.clear();
       // Booked or given up, the collection is no longer on the till.
       if (Form53 && Form53->Panel12->isHidden()) collection_.clear();
@@ -318,16 +382,6 @@ class TillSut {
     QString origin, code;
     QString reference;  // the terminal's
   };
-  std::map<qint64, ChargeRow> readCharges() {
-    std::map<qint64, ChargeRow> rows;
-    db::Query q(*other_.conn, QStringLiteral("SELECT \"PRIMAR\", \"AMOUNT\", \"ORIGIN\", \"CODE\" FROM \"POSPAYMENT\" "
-                                    "WHERE \"KIND\" = 0"));
-    q.exec();
-    while (q.next())
-      rows[q.value(0).toLongLong()] = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
-                                       q.value(3).toString().trimmed()};
-    return rows;
-  }
   // Successful charges marked not booked on each prescription.
   std::map<qint64, std::vector<ChargeRow>> readNotBooked() {
     std::map<qint64, std::vector<ChargeRow>> found;
@@ -343,8 +397,8 @@ class TillSut {
 
   // Called around every command by the property's base.
   void before() {
+    noticeSend();
     rowsBefore_ = readPrescriptions();
-    chargesBefore_ = readCharges();
     notBookedBefore_ = readNotBooked();
     allowed_.clear();
     newRowsAllowed_ = false;
@@ -355,11 +409,11 @@ class TillSut {
   void after() {
     if (running_) {
       readMessages();
-      if (question()) noteQuestion(question()->Label1->text());
+      if (question()) noteQuestion(question());
     }
+    noticeSend();
     afterEnding();
     checkBookings();
-    checkCharges();
   }
   // A stage of an action of several steps ends: checked as a command's end is, and the
   // next stage starts from what it left.
@@ -376,7 +430,7 @@ class TillSut {
     const std::optional<qint64> held = heldCharge();
     const QString heldFinding = held ? QStringLiteral("POSPAYMENT PRIMAR %1: the count of its booking rows").arg(*held)
                                      : QString();
-    prop::Audit(*other_.conn, [&](const QString& finding) { return held && finding.startsWith(heldFinding); });
+    prop::Audit(db_, [&](const QString& finding) { return held && finding.startsWith(heldFinding); });
   }
 
   // Every prescription whose till status changed was one the command could book.
@@ -389,8 +443,12 @@ class TillSut {
         // Registered at the counter: the prescription the screen held, with the charges sent
         // for it, which book it from now on.
         registered_.push_back(row.number);
-        for (auto& [record, subject] : subjectOf_)
-          if (subject.screen == screenPrescription_) subject.numbers.push_back(row.number);
+        // Its charges are the prescription's from now on, and a request still out for it
+        // books it.
+        const std::vector<Charge> counter = successes_[{1, screenPrescription_}];
+        successes_[{0, row.number}].insert(successes_[{0, row.number}].end(), counter.begin(), counter.end());
+        if (executing_ && executing_->subject.screen == screenPrescription_) executing_->subject.numbers.push_back(row.number);
+        if (cardSubject_.screen == screenPrescription_) cardSubject_.numbers.push_back(row.number);
         ++screenPrescription_;
         onScreen_ = false;
         continue;
@@ -419,27 +477,6 @@ class TillSut {
       }
     rowsBefore_ = now;
   }
-  // A second successful charge for one prescription only after a question naming the first.
-  void checkCharges() {
-    const std::map<qint64, ChargeRow> now = readCharges();
-    for (const auto& [record, c] : now) {
-      const auto was = chargesBefore_.find(record);
-      if (was == chargesBefore_.end()) subjectOf_[record] = cardSubject_;  // sent during this command
-      const bool succeeded = c.code == QLatin1String("0") && (was == chargesBefore_.end() || was->second.code != c.code);
-      if (!succeeded) continue;
-      const Subject& s = subjectOf_[record];
-      for (const Subject::Key& k : s.keys()) {
-        auto& earlier = successes_[k];
-        for (const ChargeRow& e : earlier)
-          EXPECT_TRUE(askedAboutAmount(e.amount))
-              << "charged " << c.amount << " (request " << record << ") for " << k.second
-              << " already charged " << e.amount << " (request " << e.record << "), with no question between";
-        earlier.push_back(c);
-      }
-    }
-    chargesBefore_ = now;
-  }
-
   // What a card request was sent for: the till's prescriptions (by number), or the
   // counter's prescription on the screen (by its place in the sequence).
   struct Subject {
@@ -463,10 +500,23 @@ class TillSut {
         return true;
     return false;
   }
-  bool askedAboutAmount(common::Rials amount) const {
-    for (const QString& q : asked_)
-      if (q.contains(common::FormatRials(amount))) return true;
+  // A charge the terminal answered success for, and a question since `since` naming it.
+  struct Charge {
+    common::Rials amount = 0;
+    QString reference;
+  };
+  bool askedSince(size_t since, const Charge& charge) const {
+    for (size_t i = since; i < questions_.size(); ++i)
+      if (questions_[i].contains(common::FormatRials(charge.amount)) && questions_[i].contains(charge.reference))
+        return true;
     return false;
+  }
+  size_t mark() const { return questions_.size(); }
+  // The card window serves this payment, handed to it by the action that began when the
+  // questions numbered `since`.
+  void hand(Subject subject, size_t since) {
+    cardSubject_ = std::move(subject);
+    cardHandedAt_ = since;
   }
   void forgetQuestionsOf(qint64 number) {
     asked_.erase(std::remove_if(asked_.begin(), asked_.end(),
@@ -539,8 +589,21 @@ class TillSut {
   std::set<qint64> questionSubject_;  // what an open question of the till books on «بله»
   // The card window's request, as the cashier started it.
   Subject cardSubject_;
-  std::map<qint64, Subject> subjectOf_;  // by payment record
-  std::map<Subject::Key, std::vector<ChargeRow>> successes_;
+  size_t cardHandedAt_ = 0;
+  // What an open question of the till's Esc hands the card window on «بله».
+  std::optional<std::pair<Subject, size_t>> handOnYes_;
+  // The request the terminal executes: what it was sent for, and since when.
+  struct Sent {
+    Subject subject;
+    size_t handedAt = 0;
+  };
+  std::optional<Sent> executing_;
+  int noticedRequest_ = 0;  // the terminal's count of requests when the last was noticed
+  std::map<Subject::Key, std::vector<Charge>> successes_;
+  // Every question, in the order it came up.
+  std::vector<QString> questions_;
+  QPointer<common::MessageWindow> lastQuestion_;
+  QString lastQuestionText_;
   // The second workstation's deletion question, as it was asked.
   struct Deletion {
     qint64 key = 0, number = 0;
@@ -558,7 +621,6 @@ class TillSut {
   std::optional<qint64> deletionAllowed_;
   QStringList told_, asked_;
   std::map<qint64, Row> rowsBefore_;
-  std::map<qint64, ChargeRow> chargesBefore_;
   std::map<qint64, std::vector<ChargeRow>> notBookedBefore_;
 
  private:
@@ -711,8 +773,9 @@ struct TillCounterShiftF1 : TillWindowCommand {
   void onWindows(TillSut& sut) const override {
     if (!Form29->isVisible()) return;
     const bool wasShown = frmPosInterface->isVisible();
+    const size_t since = sut.mark();
     sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
-    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = {{}, sut.screenPrescription_};
+    if (!wasShown && frmPosInterface->isVisible()) sut.hand({{}, sut.screenPrescription_}, since);
     if (start) sut.startCardWindow();
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen && !m.cardWindow); }
@@ -732,10 +795,11 @@ struct TillCounterShiftF1Twice : TillWindowCommand {
   bool thenAnswered = *rc::gen::arbitrary<bool>();  // and whatever is still out answered success
   void onWindows(TillSut& sut) const override {
     if (!Form29->isVisible() || frmPosInterface->isVisible()) return;
+    size_t since = sut.mark();
     sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
     sut.readMessages();
     if (!frmPosInterface->isVisible()) return;
-    sut.cardSubject_ = {{}, sut.screenPrescription_};
+    sut.hand({{}, sut.screenPrescription_}, since);
     sut.startCardWindow();
     frmPosInterface->Button1->setFocus();
     sut.keyTo(frmPosInterface, Qt::Key_Escape);
@@ -743,9 +807,10 @@ struct TillCounterShiftF1Twice : TillWindowCommand {
     sut.readMessages();
     if (sut.question() || !Form29->isVisible()) return;
     const bool wasShown = frmPosInterface->isVisible();
+    since = sut.mark();
     sut.keyTo(Form29, Qt::Key_F1, Qt::ShiftModifier);
     sut.readMessages();
-    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = {{}, sut.screenPrescription_};
+    if (!wasShown && frmPosInterface->isVisible()) sut.hand({{}, sut.screenPrescription_}, since);
     if (when == FirstAnswered::kBeforeSecondSend) sut.terminalAnswers(true);
     sut.startCardWindow();
     if (when == FirstAnswered::kAfterSecondSend) sut.terminalAnswers(true);
@@ -1057,6 +1122,41 @@ struct TillBook : TillAtTheTill {
   }
 };
 
+// Esc at the till: the card payment of what the cashier chose (the collection, the row
+// chosen, or nothing on an empty list).  The card window serves it when it comes up (or is
+// up) with nothing refused and the terminal idle, or after «بله» to a question first.
+void PayByCardAtTill(TillSut& sut) {
+  TillSut::Subject s;
+  if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
+  else if (sut.chosen_) s.numbers = {*sut.chosen_};
+  const size_t since = sut.mark();
+  const qsizetype told = sut.told_.size();
+  // Into the list (a number typed while collecting is collected as the field is left).
+  Form53->DBGrid3->setFocus();
+  sut.keyTo(Form53, Qt::Key_Escape);
+  sut.readMessages();
+  if (sut.question()) sut.handOnYes_ = {s, since};
+  else if (sut.told_.size() == told && frmPosInterface->isVisible() && !sut.executing_) sut.hand(s, since);
+}
+
+// The card window up and the terminal idle: the cashier chooses a prescription by its
+// number at the till, presses Esc there, answers what is asked, sends with F1 in the card
+// window, and the terminal answers success.
+void ChargeOverTheWindow(TillSut& sut, int index, Reply reply) {
+  if (!frmPosInterface->isVisible() || (sut.sim_ && sut.sim_->isExecuted()) || Form53->Panel12->isVisible()) return;
+  ChooseByNumber(sut, index, false);
+  PayByCardAtTill(sut);
+  sut.answer(reply);
+  sut.readMessages();
+  if (sut.question() || !frmPosInterface->isVisible()) return;
+  sut.stage();
+  sut.keyTo(frmPosInterface, Qt::Key_F1);
+  sut.readMessages();
+  if (sut.question()) return;
+  sut.stage();
+  sut.terminalAnswers(true);
+}
+
 // Esc: the card payment of the row chosen (or, first, of a prescription chosen by its
 // number) or of the collection; the card window's start-up send at once or later.
 struct TillCardPayment : TillAtTheTill {
@@ -1068,14 +1168,7 @@ struct TillCardPayment : TillAtTheTill {
   bool start = *rc::gen::element(true, true, true, false);
   void atTill(TillSut& sut) const override {
     if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
-    const bool wasShown = frmPosInterface->isVisible();
-    // Into the list (a number typed while collecting is collected as the field is left).
-    Form53->DBGrid3->setFocus();
-    TillSut::Subject s;
-    if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
-    else if (sut.chosen_) s.numbers = {*sut.chosen_};
-    sut.keyTo(Form53, Qt::Key_Escape);
-    if (!wasShown && frmPosInterface->isVisible()) sut.cardSubject_ = s;
+    PayByCardAtTill(sut);
     if (start) sut.startCardWindow();
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
@@ -1095,27 +1188,7 @@ struct TillCardPaymentOverWindow : TillAtTheTill {
   int index;
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kNo, Reply::kEnter);
   void atTill(TillSut& sut) const override {
-    if (!frmPosInterface->isVisible() || (sut.sim_ && sut.sim_->isExecuted()) || Form53->Panel12->isVisible()) return;
-    ChooseByNumber(sut, index, false);
-    Form53->DBGrid3->setFocus();
-    sut.keyTo(Form53, Qt::Key_Escape);
-    sut.readMessages();
-    sut.answer(reply);
-    sut.readMessages();
-    if (sut.question() || !frmPosInterface->isVisible()) return;
-    // The payment the window now serves books what it names.
-    TillSut::Subject s = sut.cardSubject_;
-    if (!frmPosInterface->paymentRows().empty()) {
-      s = {};
-      for (const till::TillRow& r : frmPosInterface->paymentRows()) s.numbers.push_back(r.number);
-    }
-    sut.cardSubject_ = s;
-    sut.stage();
-    sut.keyTo(frmPosInterface, Qt::Key_F1);
-    sut.readMessages();
-    if (sut.question()) return;
-    sut.stage();
-    sut.terminalAnswers(true);
+    ChargeOverTheWindow(sut, index, reply);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow && m.registrations > 0); }
   void apply(TillModel& m) const override { m.mayAsk = true; }
@@ -1123,6 +1196,75 @@ struct TillCardPaymentOverWindow : TillAtTheTill {
     const char* answers[] = {"«بله»", "«خير»", "Enter"};
     os << "till, the card window up: types the number of registration #" << index << ", Esc, "
        << answers[int(reply)] << " to a question; F1 in the card window; the terminal answers success";
+  }
+};
+
+// The road to a prescription charged twice over a card window already up, taken in one
+// action: a prescription paid by card at this till and its booking undone (F2, «بله»: the
+// charge marked not booked, the prescription waiting again); the card window brought up
+// for no prescription (a search finding none), for another one the terminal refuses, or
+// for another one not sent yet; then that prescription by its number, Esc, the question
+// answered, F1 in the card window, and the terminal answers success.
+struct TillCardAgainOverWindow : TillAtTheTill {
+  enum class Up { kNoPrescription, kOtherRefused, kOtherNotSent };
+  explicit TillCardAgainOverWindow(const TillModel& m)
+      : index(*rc::gen::inRange(0, m.registrations)), other(*rc::gen::inRange(0, m.registrations)) {}
+  int index, other;
+  Up up = *rc::gen::element(Up::kNoPrescription, Up::kOtherRefused, Up::kOtherNotSent);
+  Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
+  void atTill(TillSut& sut) const override {
+    if (Form53->Panel12->isVisible() || frmPosInterface->isVisible()) return;
+    ChooseByNumber(sut, index, false);
+    if (!sut.chosen_) return;
+    PayByCardAtTill(sut);
+    if (!frmPosInterface->isVisible() || sut.question()) return;
+    sut.startCardWindow();
+    sut.stage();
+    sut.terminalAnswers(true);
+    sut.readMessages();
+    sut.stage();
+    if (frmPosInterface->isVisible()) {
+      frmPosInterface->Button1->setFocus();
+      sut.keyTo(frmPosInterface, Qt::Key_Escape);
+      sut.readMessages();
+      sut.stage();
+    }
+    if (sut.question() || frmPosInterface->isVisible()) return;
+    PressBookingKey(sut, true, index, Qt::Key_F2);
+    sut.answer(Reply::kYes);
+    sut.readMessages();
+    sut.stage();
+    if (sut.question()) return;
+    if (up == Up::kNoPrescription || other == index) {
+      sut.typeInto(Form53->Edit9, QString());
+      sut.typeInto(Form53->Edit7, QStringLiteral("zzz"));
+      sut.chosen_.reset();
+      PayByCardAtTill(sut);
+      sut.startCardWindow();
+      sut.typeInto(Form53->Edit7, QString());
+    } else {
+      ChooseByNumber(sut, other, false);
+      if (up == Up::kOtherRefused && sut.sim_) sut.sim_->queue({9, {}, 0, false});
+      PayByCardAtTill(sut);
+      if (up == Up::kOtherRefused) sut.startCardWindow();
+    }
+    sut.readMessages();
+    sut.stage();
+    if (sut.question()) return;
+    ChargeOverTheWindow(sut, index, reply);
+  }
+  void checkPreconditions(const TillModel& m) const override {
+    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0);
+  }
+  void apply(TillModel& m) const override { m.cardWindow = true; m.mayAsk = true; }
+  void show(std::ostream& os) const override {
+    const char* answers[] = {"«بله»", "«خير»", "Enter"};
+    const std::string window = up == Up::kNoPrescription || other == index ? "for no prescription (a search finds none)"
+                               : up == Up::kOtherRefused ? "for registration #" + std::to_string(other) + ", refused"
+                                                         : "for registration #" + std::to_string(other) + ", not sent";
+    os << "till: types the number of registration #" << index << ", Esc, its send, the terminal answers success; "
+       << "F2, «بله»; the card window up " << window << "; #" << index << " by its number, Esc, " << answers[int(reply)]
+       << "; F1 in the card window; the terminal answers success";
   }
 };
 
@@ -1142,10 +1284,8 @@ struct TillCardThenBookAgain : TillAtTheTill {
     ChooseByNumber(sut, index, false);
     if (!sut.chosen_) return;
     const qint64 number = *sut.chosen_;
-    Form53->DBGrid3->setFocus();
-    sut.keyTo(Form53, Qt::Key_Escape);
-    if (!frmPosInterface->isVisible()) return;
-    sut.cardSubject_ = {{number}, -1};
+    PayByCardAtTill(sut);
+    if (!frmPosInterface->isVisible() || sut.question()) return;
     sut.startCardWindow();
     sut.stage();
     if (how == Unbooked::kCashElsewhereFirst) {
@@ -1253,9 +1393,10 @@ struct TillSettingsPayment : TillAtTheTill {
     sut.settle();
     if (!Form142->isVisible()) return;
     sut.typeInto(Form142->Edit3, sut.accessCode_);
+    const size_t since = sut.mark();
     Form142->Button2->click();
     sut.settle();
-    if (frmPosInterface->isVisible()) sut.cardSubject_ = {};
+    if (frmPosInterface->isVisible()) sut.hand({}, since);
     Form142->Button1->click();
     sut.settle();
   }
@@ -1472,7 +1613,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             TillOpen, TillClose, TillTypeNumber, TillTypeNumber, TillTypeNumber, TillArrow, TillArrow, TillPress,
             TillPress, TillPress, TillSearch, TillSearch, TillRefresh, TillCollect, TillCollect, TillBookCollection,
             TillBookCollection, TillCancelCollection, TillBook, TillBook, TillBook, TillBook, TillCardPayment,
-            TillCardPayment, TillCardPayment, TillCardPaymentOverWindow, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
+            TillCardPayment, TillCardPayment, TillCardPaymentOverWindow, TillCardAgainOverWindow, TillCardThenBookAgain, TillTotals, TillTotals, TillSettingsPayment,
             // The card window and the terminal.
             TillCardStart, TillCardStart, TillCardAmount, TillCardAmount, TillCardLeave, TillCardLeave,
             TillTerminalAnswers, TillTerminalAnswers, TillTerminalAnswers, TillTerminalTimesOut,
@@ -1480,6 +1621,7 @@ TEST_P(TillProperty, SequencesOfTheCashiersActions) {
             // Questions, the other workstation, the program.
             TillAnswer, TillAnswer, TillAnswer, TillOtherBooksCash, TillOtherAsksDeletion, TillOtherAsksDeletion,
             TillOtherAnswersDeletion, TillOtherAnswersDeletion, TillEndProgram, TillKill>());
+    prop::Checked([&] { sut.endTheDay(); });
   }, prop::Budget{.sequences = 6, .length = 25});
 }
 

@@ -59,6 +59,7 @@
 #include "tests/support/message_windows.h"
 #include "tests/support/screen_driver.h"
 #include "tests/support/test_db.h"
+#include "tests/support/unpainted_places.h"
 #include "tests/support/pump.h"
 
 namespace newprescription {
@@ -259,22 +260,27 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     ASSERT_EQ(form->MaskEdit18->text(), serial);
   }
 
-  // The prescription on the screen ended as given; the screen then as just opened.
+  // The prescription on the screen ended as given; the screen then as just opened, also as
+  // drawn: every panel and control the end hid is painted over, before F9 hides the screen.
   void end(End how) {
+    testsupport::UnpaintedPlaces places(form);
     switch (how) {
       case End::kF9:
         press(Qt::Key_F9);
         ASSERT_FALSE(form->isVisible()) << "F9 leaves the screen";
+        EXPECT_EQ(places.left().join(QStringLiteral(", ")).toStdString(), "") << "still drawn where F9 hid it, when the screen opens again";
         open();
         break;
       case End::kIns:
         press(Qt::Key_Insert);
+        EXPECT_EQ(places.left().join(QStringLiteral(", ")).toStdString(), "") << "still drawn where Ins hid it";
         break;
       case End::kRegistration: {
         const int before = conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt();
         press(Qt::Key_F1);
         ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM \"C2\"").toInt(), before + 1)
             << "registered: " << testsupport::AnswerMessages().join(' ').toStdString();
+        EXPECT_EQ(places.left().join(QStringLiteral(", ")).toStdString(), "") << "still drawn where the registration hid it";
         break;
       }
     }
