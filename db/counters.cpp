@@ -158,11 +158,31 @@ qint64 TakeNumberAndCommit(Connection& conn, PGconn* pg, const QString& sql, con
 }  // namespace
 
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
-                            const std::vector<NumberedRows>& rows, const QString& numberColumn) {
+                            const std::vector<NumberedRows>& rows, const QString& numberColumn,
+                            const std::vector<NumberedInsert>& inserts) {
   const QString counter = Dialect::quote(counterTable);
   const QString numberCol = Dialect::quote(numberColumn);
-  if (!conn.dialect().isPostgres()) {
+  PGconn* const pg = conn.dialect().isPostgres() ? ConnectionForOneExchange(conn, tx) : nullptr;
+  // SQLite, which has one writer at a time anyway, and a PostgreSQL transaction that is not
+  // the outermost with rows to insert: the number, then one short statement a row.
+  if (!conn.dialect().isPostgres() || (!pg && !inserts.empty())) {
     const qint64 number = NextDocumentNumber(conn, counterTable, numberColumn);
+    for (const NumberedInsert& in : inserts) {
+      QStringList cols, marks;
+      QVariantList values;
+      for (const QString& c : in.numberColumns) {
+        cols << Dialect::quote(c);
+        values << number;
+      }
+      for (const auto& [c, v] : in.values) {
+        cols << Dialect::quote(c);
+        values << v;
+      }
+      for (qsizetype k = 0; k < cols.size(); ++k) marks << QStringLiteral("?");
+      conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(Dialect::quote(in.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+    }
     for (const NumberedRows& r : rows) {
       QStringList sets;
       QVariantList values;
@@ -179,23 +199,41 @@ qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& co
     return number;
   }
 
-  // One statement takes the number and writes it; the rows' UPDATEs read it from the
-  // counter's RETURNING.  Sent with the COMMIT when the driver's connection allows it.
-  PGconn* const pg = ConnectionForOneExchange(conn, tx);
+  // One statement takes the number and writes it; the rows' INSERTs and UPDATEs read it from
+  // the counter's RETURNING.  Sent with the COMMIT when the driver's connection allows it.
   QStringList parts;
   parts << QStringLiteral("\"n\" AS (UPDATE %1 SET %2 = %2 + 1 WHERE \"RID\" = 1 RETURNING %2 AS \"PRIMAR\")")
                .arg(counter, numberCol);
   QVariantList values;
+  // The next value's mark: $1, $2 … in the pipeline, where they are bound by position.
+  const auto mark = [&](const QVariant& v) {
+    values << v;
+    return pg ? QStringLiteral("$%1").arg(values.size()) : QStringLiteral("?");
+  };
   int i = 0;
+  for (const NumberedInsert& in : inserts) {
+    QStringList cols, marks;
+    for (const QString& c : in.numberColumns) {
+      cols << Dialect::quote(c);
+      marks << QStringLiteral("(SELECT \"PRIMAR\" FROM \"n\")");
+    }
+    for (const auto& [c, v] : in.values) {
+      cols << Dialect::quote(c);
+      marks << mark(v);
+    }
+    ++i;
+    parts << QStringLiteral("\"i%1\" AS (INSERT INTO %2 (%3) VALUES (%4))")
+                 .arg(QString::number(i), Dialect::quote(in.table), cols.join(QStringLiteral(", ")),
+                      marks.join(QStringLiteral(", ")));
+  }
+  i = 0;
   for (const NumberedRows& r : rows) {
     const QString t = Dialect::quote(r.table);
     QStringList sets;
     for (const QString& c : r.columns) sets << Dialect::quote(c) + QStringLiteral(" = \"n\".\"PRIMAR\"");
     ++i;
     parts << QStringLiteral("\"u%1\" AS (UPDATE %2 SET %3 FROM \"n\" WHERE %2.%4 = %5)")
-                 .arg(QString::number(i), t, sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn),
-                      pg ? QStringLiteral("$%1").arg(i) : QStringLiteral("?"));
-    values << r.key;
+                 .arg(QString::number(i), t, sets.join(QStringLiteral(", ")), Dialect::quote(r.keyColumn), mark(r.key));
   }
   if (pg) {
     // The COMMIT runs whatever the statement returns, so a counter without its row must

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 #include "db/db_error.h"
@@ -43,19 +44,32 @@ struct NumberedRows {
   QVariant key;
 };
 
-// The end of a document's unit of work: takes the next number of counterTable, writes it
-// into the rows given, and commits tx, the caller's outermost transaction.  Everything
-// else of the document (stock, rows, removals) must already be done, so that the counter
-// row is held only from here to the end of the commit: on PostgreSQL one statement (the
-// counter's UPDATE and the rows' UPDATEs in one WITH) sent with the COMMIT as one exchange
-// when tx is the outermost transaction, so the row waits for no trip back to the program;
-// on SQLite, which has one writer at a time anyway, one short statement per table and the
-// COMMIT.  On a failure (the COMMIT's too) it throws and tx rolls back (the number is
+// A row of a document that nothing refers to before its number: written by the statement
+// that takes the number (on PostgreSQL in the same WITH), the number in each of
+// numberColumns and `values` in the others, instead of under a provisional number that is
+// then changed.  The change of a number rewrites every index of the row and runs the keys
+// that follow it, and on PostgreSQL all of that happens while the counter row is held.
+struct NumberedInsert {
+  QString table;
+  QStringList numberColumns;
+  std::vector<std::pair<QString, QVariant>> values;
+};
+
+// The end of a document's unit of work: takes the next number of counterTable, writes the
+// rows of `inserts` with it and writes it into the rows given, and commits tx, the
+// caller's outermost transaction.  Everything else of the document (stock, rows, removals)
+// must already be done, so that the counter row is held only from here to the end of the
+// commit: on PostgreSQL one statement (the counter's UPDATE and the rows' INSERTs and
+// UPDATEs in one WITH) sent with the COMMIT as one exchange when tx is the outermost
+// transaction, so the row waits for no trip back to the program; on SQLite, which has one
+// writer at a time anyway (and in a transaction joined, rows to insert), one short
+// statement per row or table and the COMMIT.  On a failure (the COMMIT's too) it throws and tx rolls back (the number is
 // given back); a connection lost meanwhile is ConnectionLost, the outcome unknown.
 // Returns the number.
 qint64 CommitWithNextNumber(Transaction& tx, Connection& conn, const QString& counterTable,
                             const std::vector<NumberedRows>& rows,
-                            const QString& numberColumn = QStringLiteral("PRIMAR"));
+                            const QString& numberColumn = QStringLiteral("PRIMAR"),
+                            const std::vector<NumberedInsert>& inserts = {});
 
 // The last number handed out (without taking one).
 qint64 LastDocumentNumber(Connection& conn, const QString& counterTable,

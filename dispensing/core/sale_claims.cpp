@@ -373,6 +373,11 @@ QString LineCodeOf(const QString& text) {
   return code == QLatin1String(".") ? QString() : code;
 }
 
+QString ClaimableLineCode(const QString& text) {
+  const QString code = LineCodeOf(text);
+  return code == QLatin1String("0") ? QString() : code;
+}
+
 QString CodeNotConfirmed(const PrescriptionInHand& inHand, const QStringList& lineCodes) {
   const QString own = LineCodeOf(inHand.identifier);
   for (const QString& l : lineCodes) {
@@ -422,10 +427,10 @@ QString SaleNumbersText(const std::vector<SaleOfPrescription>& sales) {
   return numbers.join(QStringLiteral("، "));
 }
 
-SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
+SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner,
+                                           const std::optional<PrescriptionInHand>& inHand, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number) {
   SaleClaimResult r;
-  const std::optional<PrescriptionInHand> inHand = HandedBackPrescriptionInHand(conn, owner);
   if (!inHand) return r;
   const QString service = inHand->service;
   r.identifier = inHand->identifier;
@@ -625,9 +630,8 @@ TypedCodeClaim ClaimTypedTrackingCode(db::Connection& conn, const QString& saleT
   // or a customer's return.
   if (SaleTypeClaims(saleType) && !held.prescription)
     for (const CodedLine& l : lines) {
-      const QString code = LineCodeOf(l.code);
-      // "0" is no code either, as the claims of the insurers' prescriptions read it.
-      if (code.isEmpty() || code == QLatin1String("0") || code == r.code) continue;
+      const QString code = ClaimableLineCode(l.code);
+      if (code.isEmpty() || code == r.code) continue;
       if (!r.code.isEmpty()) {
         r.secondCode = code;
         return r;

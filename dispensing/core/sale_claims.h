@@ -97,6 +97,9 @@ bool PricedFromConfirmation(db::Connection& conn, qint64 owner, const QString& l
 // The code a line carries ("DOZ1") as the claims compare it: trimmed, its digits "0"-"9"
 // however they were typed; "" for a line that carries none (empty, or the line entry's ".").
 QString LineCodeOf(const QString& text);
+// The code of a paper prescription a line's code claims (LineCodeOf): "" as well for "0",
+// which the claims of the insurers' prescriptions read as no code.
+QString ClaimableLineCode(const QString& text);
 // The first code among the lines' that is not the identifier of the prescription in hand,
 // or "" when every line carries that identifier or no code at all.  The lines of a
 // handed-back prescription are priced from what the insurer confirmed of that
@@ -167,7 +170,10 @@ struct SaleClaimResult {
 // key, SQLite on its write lock) and then finds it held.  An insured sale of a
 // prescription in hand whose lines carry another code than the prescription's is refused
 // (notConfirmed), whichever way that code reached the lines.
-SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner, const QString& saleType,
+// inHand is the owner's prescription in hand as the caller read it in this transaction
+// (HandedBackPrescriptionInHand); none claims nothing and sends nothing.
+SaleClaimResult ClaimHandedBackPrescription(db::Connection& conn, qint64 owner,
+                                           const std::optional<PrescriptionInHand>& inHand, const QString& saleType,
                                            const QStringList& lineIdentifiers, qint64 number);
 // What the insurer confirmed of one line of a claimed sale, kept with the sale in
 // "SALE_CLAIM_LINE" (one row per confirmed line, going with the sale's header): the

@@ -36,21 +36,30 @@ class NumberCommitTest : public testsupport::DatabaseTest {
   }
   bool postgres() const { return GetParam() == db::Dialect::PostgreSQL; }
 
-  // A document of a header and two lines under the provisional number, numbered at its
-  // end.  `first` runs as its transaction begins, `last` just before the number.
+  // A document of a header and two lines, numbered at its end: the lines under the
+  // provisional number, the header too or (headerWithNumber_) written with the number.
+  // `first` runs as its transaction begins, `last` just before the number.
   qint64 registerDocument(db::Connection& c, const std::function<void(db::Connection&)>& first = {},
                           const std::function<void(db::Connection&)>& last = {}) {
     db::Transaction tx(c);
     if (first) first(c);
-    c.exec("INSERT INTO \"NUMDOC\" (\"NUMFA\", \"SHOMAR\", \"OPRATO\") VALUES (?, ?, ?)",
-           {kProvisional, kProvisional, testsupport::kLongOperatorName});
+    if (!headerWithNumber_)
+      c.exec("INSERT INTO \"NUMDOC\" (\"NUMFA\", \"SHOMAR\", \"OPRATO\") VALUES (?, ?, ?)",
+             {kProvisional, kProvisional, testsupport::kLongOperatorName});
     for (int qty : {2, 3}) c.exec("INSERT INTO \"NUMLIN\" (\"NUMFA\", \"QTY\") VALUES (?, ?)", {kProvisional, qty});
     if (last) last(c);
     statements_ = c.statementCount();
     exchanges_ = c.exchangeCount();
-    return db::CommitWithNextNumber(tx, c, "NUMCNT",
-                                    {{"NUMDOC", {"NUMFA", "SHOMAR"}, "NUMFA", kProvisional},
-                                     {"NUMLIN", {"NUMFA"}, "NUMFA", kProvisional}});
+    const db::NumberedRows lines{"NUMLIN", {"NUMFA"}, "NUMFA", kProvisional};
+    if (headerWithNumber_)
+      return db::CommitWithNextNumber(tx, c, "NUMCNT", {lines}, "PRIMAR",
+                                      {{"NUMDOC", {"NUMFA", "SHOMAR"}, {{"OPRATO", testsupport::kLongOperatorName}}}});
+    return db::CommitWithNextNumber(tx, c, "NUMCNT", {{"NUMDOC", {"NUMFA", "SHOMAR"}, "NUMFA", kProvisional}, lines});
+  }
+  void clear(db::Connection& c) {
+    c.exec("DELETE FROM \"NUMLIN\"");
+    c.exec("DELETE FROM \"NUMDOC\"");
+    c.exec("UPDATE \"NUMCNT\" SET \"PRIMAR\" = 0");
   }
   int rows(const QString& table, qint64 number) {
     return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"NUMFA\" = ?").arg(table), {number}).toInt();
@@ -66,32 +75,49 @@ class NumberCommitTest : public testsupport::DatabaseTest {
   }
 
   quint64 statements_ = 0, exchanges_ = 0;
+  bool headerWithNumber_ = false;
 };
 
-// The number and the rows renumbered are committed; on PostgreSQL the number's statement
-// and the COMMIT are one exchange, also with a read left unfinished on the connection.
+// The number and the rows renumbered or written with it are committed; on PostgreSQL the
+// number's statement and the COMMIT are one exchange, also with a read left unfinished on
+// the connection.  Inside a transaction of its caller's, the document is numbered there
+// and stored with it.
 TEST_P(NumberCommitTest, TheNumberAndTheCommitGoTogether) {
-  db::Connection& c = conn();
-  EXPECT_EQ(registerDocument(c), 1);
-  EXPECT_EQ(c.statementCount() - statements_, postgres() ? 2u : 4u);
-  EXPECT_EQ(c.exchangeCount() - exchanges_, postgres() ? 1u : 4u);
-  EXPECT_EQ(c.transactionDepth(), 0);
-  expectStored(1);
-  EXPECT_EQ(rows("NUMLIN", kProvisional), 0);
+  for (const bool headerWithNumber : {false, true}) {
+    SCOPED_TRACE(headerWithNumber ? "the header written with the number" : "the header renumbered");
+    headerWithNumber_ = headerWithNumber;
+    db::Connection& c = conn();
+    clear(c);
+    EXPECT_EQ(registerDocument(c), 1);
+    EXPECT_EQ(c.statementCount() - statements_, postgres() ? 2u : 4u);
+    EXPECT_EQ(c.exchangeCount() - exchanges_, postgres() ? 1u : 4u);
+    EXPECT_EQ(c.transactionDepth(), 0);
+    expectStored(1);
+    EXPECT_EQ(rows("NUMLIN", kProvisional), 0);
 
-  // A read of the lines still open, its rows half read, when the number is taken.
-  std::optional<db::Query> open;
-  EXPECT_EQ(registerDocument(c, {}, [&](db::Connection& in) {
-              open.emplace(in, QStringLiteral("SELECT \"QTY\" FROM \"NUMLIN\" WHERE \"NUMFA\" <> ? ORDER BY \"QTY\""));
-              open->add(0).exec();
-              ASSERT_TRUE(open->next());
-            }),
-            2);
-  open.reset();
-  expectStored(2);
-  EXPECT_EQ(db::LastDocumentNumber(c, "NUMCNT"), 2);
-  // The kept statements still answer.
-  for (int number : {1, 2}) EXPECT_EQ(rows("NUMLIN", number), 2);
+    // A read of the lines still open, its rows half read, when the number is taken.
+    std::optional<db::Query> open;
+    EXPECT_EQ(registerDocument(c, {}, [&](db::Connection& in) {
+                open.emplace(in, QStringLiteral("SELECT \"QTY\" FROM \"NUMLIN\" WHERE \"NUMFA\" <> ? ORDER BY \"QTY\""));
+                open->add(0).exec();
+                ASSERT_TRUE(open->next());
+              }),
+              2);
+    open.reset();
+    expectStored(2);
+    EXPECT_EQ(db::LastDocumentNumber(c, "NUMCNT"), 2);
+    // The kept statements still answer.
+    for (int number : {1, 2}) EXPECT_EQ(rows("NUMLIN", number), 2);
+
+    {
+      db::Transaction outer(c);
+      EXPECT_EQ(registerDocument(c), 3);
+      EXPECT_EQ(c.transactionDepth(), 1);
+      outer.commit();
+    }
+    expectStored(3);
+    EXPECT_EQ(rows("NUMDOC", kProvisional) + rows("NUMLIN", kProvisional), 0);
+  }
 }
 
 // Each refusal, of the number's statement or of the COMMIT, and a connection lost before
@@ -126,39 +152,41 @@ TEST_P(NumberCommitTest, ARefusalOfTheNumberOrTheCommitKeepsNothing) {
        },
        {}, 0},
   };
-  for (const Case& k : cases) {
-    if (k.postgresOnly && !postgres()) continue;
-    SCOPED_TRACE(k.name);
-    db::Connection& c = conn();
-    if (k.before) k.before(c);
-    try {
-      registerDocument(c, k.first, k.last);
-      ADD_FAILURE() << "numbered";
-    } catch (const db::DbError& e) {
-      const bool missing = dynamic_cast<const db::MissingCounterRow*>(&e) != nullptr;
-      const bool lost = dynamic_cast<const db::ConnectionLost*>(&e) != nullptr;
-      EXPECT_EQ(missing, k.outcome == kMissingRow) << e.technical().toStdString();
-      EXPECT_EQ(lost, k.outcome == kLost) << e.technical().toStdString();
-      EXPECT_TRUE(db::IsPersianText(e.message()));
-    }
-    EXPECT_EQ(c.transactionDepth(), 0);
-    if (k.outcome == kLost) {
-      EXPECT_TRUE(c.isLost());
-      ASSERT_TRUE(c.reopen());
-    }
-    if (k.after) k.after(c);
-    EXPECT_EQ(db::LastDocumentNumber(c, "NUMCNT"), k.counterAfter) << "the number is given back";
-    EXPECT_EQ(rows("NUMDOC", kProvisional), 0);
-    EXPECT_EQ(rows("NUMLIN", kProvisional), 0);
-    EXPECT_EQ(rows("NUMLIN", k.counterAfter + 1), 0);
-    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"NUMREF\"").toInt(), 0);
+  for (const bool headerWithNumber : {false, true}) {
+    for (const Case& k : cases) {
+      if (k.postgresOnly && !postgres()) continue;
+      SCOPED_TRACE(k.name);
+      SCOPED_TRACE(headerWithNumber ? "the header written with the number" : "the header renumbered");
+      headerWithNumber_ = headerWithNumber;
+      db::Connection& c = conn();
+      if (k.before) k.before(c);
+      try {
+        registerDocument(c, k.first, k.last);
+        ADD_FAILURE() << "numbered";
+      } catch (const db::DbError& e) {
+        const bool missing = dynamic_cast<const db::MissingCounterRow*>(&e) != nullptr;
+        const bool lost = dynamic_cast<const db::ConnectionLost*>(&e) != nullptr;
+        EXPECT_EQ(missing, k.outcome == kMissingRow) << e.technical().toStdString();
+        EXPECT_EQ(lost, k.outcome == kLost) << e.technical().toStdString();
+        EXPECT_TRUE(db::IsPersianText(e.message()));
+      }
+      EXPECT_EQ(c.transactionDepth(), 0);
+      if (k.outcome == kLost) {
+        EXPECT_TRUE(c.isLost());
+        ASSERT_TRUE(c.reopen());
+      }
+      if (k.after) k.after(c);
+      EXPECT_EQ(db::LastDocumentNumber(c, "NUMCNT"), k.counterAfter) << "the number is given back";
+      EXPECT_EQ(rows("NUMDOC", kProvisional), 0);
+      EXPECT_EQ(rows("NUMLIN", kProvisional), 0);
+      EXPECT_EQ(rows("NUMLIN", k.counterAfter + 1), 0);
+      EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM \"NUMREF\"").toInt(), 0);
 
-    const qint64 next = registerDocument(c);
-    EXPECT_EQ(next, k.counterAfter + 1);
-    expectStored(next);
-    c.exec("DELETE FROM \"NUMLIN\"");
-    c.exec("DELETE FROM \"NUMDOC\"");
-    c.exec("UPDATE \"NUMCNT\" SET \"PRIMAR\" = 0");
+      const qint64 next = registerDocument(c);
+      EXPECT_EQ(next, k.counterAfter + 1);
+      expectStored(next);
+      clear(c);
+    }
   }
 }
 

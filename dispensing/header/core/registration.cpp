@@ -46,16 +46,15 @@ void RemovePlaceholders(db::Connection& conn, qint64 owner, std::vector<WorkLine
   }
 }
 
-void InsertHeader(db::Connection& conn, qint64 number, const RegistrationHeader& h, const Totals& t,
-                  common::Rials payable, bool stockMoved, const QString& kind) {
+// The header's columns but its number ("NUMFA", "SHOMAR"), with their values.
+std::vector<std::pair<QString, QVariant>> HeaderValues(const RegistrationHeader& h, const Totals& t,
+                                                       common::Rials payable, bool stockMoved, const QString& kind) {
   const QString council =
       h.councilNumber.isEmpty() ? QString() : h.councilPrefix + h.councilNumber;
   const std::pair<const char*, QVariant> values[] = {
-      {"NUMFA", number},
       {"TARIKS", h.date},
       {"SAATSA", h.time},
       {"NUMEOP", h.operatorName},
-      {"SHOMAR", number},
       {"NOEFRO", h.saleType},
       {"NUMEBK", h.firstName},
       {"NUMEBB", h.familyName},
@@ -95,13 +94,24 @@ void InsertHeader(db::Connection& conn, qint64 number, const RegistrationHeader&
                            {"SANDOGSAATEND", s.cashierFamily},
                            {"SANDOGUID", s.cashierId >= 0 ? QVariant(s.cashierId) : QVariant(QMetaType(QMetaType::LongLong))}});
   }
-  QStringList cols, marks;
-  QVariantList bound;
-  for (const auto& [c, v] : all) {
-    cols << db::Dialect::quote(QLatin1String(c));
-    marks << QStringLiteral("?");
+  std::vector<std::pair<QString, QVariant>> named;
+  for (const auto& [c, v] : all)
     // An empty text is stored as "", never as null.
-    bound << (v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+    named.emplace_back(QLatin1String(c),
+                       v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+  return named;
+}
+
+// The header under a provisional number, for a sale whose claims refer to it before the
+// number is taken.
+void InsertHeader(db::Connection& conn, qint64 number, const std::vector<std::pair<QString, QVariant>>& values) {
+  QStringList cols{QStringLiteral("\"NUMFA\""), QStringLiteral("\"SHOMAR\"")};
+  QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+  QVariantList bound{number, number};
+  for (const auto& [c, v] : values) {
+    cols << db::Dialect::quote(c);
+    marks << QStringLiteral("?");
+    bound << v;
   }
   conn.exec(QStringLiteral("INSERT INTO \"C2\" (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), bound);
 }
@@ -311,18 +321,27 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     return r;
   }
 
-  // The header and lines are written under a provisional number, the negative of the
-  // smallest key of its work rows: no real number is negative, and no other registration
-  // in progress holds those rows.  The header goes first, before the goods rows are locked by the
-  // stock moves; the lines after them, with their stock snapshots; then the work rows
-  // read go.  Only then is the number taken and put in, with the commit right after it,
-  // so the counter row, which every registration waits for, is held for one statement
-  // and the commit.  A rollback gives the number back.
+  // The lines are written under a provisional number, the negative of the smallest key of
+  // its work rows: no real number is negative, and no other registration in progress holds
+  // those rows.  So is the header of a sale that may claim a prescription (one in hand, or
+  // a code its lines carry), since the claim refers to it; it goes first, before the goods
+  // rows are locked by the stock moves.  The lines follow the stock moves, with their
+  // stock snapshots; then the work rows read go.  Only then is the number taken and put
+  // in (any other sale's header written with it), with the commit right after it, so the
+  // counter row, which every registration waits for, is held for one statement and the
+  // commit.  A rollback gives the number back.
   const std::vector<qint64> keys = WorkRowKeys(lines);
   const qint64 provisional = -*std::min_element(keys.begin(), keys.end());
   const bool moveStock = ReadStockKeepingOption(conn) != dispensing::kNo;
   r.tillStatus = TillStatusAtRegistration(h, r.payable);
-  InsertHeader(conn, provisional, h, r.totals, r.payable, moveStock, r.tillStatus);
+  const std::vector<std::pair<QString, QVariant>> header =
+      HeaderValues(h, r.totals, r.payable, moveStock, r.tillStatus);
+  const std::optional<dispensing::PrescriptionInHand> inHand =
+      dispensing::HandedBackPrescriptionInHand(conn, h.operatorId);
+  const bool headerFirst = inHand || std::any_of(lines.begin(), lines.end(), [](const WorkLine& l) {
+                             return !dispensing::ClaimableLineCode(l.trackingCode).isEmpty();
+                           });
+  if (headerFirst) InsertHeader(conn, provisional, header);
   // The insurer's prescription the sale claims, before any goods row is locked: a second
   // sale of it waits here for the first and is refused, holding nothing another waits on.
   dispensing::ClaimsHeld held;
@@ -330,7 +349,7 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
     QStringList identifiers;
     for (const WorkLine& l : lines) identifiers << l.trackingCode;
     const dispensing::SaleClaimResult claim =
-        dispensing::ClaimHandedBackPrescription(conn, h.operatorId, h.saleType, identifiers, provisional);
+        dispensing::ClaimHandedBackPrescription(conn, h.operatorId, inHand, h.saleType, identifiers, provisional);
     if (claim.held) {
       r.status = RegistrationStatus::kPrescriptionSold;
       r.message = dispensing::kPrescriptionSoldBefore.arg(claim.identifier, QString::number(claim.held->number),
@@ -389,11 +408,17 @@ RegistrationResult RegisterPrescription(db::Connection& conn, const Registration
   }
   InsertLines(conn, provisional, h, keys);
   ForWorkRowKeys(conn, QStringLiteral("DELETE FROM \"C\" WHERE \"OPRUID\" = ? AND \"RID\" IN (%1)"), {h.operatorId}, keys);
-  r.number = db::CommitWithNextNumber(tx, conn, kCounter,
-                                      {{QStringLiteral("C2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")},
-                                        QStringLiteral("NUMFA"), provisional},
-                                       {QStringLiteral("C22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"),
-                                        provisional}});
+  const db::NumberedRows registeredLines{QStringLiteral("C22"), {QStringLiteral("NUMFA")}, QStringLiteral("NUMFA"),
+                                         provisional};
+  if (headerFirst)
+    r.number = db::CommitWithNextNumber(tx, conn, kCounter,
+                                        {{QStringLiteral("C2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")},
+                                          QStringLiteral("NUMFA"), provisional},
+                                         registeredLines});
+  else
+    r.number = db::CommitWithNextNumber(
+        tx, conn, kCounter, {registeredLines}, QStringLiteral("PRIMAR"),
+        {{QStringLiteral("C2"), {QStringLiteral("NUMFA"), QStringLiteral("SHOMAR")}, header}});
   r.status = RegistrationStatus::kRegistered;
   return r;
 }

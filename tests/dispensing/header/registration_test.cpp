@@ -440,7 +440,8 @@ TEST_P(RegistrationTest, ATypedTrackingCodeIsClaimedByOneInsuredSale) {
 // reports them): five lines without a typed tracking code send nothing for a claim, so no
 // more statements than the header, lines, stock and number need; on PostgreSQL, with the
 // statements prepared by the registration before, each is one exchange, and the number's
-// statement goes with the COMMIT.  A typed code's claim is what sends more.
+// statement, which writes the header of a sale that claims nothing, goes with the COMMIT.
+// A typed code's claim is what sends more, and its sale's header is written first.
 TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAClaim) {
   const bool postgres = GetParam() == db::Dialect::PostgreSQL;
   const qint64 d = goods(QStringLiteral("DEXAMETAZON"), "10"), e = goods(QStringLiteral("EPHEDRIN"), "10");
@@ -458,7 +459,7 @@ TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAC
   };
   sent({});  // prepares what the next one reuses
   const auto [statements, exchanges] = sent({});
-  EXPECT_LE(statements, postgres ? 14u : 16u);
+  EXPECT_LE(statements, postgres ? 13u : 15u);
   if (postgres) EXPECT_EQ(exchanges, statements - 1);
   EXPECT_EQ(rows("SALE_CLAIM"), 0);
   EXPECT_EQ(rows("SALE_CLAIM_LINE"), 0);
@@ -467,6 +468,12 @@ TEST_P(RegistrationTest, AFiveLineRegistrationWithoutATypedCodeSendsNothingForAC
   EXPECT_GT(typed, statements) << "the typed code's claim is sent";
   EXPECT_EQ(rows("SALE_CLAIM"), 1);
   EXPECT_EQ(rows("SALE_CLAIM_LINE"), 5);
+  // The claim went with its sale to the sale's number, which every header keeps twice.
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"SALE_CLAIM\" c JOIN \"C2\" h ON h.\"NUMFA\" = c.\"NUMFA\" "
+                  "WHERE h.\"SHOMAR\" = h.\"NUMFA\" AND h.\"NUMFA\" = (SELECT MAX(\"NUMFA\") FROM \"C2\")")
+                .toInt(),
+            1);
+  EXPECT_EQ(field("SELECT COUNT(*) FROM \"C2\" WHERE \"SHOMAR\" <> \"NUMFA\" OR \"NUMFA\" < 1").toInt(), 0);
 }
 
 // A failure after the first stock moves undoes everything: the stock, the number, the
