@@ -1157,6 +1157,19 @@ void ChargeOverTheWindow(TillSut& sut, int index, Reply reply) {
   sut.terminalAnswers(true);
 }
 
+// The terminal answers the request out with success, and the cashier leaves the card
+// window by Esc if it is still up.
+void AnswerSuccessAndLeaveTheCardWindow(TillSut& sut) {
+  sut.terminalAnswers(true);
+  sut.readMessages();
+  sut.stage();
+  if (!frmPosInterface->isVisible()) return;
+  frmPosInterface->Button1->setFocus();
+  sut.keyTo(frmPosInterface, Qt::Key_Escape);
+  sut.readMessages();
+  sut.stage();
+}
+
 // Esc: the card payment of the row chosen (or, first, of a prescription chosen by its
 // number) or of the collection; the card window's start-up send at once or later.
 struct TillCardPayment : TillAtTheTill {
@@ -1220,15 +1233,7 @@ struct TillCardAgainOverWindow : TillAtTheTill {
     if (!frmPosInterface->isVisible() || sut.question()) return;
     sut.startCardWindow();
     sut.stage();
-    sut.terminalAnswers(true);
-    sut.readMessages();
-    sut.stage();
-    if (frmPosInterface->isVisible()) {
-      frmPosInterface->Button1->setFocus();
-      sut.keyTo(frmPosInterface, Qt::Key_Escape);
-      sut.readMessages();
-      sut.stage();
-    }
+    AnswerSuccessAndLeaveTheCardWindow(sut);
     if (sut.question() || frmPosInterface->isVisible()) return;
     PressBookingKey(sut, true, index, Qt::Key_F2);
     sut.answer(Reply::kYes);
@@ -1301,15 +1306,7 @@ struct TillCardThenBookAgain : TillAtTheTill {
       }
       sut.stage();
     }
-    sut.terminalAnswers(true);
-    sut.readMessages();
-    sut.stage();
-    if (frmPosInterface->isVisible()) {
-      frmPosInterface->Button1->setFocus();
-      sut.keyTo(frmPosInterface, Qt::Key_Escape);
-      sut.readMessages();
-      sut.stage();
-    }
+    AnswerSuccessAndLeaveTheCardWindow(sut);
     if (sut.question()) return;
     if (how == Unbooked::kWaitingAgainHere) {
       PressBookingKey(sut, true, index, Qt::Key_F2);
