@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "app/core/app_schema.h"
@@ -37,6 +38,8 @@
 #include "dispensing/header/core/physicians.h"
 #include "dispensing/header/core/registration.h"
 #include "eprescription/core/service_journal.h"
+#include "eprescription/healthrecord/core/hand_back.h"
+#include "common/message_window.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
 #include "eprescription/insurer/core/hand_back.h"
@@ -48,6 +51,7 @@
 #include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/journaled.h"
 #include "eprescription/social_security/core/registration.h"
+#include "eprescription/social_security/core/removal_eligibility.h"
 #include "eprescription/social_security/core/simulator.h"
 #include "eprescription/social_security/core/token.h"
 #include "eprescription/social_security/core/work_lines.h"
@@ -87,9 +91,47 @@ enum class Route { kWindow, kDeliveredList };
 // security's and the health insurer's.
 const char* kQuickCodes[] = {"1", "2", "5", "11"};
 const QString kCouncilNumber = QStringLiteral("12345");
+// What an insurer says when it refuses on demand.
+const QString kInsurerRefusal = QStringLiteral("درخواست در سامانه بيمه پذيرفته نشد؛ دوباره تلاش کنيد.");
 enum class Change { kSame, kCountDown, kCountUp, kDeleteLine, kAddBrand, kReAdd, kTypeShare };
 
-// What the commands chose; it steers which action comes next.
+// How the insurer answers a hand-back: it confirms; refuses (on demand, or social
+// security's token expired, or its fetch too slow for the client); or confirms but its
+// answer is lost on the way back.
+enum class Answer { kAccepted, kRefused, kLost, kTokenExpired, kSlow };
+
+// What an insurer confirms of one item of a prescription: its own generic code, count,
+// organisation share and total.
+struct ConfirmedItem {
+  QString generic;
+  qint64 count = 0;
+  Rials organisation = 0, total = 0;
+  bool operator==(const ConfirmedItem&) const = default;
+};
+void PrintTo(const ConfirmedItem& i, std::ostream* os) {
+  *os << "{\"" << i.generic.toStdString() << "\", " << i.count << ", " << i.organisation << ", " << i.total << "}";
+}
+using Confirmation = std::vector<ConfirmedItem>;
+// The demonstration prescriptions the commands hand back, by tracking code, as each
+// insurer's simulator confirms them for the counter's requests, item by item in the order
+// of the confirmation.  A plain test below holds the simulators to it.
+const std::map<QString, Confirmation>& ExpectedConfirmations() {
+  static const std::map<QString, Confirmation> table = {
+      // Social security: the first patient's amoxicillin ×2, one item of 10038 and one of
+      // 10112; the second's one of 10149 and one amoxicillin.
+      {QStringLiteral("TR1001"), {{"10001", 2, 175000, 250000}, {"10038", 1, 68600, 98000}, {"10112", 1, 147000, 210000}}},
+      {QStringLiteral("TR2002"), {{"10149", 1, 112000, 160000}, {"10001", 1, 87500, 125000}}},
+      // The health insurer: two items of generic 10001 (twenty covered whole, ten of thirty),
+      // and 10038 ×2; the second prescription's 10038 ×1.
+      {QStringLiteral("HI1001"),
+       {{"10001", 20, 5985000, 8550000}, {"10001", 10, 6335000, 9050000}, {"10038", 2, 616500, 685000}}},
+      {QStringLiteral("HI1002"), {{"10038", 1, 308250, 342500}}},
+  };
+  return table;
+}
+
+// What the commands chose and what the insurers confirmed by their generated answers; it
+// steers which action comes next and bounds what a sale may claim.
 struct ClaimsModel {
   struct Counter {
     std::optional<Insurer> inHand;  // a prescription handed back and not given up
@@ -102,6 +144,12 @@ struct ClaimsModel {
   // The health insurer's two prescriptions confirmed in its window (at most): its list of
   // delivered prescriptions holds them.
   bool healthConfirmed[2] = {};
+  // What each insurer confirmed, by the prescription's tracking code.
+  std::map<QString, Confirmation> confirmed;
+  void confirm(const QString& trackingCode) {
+    const auto expected = ExpectedConfirmations().find(trackingCode);
+    if (expected != ExpectedConfirmations().end()) confirmed.emplace(trackingCode, expected->second);
+  }
 };
 
 // CLAIMSPROP_TRACE=1: each action and what the program answered, as it runs.
@@ -141,6 +189,8 @@ class ClaimsSut {
     insurers_ = db_.connect();
     hsim_ = std::make_unique<hi::Simulator>(insurers_.get());
     ssim_ = std::make_unique<ss::Simulator>(insurers_.get());
+    // Its slow answer comes after the client has given up, at once.
+    ssim_->setClientTimeout(std::chrono::milliseconds(0));
     common::SessionState& s = common::Session();
     s.today = QStringLiteral("1405/09/20");
     s.pharmacyKind = kPharmacyRegular;
@@ -184,14 +234,24 @@ class ClaimsSut {
   }
 
   // --- the insurers ----------------------------------------------------------------
-  // Handed back to counter k: empty, or the refusal shown.
-  QString handBack(int k, Insurer insurer, int which, Route route, bool loseAnswer) {
+  // Handed back to counter k: empty, or the refusal shown.  The insurer answers as `answer`
+  // says; a refusal comes at the fetch (`early`) or at the confirmation.
+  QString handBack(int k, Insurer insurer, int which, Route route, Answer answer, bool early) {
     db::Connection& cn = conn(k);
     if (insurer == Insurer::kSocialSecurity) {
-      if (tokens_[k].token().isEmpty()) EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
+      // Each workstation holds a token of its own: fetched afresh, as the window fetches one
+      // when the service refuses the one it held.
+      EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
       const ss::DemoPatient& patient = ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()];
+      QString tracking = patient.trackingCode;
+      if (answer == Answer::kSlow) tracking = ss::kSlowTrackingCode;
+      // The token expires before the fetch, or (the first patient's expiring code) once the
+      // prescription's lines came.
+      if (answer == Answer::kTokenExpired && (early || which % 2 != 0)) ssim_->expireToken();
+      if (answer == Answer::kTokenExpired && !early && which % 2 == 0) tracking = ss::kExpiringTrackingCode;
+      if (answer == Answer::kRefused && early) ssim_->refuseNext(ss::Operation::kHeadsByTracking, kInsurerRefusal);
       const ss::FetchResult f =
-          ss::FetchByTrackingCode(cn, *ssim_, tokens_[k].token(), {}, owner(k), patient.nationalCode, patient.trackingCode);
+          ss::FetchByTrackingCode(cn, *ssim_, tokens_[k].token(), {}, owner(k), patient.nationalCode, tracking);
       if (!f.replaced) return ss::RefusalMessage(f.status);
       const QString head = f.head.HeadEprscId;
       // Registered at the insurer before (at either counter): handed back as registered.
@@ -199,13 +259,14 @@ class ClaimsSut {
         const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head,
                                                        earlier->saved.requestId);
         if (!r.refusal.isEmpty()) return r.refusal;
-        keepConfirmed(k, r.requestId);
+        keepConfirmed(r.requestId, patient.trackingCode);
         toScreen(k, SocialSecurityHandBack(patient, r));
         return {};
       }
       const ss::PostRequest request = ss::BuildPostRequest(cn, owner(k), head, QStringLiteral("1234"));
       const qint64 entry = journal::Begin(cn, ss::kJournalService, ss::journal_op::kRegistration, head, owner(k).userId);
-      if (loseAnswer) ssim_->loseNextAnswer(ss::Operation::kPost);
+      if (answer == Answer::kLost) ssim_->loseNextAnswer(ss::Operation::kPost);
+      if (answer == Answer::kRefused && !early) ssim_->refuseNext(ss::Operation::kPost, kInsurerRefusal);
       ss::TPostPrescOut out;
       const ss::CallStatus st = ssim_->PostPresc(request.in, tokens_[k].token(), {}, out);
       if (!st.ok()) {
@@ -220,18 +281,18 @@ class ClaimsSut {
         return QStringLiteral("not saved");
       const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head, out.RequestId);
       if (!r.refusal.isEmpty()) return r.refusal;
-      keepConfirmed(k, r.requestId);
+      keepConfirmed(r.requestId, patient.trackingCode);
       toScreen(k, SocialSecurityHandBack(patient, r));
       return {};
     }
-    if (sessions_[k].user.sessionId.isEmpty())
-      EXPECT_TRUE(hi::StartSessions(*hsim_, hi::ReadSettings(cn), {}, sessions_[k]).ok());
+    startSessions(k);
     // The two prescriptions of a few lines (the third is of twenty).
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
     if (route == Route::kDeliveredList) {
       hi::DeliveredListRequest request;
       request.fromDate = QStringLiteral("14050101");
       request.toDate = QStringLiteral("14051230");
+      if (answer == Answer::kRefused) hsim_->refuseNext(hi::Operation::kDeliveredList, kInsurerRefusal);
       const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
       if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
       std::optional<qint64> row;
@@ -245,10 +306,11 @@ class ClaimsSut {
       if (!c.refusal.isEmpty()) return c.refusal;
       const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
       if (!r.refusal.isEmpty()) return r.refusal;
-      keepConfirmed(k, c.trackingCode);
+      keepConfirmed(c.trackingCode, p.trackingCode);
       toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
       return {};
     }
+    if (answer == Answer::kRefused && early) hsim_->refuseNext(hi::Operation::kFetch, kInsurerRefusal);
     const hi::FetchResult f = hi::FetchPrescription(cn, *hsim_, {}, sessions_[k], owner(k), p.nationalCode, p.trackingCode);
     if (!f.replaced) return f.message.isEmpty() ? QStringLiteral("not fetched") : f.message;
     db::Query q(cn, QStringLiteral("SELECT \"PRIMAR\" FROM \"CINTERNET\" WHERE \"OPRUID\" = ? ORDER BY \"PRIMAR\""));
@@ -257,16 +319,59 @@ class ClaimsSut {
     while (q.next()) lines.push_back(q.value(0).toLongLong());
     for (qint64 l : lines)
       if (const QString m = hi::CheckLine(cn, *hsim_, {}, sessions_[k], owner(k), l); !m.isEmpty()) return m;
-    if (loseAnswer) hsim_->loseNextAnswer(hi::Operation::kConfirm);
+    if (answer == Answer::kLost) hsim_->loseNextAnswer(hi::Operation::kConfirm);
+    if (answer == Answer::kRefused && !early) hsim_->refuseNext(hi::Operation::kConfirm, kInsurerRefusal);
     const hi::ConfirmResult confirmed = hi::ConfirmPrescription(cn, *hsim_, {}, sessions_[k], owner(k));
     if (!confirmed.confirmed) return confirmed.message.isEmpty() ? QStringLiteral("not confirmed") : confirmed.message;
     const hi::HandBackConfirmation c = hi::ConfirmationForHandBack(cn, owner(k), false);
     if (!c.refusal.isEmpty()) return c.refusal;
     const hi::HandBackResult r = hi::WriteHandBack(cn, owner(k), c.trackingCode);
     if (!r.refusal.isEmpty()) return r.refusal;
-    keepConfirmed(k, c.trackingCode);
+    keepConfirmed(c.trackingCode, p.trackingCode);
     toScreen(k, hi::HandBackToDispensing(HealthIdentity(p), r));
     return {};
+  }
+
+  // The health insurer's sessions of counter k, opened afresh as its window opens them (its
+  // simulator keeps the last workstation's only).
+  void startSessions(int k) {
+    sessions_[k] = {};
+    EXPECT_TRUE(hi::StartSessions(*hsim_, hi::ReadSettings(conn(k)), {}, sessions_[k]).ok());
+  }
+
+  // A confirmation withdrawn at the insurer, as its window offers it: social security's
+  // registration of the patient's prescription removed, the health insurer's delivery
+  // withdrawn from its list.  What the program said; a withdrawal it made is kept.
+  QString withdraw(int k, Insurer insurer, int which) {
+    db::Connection& cn = conn(k);
+    if (insurer == Insurer::kSocialSecurity) {
+      EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
+      const ss::DemoPatient& patient = ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()];
+      const std::optional<ss::AcceptedRegistration> registered = ss::ConfirmedRegistration(cn, patient.headId, QString());
+      if (!registered) return QStringLiteral("nothing registered");
+      const QString requestId = registered->saved.requestId;
+      const ss::RemovalResult r = ss::RemoveRegistration(cn, *ssim_, tokens_[k].token(), {}, requestId, std::nullopt, owner(k));
+      if (r.status.ok() && r.refusal.isEmpty() && r.unrecorded.isEmpty()) {
+        withdrawn_.insert(dispensing::LineCodeOf(requestId));
+        return ss::kRemoved;
+      }
+      return r.refusal.isEmpty() ? ss::RefusalMessage(r.status) : r.refusal;
+    }
+    startSessions(k);
+    const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
+    hi::DeliveredListRequest request;
+    request.fromDate = QStringLiteral("14050101");
+    request.toDate = QStringLiteral("14051230");
+    const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
+    if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
+    std::optional<qint64> row;
+    for (const hi::DeliveredRow& r : hi::DeliveredRows(cn, owner(k)))
+      if (r.trackingCode.trimmed() == p.trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-")))
+        row = r.key;
+    if (!row) return QStringLiteral("not delivered");
+    const hi::WithdrawalResult r = hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *row, request);
+    if (r.withdrawn) withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
+    return r.message.isEmpty() ? r.answer : r.message;
   }
 
   // The insurer's window closing: the prescription handed back to the counter's screen, as
@@ -300,23 +405,25 @@ class ClaimsSut {
     return id;
   }
 
-  // What the insurer confirmed of a prescription, as the hand-back recorded it: per item,
-  // its own generic code, count, organisation share and total.
-  struct Item {
-    QString generic;
-    Quantity count;
-    Rials organisation = 0, total = 0;
-  };
-  std::map<QString, std::vector<Item>> confirmed_;
-  void keepConfirmed(int k, const QString& identifier) {
-    std::vector<Item> items;
+  // The prescription's identifier the program numbered (social security's request id, the
+  // health insurer's tracking code), by the tracking code the command handed back; and the
+  // identifiers whose confirmation the insurer withdrew since.
+  std::map<QString, QString> trackingOf_;
+  std::set<QString> withdrawn_;
+  void keepConfirmed(const QString& identifier, const QString& trackingCode) {
+    trackingOf_[dispensing::LineCodeOf(identifier)] = trackingCode;
+    withdrawn_.erase(dispensing::LineCodeOf(identifier));
+  }
+  // What the last hand-back to counter k recorded, item by item (the plain test's).
+  Confirmation handedBack(int k) {
+    Confirmation items;
     db::Query q(conn(k), QStringLiteral("SELECT \"COD5\", \"COVERED\", \"ORGSHARE\", \"APPROVED\" FROM \"HANDED_BACK_SHARE\" "
                                         "WHERE \"OPRUID\" = ? ORDER BY \"RID\""));
     q.add(owner(k).userId).exec();
     while (q.next())
-      items.push_back({q.value(0).toString().trimmed(), Quantity::Whole(q.value(1).toLongLong()), q.value(2).toLongLong(),
+      items.push_back({q.value(0).toString().trimmed(), q.value(1).toLongLong(), q.value(2).toLongLong(),
                        q.value(3).toLongLong()});
-    if (!confirmed_.count(dispensing::LineCodeOf(identifier))) confirmed_[dispensing::LineCodeOf(identifier)] = items;
+    return items;
   }
 
   // --- the counter -------------------------------------------------------------------
@@ -351,9 +458,9 @@ class ClaimsSut {
   }
 
   // --- the oracle --------------------------------------------------------------------
-  void checkAfter(const ClaimsModel&) {
+  void checkAfter(const ClaimsModel& model) {
     checkCodes();
-    checkClaims();
+    checkClaims(model);
     prop::Audit(db_);
   }
   // A counter's line carries the prescription whose confirmation priced it: once it carries
@@ -372,15 +479,22 @@ class ClaimsSut {
                     .arg(q.value(1).toString().trimmed(), at->second, code).toStdString());
     }
   }
-  void checkClaims() {
+  void checkClaims(const ClaimsModel& model) {
     db::Connection& c = conn(0);
     db::Query claims(c, QStringLiteral("SELECT \"NUMFA\", \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"SERVICE\" <> ?"));
     claims.add(dispensing::kTypedCodeService).exec();
     std::vector<std::pair<qint64, QString>> list;
     while (claims.next()) list.push_back({claims.value(0).toLongLong(), dispensing::LineCodeOf(claims.value(1).toString())});
     for (const auto& [number, identifier] : list) {
-      const auto known = confirmed_.find(identifier);
-      RC_ASSERT(known != confirmed_.end());
+      const auto tracking = trackingOf_.find(identifier);
+      if (tracking == trackingOf_.end())
+        RC_FAIL(QStringLiteral("sale %1 claims %2, which no hand-back gave").arg(number).arg(identifier).toStdString());
+      const auto known = model.confirmed.find(tracking->second);
+      if (known == model.confirmed.end())
+        RC_FAIL(QStringLiteral("sale %1 claims %2 (%3), which the insurer never confirmed")
+                    .arg(number).arg(identifier, tracking->second).toStdString());
+      if (withdrawn_.count(identifier))
+        RC_FAIL(QStringLiteral("sale %1 claims %2, withdrawn at the insurer").arg(number).arg(identifier).toStdString());
       struct Sum {
         Quantity count;
         Rials organisation = 0, total = 0;
@@ -403,7 +517,7 @@ class ClaimsSut {
         }
         const QString generic = q.value(7).toString().trimmed();
         bool ofItem = false;
-        for (const Item& i : known->second) ofItem = ofItem || i.generic == generic;
+        for (const ConfirmedItem& i : known->second) ofItem = ofItem || i.generic == generic;
         if (!ofItem)
           RC_FAIL(QStringLiteral("sale %1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
                       .arg(number).arg(q.value(0).toInt()).arg(name, generic, identifier).toStdString());
@@ -414,9 +528,9 @@ class ClaimsSut {
       }
       for (const auto& [generic, s] : byGeneric) {
         Sum confirmed;
-        for (const Item& i : known->second)
+        for (const ConfirmedItem& i : known->second)
           if (i.generic == generic) {
-            confirmed.count += i.count;
+            confirmed.count += Quantity::Whole(i.count);
             confirmed.organisation += i.organisation;
             confirmed.total += i.total;
           }
@@ -550,14 +664,21 @@ bool AfterShare(const ClaimsModel::Counter& c) {
 // The prescription fetched, confirmed and handed back from the insurer's window; or the
 // insurer accepted but its answer never came (the counter's program is started again).
 struct ClaimsHandBack : ClaimsCommand {
-  explicit ClaimsHandBack(const ClaimsModel& m)
-      : route(RouteFor(m, insurer, which)), skipped(AfterShare(m.counters[k])) {
+  explicit ClaimsHandBack(const ClaimsModel& m, Answer a = Answer::kAccepted)
+      : route(RouteFor(m, insurer, which)), skipped(AfterShare(m.counters[k])),
+        answer(a == Answer::kAccepted ? *rc::gen::weightedElement<Answer>({{9, Answer::kAccepted}, {1, Answer::kLost}})
+                                      : a) {
     // Once the health insurer's window confirmed a prescription, half the hand-backs are of
     // one it confirmed, from its list.
     if ((m.healthConfirmed[0] || m.healthConfirmed[1]) && *rc::gen::arbitrary<bool>()) {
       insurer = Insurer::kHealth;
       which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::inRange(0, 2) : m.healthConfirmed[0] ? 0 : 1;
       route = Route::kDeliveredList;
+    }
+    // A slow fetch and an expired token are social security's.
+    if (answer == Answer::kSlow || answer == Answer::kTokenExpired) {
+      insurer = Insurer::kSocialSecurity;
+      route = Route::kWindow;
     }
   }
   // The health insurer's list mostly for a prescription confirmed before (it lists no other),
@@ -572,9 +693,17 @@ struct ClaimsHandBack : ClaimsCommand {
   int which = *rc::gen::inRange(0, 2);
   Route route;
   bool skipped;
+  Answer answer;
+  bool early = *rc::gen::arbitrary<bool>();  // a refusal or an expiry at the fetch, else at the confirmation
+  QString trackingCode() const {
+    return insurer == Insurer::kSocialSecurity ? ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()].trackingCode
+                                               : hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode;
+  }
   void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
-  bool lost = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
   void apply(ClaimsModel& m) const override {
+    if (answer != Answer::kAccepted && answer != Answer::kLost) return;  // refused: nothing changes hands
+    // The insurer confirms in its window; its list only gives back what it confirmed before.
+    if (route == Route::kWindow) m.confirm(trackingCode());
     m.counters[k].inHand = insurer;  // at most; the program may refuse
     m.counters[k].hidden = false;
     m.counters[k].shareTyped = false;
@@ -582,7 +711,7 @@ struct ClaimsHandBack : ClaimsCommand {
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
-      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, which, route, lost));
+      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, which, route, answer, early));
     } catch (const journal::AnswerLost&) {
       Trace(QStringLiteral("answer lost"));
       sut.restart(k);
@@ -594,10 +723,157 @@ struct ClaimsHandBack : ClaimsCommand {
   void show(std::ostream& os) const override {
     const std::string what =
         insurer == Insurer::kSocialSecurity
-            ? "social security " + ss::DemoPatients()[std::size_t(which) % ss::DemoPatients().size()].trackingCode.toStdString()
-            : "health insurer " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+            ? "social security " + trackingCode().toStdString()
+            : "health insurer " + trackingCode().toStdString() +
                   (route == Route::kDeliveredList ? " from the delivered list" : "");
-    showAt(os, what + " handed back" + (lost && route == Route::kWindow ? " (the insurer's answer lost)" : ""));
+    std::string how;
+    if (answer == Answer::kRefused) how = early ? " (the insurer refuses the fetch)" : " (the insurer refuses the confirmation)";
+    if (answer == Answer::kSlow) how = " (its fetch answered too late)";
+    if (answer == Answer::kTokenExpired) how = early ? " (the token expired before the fetch)" : " (the token expired after the fetch)";
+    if (answer == Answer::kLost && route == Route::kWindow) how = " (the insurer's answer lost)";
+    showAt(os, what + " handed back" + how);
+  }
+};
+
+// The insurer refuses the hand-back on demand, at the fetch or at the confirmation.
+// The insurers' failures come about a third as often as a hand-back of each kind.
+bool Rarely() { return *rc::gen::weightedElement<bool>({{2, true}, {1, false}}); }
+struct ClaimsRefusedHandBack : ClaimsHandBack {
+  explicit ClaimsRefusedHandBack(const ClaimsModel& m) : ClaimsHandBack(m, Answer::kRefused) { skipped = skipped || Rarely(); }
+};
+// Social security's token expires before the fetch or once the prescription's lines came.
+struct ClaimsExpiredToken : ClaimsHandBack {
+  explicit ClaimsExpiredToken(const ClaimsModel& m) : ClaimsHandBack(m, Answer::kTokenExpired) { skipped = skipped || Rarely(); }
+};
+// Social security's fetch answers after the client has given up waiting.
+struct ClaimsSlowFetch : ClaimsHandBack {
+  explicit ClaimsSlowFetch(const ClaimsModel& m) : ClaimsHandBack(m, Answer::kSlow) { skipped = skipped || Rarely(); }
+};
+
+// A confirmation withdrawn at the insurer from either counter: social security's
+// registration removed, the health insurer's delivery withdrawn from its list; refused while
+// a sale claims it.
+struct ClaimsWithdraw : ClaimsCommand {
+  // One of the prescriptions the insurers confirmed.
+  explicit ClaimsWithdraw(const ClaimsModel& m) : ClaimsCommand(m) {
+    if (m.confirmed.empty()) return;
+    std::vector<QString> codes;
+    for (const auto& [code, items] : m.confirmed) codes.push_back(code);
+    const QString code = *rc::gen::elementOf(codes);
+    insurer = code.startsWith(QLatin1String("HI")) ? Insurer::kHealth : Insurer::kSocialSecurity;
+    which = code == ss::DemoPatients()[1].trackingCode || code == hi::DemoPrescriptions()[1].trackingCode ? 1 : 0;
+  }
+  Insurer insurer = Insurer::kSocialSecurity;
+  int which = 0;
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(!m.confirmed.empty()); }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    try {
+      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which));
+    } catch (const db::DbError& e) {
+      Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
+    }
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, insurer == Insurer::kSocialSecurity
+                   ? "social security's registration of " + ss::DemoPatients()[std::size_t(which) % 2].trackingCode.toStdString() + " removed"
+                   : "the health insurer's delivery " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+                         " withdrawn from its list");
+  }
+};
+
+// The question whether a sale type gives up the prescription in hand, answered «بله» or
+// «خير» by its buttons; then the other questions as the counter answers them.
+QStringList AnswerGiveUp(bool giveUp) {
+  QStringList said;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<common::MessageWindow*>(w); m && m->isVisible() && m->BitBtn2) {
+      said << m->Label1->text();
+      (giveUp ? m->BitBtn1 : m->BitBtn2)->click();
+      testsupport::counter::Settle();
+    }
+  return said + testsupport::counter::AnswerQuestions(true);
+}
+
+// The sale type changed on the counter's screen: by its quick code and Enter, picked from the
+// sale types' list, or, with «اصلاح» ticked, picked for the lines that stay; a question that
+// gives a prescription in hand up answered either way.
+enum class SaleTypeBy { kQuickCode, kPicker, kCorrection };
+struct ClaimsSaleType : ClaimsCommand {
+  // Mostly over a prescription in hand.
+  explicit ClaimsSaleType(const ClaimsModel& m) : ClaimsCommand(m), skipped(!m.counters[k].inHand && Rarely()) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
+  SaleTypeBy by = *rc::gen::element(SaleTypeBy::kQuickCode, SaleTypeBy::kPicker, SaleTypeBy::kCorrection);
+  int code = *rc::gen::inRange(0, 4);
+  bool giveUp = *rc::gen::arbitrary<bool>();
+  void apply(ClaimsModel& m) const override {
+    // At most: a sale type of another insurer gives the prescription up when answered «بله».
+    if (giveUp && m.counters[k].inHand && SaleTypeOf(code) != m.counters[k].inHand) m.counters[k] = {};
+  }
+  static std::optional<Insurer> SaleTypeOf(int code) {
+    return code == 2 ? std::optional(Insurer::kSocialSecurity) : code == 3 ? std::optional(Insurer::kHealth) : std::nullopt;
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
+    TForm29* form = sut.screen(k);
+    const QString quick = QLatin1String(kQuickCodes[code]);
+    if (!form->Panel2->isEnabled() || !form->isEnabled()) return;
+    if (by == SaleTypeBy::kQuickCode) {
+      form->Edit214->setFocus();
+      form->Edit214->clear();
+      counter::Type(form->Edit214, quick);
+      counter::Enter(form->Edit214);
+    } else {
+      if (by == SaleTypeBy::kCorrection && !form->CheckBox19->isChecked()) form->CheckBox19->click();
+      form->Button22->click();
+      counter::Settle();
+      if (form->ADOQuery14->isOpen()) {
+        for (int row = 0; row < form->ADOQuery14->recordCount(); ++row) {
+          form->ADOQuery14->moveTo(row);
+          if (form->ADOQuery14->text(QStringLiteral("CODAKH")).trimmed() == quick) break;
+        }
+        counter::Enter(form->DBGrid6);
+      }
+    }
+    const QStringList said = AnswerGiveUp(giveUp);
+    Trace(QStringLiteral("the sale type %1: %2").arg(form->Edit47->text(), said.join(QLatin1Char('|'))));
+  }
+  void show(std::ostream& os) const override {
+    const char* how[] = {"typed as its quick code", "picked from the list", "picked with «اصلاح» ticked"};
+    showAt(os, std::string("the sale type of quick code ") + kQuickCodes[code] + " " + how[int(by)] +
+                   (giveUp ? ", «بله» if asked" : ", «خير» if asked"));
+  }
+};
+
+// The health record's window handing its patient back: the sale type its header's insurer
+// and insurance box choose, and the insured number.
+struct ClaimsHealthRecordHandBack : ClaimsCommand {
+  explicit ClaimsHealthRecordHandBack(const ClaimsModel& m) : ClaimsCommand(m), skipped(Rarely()) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
+  // The header's insurer and insurance box: of the sale types of social security, the
+  // health insurer, others, and none.
+  static constexpr std::pair<const char*, const char*> kHeaders[] = {{"5", ""},      {"3", ""},      {"", "1"},
+                                                                     {"", "26.1"}, {"", "27.7"}, {"", "9"}};
+  std::pair<const char*, const char*> header = kHeaders[*rc::gen::inRange(0, 6)];
+  bool giveUp = *rc::gen::arbitrary<bool>();
+  void apply(ClaimsModel& m) const override {
+    if (giveUp && m.counters[k].inHand) m.counters[k] = {};  // at most
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    const QString code =
+        eprescription::healthrecord::SaleTypeQuickCode(QLatin1String(header.first), QLatin1String(header.second)).value_or(QString());
+    TForm29* form = sut.screen(k);
+    if (!form->isEnabled()) return;
+    form->receiveHealthRecordPatient(code, QStringLiteral("1234567891"));
+    testsupport::counter::Settle();
+    const QStringList said = AnswerGiveUp(giveUp);
+    Trace(QStringLiteral("the sale type %1: %2").arg(form->Edit47->text(), said.join(QLatin1Char('|'))));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, std::string("the health record's patient handed back, insurer «") + header.first + "», box «" +
+                   header.second + "»" + (giveUp ? ", «بله» if asked" : ", «خير» if asked"));
   }
 };
 
@@ -908,11 +1184,35 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
                         rc::state::gen::execOneOfWithArgs<
                             ClaimsHandBack, ClaimsHandBack, ClaimsTakeItems, ClaimsTakeItems, ClaimsAddLine, ClaimsAddLine,
                             ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister, ClaimsRegister,
-                            ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart>());
+                            ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
+                            ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsSaleType,
+                            ClaimsHealthRecordHandBack>());
       },
       // The screens and the audit after every action take about three times as long on
       // PostgreSQL: fewer sequences there keep each database's run within its time.
       {GetParam() == db::Dialect::PostgreSQL ? 8 : 12, 25, 20261216});
+}
+
+// The simulators confirm the demonstration prescriptions as the property's table says, so
+// that a change of the demonstration data fails here, not as a claim beyond its bounds.
+TEST_P(ClaimsProperty, TheInsurersConfirmTheDemonstrationPrescriptionsAsTheTableSays) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  for (const Insurer insurer : {Insurer::kSocialSecurity, Insurer::kHealth})
+    for (int which = 0; which < 2; ++which) {
+      const QString tracking = insurer == Insurer::kSocialSecurity ? ss::DemoPatients()[std::size_t(which)].trackingCode
+                                                                   : hi::DemoPrescriptions()[std::size_t(which)].trackingCode;
+      ClaimsSut sut(GetParam());
+      {
+        prop::Acting as(sut.ws(0));
+        Form29 = sut.screen(0);
+        EXPECT_EQ(sut.handBack(0, insurer, which, Route::kWindow, Answer::kAccepted, false), QString()) << tracking.toStdString();
+      }
+      const auto expected = ExpectedConfirmations().find(tracking);
+      const Confirmation confirmed = sut.handedBack(0);
+      if (expected == ExpectedConfirmations().end())
+        ADD_FAILURE() << tracking.toStdString() << " is not in the table: " << ::testing::PrintToString(confirmed);
+      else EXPECT_EQ(confirmed, expected->second) << tracking.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);
