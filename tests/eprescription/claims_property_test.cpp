@@ -289,18 +289,9 @@ class ClaimsSut {
     // The two prescriptions of a few lines (the third is of twenty).
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
     if (route == Route::kDeliveredList) {
-      hi::DeliveredListRequest request;
-      request.fromDate = QStringLiteral("14050101");
-      request.toDate = QStringLiteral("14051230");
-      if (answer == Answer::kRefused) hsim_->refuseNext(hi::Operation::kDeliveredList, kInsurerRefusal);
-      const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
-      if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
-      std::optional<qint64> row;
-      for (const hi::DeliveredRow& r : hi::DeliveredRows(cn, owner(k)))
-        if (r.trackingCode.trimmed() == p.trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-")))
-          row = r.key;
-      if (!row) return QStringLiteral("not delivered");
-      const hi::ViewResult viewed = hi::ViewDelivered(cn, *hsim_, {}, sessions_[k], owner(k), *row);
+      const Delivered listed = delivered(k, p.trackingCode, answer == Answer::kRefused);
+      if (!listed.row) return listed.refusal;
+      const hi::ViewResult viewed = hi::ViewDelivered(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row);
       if (!viewed.replaced) return viewed.message.isEmpty() ? QStringLiteral("not viewed") : viewed.message;
       const hi::HandBackConfirmation c = hi::ConfirmationForHandBack(cn, owner(k), false);
       if (!c.refusal.isEmpty()) return c.refusal;
@@ -332,6 +323,30 @@ class ClaimsSut {
     return {};
   }
 
+  // The health insurer's list of the prescriptions delivered this year, retrieved at counter
+  // k (refused by the insurer when `refuse`), and the row of the one of `trackingCode`
+  // confirmed here; else what was said.
+  struct Delivered {
+    hi::DeliveredListRequest shown;
+    std::optional<qint64> row;
+    QString refusal;
+  };
+  Delivered delivered(int k, const QString& trackingCode, bool refuse) {
+    Delivered d;
+    d.shown.fromDate = QStringLiteral("14050101");
+    d.shown.toDate = QStringLiteral("14051230");
+    if (refuse) hsim_->refuseNext(hi::Operation::kDeliveredList, kInsurerRefusal);
+    const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(conn(k), *hsim_, {}, sessions_[k], owner(k), d.shown);
+    if (!listed.replaced) {
+      d.refusal = listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
+      return d;
+    }
+    for (const hi::DeliveredRow& r : hi::DeliveredRows(conn(k), owner(k)))
+      if (r.trackingCode.trimmed() == trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-"))) d.row = r.key;
+    if (!d.row) d.refusal = QStringLiteral("not delivered");
+    return d;
+  }
+
   // The health insurer's sessions of counter k, opened afresh as its window opens them (its
   // simulator keeps the last workstation's only).
   void startSessions(int k) {
@@ -359,17 +374,9 @@ class ClaimsSut {
     }
     startSessions(k);
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
-    hi::DeliveredListRequest request;
-    request.fromDate = QStringLiteral("14050101");
-    request.toDate = QStringLiteral("14051230");
-    const hi::DeliveredListResult listed = hi::RetrieveDeliveredList(cn, *hsim_, {}, sessions_[k], owner(k), request);
-    if (!listed.replaced) return listed.message.isEmpty() ? QStringLiteral("not listed") : listed.message;
-    std::optional<qint64> row;
-    for (const hi::DeliveredRow& r : hi::DeliveredRows(cn, owner(k)))
-      if (r.trackingCode.trimmed() == p.trackingCode && r.checkCode.trimmed().startsWith(QLatin1String("DLV-")))
-        row = r.key;
-    if (!row) return QStringLiteral("not delivered");
-    const hi::WithdrawalResult r = hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *row, request);
+    const Delivered listed = delivered(k, p.trackingCode, false);
+    if (!listed.row) return listed.refusal;
+    const hi::WithdrawalResult r = hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row, listed.shown);
     if (r.withdrawn) withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
     return r.message.isEmpty() ? r.answer : r.message;
   }
