@@ -10,6 +10,8 @@
 // nothing typed is lost without a question; another workstation's work is never touched.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -34,14 +36,20 @@
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
-#include "tests/support/pump.h"
+#include "tests/support/settle.h"
 
 namespace endingprop {
 
 namespace prop = testsupport::prop;
 
-void Pump(int ms) {
-  testsupport::PumpFor(ms);
+// What a key or a click started is done: the events it posted are handled and the timers it
+// started have fired (a search after a pause in the typing, the window manager's activation
+// after a window went), however long the machine takes.  No wait ends by the clock while
+// the program still has work due, so a sequence and its replay run alike; one that does
+// not come to rest in kRestMs fails.
+constexpr int kRestMs = 5000;
+void Settle() {
+  if (!testsupport::Settle(kRestMs)) ADD_FAILURE() << "the program did not come to rest in " << kRestMs << " ms";
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {
@@ -52,17 +60,19 @@ void KeyTo(QWidget* to, int key, const QString& text = {}) {
   QApplication::sendEvent(to, &up);
 }
 
+// Typed without a pause: what each key posts is handled before the next, but no timer
+// fires until the text is whole (a search waits for a pause in the typing).
 void Type(const QString& text) {
   for (const QChar c : text) {
     KeyTo(QApplication::focusWidget(), 0, QString(c));
-    Pump(2);
+    QCoreApplication::sendPostedEvents();
   }
-  Pump(80);  // a search waits for a pause in the typing
+  Settle();
 }
 
 void Press(int key) {
   KeyTo(QApplication::focusWidget(), key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
-  Pump(20);
+  Settle();
 }
 
 common::MessageWindow* ShownQuestion() {
@@ -118,7 +128,7 @@ bool OpensPurchase(Work w) { return w == Work::kPurchaseLine || w == Work::kCorr
 void ShowTheClinicPanel() {
   if (!Form1->Panel3->isVisible()) Form1->Edit44DblClick();
   if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
-  Pump(10);
+  Settle();
 }
 
 void Open(Work w) {
@@ -126,7 +136,7 @@ void Open(Work w) {
   switch (w) {
     case Work::kPurchaseLine:
       Form1->entryButtons[app::kF3]->click();
-      Pump(100);
+      Settle();
       Type(QStringLiteral("R-117"));
       Press(Qt::Key_Return);
       Type(QStringLiteral("2"));  // the supplier's code
@@ -142,10 +152,10 @@ void Open(Work w) {
       break;
     case Work::kCorrectionRemarks: {
       Form1->entryButtons[app::kF3]->click();
-      Pump(100);
+      Settle();
       Press(Qt::Key_F5);  // the stored invoices
       Press(Qt::Key_F7);  // the first corrected
-      Pump(50);
+      Settle();
       QWidget* front = FrontWindow();
       if (auto* remarks = front ? front->findChild<QWidget*>(QStringLiteral("Memo1")) : nullptr) {
         remarks->setFocus(Qt::OtherFocusReason);
@@ -155,14 +165,15 @@ void Open(Work w) {
     }
     case Work::kReturnSupplierList: {
       Form1->entryButtons[app::kF4]->click();
-      Pump(100);
+      Settle();
       Type(QStringLiteral("9"));
       Press(Qt::Key_Return);
       testsupport::AnswerMessages();  // no invoice of that number to return from
+      Settle();
       QWidget* front = FrontWindow();
       if (front) QApplication::setActiveWindow(front);
       if (auto* list = front ? front->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
-      Pump(30);
+      Settle();
       Press(Qt::Key_F2);
       Type(QStringLiteral("پخش البرز نو"));
       Press(Qt::Key_Return);
@@ -171,13 +182,14 @@ void Open(Work w) {
     case Work::kDesk:
       ShowTheClinicPanel();
       Form1->Button20->click();
-      Pump(100);
+      Settle();
       break;
     case Work::kReceptionList: {
       ShowTheClinicPanel();
       Form1->Button12->click();
-      Pump(100);
+      Settle();
       testsupport::AnswerMessages();
+      Settle();
       Press(Qt::Key_F2);
       QWidget* front = FrontWindow();
       if (auto* code = front ? front->findChild<QWidget*>(QStringLiteral("Edit21")) : nullptr) {
@@ -188,8 +200,9 @@ void Open(Work w) {
     }
     case Work::kDispensing:
       Form1->entryButtons[app::kF1]->click();
-      Pump(100);
+      Settle();
       testsupport::AnswerMessages();
+      Settle();
       break;
   }
 }
@@ -203,7 +216,7 @@ void EndTheProgram(Ending how) {
     QCloseEvent e;
     QApplication::sendEvent(Form1->windowHandle(), &e);
   }
-  Pump(30);
+  Settle();
 }
 
 // «بله» (or a message's one button) to every question shown; their sentences.
@@ -213,7 +226,7 @@ QStringList AnswerYes() {
     common::MessageWindow* m = ShownQuestion();
     said << m->Label1->text();
     m->BitBtn1->click();
-    Pump(30);
+    Settle();
   }
   return said;
 }
@@ -293,11 +306,11 @@ struct Sut {
     world->programConn = world->database.connect();
     app::CreateAllWindows(world->programConn.get());
     Form1->show();
-    Pump(20);
+    Settle();
     apptest::LogIn(world->ws[at].userCode);
     world->ws[at].operatorName = common::Session().operatorName;
     QApplication::setActiveWindow(Form1);
-    Pump(20);
+    Settle();
   }
 
   void stopProgram() {
@@ -324,6 +337,17 @@ struct Sut {
     prop::Audit(world->database);
   }
 };
+
+// The twin's books, audited after each of its actions as the sequence's are after each of
+// theirs; a finding names the twin's action.
+void AuditTwin(Sut& sut, const std::string& after) {
+  try {
+    prop::Audit(sut.world->database);
+  } catch (...) {
+    RC_LOG() << "in the twin, after " << after << '\n';
+    throw;
+  }
+}
 
 // The program started at a workstation, its user logged in.
 struct EndingStart : Cmd {
@@ -430,7 +454,7 @@ struct EndingEnd : Cmd {
         const QString said = q->Label1->text();
         if (no == No::kButton) q->BitBtn2->click();
         else KeyTo(q->focusWidget() ? q->focusWidget() : q, Qt::Key_Escape);
-        Pump(30);
+        Settle();
         if (check) {
           EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
           EXPECT_EQ(ShownQuestion(), nullptr)
@@ -481,29 +505,37 @@ struct EndingEnd : Cmd {
     sut.world = std::make_unique<World>(sut.kind);
     const std::vector<std::pair<const Cmd*, Model>> before(sut.done.begin(), sut.done.end() - 1);
     sut.replaying = true;
-    for (const auto& [c, model] : before) c->act(model, sut);
+    for (const auto& [c, model] : before) {
+      c->act(model, sut);
+      std::ostringstream what;
+      c->show(what);
+      AuditTwin(sut, what.str());
+    }
     sut.replaying = false;
     QStringList saidByKeys;
     for (int i = 0; i < 8; ++i) {
       const QList<QWidget*> open = OpenWindows();
       if (open.isEmpty()) break;
       QWidget* w = open.contains(QApplication::activeWindow()) ? QApplication::activeWindow() : open.last();
+      const std::string left = NameOf(w).toStdString();
       if (leaveByClose) {
         QCloseEvent e;
         QApplication::sendEvent(w->windowHandle(), &e);
-        Pump(30);
+        Settle();
       } else {
         common::LeaveWindow(w);
-        Pump(30);
+        Settle();
       }
       saidByKeys += AnswerYes();
+      AuditTwin(sut, (leaveByClose ? "the title bar's close of " : "the leaving key of ") + left);
     }
     Form1->StaticText12Click();
-    Pump(30);
+    Settle();
     saidByKeys += AnswerYes();
     const bool keyedEnded = !Form1->isVisible();
     const QStringList rowsByKeys = RowsAndHolds(sut.conn(0));
     sut.stopProgram();
+    AuditTwin(sut, "«خروج»");
     sut.done.resize(before.size() + 1);
     sut.world = std::move(mine);
 
