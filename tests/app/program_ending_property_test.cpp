@@ -60,13 +60,15 @@ void KeyTo(QWidget* to, int key, const QString& text = {}) {
   QApplication::sendEvent(to, &up);
 }
 
-// Typed without a pause: what each key posts is handled before the next, but no timer
-// fires until the text is whole (a search waits for a pause in the typing).
+// A key typed with no pause after it: what it posts is handled, but no timer fires (a
+// search waits for a pause in the typing), whatever the time the next key comes.
+void TypeWithoutPause(QChar c) {
+  KeyTo(QApplication::focusWidget(), 0, QString(c));
+  QCoreApplication::sendPostedEvents();
+}
+
 void Type(const QString& text) {
-  for (const QChar c : text) {
-    KeyTo(QApplication::focusWidget(), 0, QString(c));
-    QCoreApplication::sendPostedEvents();
-  }
+  for (const QChar c : text) TypeWithoutPause(c);
   Settle();
 }
 
@@ -432,6 +434,10 @@ struct EndingEnd : Cmd {
   bool noFirst = *rc::gen::arbitrary<bool>();
   No no = *rc::gen::elementOf(std::vector<No>{No::kButton, No::kEscape});
   bool leaveByClose = *rc::gen::arbitrary<bool>();  // the twin leaves windows by the title bar
+  // A key typed just before, the ending begun while the typing's pause still runs (a
+  // search not yet made).
+  bool atOnce = *rc::gen::arbitrary<bool>();
+  static constexpr QChar kLastKey = QLatin1Char('1');
   void checkPreconditions(const Model& m) const override { RC_PRE(m.running >= 0); }
   void apply(Model& m) const override {
     m.running = -1;
@@ -439,9 +445,13 @@ struct EndingEnd : Cmd {
     m.typed = false;
   }
 
+  // Keys typed since the program started, this command's own included.
+  bool typed(const Model& m) const { return m.typed || atOnce; }
+
   // The ending as the program does it, «خير» first when told; the questions asked.
   QStringList endAsTheProgram(const Model& m, Sut& sut, bool check) const {
     db::Connection& conn = *sut.world->programConn;
+    if (atOnce) TypeWithoutPause(kLastKey);
     if (noFirst) {
       const QStringList before = check ? RowsAndHolds(conn) : QStringList();
       QStringList shownBefore;
@@ -469,7 +479,7 @@ struct EndingEnd : Cmd {
           for (const QString& w : shownAfter)
             EXPECT_TRUE(shownBefore.contains(w)) << "no window opened by the ending: " << w.toStdString();
         }
-      } else if (check && std::any_of(m.opened.begin(), m.opened.end(), Asks) && !m.typed) {
+      } else if (check && std::any_of(m.opened.begin(), m.opened.end(), Asks) && !typed(m)) {
         ADD_FAILURE() << "work open, nothing asked";
       }
     }
@@ -492,7 +502,7 @@ struct EndingEnd : Cmd {
     QStringList stayed;
     for (QWidget* w : OpenWindows()) stayed << NameOf(w);
     EXPECT_TRUE(stayed.isEmpty()) << "shown after the ending: " << stayed.join(", ").toStdString();
-    if (!m.typed && std::any_of(m.opened.begin(), m.opened.end(), Asks))
+    if (!typed(m) && std::any_of(m.opened.begin(), m.opened.end(), Asks))
       EXPECT_FALSE(saidByEnding.isEmpty()) << "typed work given up without a question";
     // Read through the first workstation's own connection: the program's went with it.
     const QStringList rowsByEnding = RowsAndHolds(sut.conn(0));
@@ -512,6 +522,7 @@ struct EndingEnd : Cmd {
       AuditTwin(sut, what.str());
     }
     sut.replaying = false;
+    if (atOnce) TypeWithoutPause(kLastKey);
     QStringList saidByKeys;
     for (int i = 0; i < 8; ++i) {
       const QList<QWidget*> open = OpenWindows();
@@ -547,6 +558,7 @@ struct EndingEnd : Cmd {
         << "the same rows, work rows and holds as leaving each window by " << (leaveByClose ? "its title bar" : "its key");
   }
   void show(std::ostream& os) const override {
+    if (atOnce) os << "'" << char(kLastKey.unicode()) << "' typed and at once ";
     os << (how == Ending::kExitEntry ? "«خروج»" : "the main window's close");
     if (noFirst) os << ", «خير» (" << (no == No::kButton ? "its button" : "Esc") << ") first";
     os << ", then «بله»; its twin leaves each window by " << (leaveByClose ? "its title bar" : "its key");
