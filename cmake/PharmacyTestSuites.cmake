@@ -31,7 +31,8 @@
 # server) the COST comes from tests/suite_costs.txt, the suites' times as measured on a
 # whole run (scripts/suite-costs.sh writes it from a folder's timings).  A suite that
 # neither names is taken for a long one (kUntimedCost): it starts among the long ones
-# rather than last.
+# rather than last, and the entry "<program>:UntimedSuites" fails, naming every suite of
+# the program's own list that the file does not time.
 
 # The suites' times kept in tests/suite_costs.txt for this program ("<entry> <seconds>"
 # lines), in `out_var`.
@@ -179,6 +180,7 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
   # An entry whose filter finds no test (a suite gone from a program rebuilt while it was
   # being listed) fails rather than passing with nothing run.
   set(lines "")
+  set(untimed "")
   foreach(entry IN LISTS suites)
     string(REGEX MATCH "^([^|]*)\\|([A-Z]+)\\|(.*)$" _ "${entry}")
     set(suite "${CMAKE_MATCH_1}")
@@ -186,13 +188,16 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
     string(REGEX REPLACE "^:" "" tests "${CMAKE_MATCH_3}")
     string(REPLACE ":" ";" tests "${tests}")
     set(name "${PHARMACY_SUITES_NAME}:${suite}")
+    pharmacy_kept_seconds(seconds kept "${name}")
+    if(NOT disabled AND seconds STREQUAL "")
+      list(APPEND untimed "${name}")
+    endif()
     # The parts of a long suite, as many as its kept time asks and its tests allow; only
     # names a filter reads as they are (no pattern characters, no "-" that starts the
     # excluded ones) are named one by one.
     set(parts 1)
     list(LENGTH tests count)
     if(NOT disabled AND NOT "${suite}${tests}" MATCHES "[^A-Za-z0-9_/.;]")
-      pharmacy_kept_seconds(seconds kept "${name}")
       if(NOT seconds STREQUAL "")
         math(EXPR parts "(${seconds} + ${kPartSeconds} - 1) / ${kPartSeconds}")
       endif()
@@ -233,6 +238,16 @@ if(NOT EXISTS "${PHARMACY_SUITES_LIST}"
       endif()
     endforeach()
   endforeach()
+  # A suite the file does not time starts, in a fresh folder, among those of kUntimedCost
+  # whatever its length, and is never split: an entry fails and names the program's
+  # untimed suites until the file times them.
+  if(untimed)
+    list(JOIN untimed " " untimed)
+    set(said "Not timed in tests/suite_costs.txt: ${untimed}.  After a whole run, scripts/suite-costs.sh writes their times.")
+    string(APPEND lines "add_test([==[${PHARMACY_SUITES_NAME}:UntimedSuites]==] [==[${PHARMACY_SUITES_CMAKE}]==] -E echo [==[${said}]==])\n")
+    string(APPEND lines "set_tests_properties([==[${PHARMACY_SUITES_NAME}:UntimedSuites]==] PROPERTIES "
+                        "FAIL_REGULAR_EXPRESSION [==[Not timed in]==])\n")
+  endif()
   file(TIMESTAMP "${PHARMACY_SUITES_PROGRAM}" built_after "%s.%f" UTC)
   if("${PHARMACY_SUITES_PROGRAM}" IS_NEWER_THAN "${making}" OR NOT built_before STREQUAL built_after)
     file(WRITE "${making}" "${lines}")

@@ -22,7 +22,9 @@ out=$root/tests/suite_costs.txt
   # suite's time, from which the parts are made again.  A folder may still keep the time
   # of a suite run whole, or split otherwise, from earlier runs: its parts count before
   # the whole, and of two splits the one into more parts.
+  # A program's check of untimed suites is no suite.
   awk '$0 == "---" { exit }
+       $1 ~ /:UntimedSuites$/ { next }
        NF == 3 && $1 !~ /:[0-9]+\/[0-9]+$/ { whole[$1] = $3 }
        NF == 3 && $1 ~ /:[0-9]+\/[0-9]+$/ {
          n = $1; sub(/:[0-9]+\/[0-9]+$/, "", n); k = $1; sub(/^.*\//, "", k)

@@ -10,6 +10,8 @@
 // nothing typed is lost without a question; another workstation's work is never touched.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -34,14 +36,20 @@
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
 #include "tests/support/property.h"
-#include "tests/support/pump.h"
+#include "tests/support/settle.h"
 
 namespace endingprop {
 
 namespace prop = testsupport::prop;
 
-void Pump(int ms) {
-  testsupport::PumpFor(ms);
+// What a key or a click started is done: the events it posted are handled and the timers it
+// started have fired (a search after a pause in the typing, the window manager's activation
+// after a window went), however long the machine takes.  No wait ends by the clock while
+// the program still has work due, so a sequence and its replay run alike; one that does
+// not come to rest in kRestMs fails.
+constexpr int kRestMs = 5000;
+void Settle() {
+  if (!testsupport::Settle(kRestMs)) ADD_FAILURE() << "the program did not come to rest in " << kRestMs << " ms";
 }
 
 void KeyTo(QWidget* to, int key, const QString& text = {}) {
@@ -52,17 +60,21 @@ void KeyTo(QWidget* to, int key, const QString& text = {}) {
   QApplication::sendEvent(to, &up);
 }
 
+// A key typed with no pause after it: what it posts is handled, but no timer fires (a
+// search waits for a pause in the typing), whatever the time the next key comes.
+void TypeWithoutPause(QChar c) {
+  KeyTo(QApplication::focusWidget(), 0, QString(c));
+  QCoreApplication::sendPostedEvents();
+}
+
 void Type(const QString& text) {
-  for (const QChar c : text) {
-    KeyTo(QApplication::focusWidget(), 0, QString(c));
-    Pump(2);
-  }
-  Pump(80);  // a search waits for a pause in the typing
+  for (const QChar c : text) TypeWithoutPause(c);
+  Settle();
 }
 
 void Press(int key) {
   KeyTo(QApplication::focusWidget(), key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
-  Pump(20);
+  Settle();
 }
 
 common::MessageWindow* ShownQuestion() {
@@ -118,7 +130,7 @@ bool OpensPurchase(Work w) { return w == Work::kPurchaseLine || w == Work::kCorr
 void ShowTheClinicPanel() {
   if (!Form1->Panel3->isVisible()) Form1->Edit44DblClick();
   if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
-  Pump(10);
+  Settle();
 }
 
 void Open(Work w) {
@@ -126,7 +138,7 @@ void Open(Work w) {
   switch (w) {
     case Work::kPurchaseLine:
       Form1->entryButtons[app::kF3]->click();
-      Pump(100);
+      Settle();
       Type(QStringLiteral("R-117"));
       Press(Qt::Key_Return);
       Type(QStringLiteral("2"));  // the supplier's code
@@ -142,10 +154,10 @@ void Open(Work w) {
       break;
     case Work::kCorrectionRemarks: {
       Form1->entryButtons[app::kF3]->click();
-      Pump(100);
+      Settle();
       Press(Qt::Key_F5);  // the stored invoices
       Press(Qt::Key_F7);  // the first corrected
-      Pump(50);
+      Settle();
       QWidget* front = FrontWindow();
       if (auto* remarks = front ? front->findChild<QWidget*>(QStringLiteral("Memo1")) : nullptr) {
         remarks->setFocus(Qt::OtherFocusReason);
@@ -155,14 +167,15 @@ void Open(Work w) {
     }
     case Work::kReturnSupplierList: {
       Form1->entryButtons[app::kF4]->click();
-      Pump(100);
+      Settle();
       Type(QStringLiteral("9"));
       Press(Qt::Key_Return);
       testsupport::AnswerMessages();  // no invoice of that number to return from
+      Settle();
       QWidget* front = FrontWindow();
       if (front) QApplication::setActiveWindow(front);
       if (auto* list = front ? front->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
-      Pump(30);
+      Settle();
       Press(Qt::Key_F2);
       Type(QStringLiteral("پخش البرز نو"));
       Press(Qt::Key_Return);
@@ -171,13 +184,14 @@ void Open(Work w) {
     case Work::kDesk:
       ShowTheClinicPanel();
       Form1->Button20->click();
-      Pump(100);
+      Settle();
       break;
     case Work::kReceptionList: {
       ShowTheClinicPanel();
       Form1->Button12->click();
-      Pump(100);
+      Settle();
       testsupport::AnswerMessages();
+      Settle();
       Press(Qt::Key_F2);
       QWidget* front = FrontWindow();
       if (auto* code = front ? front->findChild<QWidget*>(QStringLiteral("Edit21")) : nullptr) {
@@ -188,8 +202,9 @@ void Open(Work w) {
     }
     case Work::kDispensing:
       Form1->entryButtons[app::kF1]->click();
-      Pump(100);
+      Settle();
       testsupport::AnswerMessages();
+      Settle();
       break;
   }
 }
@@ -203,7 +218,7 @@ void EndTheProgram(Ending how) {
     QCloseEvent e;
     QApplication::sendEvent(Form1->windowHandle(), &e);
   }
-  Pump(30);
+  Settle();
 }
 
 // «بله» (or a message's one button) to every question shown; their sentences.
@@ -213,7 +228,7 @@ QStringList AnswerYes() {
     common::MessageWindow* m = ShownQuestion();
     said << m->Label1->text();
     m->BitBtn1->click();
-    Pump(30);
+    Settle();
   }
   return said;
 }
@@ -293,11 +308,11 @@ struct Sut {
     world->programConn = world->database.connect();
     app::CreateAllWindows(world->programConn.get());
     Form1->show();
-    Pump(20);
+    Settle();
     apptest::LogIn(world->ws[at].userCode);
     world->ws[at].operatorName = common::Session().operatorName;
     QApplication::setActiveWindow(Form1);
-    Pump(20);
+    Settle();
   }
 
   void stopProgram() {
@@ -324,6 +339,17 @@ struct Sut {
     prop::Audit(world->database);
   }
 };
+
+// The twin's books, audited after each of its actions as the sequence's are after each of
+// theirs; a finding names the twin's action.
+void AuditTwin(Sut& sut, const std::string& after) {
+  try {
+    prop::Audit(sut.world->database);
+  } catch (...) {
+    RC_LOG() << "in the twin, after " << after << '\n';
+    throw;
+  }
+}
 
 // The program started at a workstation, its user logged in.
 struct EndingStart : Cmd {
@@ -408,6 +434,10 @@ struct EndingEnd : Cmd {
   bool noFirst = *rc::gen::arbitrary<bool>();
   No no = *rc::gen::elementOf(std::vector<No>{No::kButton, No::kEscape});
   bool leaveByClose = *rc::gen::arbitrary<bool>();  // the twin leaves windows by the title bar
+  // A key typed just before, the ending begun while the typing's pause still runs (a
+  // search not yet made).
+  bool atOnce = *rc::gen::arbitrary<bool>();
+  static constexpr QChar kLastKey = QLatin1Char('1');
   void checkPreconditions(const Model& m) const override { RC_PRE(m.running >= 0); }
   void apply(Model& m) const override {
     m.running = -1;
@@ -415,9 +445,13 @@ struct EndingEnd : Cmd {
     m.typed = false;
   }
 
+  // Keys typed since the program started, this command's own included.
+  bool typed(const Model& m) const { return m.typed || atOnce; }
+
   // The ending as the program does it, «خير» first when told; the questions asked.
   QStringList endAsTheProgram(const Model& m, Sut& sut, bool check) const {
     db::Connection& conn = *sut.world->programConn;
+    if (atOnce) TypeWithoutPause(kLastKey);
     if (noFirst) {
       const QStringList before = check ? RowsAndHolds(conn) : QStringList();
       QStringList shownBefore;
@@ -430,7 +464,7 @@ struct EndingEnd : Cmd {
         const QString said = q->Label1->text();
         if (no == No::kButton) q->BitBtn2->click();
         else KeyTo(q->focusWidget() ? q->focusWidget() : q, Qt::Key_Escape);
-        Pump(30);
+        Settle();
         if (check) {
           EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
           EXPECT_EQ(ShownQuestion(), nullptr)
@@ -445,7 +479,7 @@ struct EndingEnd : Cmd {
           for (const QString& w : shownAfter)
             EXPECT_TRUE(shownBefore.contains(w)) << "no window opened by the ending: " << w.toStdString();
         }
-      } else if (check && std::any_of(m.opened.begin(), m.opened.end(), Asks) && !m.typed) {
+      } else if (check && std::any_of(m.opened.begin(), m.opened.end(), Asks) && !typed(m)) {
         ADD_FAILURE() << "work open, nothing asked";
       }
     }
@@ -468,7 +502,7 @@ struct EndingEnd : Cmd {
     QStringList stayed;
     for (QWidget* w : OpenWindows()) stayed << NameOf(w);
     EXPECT_TRUE(stayed.isEmpty()) << "shown after the ending: " << stayed.join(", ").toStdString();
-    if (!m.typed && std::any_of(m.opened.begin(), m.opened.end(), Asks))
+    if (!typed(m) && std::any_of(m.opened.begin(), m.opened.end(), Asks))
       EXPECT_FALSE(saidByEnding.isEmpty()) << "typed work given up without a question";
     // Read through the first workstation's own connection: the program's went with it.
     const QStringList rowsByEnding = RowsAndHolds(sut.conn(0));
@@ -481,29 +515,38 @@ struct EndingEnd : Cmd {
     sut.world = std::make_unique<World>(sut.kind);
     const std::vector<std::pair<const Cmd*, Model>> before(sut.done.begin(), sut.done.end() - 1);
     sut.replaying = true;
-    for (const auto& [c, model] : before) c->act(model, sut);
+    for (const auto& [c, model] : before) {
+      c->act(model, sut);
+      std::ostringstream what;
+      c->show(what);
+      AuditTwin(sut, what.str());
+    }
     sut.replaying = false;
+    if (atOnce) TypeWithoutPause(kLastKey);
     QStringList saidByKeys;
     for (int i = 0; i < 8; ++i) {
       const QList<QWidget*> open = OpenWindows();
       if (open.isEmpty()) break;
       QWidget* w = open.contains(QApplication::activeWindow()) ? QApplication::activeWindow() : open.last();
+      const std::string left = NameOf(w).toStdString();
       if (leaveByClose) {
         QCloseEvent e;
         QApplication::sendEvent(w->windowHandle(), &e);
-        Pump(30);
+        Settle();
       } else {
         common::LeaveWindow(w);
-        Pump(30);
+        Settle();
       }
       saidByKeys += AnswerYes();
+      AuditTwin(sut, (leaveByClose ? "the title bar's close of " : "the leaving key of ") + left);
     }
     Form1->StaticText12Click();
-    Pump(30);
+    Settle();
     saidByKeys += AnswerYes();
     const bool keyedEnded = !Form1->isVisible();
     const QStringList rowsByKeys = RowsAndHolds(sut.conn(0));
     sut.stopProgram();
+    AuditTwin(sut, "«خروج»");
     sut.done.resize(before.size() + 1);
     sut.world = std::move(mine);
 
@@ -515,6 +558,7 @@ struct EndingEnd : Cmd {
         << "the same rows, work rows and holds as leaving each window by " << (leaveByClose ? "its title bar" : "its key");
   }
   void show(std::ostream& os) const override {
+    if (atOnce) os << "'" << char(kLastKey.unicode()) << "' typed and at once ";
     os << (how == Ending::kExitEntry ? "«خروج»" : "the main window's close");
     if (noFirst) os << ", «خير» (" << (no == No::kButton ? "its button" : "Esc") << ") first";
     os << ", then «بله»; its twin leaves each window by " << (leaveByClose ? "its title bar" : "its key");
