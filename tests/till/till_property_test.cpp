@@ -97,7 +97,8 @@ struct TillModel {
   std::vector<int> chosen;  // picks since the till last chose nothing; the last is its choice
   bool chosenSure = true;   // no action since that may have left another of them chosen
   std::vector<int> keptOnNo;      // what «خير» to a booking key's question keeps chosen
-  bool keptSure = true;
+  std::vector<int> maybeChosen;   // kept so by a «خير» (or Enter) to a question that may not
+                                  // have come: booked only after a question, or by a card charge
   std::vector<int> collected;     // picks collected, while the collection's panel is up
   bool collectionSure = true;     // the program's collection is surely these
   std::vector<int> collectedOnNo; // what «خير» to F3's question keeps collected
@@ -123,6 +124,7 @@ struct TillModel {
     tillShown = true;
     chosen.clear();
     keptOnNo.clear();
+    maybeChosen.clear();
     collected.clear();
     collectedOnNo.clear();
     chosenSure = collectionSure = true;
@@ -425,7 +427,7 @@ class TillSut {
 
   // Called around every command by the property's base.
   void before(const TillModel& m) {
-    const std::vector<qint64> chosen = landedOf(m.chosen);
+    const std::vector<qint64> chosen = chosenOf(m);
     chosenText_.clear();
     for (qint64 n : chosen) chosenText_ += (chosenText_.isEmpty() ? QString() : QStringLiteral(" or ")) + QString::number(n);
     if (chosenText_.isEmpty()) chosenText_ = QStringLiteral("none");
@@ -609,6 +611,13 @@ class TillSut {
       if (const auto l = landed_.find(*p); l != landed_.end()) return l->second.number;
     return std::nullopt;
   }
+  // What the till may have chosen: its choice, or any of the picks when the model is not
+  // sure which.
+  std::vector<qint64> chosenOf(const TillModel& m) const {
+    if (!m.chosenSure) return landedOf(m.chosen);
+    if (const std::optional<qint64> c = choiceOf(m)) return {*c};
+    return {};
+  }
   // The collection as the till keeps it: the waiting prescriptions collected, each once,
   // at most five.
   std::vector<qint64> collectionOf(const TillModel& m) const {
@@ -630,7 +639,8 @@ class TillSut {
     } else if (const std::optional<qint64> c = choiceOf(m)) {
       s.numbers = {*c};
     }
-    s.mayBook = landedOf(m.chosen);
+    s.mayBook = chosenOf(m);
+    for (qint64 n : landedOf(m.maybeChosen)) s.mayBook.push_back(n);
     for (qint64 n : landedOf(m.collected)) s.mayBook.push_back(n);
     return s;
   }
@@ -1027,6 +1037,7 @@ qint64 ChooseByNumber(TillSut& sut, int pick, int index, bool enter) {
 void TypedNumber(TillModel& m, bool enter) {
   const int p = m.pick();
   m.chosen = {p};
+  m.maybeChosen.clear();
   m.chosenSure = true;
   m.numberInField = true;
   if (m.collecting) {
@@ -1126,6 +1137,7 @@ struct TillSearch : TillAtTheTill {
   void applyAtTill(TillModel& m) const override {
     m.numberFieldLeft();
     m.chosen.clear();
+    m.maybeChosen.clear();
     m.chosenSure = true;
   }
   void show(std::ostream& os) const override {
@@ -1151,7 +1163,7 @@ struct TillCollect : TillAtTheTill {
   void applyAtTill(TillModel& m) const override {
     m.numberFieldLeft();
     if (!m.collecting) {
-      if (m.numberInField) m.chosen.clear();
+      if (m.numberInField) m.chosen.clear(), m.maybeChosen.clear();
       m.panel = true;
       m.numberInField = false;
       m.typed.reset();
@@ -1176,9 +1188,10 @@ struct TillBookCollection : TillAtTheTill {
   void checkAtTill(const TillModel& m) const override { RC_PRE(m.panel); }
   void applyAtTill(TillModel& m) const override {
     m.keptOnNo = m.chosen;
-    m.keptSure = m.chosenSure;
+    m.keptOnNo.insert(m.keptOnNo.end(), m.maybeChosen.begin(), m.maybeChosen.end());
     m.collectedOnNo = m.collected;
     m.chosen.clear();
+    m.maybeChosen.clear();
     m.collected.clear();
     m.chosenSure = m.collectionSure = true;
     m.collecting = m.panel = m.numberInField = false;
@@ -1203,21 +1216,26 @@ struct TillCancelCollection : TillAtTheTill {
   void show(std::ostream& os) const override { os << "till: «انصراف»"; }
 };
 
-// F1, F2 or F4 at the till, where the model says `books` may be chosen.
-void PressBookingKey(TillSut& sut, const std::vector<qint64>& books, int key) {
+// F1, F2 or F4 at the till, where the model says `books` is chosen, and `afterQuestion`
+// may be.
+void PressBookingKey(TillSut& sut, const std::vector<qint64>& books, const std::vector<qint64>& afterQuestion = {}, int key = Qt::Key_F1) {
   for (qint64 n : books) sut.allowed_.insert(n);
   sut.keyTo(Form53, key);
   sut.readMessages();
   // Asked first (paid already): «بله» books what was chosen.
-  if (sut.question()) sut.questionSubject_ = {books.begin(), books.end()};
+  if (sut.question()) {
+    sut.questionSubject_ = {books.begin(), books.end()};
+    sut.questionSubject_.insert(afterQuestion.begin(), afterQuestion.end());
+  }
 }
 // The model's side: booked or refused, nothing is chosen after it; «خير» to a question
 // first keeps the choice.  The key's action may move the focus out of the number field.
 void BookingKeyPressed(TillModel& m) {
   m.numberFieldLeft(false);
   m.keptOnNo = m.chosen;
-  m.keptSure = m.chosenSure;
+  m.keptOnNo.insert(m.keptOnNo.end(), m.maybeChosen.begin(), m.maybeChosen.end());
   m.chosen.clear();
+  m.maybeChosen.clear();
   m.chosenSure = true;
   m.numberInField = false;
   m.mayAsk = true;
@@ -1232,7 +1250,9 @@ struct TillBook : TillAtTheTill {
   int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4));
   void atTill(const TillModel& m, TillSut& sut) const override {
     if (byNumber) ChooseByNumber(sut, m.picks, index, false);
-    PressBookingKey(sut, sut.landedOf(nextState(m).keptOnNo), key);
+    TillModel picked = m;
+    if (byNumber) TypedNumber(picked, false);
+    PressBookingKey(sut, sut.chosenOf(picked), sut.landedOf(picked.maybeChosen), key);
   }
   void checkAtTill(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
   void applyAtTill(TillModel& m) const override {
@@ -1369,7 +1389,7 @@ struct TillCardAgainOverWindow : TillAtTheTill {
     AnswerSuccessAndLeaveTheCardWindow(sut);
     if (sut.question() || frmPosInterface->isVisible()) return;
     ChooseByNumber(sut, byIndex, index, false);
-    PressBookingKey(sut, {number}, Qt::Key_F2);
+    PressBookingKey(sut, {number}, {}, Qt::Key_F2);
     sut.answerOne(Reply::kYes);
     sut.readMessages();
     sut.stage();
@@ -1398,6 +1418,7 @@ struct TillCardAgainOverWindow : TillAtTheTill {
   void applyAtTill(TillModel& m) const override {
     const int byIndex = m.pick(), byOther = m.pick();
     m.chosen = {byOther, byIndex};
+    m.maybeChosen.clear();
     m.chosenSure = m.numberInField = false;
     m.cardWindow = true;
     m.mayAsk = true;
@@ -1449,14 +1470,14 @@ struct TillCardThenBookAgain : TillAtTheTill {
     if (sut.question()) return;
     if (how == Unbooked::kWaitingAgainHere) {
       ChooseByNumber(sut, m.picks, index, false);
-      PressBookingKey(sut, {number}, Qt::Key_F2);
+      PressBookingKey(sut, {number}, {}, Qt::Key_F2);
       sut.answerOne(Reply::kYes);
       sut.readMessages();
       sut.stage();
       if (sut.question()) return;
     }
     ChooseByNumber(sut, m.picks, index, false);
-    PressBookingKey(sut, {number}, key);
+    PressBookingKey(sut, {number}, {}, key);
     sut.answerOne(reply);
   }
   void checkAtTill(const TillModel& m) const override {
@@ -1631,14 +1652,12 @@ struct TillAnswer : TillCommand {
   void actOn(const TillModel&, TillSut& sut) const override { sut.answer(reply); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.mayAsk); }
   // «خير» to a booking key's question (or F3's) keeps what was chosen (and collected); the
-  // model, not knowing whether the key asked, keeps it as possibly chosen.
+  // model, not knowing whether the key asked, keeps it as possibly chosen: a booking key
+  // books it only after a question.
   void apply(TillModel& m) const override {
     m.mayAsk = false;
     if (reply != Reply::kYes) {
-      if (!m.keptOnNo.empty()) {
-        m.chosen = m.keptOnNo;
-        m.chosenSure = m.keptSure;
-      }
+      if (!m.keptOnNo.empty()) m.maybeChosen = m.keptOnNo;
       if (!m.collectedOnNo.empty()) {
         m.collected = m.collectedOnNo;
         m.panel = true;
