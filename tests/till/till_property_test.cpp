@@ -94,7 +94,7 @@ struct TillModel {
   bool onScreen = false;    // a prescription begun at the counter
   bool tillShown = false;   // the till opened (F6) and not closed since
   int picks = 0;            // picks made
-  std::vector<int> chosen;  // picks since the till last chose nothing; the last is its choice
+  std::vector<int> chosen;  // picks since the till last chose nothing; the last that landed is its choice
   bool chosenSure = true;   // no action since that may have left another of them chosen
   std::vector<int> keptOnNo;      // what «خير» to a booking key's question keeps chosen
   std::vector<int> maybeChosen;   // kept so by a «خير» (or Enter) to a question that may not
@@ -144,8 +144,8 @@ struct TillModel {
 };
 
 // One workstation's program, as its user works it, and the second workstation's
-// services.  The oracle's memory of what was chosen, charged and asked lives here, read
-// from the screens as the cashier sees them.
+// services.  The oracle's memory of what was charged and asked lives here, and which
+// prescription each of the model's picks landed on, read from the till's list.
 class TillSut {
  public:
   explicit TillSut(db::Dialect::Kind kind)
