@@ -895,9 +895,12 @@ struct TillCounterRegister : TillWindowCommand {
   void onWindows(TillSut& sut) const override {
     if (!Form29->isVisible()) return;
     sut.newRowsAllowed_ = true;
+    // A prescription with nothing typed on it (its lines refused, or not typed while a
+    // question was open) is not ended by F1: a panel opened over it stays, as it should.
+    const bool begun = !Form29->MaskEdit13->text().trimmed().isEmpty();
     sut.keyTo(Form29, Qt::Key_F1);
     sut.readMessages();
-    if (Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
+    if (begun && Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
   void apply(TillModel& m) const override { ++m.registrations; m.onScreen = false; m.mayAsk = true; }
