@@ -117,18 +117,21 @@ struct TillModel {
     onScreen = collecting = cardWindow = startPending = mayAsk = false;
     requestsOut = 0;
     tillOpened();
+    collected.clear();
+    collectedOnNo.clear();
+    collectionSure = true;
+    collecting = panel = false;
     tillShown = false;
   }
-  // The till opened from the main window: the collection given up, the list read anew.
+  // The till opened from the main window: the list read anew, nothing chosen; a collection
+  // left open stays, with what it collected, until it is booked, given up or paid.
   void tillOpened() {
     tillShown = true;
     chosen.clear();
     keptOnNo.clear();
     maybeChosen.clear();
-    collected.clear();
-    collectedOnNo.clear();
-    chosenSure = collectionSure = true;
-    collecting = panel = numberInField = false;
+    chosenSure = true;
+    numberInField = false;
     typed.reset();
   }
   // The number field left (the focus elsewhere in the till): its number collected while
