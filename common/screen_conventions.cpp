@@ -318,6 +318,16 @@ void MarkDocumentWindow(QWidget* window) {
 bool IsDocumentWindow(const QWidget* window) { return window && window->property(kDocumentWindow).toBool(); }
 
 namespace {
+constexpr char kKeptBetweenOpenings[] = "pharmacyKeptBetweenOpenings";
+}
+
+void KeepBetweenOpenings(QWidget* panel) {
+  if (panel) panel->setProperty(kKeptBetweenOpenings, true);
+}
+
+bool KeptBetweenOpenings(const QWidget* panel) { return panel && panel->property(kKeptBetweenOpenings).toBool(); }
+
+namespace {
 
 // A window's typed line, kept by a child of the window.
 class TypedLineHolder : public QObject {

@@ -97,6 +97,11 @@ bool LeavesByItself(const QWidget* window);
 void MarkDocumentWindow(QWidget* window);
 bool IsDocumentWindow(const QWidget* window);
 
+// A panel whose window keeps it shown between openings (the till's collection stays until
+// it is booked or given up), where every other panel closes with its window.
+void KeepBetweenOpenings(QWidget* panel);
+bool KeptBetweenOpenings(const QWidget* panel);
+
 // The line a document window's operator is typing and has not entered yet: F1 on the
 // window enters it first, as the line's own Enter would, so that goods shown on the screen
 // are never dropped in silence; a line that cannot be entered stops the key, told in

@@ -219,6 +219,7 @@ void TForm53::buildActions() {
 
   Panel12 = new QGroupBox(QStringLiteral("نسخه هاي جمع شده"), this);
   Panel12->setObjectName(QStringLiteral("Panel12"));
+  common::KeepBetweenOpenings(Panel12);
   auto* pl = new QHBoxLayout(Panel12);
   for (int i = 0; i < 5; ++i) {
     collected[size_t(i)] = new QLineEdit(Panel12);
@@ -543,11 +544,10 @@ void TForm53::wireKeys() {
 }
 
 void TForm53::openFromMainWindow() {
-  // The till opens as it first did, whatever it showed when it was last left: a collection
-  // of prescriptions is given up as its «انصراف» gives it up (nothing of it was booked), the
-  // view and the print choice close, the report panel and the cash book close as their back
-  // buttons close them.
-  if (!Panel12->isHidden() || CheckBox6->isChecked()) Button27Click();
+  // The till opens as it first did, whatever it showed when it was last left: the view and
+  // the print choice close, the report panel and the cash book close as their back buttons
+  // close them.  A collection of prescriptions stays, with the numbers collected, until it
+  // is booked, given up («انصراف») or paid by card.
   Panel1->hide();
   Panel38->hide();
   if (!Panel5->isHidden()) Panel5->Button16Click();

@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+#include "common/screen_conventions.h"
+
 namespace testsupport {
 
 // What one control shows.
@@ -142,11 +144,12 @@ inline std::string ControlDifferences(const std::map<QString, Control>& opened, 
 }
 
 // The panels of a window shown now, by name, sorted: a window opened again shows the
-// panels it showed when first opened.
+// panels it showed when first opened, but for those it keeps between openings.
 inline QStringList ShownPanels(const QWidget* window) {
   QStringList out;
   for (const QWidget* w : window->findChildren<QWidget*>())
-    if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible()) out << w->objectName();
+    if (w->objectName().startsWith(QLatin1String("Panel")) && w->isVisible() && !common::KeptBetweenOpenings(w))
+      out << w->objectName();
   out.sort();
   return out;
 }

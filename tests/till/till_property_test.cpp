@@ -85,12 +85,27 @@ enum class TermAnswer { kSuccess, kDeclined };
 enum class Reply { kYes, kNo, kEnter };
 
 // What the commands did, chose and typed, and the terminal's answers; it steers which
-// action comes next.  What the program showed or numbered (the rows, the numbers, what a
-// press landed on) lives with the program (TillSut).
+// action comes next, and says what the till may book.  What the program showed or
+// numbered (the rows, the numbers, what a press landed on) lives with the program
+// (TillSut): a pick is an action that chose a row at the till (a number typed, a press on a
+// row, an arrow), and the program notes the prescription it landed on, if any.
 struct TillModel {
   int registrations = 0;    // F1 pressed at the counter over a prescription begun
   bool onScreen = false;    // a prescription begun at the counter
-  bool collecting = false;  // F5 pressed; the collection neither booked nor cancelled
+  bool tillShown = false;   // the till opened (F6) and not closed since
+  int picks = 0;            // picks made
+  std::vector<int> chosen;  // picks since the till last chose nothing; the last that landed is its choice
+  bool chosenSure = true;   // no action since that may have left another of them chosen
+  std::vector<int> keptOnNo;      // what «خير» to a booking key's question keeps chosen
+  std::vector<int> maybeChosen;   // kept so by a «خير» (or Enter) to a question that may not
+                                  // have come: booked only after a question, or by a card charge
+  std::vector<int> collected;     // picks collected, while the collection's panel is up
+  bool collectionSure = true;     // the program's collection is surely these
+  std::vector<int> collectedOnNo; // what «خير» to F3's question keeps collected
+  bool collecting = false;  // F5: a press, or a number as its field is left, collects
+  bool panel = false;       // the collection's panel up (F3, «انصراف» and Esc act on it)
+  std::optional<int> typed; // the pick of a number typed while collecting, its field not left
+  bool numberInField = false;  // a number surely in the number field
   bool cardWindow = false;  // the card window opened by the till, Shift+F1 or the settings
   bool startPending = false;  // and its start-up send not made yet
   int requestsOut = 0;      // requests sent, neither answered nor timed out
@@ -101,12 +116,39 @@ struct TillModel {
   void programEnded() {
     onScreen = collecting = cardWindow = startPending = mayAsk = false;
     requestsOut = 0;
+    tillOpened();
+    collected.clear();
+    collectedOnNo.clear();
+    collectionSure = true;
+    collecting = panel = false;
+    tillShown = false;
   }
+  // The till opened from the main window: the list read anew, nothing chosen; a collection
+  // left open stays, with what it collected, until it is booked, given up or paid.
+  void tillOpened() {
+    tillShown = true;
+    chosen.clear();
+    keptOnNo.clear();
+    maybeChosen.clear();
+    chosenSure = true;
+    numberInField = false;
+    typed.reset();
+  }
+  // The number field left (the focus elsewhere in the till): its number collected while
+  // collecting; `surely` false when the action may have left it or not.
+  void numberFieldLeft(bool surely = true) {
+    if (!collecting || !typed) return;
+    collected.push_back(*typed);
+    if (!surely) collectionSure = false;
+    typed.reset();
+    numberInField = false;
+  }
+  int pick() { return picks++; }
 };
 
 // One workstation's program, as its user works it, and the second workstation's
-// services.  The oracle's memory of what was chosen, charged and asked lives here, read
-// from the screens as the cashier sees them.
+// services.  The oracle's memory of what was charged and asked lives here, and which
+// prescription each of the model's picks landed on, read from the till's list.
 class TillSut {
  public:
   explicit TillSut(db::Dialect::Kind kind)
@@ -148,22 +190,16 @@ class TillSut {
     // A new screen: whatever the last one held is gone with it.
     ++screenPrescription_;
     onScreen_ = false;
-    chosen_.reset();
-    collection_.clear();
-    typedNumber_.reset();
     hand({}, mark());
     handOnYes_.reset();
     executing_.reset();
     noticedRequest_ = 0;
-    numberFieldLeft_ = std::make_unique<NumberFieldLeft>(*this);
-    Form53->Edit9->installEventFilter(numberFieldLeft_.get());
     return true;
   }
   // Drops the windows and the connection without the ending: a killed program.
   void kill() {
     if (!running_) return;
     testsupport::DropMessageWindows();
-    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -186,7 +222,6 @@ class TillSut {
           << "the card request " << q.value(0).toLongLong()
           << " was out when the program ended: not marked as its answer unknown";
     testsupport::DropMessageWindows();
-    numberFieldLeft_.reset();
     app::DestroyAllWindows();
     conn_.reset();
     running_ = false;
@@ -200,7 +235,7 @@ class TillSut {
       Form1->StaticText12Click();
       settle();
       for (int i = 0; i < 4 && running_ && question(); ++i) {
-        answer(Reply::kYes);
+        answerOne(Reply::kYes);
         afterEnding();
       }
       afterEnding();
@@ -228,6 +263,7 @@ class TillSut {
     if (success) {
       // A success books what its request was sent for.
       for (qint64 n : sent.subject.numbers) allowed_.insert(n);
+      for (qint64 n : sent.subject.mayBook) allowed_.insert(n);
       for (const Subject::Key& k : sent.subject.keys()) {
         std::vector<Charge>& earlier = successes_[k];
         for (const Charge& e : earlier)
@@ -325,6 +361,9 @@ class TillSut {
 
   // The open question answered as the user answers it.
   void answer(Reply reply) {
+    for (int i = 0; i < 4 && running_ && question(); ++i) answerOne(reply);
+  }
+  void answerOne(Reply reply) {
     if (!running_) return;
     common::MessageWindow* q = question();
     if (!q) return;
@@ -345,13 +384,7 @@ class TillSut {
       if (yes && frmPosInterface && frmPosInterface->isVisible() && !executing_) hand(handOnYes_->first, handOnYes_->second);
       handOnYes_.reset();
     }
-    if (!question()) {
-      // Booked after «بله»; «خير» books nothing and leaves the row chosen.
-      if (!questionSubject_.empty() && yes) chosen_.reset();
-      questionSubject_.clear();
-      // Booked or given up, the collection is no longer on the till.
-      if (Form53 && Form53->Panel12->isHidden()) collection_.clear();
-    }
+    if (!question()) questionSubject_.clear();
   }
 
   // --- the second workstation ---------------------------------------------------
@@ -396,6 +429,13 @@ class TillSut {
   }
 
   // Called around every command by the property's base.
+  void before(const TillModel& m) {
+    const std::vector<qint64> chosen = chosenOf(m);
+    chosenText_.clear();
+    for (qint64 n : chosen) chosenText_ += (chosenText_.isEmpty() ? QString() : QStringLiteral(" or ")) + QString::number(n);
+    if (chosenText_.isEmpty()) chosenText_ = QStringLiteral("none");
+    before();
+  }
   void before() {
     noticeSend();
     rowsBefore_ = readPrescriptions();
@@ -482,6 +522,7 @@ class TillSut {
   struct Subject {
     std::vector<qint64> numbers;
     int screen = -1;
+    std::vector<qint64> mayBook;  // what its success may book besides (the model unsure which)
     using Key = std::pair<int, qint64>;  // (0, number) or (1, screen)
     std::vector<Key> keys() const {
       std::vector<Key> k;
@@ -523,10 +564,7 @@ class TillSut {
                                 [number](const QString& q) { return q.contains(QString::number(number)); }),
                  asked_.end());
   }
-  QString chosenText() const {
-    if (!chosen_) return QStringLiteral("none");
-    return QString::number(*chosen_);
-  }
+  QString chosenText() const { return chosenText_; }
 
   // The prescription of the i-th registration (0 when it was refused or is gone).
   qint64 numberOf(int index) const {
@@ -553,39 +591,62 @@ class TillSut {
   int screenPrescription_ = 0;  // which prescription the screen holds (counts starts)
   bool onScreen_ = false;       // lines typed on it
   std::vector<qint64> registered_;  // numbers registered, in order
-  // The till.
-  std::optional<qint64> chosen_;    // the row the cashier chose
-  std::vector<qint64> collection_;  // the numbers collected
-  // The number the cashier typed that found its prescription, while the field holds it.
-  std::optional<qint64> typedNumber_;
-  // Adding a prescription to the collection (a press on its row, or its number typed and
-  // the field left) chooses it too.
-  void collect(qint64 number) {
-    chosen_ = number;
-    if (std::find(collection_.begin(), collection_.end(), number) == collection_.end() && collection_.size() < 5)
-      collection_.push_back(number);
-  }
-  // Leaving the number field while collecting collects the prescription its number found:
-  // by Enter, a press in the list, another field, or a key of the till that moves the
-  // focus on.  Going to another window, or a message coming up, is not leaving it.
-  class NumberFieldLeft : public QObject {
-   public:
-    explicit NumberFieldLeft(TillSut& sut) : sut_(sut) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::FocusOut && Form53 && watched == Form53->Edit9) {
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !common::MessageTakingFocus() &&
-            Form53->CheckBox6->isChecked() &&
-            sut_.typedNumber_ && Form53->Edit9->text().trimmed() == QString::number(*sut_.typedNumber_))
-          sut_.collect(*sut_.typedNumber_);
-      }
-      return false;
-    }
-
-   private:
-    TillSut& sut_;
+  // The till: the prescription each pick of the model landed on (none: it landed on
+  // nothing), and whether the list showed it waiting then.
+  struct Landed {
+    qint64 number = 0;
+    bool waiting = false;
   };
-  std::unique_ptr<NumberFieldLeft> numberFieldLeft_;
+  std::map<int, Landed> landed_;
+  QString chosenText_;  // what the model said was chosen as the action began
+  // The prescriptions the picks landed on, each once.
+  std::vector<qint64> landedOf(const std::vector<int>& picks) const {
+    std::vector<qint64> numbers;
+    for (int p : picks)
+      if (const auto l = landed_.find(p); l != landed_.end() && std::find(numbers.begin(), numbers.end(), l->second.number) == numbers.end())
+        numbers.push_back(l->second.number);
+    return numbers;
+  }
+  // The row the till has chosen, if the model is sure of it: the last pick that landed.
+  std::optional<qint64> choiceOf(const TillModel& m) const {
+    if (!m.chosenSure) return std::nullopt;
+    for (auto p = m.chosen.rbegin(); p != m.chosen.rend(); ++p)
+      if (const auto l = landed_.find(*p); l != landed_.end()) return l->second.number;
+    return std::nullopt;
+  }
+  // What the till may have chosen: its choice, or any of the picks when the model is not
+  // sure which.
+  std::vector<qint64> chosenOf(const TillModel& m) const {
+    if (!m.chosenSure) return landedOf(m.chosen);
+    if (const std::optional<qint64> c = choiceOf(m)) return {*c};
+    return {};
+  }
+  // The collection as the till keeps it: the waiting prescriptions collected, each once,
+  // at most five.
+  std::vector<qint64> collectionOf(const TillModel& m) const {
+    std::vector<qint64> numbers;
+    for (int p : m.collected)
+      if (const auto l = landed_.find(p); l != landed_.end() && l->second.waiting && numbers.size() < 5 &&
+                                          std::find(numbers.begin(), numbers.end(), l->second.number) == numbers.end())
+        numbers.push_back(l->second.number);
+    return numbers;
+  }
+  // What Esc at the till pays for, as the model left it: the collection (when its panel
+  // is up with a prescription in it) or the row chosen; nothing named when the model is
+  // not sure which, though its success may book any of them.
+  Subject cardSubjectOf(const TillModel& m) const {
+    Subject s;
+    const std::vector<qint64> collection = collectionOf(m);
+    if (m.panel && !collection.empty()) {
+      if (m.collectionSure) s.numbers = collection;
+    } else if (const std::optional<qint64> c = choiceOf(m)) {
+      s.numbers = {*c};
+    }
+    s.mayBook = chosenOf(m);
+    for (qint64 n : landedOf(m.maybeChosen)) s.mayBook.push_back(n);
+    for (qint64 n : landedOf(m.collected)) s.mayBook.push_back(n);
+    return s;
+  }
   std::set<qint64> questionSubject_;  // what an open question of the till books on «بله»
   // The card window's request, as the cashier started it.
   Subject cardSubject_;
@@ -682,7 +743,7 @@ class TillSut {
 // of what changed.
 struct TillCommand : prop::Command<TillModel, TillSut> {
   void act(const TillModel& model, TillSut& sut) const final {
-    sut.before();
+    sut.before(model);
     actOn(model, sut);
     sut.after();
   }
@@ -692,12 +753,13 @@ struct TillCommand : prop::Command<TillModel, TillSut> {
 // A program window's command acts only while the program runs (it is started and logged
 // in again first) and no question waits for an answer.
 struct TillWindowCommand : TillCommand {
-  void actOn(const TillModel&, TillSut& sut) const final {
+  void actOn(const TillModel& m, TillSut& sut) const final {
     if (!sut.ensureRunning()) return;
     if (sut.question()) return;
-    onWindows(sut);
+    onWindows(m, sut);
   }
-  virtual void onWindows(TillSut& sut) const = 0;
+  virtual void onWindows(const TillModel&, TillSut& sut) const { onWindows(sut); }
+  virtual void onWindows(TillSut&) const {}
 };
 
 // ---- the counter ----------------------------------------------------------------
@@ -761,6 +823,7 @@ struct TillCounterPayKind : TillWindowCommand {
     if (Form29->Panel38->isVisible()) sut.keyTo(Form29, Qt::Key_F9);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
+  void apply(TillModel& m) const override { m.mayAsk = true; }
   void show(std::ostream& os) const override {
     const char* names[] = {"-", "«پوز»", "«سيار»", "«نقدي»", "«واريزي»"};
     os << "counter: the print panel, " << names[int(kind)] << ", F9";
@@ -779,7 +842,7 @@ struct TillCounterShiftF1 : TillWindowCommand {
     if (start) sut.startCardWindow();
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen && !m.cardWindow); }
-  void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; }
+  void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; }
   void show(std::ostream& os) const override {
     os << "counter: Shift+F1" << (start ? ", the card window's start-up send" : "");
   }
@@ -835,9 +898,12 @@ struct TillCounterRegister : TillWindowCommand {
   void onWindows(TillSut& sut) const override {
     if (!Form29->isVisible()) return;
     sut.newRowsAllowed_ = true;
+    // A prescription with nothing typed on it (its lines refused, or not typed while a
+    // question was open) is not ended by F1: a panel opened over it stays, as it should.
+    const bool begun = !Form29->MaskEdit13->text().trimmed().isEmpty();
     sut.keyTo(Form29, Qt::Key_F1);
     sut.readMessages();
-    if (Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
+    if (begun && Form29->MaskEdit13->text().trimmed().isEmpty()) ExpectCounterAsOpened(sut);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.onScreen); }
   void apply(TillModel& m) const override { ++m.registrations; m.onScreen = false; m.mayAsk = true; }
@@ -899,17 +965,29 @@ struct TillCounterSaleTypes : TillWindowCommand {
 // ---- the till ---------------------------------------------------------------------
 
 // The cashier at the till: opened from the main window first (F6) when it is not shown.
+// A question open stops the till's keys, so the till's actions come only when none may be
+// open (the model's `mayAsk`, which every window action that may ask sets and only an
+// answer clears).
 struct TillAtTheTill : TillWindowCommand {
-  void onWindows(TillSut& sut) const final {
+  void onWindows(const TillModel& m, TillSut& sut) const final {
     if (!Form53->isVisible()) {
       Form1->entryButtons[app::kF6]->click();
       sut.settle();
-      sut.chosen_.reset();
     }
     if (!Form53->isVisible() || !Form53->isEnabled()) return;
-    atTill(sut);
+    atTill(m, sut);
   }
-  virtual void atTill(TillSut& sut) const = 0;
+  virtual void atTill(const TillModel& m, TillSut& sut) const = 0;
+  void checkPreconditions(const TillModel& m) const final {
+    RC_PRE(!m.mayAsk);
+    checkAtTill(m);
+  }
+  virtual void checkAtTill(const TillModel&) const {}
+  void apply(TillModel& m) const final {
+    if (!m.tillShown) m.tillOpened();
+    applyAtTill(m);
+  }
+  virtual void applyAtTill(TillModel&) const {}
 };
 
 struct TillOpen : TillWindowCommand {
@@ -917,7 +995,10 @@ struct TillOpen : TillWindowCommand {
     if (Form53->isVisible()) return;
     Form1->entryButtons[app::kF6]->click();
     sut.settle();
-    sut.chosen_.reset();
+  }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.mayAsk); }
+  void apply(TillModel& m) const override {
+    if (!m.tillShown) m.tillOpened();
   }
   void show(std::ostream& os) const override { os << "main window: F6 (the till)"; }
 };
@@ -933,31 +1014,51 @@ struct TillClose : TillWindowCommand {
       sut.keyTo(Form53, Qt::Key_F9);
     }
   }
+  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.mayAsk); }
+  void apply(TillModel& m) const override {
+    m.tillShown = m.numberInField = false;
+    m.typed.reset();
+  }
   void show(std::ostream& os) const override { os << "till: " << (titleBar ? "the title bar's close" : "F9"); }
 };
 
 // The number of the i-th registration typed in the number field (one never registered when
-// it was refused); Enter after it leaves the field for the list, which collects it while
-// collecting (as any other way of leaving the field does: NumberFieldLeft).
-void ChooseByNumber(TillSut& sut, int index, bool enter) {
+// the model has no such registration, or the counter refused it), as pick `pick`: the
+// number search chooses the prescription of that number on the day, whatever its status.
+// Enter after it leaves the field for the list.  Gives the number typed when it was
+// registered, 0 otherwise.
+qint64 ChooseByNumber(TillSut& sut, int pick, int index, bool enter) {
   const qint64 number = sut.numberOf(index);
   const QString text = QString::number(number ? number : kFirstNumber + 900 + index);
-  sut.typedNumber_.reset();
   sut.typeInto(Form53->Edit9, text);
-  // The number search finds the prescription of that number on the day, whatever its
-  // status: typing it chooses it.
-  const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
-  if (row && row->number == text.toLongLong()) sut.chosen_ = sut.typedNumber_ = row->number;
-  else sut.chosen_.reset();
+  if (number) {
+    const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
+    sut.landed_[pick] = {number, row && row->number == number && row->status == till::kWaiting};
+  }
   if (enter) sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  return number;
+}
+// The model's side of it: the number chooses (or, finding none, leaves nothing chosen), and
+// while collecting it is collected as its field is left.
+void TypedNumber(TillModel& m, bool enter) {
+  const int p = m.pick();
+  m.chosen = {p};
+  m.maybeChosen.clear();
+  m.chosenSure = true;
+  m.numberInField = true;
+  if (m.collecting) {
+    m.typed = p;
+    if (enter) m.numberFieldLeft();
+  }
 }
 
 struct TillTypeNumber : TillAtTheTill {
   explicit TillTypeNumber(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations + 1)) {}
   int index;
   bool enter = *rc::gen::arbitrary<bool>();
-  void atTill(TillSut& sut) const override { ChooseByNumber(sut, index, enter); }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void atTill(const TillModel& m, TillSut& sut) const override { ChooseByNumber(sut, m.picks, index, enter); }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void applyAtTill(TillModel& m) const override { TypedNumber(m, enter); }
   void show(std::ostream& os) const override {
     os << "till: types the number of registration #" << index << (enter ? ", Enter" : "");
   }
@@ -965,11 +1066,17 @@ struct TillTypeNumber : TillAtTheTill {
 
 struct TillArrow : TillAtTheTill {
   int key = *rc::gen::element(int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Home), int(Qt::Key_End));
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel& m, TillSut& sut) const override {
     QApplication::setActiveWindow(Form53);
     Form53->DBGrid3->setFocus();
     sut.keyTo(Form53, key);
-    if (const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1)) sut.chosen_ = row->number;
+    // The move chooses the row it lands on, even the only one.
+    if (const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1))
+      sut.landed_[m.picks] = {row->number, row->status == till::kWaiting};
+  }
+  void applyAtTill(TillModel& m) const override {
+    m.numberFieldLeft();
+    m.chosen.push_back(m.pick());
   }
   void show(std::ostream& os) const override {
     os << "till: " << (key == Qt::Key_Up ? "Up" : key == Qt::Key_Down ? "Down" : key == Qt::Key_Home ? "Home" : "End")
@@ -980,14 +1087,19 @@ struct TillArrow : TillAtTheTill {
 struct TillPress : TillAtTheTill {
   Where where = *rc::gen::element(Where::kRow, Where::kRow, Where::kBelowRows, Where::kRightOfColumns);
   int row = *rc::gen::inRange(0, 4);
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel& m, TillSut& sut) const override {
     common::DBGrid* grid = Form53->DBGrid3;
     std::optional<QPoint> at;
-    qint64 pressed = 0;
     switch (where) {
       case Where::kRow:
         at = testsupport::RowPoint(grid, row);
-        if (at) pressed = Form53->ADOQuery1->valueAt(row, Form53->ADOQuery1->fieldIndex(QStringLiteral("SHOMAR"))).toLongLong();
+        // A press on a row chooses it (and collects it while collecting).
+        if (at) {
+          db::Dataset& list = *Form53->ADOQuery1;
+          sut.landed_[m.picks] = {list.valueAt(row, list.fieldIndex(QStringLiteral("SHOMAR"))).toLongLong(),
+                                  list.valueAt(row, list.fieldIndex(QStringLiteral("DRYFT"))).toString().trimmed() ==
+                                      till::kWaiting};
+        }
         break;
       case Where::kBelowRows:
         at = testsupport::BelowLastRowPoint(grid);
@@ -997,15 +1109,17 @@ struct TillPress : TillAtTheTill {
         break;
     }
     if (!at) return;
-    const bool collecting = Form53->CheckBox6->isChecked();
     QApplication::setActiveWindow(Form53);
     testsupport::PressAt(grid, *at);
     sut.settle();
-    // A press on a row chooses it (and collects it while collecting); off the rows nothing.
-    if (pressed) {
-      if (collecting) sut.collect(pressed);
-      else sut.chosen_ = pressed;
-    }
+  }
+  // Off the rows nothing is chosen; a row the list does not have is not pressed at all.
+  void applyAtTill(TillModel& m) const override {
+    m.numberFieldLeft(false);
+    if (where != Where::kRow) return;
+    const int p = m.pick();
+    m.chosen.push_back(p);
+    if (m.collecting) m.collected.push_back(p);
   }
   void show(std::ostream& os) const override {
     os << "till: a press " << (where == Where::kRow ? "on row " + std::to_string(row)
@@ -1018,11 +1132,19 @@ struct TillSearch : TillAtTheTill {
   int field = *rc::gen::inRange(0, 3);  // time, family name, status
   QString text = *rc::gen::element(QString(), QStringLiteral("$"), QStringLiteral("N"), QStringLiteral("-"),
                                     QStringLiteral("zzz"), QStringLiteral("1"));
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel&, TillSut& sut) const override {
     QLineEdit* f = field == 0 ? Form53->Edit12 : field == 1 ? Form53->Edit7 : Form53->Edit10;
-    if (f->text() == text) return;
-    sut.typeInto(f, text);
-    sut.chosen_.reset();
+    // Typed over whatever the field holds (emptied: a blank typed and taken back), so that
+    // the list is read again.
+    sut.typeInto(f, text.isEmpty() ? QStringLiteral(" ") : text);
+    if (text.isEmpty()) sut.typeInto(f, text);
+  }
+  // The list read again lands on a row nobody chose.
+  void applyAtTill(TillModel& m) const override {
+    m.numberFieldLeft();
+    m.chosen.clear();
+    m.maybeChosen.clear();
+    m.chosenSure = true;
   }
   void show(std::ostream& os) const override {
     os << "till: search " << (field == 0 ? "time" : field == 1 ? "family name" : "status") << " «"
@@ -1031,78 +1153,98 @@ struct TillSearch : TillAtTheTill {
 };
 
 struct TillRefresh : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel&, TillSut& sut) const override {
     Form53->DBGrid3->setFocus();
     sut.keyTo(Form53, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    // Read again on the same row: the cashier's choice stays while the list shows it.
-    const std::optional<till::TillRow> row = till::CurrentTillRow(*Form53->ADOQuery1);
-    if (!row || !sut.chosen_ || row->number != *sut.chosen_) sut.chosen_.reset();
   }
+  // Read again on the same row: the choice stays (unless the row went elsewhere).
+  void applyAtTill(TillModel& m) const override { m.numberFieldLeft(); }
   void show(std::ostream& os) const override { os << "till: Enter in the list"; }
 };
 
 struct TillCollect : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
-    // Collecting starts with the number field emptied: a number typed in it is gone, and
-    // the list is read again.
-    if (!Form53->CheckBox6->isChecked() && !Form53->Edit9->text().trimmed().isEmpty()) sut.chosen_.reset();
-    sut.keyTo(Form53, Qt::Key_F5);
+  void atTill(const TillModel&, TillSut& sut) const override { sut.keyTo(Form53, Qt::Key_F5); }
+  // Collecting starts with the number field emptied: a number typed in it is gone, and the
+  // list is read again.
+  void applyAtTill(TillModel& m) const override {
+    m.numberFieldLeft();
+    if (!m.collecting) {
+      if (m.numberInField) m.chosen.clear(), m.maybeChosen.clear();
+      m.panel = true;
+      m.numberInField = false;
+      m.typed.reset();
+    }
+    m.collecting = true;
   }
-  void apply(TillModel& m) const override { m.collecting = true; }
   void show(std::ostream& os) const override { os << "till: F5 (collect)"; }
 };
 
 struct TillBookCollection : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
-    if (!Form53->Panel12->isVisible()) return;
-    for (qint64 n : sut.collection_) sut.allowed_.insert(n);
+  void atTill(const TillModel& m, TillSut& sut) const override {
+    std::vector<qint64> books = sut.landedOf(m.collected);
+    if (!m.collectionSure)
+      for (qint64 n : sut.landedOf(m.chosen)) books.push_back(n);
+    for (qint64 n : books) sut.allowed_.insert(n);
     sut.keyTo(Form53, Qt::Key_F3);
     sut.readMessages();
-    if (sut.question()) {
-      // Asked first (a card charge left not booked on one of them): «بله» books the
-      // collection, «خير» keeps it.
-      sut.questionSubject_ = {sut.collection_.begin(), sut.collection_.end()};
-      return;
-    }
-    sut.collection_.clear();
-    sut.chosen_.reset();
+    // Asked first (a card charge left not booked on one of them): «بله» books the
+    // collection, «خير» keeps it.
+    if (sut.question()) sut.questionSubject_ = {books.begin(), books.end()};
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.collecting); }
-  void apply(TillModel& m) const override { m.collecting = false; }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(m.panel); }
+  void applyAtTill(TillModel& m) const override {
+    m.keptOnNo = m.chosen;
+    m.keptOnNo.insert(m.keptOnNo.end(), m.maybeChosen.begin(), m.maybeChosen.end());
+    m.collectedOnNo = m.collected;
+    m.chosen.clear();
+    m.maybeChosen.clear();
+    m.collected.clear();
+    m.chosenSure = m.collectionSure = true;
+    m.collecting = m.panel = m.numberInField = false;
+    m.typed.reset();
+    m.mayAsk = true;
+  }
   void show(std::ostream& os) const override { os << "till: F3 (the collection non-cash)"; }
 };
 
 struct TillCancelCollection : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
-    if (!Form53->Panel12->isVisible()) return;
+  void atTill(const TillModel&, TillSut& sut) const override {
     Form53->Button27->click();
     sut.settle();
-    sut.collection_.clear();
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.collecting); }
-  void apply(TillModel& m) const override { m.collecting = false; }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(m.panel); }
+  void applyAtTill(TillModel& m) const override {
+    m.collected.clear();
+    m.collectionSure = true;
+    m.collecting = m.panel = false;
+    m.typed.reset();
+  }
   void show(std::ostream& os) const override { os << "till: «انصراف»"; }
 };
 
-// F1, F2 or F4 at the till, on the row chosen or, first, on a prescription chosen by its
-// number.
-void PressBookingKey(TillSut& sut, bool byNumber, int index, int key) {
-  if (byNumber) ChooseByNumber(sut, index, false);
-  if (sut.chosen_) sut.allowed_.insert(*sut.chosen_);
-  const std::optional<qint64> chosen = sut.chosen_;
-  const std::map<qint64, TillSut::Row> before = sut.readPrescriptions();
+// F1, F2 or F4 at the till, where the model says `books` is chosen, and `afterQuestion`
+// may be.
+void PressBookingKey(TillSut& sut, const std::vector<qint64>& books, const std::vector<qint64>& afterQuestion = {}, int key = Qt::Key_F1) {
+  for (qint64 n : books) sut.allowed_.insert(n);
   sut.keyTo(Form53, key);
   sut.readMessages();
+  // Asked first (paid already): «بله» books what was chosen.
   if (sut.question()) {
-    // Asked first (paid already): «بله» books what was chosen.
-    sut.questionSubject_.clear();
-    if (chosen) sut.questionSubject_.insert(*chosen);
-    return;
+    sut.questionSubject_ = {books.begin(), books.end()};
+    sut.questionSubject_.insert(afterQuestion.begin(), afterQuestion.end());
   }
-  // Booked or refused: nothing is chosen after it.  A key refused for want of a choice
-  // changes nothing.
-  if (sut.readPrescriptions() != before || !sut.told_.isEmpty()) sut.chosen_.reset();
-  sut.told_.clear();
+}
+// The model's side: booked or refused, nothing is chosen after it; «خير» to a question
+// first keeps the choice.  The key's action may move the focus out of the number field.
+void BookingKeyPressed(TillModel& m) {
+  m.numberFieldLeft(false);
+  m.keptOnNo = m.chosen;
+  m.keptOnNo.insert(m.keptOnNo.end(), m.maybeChosen.begin(), m.maybeChosen.end());
+  m.chosen.clear();
+  m.maybeChosen.clear();
+  m.chosenSure = true;
+  m.numberInField = false;
+  m.mayAsk = true;
 }
 
 // F1, F2 or F4, on the row chosen or, first, on a prescription chosen by its number.
@@ -1112,9 +1254,17 @@ struct TillBook : TillAtTheTill {
   bool byNumber;
   int index;
   int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F4));
-  void atTill(TillSut& sut) const override { PressBookingKey(sut, byNumber, index, key); }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
-  void apply(TillModel& m) const override { m.mayAsk = true; }
+  void atTill(const TillModel& m, TillSut& sut) const override {
+    if (byNumber) ChooseByNumber(sut, m.picks, index, false);
+    TillModel picked = m;
+    if (byNumber) TypedNumber(picked, false);
+    PressBookingKey(sut, sut.chosenOf(picked), sut.landedOf(picked.maybeChosen), key);
+  }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(m.registrations > 0); }
+  void applyAtTill(TillModel& m) const override {
+    if (byNumber) TypedNumber(m, false);
+    BookingKeyPressed(m);
+  }
   void show(std::ostream& os) const override {
     if (byNumber) os << "till: types the number of registration #" << index << ", ";
     else os << "till: ";
@@ -1122,13 +1272,10 @@ struct TillBook : TillAtTheTill {
   }
 };
 
-// Esc at the till: the card payment of what the cashier chose (the collection, the row
-// chosen, or nothing on an empty list).  The card window serves it when it comes up (or is
-// up) with nothing refused and the terminal idle, or after «بله» to a question first.
-void PayByCardAtTill(TillSut& sut) {
-  TillSut::Subject s;
-  if (Form53->Panel12->isVisible() && !sut.collection_.empty()) s.numbers = sut.collection_;
-  else if (sut.chosen_) s.numbers = {*sut.chosen_};
+// Esc at the till: the card payment of `s`, what the model says the cashier chose.  The
+// card window serves it when it comes up (or is up) with nothing refused and the terminal
+// idle, or after «بله» to a question first.
+void PayByCardAtTill(TillSut& sut, const TillSut::Subject& s) {
   const size_t since = sut.mark();
   const qsizetype told = sut.told_.size();
   // Into the list (a number typed while collecting is collected as the field is left).
@@ -1138,15 +1285,20 @@ void PayByCardAtTill(TillSut& sut) {
   if (sut.question()) sut.handOnYes_ = {s, since};
   else if (sut.told_.size() == told && frmPosInterface->isVisible() && !sut.executing_) sut.hand(s, since);
 }
+// A prescription chosen by its number within one action.
+TillSut::Subject OneNumber(qint64 number) {
+  TillSut::Subject s;
+  if (number) s.numbers = s.mayBook = {number};
+  return s;
+}
 
 // The card window up and the terminal idle: the cashier chooses a prescription by its
 // number at the till, presses Esc there, answers what is asked, sends with F1 in the card
 // window, and the terminal answers success.
-void ChargeOverTheWindow(TillSut& sut, int index, Reply reply) {
+void ChargeOverTheWindow(TillSut& sut, int pick, int index, Reply reply) {
   if (!frmPosInterface->isVisible() || (sut.sim_ && sut.sim_->isExecuted()) || Form53->Panel12->isVisible()) return;
-  ChooseByNumber(sut, index, false);
-  PayByCardAtTill(sut);
-  sut.answer(reply);
+  PayByCardAtTill(sut, OneNumber(ChooseByNumber(sut, pick, index, false)));
+  sut.answerOne(reply);
   sut.readMessages();
   if (sut.question() || !frmPosInterface->isVisible()) return;
   sut.stage();
@@ -1179,13 +1331,17 @@ struct TillCardPayment : TillAtTheTill {
   bool byNumber;
   int index;
   bool start = *rc::gen::element(true, true, true, false);
-  void atTill(TillSut& sut) const override {
-    if (byNumber && !Form53->Panel12->isVisible()) ChooseByNumber(sut, index, false);
-    PayByCardAtTill(sut);
+  void atTill(const TillModel& m, TillSut& sut) const override {
+    if (byNumber && !m.panel) ChooseByNumber(sut, m.picks, index, false);
+    PayByCardAtTill(sut, sut.cardSubjectOf(nextState(m)));
     if (start) sut.startCardWindow();
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
-  void apply(TillModel& m) const override { m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; m.collecting = false; }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
+  void applyAtTill(TillModel& m) const override {
+    if (byNumber && !m.panel) TypedNumber(m, false);
+    m.numberFieldLeft();
+    m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; m.collecting = false;
+  }
   void show(std::ostream& os) const override {
     if (byNumber) os << "till: types the number of registration #" << index << ", ";
     else os << "till: ";
@@ -1200,11 +1356,13 @@ struct TillCardPaymentOverWindow : TillAtTheTill {
   explicit TillCardPaymentOverWindow(const TillModel& m) : index(*rc::gen::inRange(0, m.registrations)) {}
   int index;
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kNo, Reply::kEnter);
-  void atTill(TillSut& sut) const override {
-    ChargeOverTheWindow(sut, index, reply);
+  void atTill(const TillModel& m, TillSut& sut) const override { ChargeOverTheWindow(sut, m.picks, index, reply); }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(m.cardWindow && m.registrations > 0 && !m.panel); }
+  void applyAtTill(TillModel& m) const override {
+    TypedNumber(m, false);
+    m.numberInField = false;
+    m.mayAsk = true;
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow && m.registrations > 0); }
-  void apply(TillModel& m) const override { m.mayAsk = true; }
   void show(std::ostream& os) const override {
     const char* answers[] = {"«بله»", "«خير»", "Enter"};
     os << "till, the card window up: types the number of registration #" << index << ", Esc, "
@@ -1225,43 +1383,52 @@ struct TillCardAgainOverWindow : TillAtTheTill {
   int index, other;
   Up up = *rc::gen::element(Up::kNoPrescription, Up::kOtherRefused, Up::kOtherNotSent);
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel& m, TillSut& sut) const override {
     if (Form53->Panel12->isVisible() || frmPosInterface->isVisible()) return;
-    ChooseByNumber(sut, index, false);
-    if (!sut.chosen_) return;
-    PayByCardAtTill(sut);
+    const int byIndex = m.picks, byOther = m.picks + 1;
+    const qint64 number = ChooseByNumber(sut, byIndex, index, false);
+    if (!number) return;
+    PayByCardAtTill(sut, OneNumber(number));
     if (!frmPosInterface->isVisible() || sut.question()) return;
     sut.startCardWindow();
     sut.stage();
     AnswerSuccessAndLeaveTheCardWindow(sut);
     if (sut.question() || frmPosInterface->isVisible()) return;
-    PressBookingKey(sut, true, index, Qt::Key_F2);
-    sut.answer(Reply::kYes);
+    ChooseByNumber(sut, byIndex, index, false);
+    PressBookingKey(sut, {number}, {}, Qt::Key_F2);
+    sut.answerOne(Reply::kYes);
     sut.readMessages();
     sut.stage();
     if (sut.question()) return;
     if (up == Up::kNoPrescription || other == index) {
       sut.typeInto(Form53->Edit9, QString());
       sut.typeInto(Form53->Edit7, QStringLiteral("zzz"));
-      sut.chosen_.reset();
-      PayByCardAtTill(sut);
+      PayByCardAtTill(sut, {});
       sut.startCardWindow();
       sut.typeInto(Form53->Edit7, QString());
     } else {
-      ChooseByNumber(sut, other, false);
+      const qint64 second = ChooseByNumber(sut, byOther, other, false);
       if (up == Up::kOtherRefused && sut.sim_) sut.sim_->queue({9, {}, 0, false});
-      PayByCardAtTill(sut);
+      PayByCardAtTill(sut, OneNumber(second));
       if (up == Up::kOtherRefused) sut.startCardWindow();
     }
     sut.readMessages();
     sut.stage();
     if (sut.question()) return;
-    ChargeOverTheWindow(sut, index, reply);
+    ChargeOverTheWindow(sut, byIndex, index, reply);
   }
-  void checkPreconditions(const TillModel& m) const override {
-    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0);
+  void checkAtTill(const TillModel& m) const override {
+    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0 && !m.panel);
   }
-  void apply(TillModel& m) const override { m.cardWindow = true; m.mayAsk = true; }
+  // Either number may be the one chosen as the action ends.
+  void applyAtTill(TillModel& m) const override {
+    const int byIndex = m.pick(), byOther = m.pick();
+    m.chosen = {byOther, byIndex};
+    m.maybeChosen.clear();
+    m.chosenSure = m.numberInField = false;
+    m.cardWindow = true;
+    m.mayAsk = true;
+  }
   void show(std::ostream& os) const override {
     const char* answers[] = {"«بله»", "«خير»", "Enter"};
     const std::string window = up == Up::kNoPrescription || other == index ? "for no prescription (a search finds none)"
@@ -1284,12 +1451,11 @@ struct TillCardThenBookAgain : TillAtTheTill {
   Unbooked how = *rc::gen::element(Unbooked::kWaitingAgainHere, Unbooked::kCashElsewhereFirst);
   int key = *rc::gen::element(int(Qt::Key_F1), int(Qt::Key_F4));
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel& m, TillSut& sut) const override {
     if (Form53->Panel12->isVisible() || frmPosInterface->isVisible()) return;
-    ChooseByNumber(sut, index, false);
-    if (!sut.chosen_) return;
-    const qint64 number = *sut.chosen_;
-    PayByCardAtTill(sut);
+    const qint64 number = ChooseByNumber(sut, m.picks, index, false);
+    if (!number) return;
+    PayByCardAtTill(sut, OneNumber(number));
     if (!frmPosInterface->isVisible() || sut.question()) return;
     sut.startCardWindow();
     sut.stage();
@@ -1309,19 +1475,26 @@ struct TillCardThenBookAgain : TillAtTheTill {
     AnswerSuccessAndLeaveTheCardWindow(sut);
     if (sut.question()) return;
     if (how == Unbooked::kWaitingAgainHere) {
-      PressBookingKey(sut, true, index, Qt::Key_F2);
-      sut.answer(Reply::kYes);
+      ChooseByNumber(sut, m.picks, index, false);
+      PressBookingKey(sut, {number}, {}, Qt::Key_F2);
+      sut.answerOne(Reply::kYes);
       sut.readMessages();
       sut.stage();
       if (sut.question()) return;
     }
-    PressBookingKey(sut, true, index, key);
-    sut.answer(reply);
+    ChooseByNumber(sut, m.picks, index, false);
+    PressBookingKey(sut, {number}, {}, key);
+    sut.answerOne(reply);
   }
-  void checkPreconditions(const TillModel& m) const override {
-    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0);
+  void checkAtTill(const TillModel& m) const override {
+    RC_PRE(m.registrations > 0 && !m.cardWindow && m.requestsOut == 0 && !m.panel);
   }
-  void apply(TillModel& m) const override { m.mayAsk = true; }
+  // Its number chosen, or nothing after its booking.
+  void applyAtTill(TillModel& m) const override {
+    TypedNumber(m, false);
+    m.numberInField = false;
+    m.mayAsk = true;
+  }
   void show(std::ostream& os) const override {
     const char* answers[] = {"«بله»", "«خير»", "Enter"};
     os << "till: types the number of registration #" << index << ", Esc (card payment), its send; "
@@ -1334,13 +1507,10 @@ struct TillCardThenBookAgain : TillAtTheTill {
 // " محاسبه" and the day's receipts report of every cashier: for a day registered and paid
 // that day, the same count and the same sum; the non-cash report lists every non-cash one.
 struct TillTotals : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel&, TillSut& sut) const override {
     if (!Form53->Button15->isEnabled()) return;
     for (QLineEdit* f : {Form53->Edit12, Form53->Edit7, Form53->Edit10, Form53->Edit9})
-      if (!f->text().isEmpty()) {
-        sut.typeInto(f, QString());
-        sut.chosen_.reset();
-      }
+      if (!f->text().isEmpty()) sut.typeInto(f, QString());
     Form53->totals->Button5->click();
     sut.settle();
     const qint64 count = Form53->totals->Edit1->text().toLongLong();
@@ -1379,12 +1549,18 @@ struct TillTotals : TillAtTheTill {
     panel->Button16->click();
     sut.settle();
   }
+  // The search fields emptied (those that hold anything): the number field may be left, and
+  // the choice may go with a list read again.
+  void applyAtTill(TillModel& m) const override {
+    m.numberFieldLeft(false);
+    m.numberInField = false;
+  }
   void show(std::ostream& os) const override { os << "till: « محاسبه», «گزارش دريافت», «گزارش غيرنقدي»"; }
 };
 
 // «set», the access code, «ارسال به پوز»: the card window for an amount typed by hand.
 struct TillSettingsPayment : TillAtTheTill {
-  void atTill(TillSut& sut) const override {
+  void atTill(const TillModel&, TillSut& sut) const override {
     if (frmPosInterface->isVisible()) return;
     Form53->Button24->click();
     sut.settle();
@@ -1397,8 +1573,8 @@ struct TillSettingsPayment : TillAtTheTill {
     Form142->Button1->click();
     sut.settle();
   }
-  void checkPreconditions(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
-  void apply(TillModel& m) const override { m.cardWindow = true; }
+  void checkAtTill(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
+  void applyAtTill(TillModel& m) const override { m.cardWindow = m.mayAsk = true; }
   void show(std::ostream& os) const override { os << "till: «set», the access code, «ارسال به پوز»"; }
 };
 
@@ -1419,7 +1595,7 @@ struct TillCardAmount : TillWindowCommand {
     sut.keyTo(frmPosInterface, Qt::Key_F1);
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow); }
-  void apply(TillModel& m) const override { ++m.requestsOut; }
+  void apply(TillModel& m) const override { ++m.requestsOut; m.mayAsk = true; }
   void show(std::ostream& os) const override { os << "card window: types " << amount.toStdString() << ", F1"; }
 };
 
@@ -1436,7 +1612,7 @@ struct TillCardLeave : TillWindowCommand {
     }
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.cardWindow); }
-  void apply(TillModel& m) const override { m.cardWindow = m.startPending = false; }
+  void apply(TillModel& m) const override { m.cardWindow = m.startPending = false; m.mayAsk = true; }
   void show(std::ostream& os) const override {
     os << "card window: " << (how == Leave::kF9 ? "F9" : how == Leave::kIns ? "Esc" : "the title bar's close");
   }
@@ -1446,7 +1622,11 @@ struct TillTerminalAnswers : TillCommand {
   TermAnswer answer = *rc::gen::element(TermAnswer::kSuccess, TermAnswer::kSuccess, TermAnswer::kDeclined);
   void actOn(const TillModel&, TillSut& sut) const override { sut.terminalAnswers(answer == TermAnswer::kSuccess); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.requestsOut > 0); }
-  void apply(TillModel& m) const override { --m.requestsOut; ++m.answers; if (answer == TermAnswer::kSuccess) m.cardWindow = false; m.mayAsk = true; }
+  // A success for the till's collection takes it off the till: the model no longer sure of it.
+  void apply(TillModel& m) const override {
+    --m.requestsOut; ++m.answers; if (answer == TermAnswer::kSuccess) m.cardWindow = false; m.mayAsk = true;
+    if (answer == TermAnswer::kSuccess && m.panel) m.collectionSure = false;
+  }
   void show(std::ostream& os) const override {
     os << "terminal: answers " << (answer == TermAnswer::kSuccess ? "success" : "51 (no funds)");
   }
@@ -1459,7 +1639,7 @@ struct TillTerminalTimesOut : TillCommand {
     sut.settle();
   }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.requestsOut > 0); }
-  void apply(TillModel& m) const override { --m.requestsOut; }
+  void apply(TillModel& m) const override { --m.requestsOut; m.mayAsk = true; }
   void show(std::ostream& os) const override { os << "terminal: times out, no answer"; }
 };
 
@@ -1477,7 +1657,22 @@ struct TillAnswer : TillCommand {
   Reply reply = *rc::gen::element(Reply::kYes, Reply::kYes, Reply::kNo, Reply::kEnter);
   void actOn(const TillModel&, TillSut& sut) const override { sut.answer(reply); }
   void checkPreconditions(const TillModel& m) const override { RC_PRE(m.mayAsk); }
-  void apply(TillModel& m) const override { m.mayAsk = false; }
+  // «خير» to a booking key's question (or F3's) keeps what was chosen (and collected); the
+  // model, not knowing whether the key asked, keeps it as possibly chosen: a booking key
+  // books it only after a question.
+  void apply(TillModel& m) const override {
+    m.mayAsk = false;
+    if (reply != Reply::kYes) {
+      if (!m.keptOnNo.empty()) m.maybeChosen = m.keptOnNo;
+      if (!m.collectedOnNo.empty()) {
+        m.collected = m.collectedOnNo;
+        m.panel = true;
+        m.collectionSure = false;
+      }
+    }
+    m.keptOnNo.clear();
+    m.collectedOnNo.clear();
+  }
   void show(std::ostream& os) const override {
     os << "the question: " << (reply == Reply::kYes ? "«بله»" : reply == Reply::kNo ? "«خير»" : "Enter");
   }
@@ -1578,7 +1773,14 @@ struct TillEndProgram : TillWindowCommand {
     Form1->StaticText12Click();
     sut.settle();
   }
-  void apply(TillModel& m) const override { m.programEnded(); m.mayAsk = true; }
+  // Ended at once, or asked first and kept on «خير»: the till as it was, or opened anew
+  // later; its collection no longer sure.
+  void apply(TillModel& m) const override {
+    m.onScreen = m.collecting = m.cardWindow = m.startPending = false;
+    m.requestsOut = 0;
+    m.collectionSure = false;
+    m.mayAsk = true;
+  }
   void show(std::ostream& os) const override { os << "main window: exit"; }
 };
 

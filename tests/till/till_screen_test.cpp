@@ -1359,21 +1359,17 @@ TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
     std::function<void()> open;
   } panels[] = {
       {"F5", [&] { key(Form53, Qt::Key_F5); }},
-      {"F5, the till closed by F9 and opened again, F5",
+      {"F5, the till closed by F9 and opened again",
        [&] {
          key(Form53, Qt::Key_F5);
          key(Form53, Qt::Key_F9);
          openTill();
-         EXPECT_FALSE(Form53->Panel12->isVisible()) << "opened again without the collection";
-         key(Form53, Qt::Key_F5);
        }},
-      {"F5, the till closed as by its title bar and opened again, F5",
+      {"F5, the till closed as by its title bar and opened again",
        [&] {
          key(Form53, Qt::Key_F5);
          testsupport::CloseByTitleBar(Form53);
          openTill();
-         EXPECT_FALSE(Form53->Panel12->isVisible()) << "opened again without the collection";
-         key(Form53, Qt::Key_F5);
        }},
   };
   qint64 base = 72000;
@@ -1397,12 +1393,10 @@ TEST_P(TillScreenTest, TheCollectionPanelIsNoWayAroundTheChoice) {
 }
 
 // A collection left open when the till was last left (by F9, by its title bar, or hidden
-// from outside) is given up when the till opens again, as its «انصراف» gives it up: the
-// till shows what it showed when first opened, nothing collected is booked, and F5 starts
-// a collection of its own.
-TEST_P(TillScreenTest, OpenedAgainTheTillShowsNoCollection) {
-  prescription(73101, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
-  prescription(73102, 2000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
+// from outside) is there when the till opens again, with its numbers and sum: nothing of it
+// is booked on the way, a booking key still asks for a choice, and F3 books exactly what
+// was collected.
+TEST_P(TillScreenTest, OpenedAgainTheTillKeepsItsCollection) {
   const struct {
     const char* how;
     std::function<void()> leave;
@@ -1411,30 +1405,35 @@ TEST_P(TillScreenTest, OpenedAgainTheTillShowsNoCollection) {
       {"the title bar", [&] { testsupport::CloseByTitleBar(Form53); }},
       {"hidden from outside", [&] { Form53->hide(); }},
   };
+  qint64 base = 73100;
   for (const auto& l : leavings) {
     SCOPED_TRACE(l.how);
+    base += 10;
+    const qint64 collected = prescription(base + 1, 1000, QStringLiteral("آزاد"), "-", kToday, "09:00:00");
+    const qint64 other = prescription(base + 2, 2000, QStringLiteral("آزاد"), "-", kToday, "09:10:00");
     openTill();
-    const QString before = TillState(conn());
     key(Form53, Qt::Key_F5);
     ASSERT_TRUE(Form53->Panel12->isVisible());
-    type(Form53->Edit9, "73101");
+    type(Form53->Edit9, QString::number(base + 1));
     key(Form53, Qt::Key_Return);
-    ASSERT_EQ(Form53->collected[0]->text(), "73101");
+    ASSERT_EQ(Form53->collected[0]->text(), QString::number(base + 1));
+    const QString before = TillState(conn());
     l.leave();
     ASSERT_FALSE(Form53->isVisible());
     openTill();
+    EXPECT_TRUE(Form53->Panel12->isVisible()) << "the collection stays until it is booked or given up";
+    EXPECT_EQ(Form53->collected[0]->text(), QString::number(base + 1));
+    for (int slot = 1; slot < int(Form53->collected.size()); ++slot) EXPECT_EQ(Form53->collected[slot]->text(), "");
+    EXPECT_EQ(Form53->Edit32->text(), "1000");
+    EXPECT_EQ(TillState(conn()), before) << "nothing booked on the way";
+    key(Form53, Qt::Key_F1);
+    EXPECT_TRUE(message().contains(QStringLiteral("انتخاب کنيد")));
+    EXPECT_EQ(TillState(conn()), before) << "a booking key still books only a choice";
+    key(Form53, Qt::Key_F3);
+    message();
+    EXPECT_EQ(column(collected, "DRYFT"), "N");
+    EXPECT_EQ(column(other, "DRYFT"), "-") << "booked though never collected";
     EXPECT_FALSE(Form53->Panel12->isVisible());
-    EXPECT_FALSE(Form53->CheckBox6->isChecked());
-    for (QLineEdit* slot : Form53->collected) EXPECT_EQ(slot->text(), "");
-    EXPECT_EQ(Form53->Edit32->text(), "0");
-    EXPECT_EQ(TillState(conn()), before) << "nothing booked";
-    key(Form53, Qt::Key_F5);
-    EXPECT_TRUE(Form53->Panel12->isVisible());
-    type(Form53->Edit9, "73102");
-    key(Form53, Qt::Key_Return);
-    EXPECT_EQ(Form53->collected[0]->text(), "73102") << "a collection of its own";
-    EXPECT_EQ(Form53->Edit32->text(), "2000");
-    Form53->Button27->click();
     Form53->Button10Click();
   }
 }
