@@ -1333,14 +1333,23 @@ struct TillCardPayment : TillAtTheTill {
   bool start = *rc::gen::element(true, true, true, false);
   void atTill(const TillModel& m, TillSut& sut) const override {
     if (byNumber && !m.panel) ChooseByNumber(sut, m.picks, index, false);
-    PayByCardAtTill(sut, sut.cardSubjectOf(nextState(m)));
+    TillModel before = m;
+    chosen(before);
+    PayByCardAtTill(sut, sut.cardSubjectOf(before));
     if (start) sut.startCardWindow();
   }
   void checkAtTill(const TillModel& m) const override { RC_PRE(!m.cardWindow); }
-  void applyAtTill(TillModel& m) const override {
+  // What Esc pays for: the number typed first, and one typed while collecting.
+  void chosen(TillModel& m) const {
     if (byNumber && !m.panel) TypedNumber(m, false);
     m.numberFieldLeft();
-    m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true; m.collecting = false;
+  }
+  // Collecting stops as the card window opens, but not when Esc is refused first: the
+  // model keeps collecting, no longer sure of the collection.
+  void applyAtTill(TillModel& m) const override {
+    chosen(m);
+    if (m.collecting) m.collectionSure = false;
+    m.cardWindow = true; m.startPending = !start; m.requestsOut += start ? 1 : 0; m.mayAsk = true;
   }
   void show(std::ostream& os) const override {
     if (byNumber) os << "till: types the number of registration #" << index << ", ";
