@@ -41,13 +41,14 @@ void PumpCaptions(int ms) { testsupport::PumpFor(ms); }
 // Latin letters a caption may hold, each for its reason: the keyboard's keys as they are
 // printed on them (F1, Esc, Ctrl+P); codes (H1N1, A4 and A5 paper); the names of codes,
 // formats and outside services that have no Persian name and are read as written (IRC,
-// PDF, OTP); the till's "set" key, named so in every guide; and a caption of one letter
-// alone, a mark on a small button (S sorts, V opens the field beside it, x cancels).
+// PDF, OTP, the pharmacy's HIX and GLN numbers in the insurer window's title); the till's
+// "set" key, named so in every guide; and a caption of one letter alone, a mark on a
+// small button (S sorts, V opens the field beside it, x cancels).
 bool ShowsLatin(const QString& text) {
   static const QRegularExpression combos(QStringLiteral("\\b(?:Shift|Ctrl|Alt)\\s*\\+\\s*[A-Za-z0-9]+\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression named(QStringLiteral("\\b(?:F1[0-2]|F[1-9]|Esc|Enter|Tab|Shift|Ctrl|Alt|Del|Delete|Insert|"
-                                                       "Ins|Home|End|PgUp|PgDn|IRC|IRX|eRx|OTC|OTP|PDF|XML|Excel|HIX|SDK|IP|"
+                                                       "Ins|Home|End|PgUp|PgDn|IRC|IRX|eRx|OTC|OTP|PDF|XML|Excel|HIX|GLN|SDK|IP|"
                                                        "set)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression code(QStringLiteral("\\b[A-Za-z]{1,5}\\d+[A-Za-z0-9]*\\b"));
