@@ -1,5 +1,7 @@
 #include "dispensing/header/core/header_lookups.h"
 
+#include <limits>
+
 #include "db/connection.h"
 #include "db/query.h"
 #include "dispensing/header/core/header_texts.h"
@@ -22,9 +24,11 @@ SaleTypeRow ReadSaleType(db::Query& q) {
 }  // namespace
 
 std::optional<SaleTypeRow> FindSaleTypeByQuickCode(db::Connection& conn, const QString& code) {
+  // A quick code is a whole number of the sale types' list: one beyond what its column
+  // holds names no sale type (and is not sent to the server, which refuses it).
   bool ok = false;
   const qint64 n = code.trimmed().toLongLong(&ok);
-  if (!ok) return std::nullopt;
+  if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) return std::nullopt;
   db::Query q(conn, kSaleTypeColumns + QStringLiteral(" WHERE \"CODAKH\" = ? ORDER BY \"COD\""));
   q.add(n).exec();
   if (!q.next()) return std::nullopt;

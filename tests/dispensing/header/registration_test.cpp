@@ -669,6 +669,10 @@ TEST_P(RegistrationTest, HeaderLookups) {
   EXPECT_FALSE(HasEarlierPrescription(conn(), sale::kOtc, "T12345", h.serialNumber, "1403/08/18"));
   EXPECT_EQ(PrescriptionRowNumber(conn(), "14030818", sale::kSocialSecurityOrdinary), 2);
   EXPECT_EQ(PrescriptionRowNumber(conn(), "14030818", kInsuredSale), 1);
+
+  // A quick code beyond what the sale types' column holds names none, on either database.
+  for (const char* code : {"2147483648", "99999999999999", "-2147483649"})
+    EXPECT_FALSE(FindSaleTypeByQuickCode(conn(), QString::fromLatin1(code))) << code;
 }
 
 TEST(RegistrationTexts, PreviousSale) {
