@@ -50,6 +50,7 @@
 #include "printing/report_renderer.h"
 #include "printing/report_viewer.h"
 #include "tests/hospital/hospital_property_model.h"
+#include "tests/hospital/hospital_property_replay.h"
 #include "tests/support/goods_rows.h"
 #include "tests/support/long_names.h"
 #include "tests/support/message_windows.h"
@@ -259,7 +260,7 @@ std::vector<int> OpenSheets(const Model& m, bool returnsOnly = false) {
   std::vector<int> out;
   for (int s = 0; s < int(m.sheets.size()); ++s) {
     const Sheet& sh = m.sheets[std::size_t(s)];
-    if (sh.alive && m.open(sh.holder) && (!returnsOnly || sh.returned)) out.push_back(s);
+    if (sh.alive && IsOpen(m, sh.holder) && (!returnsOnly || sh.returned)) out.push_back(s);
   }
   return out;
 }
@@ -296,7 +297,7 @@ Outcome OutcomeOf(hospital::SheetChangeStatus s) {
 // putting on the shelf more units other than those of theirs that left it.
 bool HoldingRefused(const Model& before, const Model& after, int holder, const std::set<int>& items) {
   for (int i : items) {
-    const int now = after.holding(holder, i), was = before.holding(holder, i);
+    const int now = Holding(after, holder, i), was = Holding(before, holder, i);
     if (now < 0 && now < was) return true;
   }
   return false;
@@ -369,7 +370,7 @@ struct HospRegister : HospCommand {
     kind = holder == kListHolder ? 'C' : *rc::gen::element('A', 'B');
     single = kind != 'C' && *rc::gen::inRange(0, 4) == 0;
   }
-  void checkPreconditions(const Model& m) const override { RC_PRE(m.open(holder)); }
+  void checkPreconditions(const Model& m) const override { RC_PRE(IsOpen(m, holder)); }
   void apply(Model& m) const override {
     Sheet s;
     s.holder = holder;
@@ -378,7 +379,7 @@ struct HospRegister : HospCommand {
     s.moved = m.stockKept;
     s.number = ++m.counter;
     s.fee = kind == 'C' ? 0 : m.fee;
-    for (const Chosen& c : lines) s.lines.push_back({c.item, c.count, c.place, {{c.count, m.today(c.item), s.number, 0, ++m.serial}}, {}});
+    for (const Chosen& c : lines) s.lines.push_back({c.item, c.count, c.place, {{c.count, Today(m, c.item), s.number, 0, ++m.serial}}, {}});
     MoveStock(m, s, 1);
     m.sheets.push_back(std::move(s));
   }
@@ -447,7 +448,7 @@ struct HospReturn : HospCommand {
     std::vector<int> holders;
     for (int h : OpenHolders(m))
       for (int i = 0; i < kItems; ++i)
-        if (m.holding(h, i) > 0) {
+        if (Holding(m, h, i) > 0) {
           holders.push_back(h);
           break;
         }
@@ -457,13 +458,13 @@ struct HospReturn : HospCommand {
     single = kind != 'C' && *rc::gen::inRange(0, 4) == 0;
     std::vector<int> items;
     for (int i = 0; i < kItems; ++i)
-      if (m.holding(holder, i) > 0) items.push_back(i);
+      if (Holding(m, holder, i) > 0) items.push_back(i);
     lines = *NewLines(4, items);
-    for (Chosen& c : lines) c.count = std::min(c.count, m.holding(holder, c.item));
+    for (Chosen& c : lines) c.count = std::min(c.count, Holding(m, holder, c.item));
   }
   void checkPreconditions(const Model& m) const override {
-    RC_PRE(m.open(holder));
-    for (const Chosen& c : lines) RC_PRE(c.count <= m.holding(holder, c.item));
+    RC_PRE(IsOpen(m, holder));
+    for (const Chosen& c : lines) RC_PRE(c.count <= Holding(m, holder, c.item));
   }
   void apply(Model& m) const override {
     Sheet s;
@@ -539,7 +540,7 @@ Edited EditSheet(const Model& m, int index, const std::vector<Change>& changes) 
     if (c.what != Change::kCount) l.place = preset;
     if (!was.returned) {
       if (c.count < l.count) TakeNewest(l, l.count - c.count);
-      else if (c.count > l.count) l.lots.push_back({c.count - l.count, m.today(c.item), m.counter, 1, ++e.after.serial});
+      else if (c.count > l.count) l.lots.push_back({c.count - l.count, Today(m, c.item), m.counter, 1, ++e.after.serial});
     }
     l.count = c.count;
     (c.what == Change::kCount ? kept : entered).push_back(l);
@@ -580,7 +581,7 @@ rc::Gen<std::vector<Change>> EditChanges(const Model& model, int index, bool one
     const int most = s.returned ? 0 : 5;
     const auto countFor = [&](int item) {
       if (!s.returned) return *rc::gen::inRange(1, most + 1);
-      const int held = m.holding(s.holder, item, index);
+      const int held = Holding(m, s.holder, item, index);
       return held > 0 ? *rc::gen::inRange(1, held + 1) : 0;
     };
     const std::size_t touched = oneCount ? std::size_t(*rc::gen::inRange<int>(0, int(s.lines.size()))) : s.lines.size();
@@ -625,19 +626,19 @@ void ShowChanges(std::ostream& os, const std::vector<Change>& changes) {
 bool SheetOpen(const Model& m, int sheet, bool returnOnly = false, bool ordinaryOnly = false) {
   if (sheet < 0 || sheet >= int(m.sheets.size())) return false;
   const Sheet& s = m.sheets[std::size_t(sheet)];
-  return s.alive && m.open(s.holder) && (!returnOnly || s.returned) && (!ordinaryOnly || !s.returned);
+  return s.alive && IsOpen(m, s.holder) && (!returnOnly || s.returned) && (!ordinaryOnly || !s.returned);
 }
 
 bool EditAllowed(const Model& m, int sheet, const std::vector<Change>& changes) {
   if (sheet < 0 || sheet >= int(m.sheets.size())) return false;
   const Sheet& s = m.sheets[std::size_t(sheet)];
-  if (!s.alive || !m.open(s.holder)) return false;
+  if (!s.alive || !IsOpen(m, s.holder)) return false;
   // A line is left on the sheet, every change names a line of it (or an item it lacks).
   bool left = false;
   for (const Change& c : changes) {
     if ((c.what == Change::kAdd) == (s.line(c.item) != nullptr)) return false;
     left = left || c.what != Change::kDelete;
-    if (s.returned && c.what != Change::kKeep && c.what != Change::kDelete && c.count > m.holding(s.holder, c.item, sheet))
+    if (s.returned && c.what != Change::kKeep && c.what != Change::kDelete && c.count > Holding(m, s.holder, c.item, sheet))
       return false;
   }
   // Every line of the sheet as it stands has its change, once.
