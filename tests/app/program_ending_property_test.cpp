@@ -435,9 +435,11 @@ struct EndingEnd : Cmd {
   No no = *rc::gen::elementOf(std::vector<No>{No::kButton, No::kEscape});
   bool leaveByClose = *rc::gen::arbitrary<bool>();  // the twin leaves windows by the title bar
   // A key typed just before, the ending begun while the typing's pause still runs (a
-  // search not yet made).
+  // search not yet made): the search is made while the ending's first question is up, so
+  // that its answer finds the window showing what the search found (the goods of a name
+  // beginning with "A", a list shown over a purchase's line; none for "1").
   bool atOnce = *rc::gen::arbitrary<bool>();
-  static constexpr QChar kLastKey = QLatin1Char('1');
+  char lastKey = *rc::gen::elementOf(std::string("1A"));
   void checkPreconditions(const Model& m) const override { RC_PRE(m.running >= 0); }
   void apply(Model& m) const override {
     m.running = -1;
@@ -451,11 +453,13 @@ struct EndingEnd : Cmd {
   // The ending as the program does it, «خير» first when told; the questions asked.
   QStringList endAsTheProgram(const Model& m, Sut& sut, bool check) const {
     db::Connection& conn = *sut.world->programConn;
-    if (atOnce) TypeWithoutPause(kLastKey);
+    if (atOnce) TypeWithoutPause(QLatin1Char(lastKey));
     if (noFirst) {
       const QStringList before = check ? RowsAndHolds(conn) : QStringList();
       QStringList shownBefore;
       for (QWidget* w : OpenWindows()) shownBefore << NameOf(w);
+      // The ending asks and the program comes to rest under its question: a search still
+      // due is made meanwhile, in the window the question is about.
       EndTheProgram(how);
       if (common::MessageWindow* q = ShownQuestion(); q && q->BitBtn2) {
         // The window the question was asked for (a window's own leaving, or the program's
@@ -522,7 +526,7 @@ struct EndingEnd : Cmd {
       AuditTwin(sut, what.str());
     }
     sut.replaying = false;
-    if (atOnce) TypeWithoutPause(kLastKey);
+    if (atOnce) TypeWithoutPause(QLatin1Char(lastKey));
     QStringList saidByKeys;
     for (int i = 0; i < 8; ++i) {
       const QList<QWidget*> open = OpenWindows();
@@ -558,7 +562,7 @@ struct EndingEnd : Cmd {
         << "the same rows, work rows and holds as leaving each window by " << (leaveByClose ? "its title bar" : "its key");
   }
   void show(std::ostream& os) const override {
-    if (atOnce) os << "'" << char(kLastKey.unicode()) << "' typed and at once ";
+    if (atOnce) os << "'" << lastKey << "' typed and at once ";
     os << (how == Ending::kExitEntry ? "«خروج»" : "the main window's close");
     if (noFirst) os << ", «خير» (" << (no == No::kButton ? "its button" : "Esc") << ") first";
     os << ", then «بله»; its twin leaves each window by " << (leaveByClose ? "its title bar" : "its key");
