@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 #include <sstream>
 
@@ -163,8 +164,18 @@ Acting::~Acting() {
 
 void EndSequence() {
   DropMessageWindows();
+  // Each window closed (its close event runs).  A question a close asks (work still
+  // held) is taken away unanswered, and the window that asked it, still shown, is hidden:
+  // its sequence is over, and its Sut destroys it.
+  QList<QPointer<QWidget>> shown;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) w->hide();
+    if (w->isVisible()) shown << w;
+  for (const QPointer<QWidget>& w : shown) {
+    if (w && w->isVisible()) w->close();
+    DropMessageWindows();
+  }
+  for (const QPointer<QWidget>& w : shown)
+    if (w && w->isVisible()) w->hide();
   Drain();
   common::Session() = {};
 }

@@ -156,7 +156,8 @@ class Acting {
 void Drain();
 
 // Between sequences: every message window taken away unanswered and every other window
-// of the program closed, so that the next sequence starts from windows just opened.
+// of the program closed (hidden, when its close asks first), so that the next sequence
+// starts from windows just opened.
 void EndSequence();
 
 // A pharmacist's action.  run() is the harness's: the action (given the model as it stood
