@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -42,6 +41,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/long_names.h"
 #include "tests/support/pump.h"
+#include "tests/support/settle.h"
 #include "tests/support/registered_prescription.h"
 #include "till/core/card_terminal.h"
 #include "till/core/payment_record.h"
@@ -53,8 +53,12 @@
 
 namespace {
 
-void PumpClose(int ms) {
-  testsupport::PumpFor(ms);
+// Lets the program finish what a key, a click or a close started: the events it posted
+// handled, its timers due within `ms` fired (a search after a pause in the typing, the
+// window manager's activation after a window went).  It ends as soon as nothing more is
+// due, not after the whole of `ms`.
+void SettleWithin(int ms) {
+  testsupport::Settle(ms);
 }
 
 // The program started over the demonstration's database as the counter starts it: every
@@ -63,7 +67,7 @@ void StartLoggedIn(db::Connection& conn) {
   db::UpgradeSchema(conn, app::AllMigrations());
   app::CreateAllWindows(&conn);
   Form1->show();
-  PumpClose(20);
+  SettleWithin(20);
   apptest::LogIn();
 }
 
@@ -72,7 +76,7 @@ void StartLoggedIn(db::Connection& conn) {
 void ShowTheClinicPanel() {
   if (!Form1->Panel3->isVisible()) Form1->Edit44DblClick();
   if (!Form1->CheckBox3->isChecked()) Form1->CheckBox3->click();
-  PumpClose(10);
+  SettleWithin(10);
 }
 
 // The main window's buttons that open a window of the clinic, as the program wires them.
@@ -119,14 +123,14 @@ void RefusedThenAccepted(const std::function<void()>& end, const char* why, cons
   ASSERT_NE(asked, nullptr) << why;
   if (question) *question = asked->Label1->text();
   KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));
-  PumpClose(20);
+  SettleWithin(20);
   EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
   kept();
   end();
   asked = ShownQuestion();
   ASSERT_NE(asked, nullptr);
   asked->BitBtn1->click();  // "بله"
-  PumpClose(20);
+  SettleWithin(20);
 }
 
 // Answers every message on screen with Enter (its default, «خير» for a question that
@@ -138,7 +142,7 @@ QStringList AnswerWithEnter() {
     if (!m) break;
     said << m->Label1->text();
     KeyTo(m->focusWidget() ? m->focusWidget() : m, Qt::Key_Return, QStringLiteral("\r"));
-    PumpClose(20);
+    SettleWithin(20);
   }
   return said;
 }
@@ -187,11 +191,11 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
     if (!tdb.available()) return out;
     auto conn = tdb.connect();
     StartLoggedIn(*conn);
-    PumpClose(50);
+    SettleWithin(50);
     if (clinic) ShowTheClinicPanel();
     QApplication::setActiveWindow(Form1);
     opener()->click();
-    PumpClose(300);
+    SettleWithin(300);
     testsupport::AnswerMessages();
     QWidget* w = QApplication::activeWindow();
     if (!w || w == Form1) {
@@ -208,19 +212,19 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
         const QChar c = keys.at(int(rng.bounded(keys.size())));
         KeyTo(to, 0, QString(c));
       }
-      PumpClose(5);
+      SettleWithin(5);
       AnswerWithEnter();
     }
     if (byClose) {
       QCloseEvent close;
       QApplication::sendEvent(w->windowHandle(), &close);
-      PumpClose(30);
+      SettleWithin(30);
       out.said = AnswerWithEnter();
     } else {
       for (int i = 0; i < 8 && w->isVisible(); ++i) {
         KeyTo(QApplication::focusWidget() && QApplication::focusWidget()->window() == w ? QApplication::focusWidget() : w,
               Qt::Key_F9);
-        PumpClose(30);
+        SettleWithin(30);
         if (ShownQuestion()) {
           out.said = AnswerWithEnter();
           break;
@@ -229,11 +233,11 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
       // A window without F9 is left by its back button, the one its leaving path presses.
       if (w->isVisible() && out.said.isEmpty()) {
         common::LeaveWindow(w);
-        PumpClose(30);
+        SettleWithin(30);
         out.said = AnswerWithEnter();
       }
     }
-    PumpClose(30);
+    SettleWithin(30);
     out.shownAfter = w->isVisible();
     out.rows = testsupport::StoredRows(*conn) + testsupport::SessionHolds(*conn);
     // The next opening.
@@ -241,7 +245,7 @@ class WindowCloseTest : public ::testing::TestWithParam<db::Dialect::Kind> {
       if (t != Form1 && t->isVisible() && !qobject_cast<common::MessageWindow*>(t)) t->hide();
     QApplication::setActiveWindow(Form1);
     opener()->click();
-    PumpClose(300);
+    SettleWithin(300);
     testsupport::AnswerMessages();
     out.reopened = Sight(w);
     testsupport::DropMessageWindows();
@@ -308,13 +312,13 @@ TEST_P(WindowCloseTest, EveryWindowOfTheProgramGoesWhenClosedOrAsks) {
     const QString name = NameOf(w);
     SCOPED_TRACE(name.toStdString());
     w->show();
-    PumpClose(20);
+    SettleWithin(20);
     testsupport::AnswerMessages();  // what its showing said
     if (!window || !window->isVisible()) continue;  // a window that goes by itself when shown bare
     const QStringList words = Words(window);
     QCloseEvent close;
     QApplication::sendEvent(window->windowHandle(), &close);
-    PumpClose(20);
+    SettleWithin(20);
     // Asked, or said why it stays (a wait window while its call would run).
     const bool asked = ShownQuestion() != nullptr || (window && Words(window) != words);
     if (window && window->isVisible() && !asked) stayed << name;
@@ -385,10 +389,8 @@ TEST_P(WindowCloseTest, EveryEntrysWindowOpensAgainHoweverItWasLeft) {
       QApplication::setActiveWindow(Form1);
       Form1->entryButtons[entry]->click();
       // Until the entry's window is in front; a loaded machine may take seconds to show it.
-      QElapsedTimer t;
-      t.start();
       QWidget* active = nullptr;
-      while (t.elapsed() < 5000 && (!(active = QApplication::activeWindow()) || active == Form1)) PumpClose(5);
+      testsupport::PumpUntil([&] { return (active = QApplication::activeWindow()) && active != Form1; }, 5000);
       return active && active != Form1 && !qobject_cast<common::MessageWindow*>(active) ? active : nullptr;
     };
     QWidget* w = open();
@@ -404,7 +406,7 @@ TEST_P(WindowCloseTest, EveryEntrysWindowOpensAgainHoweverItWasLeft) {
         QCloseEvent close;
         QApplication::sendEvent(w->windowHandle(), &close);
       }
-      PumpClose(30);
+      SettleWithin(30);
       AnswerWithEnter();
       EXPECT_FALSE(w->isVisible()) << "the window went";
       EXPECT_EQ(open(), w) << "the entry opens it again in front";
@@ -487,7 +489,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     auto conn = tdb.connect();
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
     Form1->entryButtons[app::kF1]->click();
-    PumpClose(100);
+    SettleWithin(100);
     ASSERT_TRUE(Form29->isVisible());
     // The terminal's success for the screen's request, recorded as the card dialog records it.
     const bool charged = c.how != How::kNoChargeCloseEvent;
@@ -517,7 +519,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
           Form17->BitBtn1->click();
           break;
       }
-      PumpClose(20);
+      SettleWithin(20);
     };
     auto second = tdb.connect();
     const auto notBooked = [&] {
@@ -538,7 +540,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithAChargeInHand) {
     // as the others went reads nothing (it would be told a lost connection and log the
     // last work as not stored).
     const quint64 sentAtTheEnd = conn->statementCount();
-    PumpClose(50);
+    SettleWithin(50);
     EXPECT_EQ(conn->statementCount(), sentAtTheEnd) << "a statement after the connection closed";
     EXPECT_FALSE(conn->isLost()) << "a statement after the connection closed";
     if (charged) {
@@ -569,20 +571,20 @@ TEST_P(WindowCloseTest, TheWindowsGoWhileTheTillsNumberFieldHasTheKeyboard) {
   ASSERT_GT(testsupport::RegisterWaitingPrescription(*conn, 10002, 47020, common::ShamsiToday()), 0);
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn(*conn));
   Form1->entryButtons[app::kF6]->click();
-  PumpClose(50);
+  SettleWithin(50);
   ASSERT_TRUE(Form53->isVisible());
   QApplication::setActiveWindow(Form53);
   KeyTo(Form53->DBGrid3, Qt::Key_F5);
-  PumpClose(20);
+  SettleWithin(20);
   ASSERT_TRUE(Form53->CheckBox6->isChecked()) << "collecting";
   Form53->Edit9->setFocus();
   for (QChar c : QStringLiteral("10001")) KeyTo(Form53->Edit9, 0, QString(c));
   KeyTo(Form53->Edit9, Qt::Key_Return, QStringLiteral("\r"));
-  PumpClose(20);
+  SettleWithin(20);
   ASSERT_TRUE(Form53->Edit9->text().isEmpty()) << "the first number collected";
   Form53->Edit9->setFocus();
   for (QChar c : QStringLiteral("10002")) KeyTo(Form53->Edit9, 0, QString(c));
-  PumpClose(20);
+  SettleWithin(20);
   ASSERT_TRUE(Form53->Edit9->hasFocus());
   ASSERT_EQ(Form53->Edit9->text(), QStringLiteral("10002"));
   const QStringList before = testsupport::StoredRows(*conn);
@@ -618,13 +620,13 @@ TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
     request.amount = QStringLiteral("5000");
     frmPosInterface->openFor(std::move(request));
     frmPosInterface->Timer1Timer();
-    PumpClose(20);
+    SettleWithin(20);
     QStringList said;
     for (int i = 0; i < frmPosInterface->lsbResult->count(); ++i) said << frmPosInterface->lsbResult->item(i)->text();
     ASSERT_TRUE(sim->isExecuted()) << "the request is out: " << said.join(" / ").toStdString();
     if (c.how == How::kAnswered) {
       sim->answerNow(QStringLiteral("00,51,%1,,,,,,,"));
-      PumpClose(20);
+      SettleWithin(20);
     }
     auto second = tdb.connect();
     const auto mark = [&] {
@@ -637,7 +639,7 @@ TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
       } else {
         Form1->StaticText12Click();
       }
-      PumpClose(20);
+      SettleWithin(20);
     };
     end();
     if (c.how == How::kExitEntry) {
@@ -659,13 +661,13 @@ TEST_P(WindowCloseTest, EndingTheProgramWithACardRequestOut) {
 void Type(const QString& text) {
   for (const QChar c : text) {
     KeyTo(QApplication::focusWidget(), 0, QString(c));
-    PumpClose(2);
+    SettleWithin(2);
   }
-  PumpClose(80);  // a search waits for a pause in the typing
+  SettleWithin(80);  // a search waits for a pause in the typing
 }
 void Press(int key) {
   KeyTo(QApplication::focusWidget(), key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
-  PumpClose(20);
+  SettleWithin(20);
 }
 QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 // The program's window open over the main window (the active one, when it is one of them).
@@ -687,7 +689,7 @@ void EndTheProgram(Ending how) {
     QCloseEvent e;
     QApplication::sendEvent(Form1->windowHandle(), &e);
   }
-  PumpClose(30);
+  SettleWithin(30);
 }
 
 // The program's ending answered «بله» to every question it asks; the questions' sentences.
@@ -698,7 +700,7 @@ QStringList AnswerYesUntilEnded(Ending how) {
     common::MessageWindow* m = ShownQuestion();
     said << m->Label1->text();
     m->BitBtn1->click();  // «بله» (or a message's one button)
-    PumpClose(30);
+    SettleWithin(30);
   }
   return said;
 }
@@ -716,7 +718,7 @@ std::vector<OpenWork> OpenWorks() {
       {"a purchase invoice with a line",
        [](db::Connection& conn) -> QWidget* {
          Form1->entryButtons[app::kF3]->click();
-         PumpClose(100);
+         SettleWithin(100);
          Type(QStringLiteral("R-117"));
          Press(Qt::Key_Return);
          Type(QStringLiteral("2"));  // the supplier's code
@@ -736,10 +738,10 @@ std::vector<OpenWork> OpenWorks() {
       {"a purchase correction with its remarks changed",
        [](db::Connection&) -> QWidget* {
          Form1->entryButtons[app::kF3]->click();
-         PumpClose(100);
+         SettleWithin(100);
          Press(Qt::Key_F5);  // the stored invoices
          Press(Qt::Key_F7);  // the first corrected
-         PumpClose(50);
+         SettleWithin(50);
          QWidget* w = OpenWindow();
          if (auto* remarks = w ? w->findChild<QWidget*>(QStringLiteral("Memo1")) : nullptr) {
            remarks->setFocus(Qt::OtherFocusReason);
@@ -751,14 +753,14 @@ std::vector<OpenWork> OpenWorks() {
       {"the return screen's supplier list with a name typed over",
        [](db::Connection&) -> QWidget* {
          Form1->entryButtons[app::kF4]->click();
-         PumpClose(100);
+         SettleWithin(100);
          Type(QStringLiteral("9"));
          Press(Qt::Key_Return);
          testsupport::AnswerMessages();  // no invoice of that number to return from
          QWidget* w = OpenWindow();
          if (w) QApplication::setActiveWindow(w);
          if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
-         PumpClose(30);
+         SettleWithin(30);
          Press(Qt::Key_F2);
          Type(QStringLiteral("پخش البرز نو"));
          Press(Qt::Key_Return);
@@ -768,14 +770,14 @@ std::vector<OpenWork> OpenWorks() {
       {"the return screen's supplier list with a listed name typed over another",
        [](db::Connection&) -> QWidget* {
          Form1->entryButtons[app::kF4]->click();
-         PumpClose(100);
+         SettleWithin(100);
          Type(QStringLiteral("9"));
          Press(Qt::Key_Return);
          testsupport::AnswerMessages();  // no invoice of that number to return from
          QWidget* w = OpenWindow();
          if (w) QApplication::setActiveWindow(w);
          if (auto* list = w ? w->findChild<QAbstractButton*>(QStringLiteral("Button22")) : nullptr) list->click();
-         PumpClose(30);
+         SettleWithin(30);
          auto* grid = w ? w->findChild<QTableWidget*>(QStringLiteral("DBGrid5")) : nullptr;
          EXPECT_TRUE(grid && grid->rowCount() >= 2) << "two suppliers listed";
          if (!grid || grid->rowCount() < 2) return w;
@@ -790,7 +792,7 @@ std::vector<OpenWork> OpenWorks() {
        [](db::Connection&) -> QWidget* {
          ShowTheClinicPanel();
          Form1->Button20->click();
-         PumpClose(100);
+         SettleWithin(100);
          return OpenWindow();
        },
        false},
@@ -798,7 +800,7 @@ std::vector<OpenWork> OpenWorks() {
        [](db::Connection&) -> QWidget* {
          ShowTheClinicPanel();
          Form1->Button12->click();
-         PumpClose(100);
+         SettleWithin(100);
          testsupport::AnswerMessages();
          Press(Qt::Key_F2);
          QWidget* w = OpenWindow();
@@ -813,7 +815,7 @@ std::vector<OpenWork> OpenWorks() {
        [](db::Connection&) -> QWidget* {
          ShowTheClinicPanel();
          Form1->Button12->click();
-         PumpClose(100);
+         SettleWithin(100);
          testsupport::AnswerMessages();
          QWidget* w = OpenWindow();
          if (auto* name = w ? w->findChild<QWidget*>(QStringLiteral("Edit6")) : nullptr) {
@@ -902,7 +904,7 @@ void ProgramEndingTest::endEveryOpenWork(Ending how) {
           const Stacking stacking;
           Form1->raise();
           QApplication::setActiveWindow(Form1);  // the exit entry is clicked, or the main window closed
-          PumpClose(20);
+          SettleWithin(20);
           EndTheProgram(how);
           common::MessageWindow* asked = ShownQuestion();
           EXPECT_EQ(asked != nullptr, work.asks);
@@ -913,7 +915,7 @@ void ProgramEndingTest::endEveryOpenWork(Ending how) {
                 << (front.size() >= 2 ? NameOf(front[1]).toStdString() : std::string("none"));
             EXPECT_NE(asked->BitBtn2, nullptr) << "a question, «خير» its default";
             KeyTo(asked->focusWidget() ? asked->focusWidget() : asked, Qt::Key_Return, QStringLiteral("\r"));  // «خير»
-            PumpClose(30);
+            SettleWithin(30);
             EXPECT_TRUE(Form1->isVisible()) << "«خير»: the program goes on";
             EXPECT_TRUE(w->isVisible()) << "the window as it was";
             EXPECT_EQ((testsupport::StoredRows(*conn) + testsupport::SessionHolds(*conn)).join('\n').toStdString(), before.join('\n').toStdString())
@@ -929,11 +931,11 @@ void ProgramEndingTest::endEveryOpenWork(Ending how) {
                 open = t;
             if (!open) break;
             common::LeaveWindow(open);
-            PumpClose(30);
+            SettleWithin(30);
             for (int q = 0; q < 6 && ShownQuestion(); ++q) {
               out.said << ShownQuestion()->Label1->text();
               ShownQuestion()->BitBtn1->click();
-              PumpClose(30);
+              SettleWithin(30);
             }
           }
         }
