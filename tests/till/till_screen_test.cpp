@@ -135,9 +135,11 @@ class TillScreenTest : public tilltest::TillDb {
     Form53->DBGrid3->setFocus();
     key(Form53, Qt::Key_End);
   }
-  // Lets the dialog's start-up send, then the simulator answer.
+  // Lets the dialog's start-up send, then the simulator answer.  The start-up's timer is
+  // run at once, as its time-out runs it, rather than waited for.
   void waitForSend() {
-    pump(250);
+    pump();
+    if (frmPosInterface && frmPosInterface->Timer1->isActive()) frmPosInterface->Timer1Timer();
     QElapsedTimer t;
     t.start();
     while (frmPosInterface && frmPosInterface->Timer1->isActive() && t.elapsed() < 5000) pump(10);
