@@ -35,7 +35,7 @@
 #include "purchases/tform5.h"
 #include "purchases/tform79.h"
 #include "tests/purchases/purchase_screen_fixture.h"
-#include "tests/support/pump.h"
+#include "tests/support/settle.h"
 #include "tests/support/typed_fields.h"
 #include "till/accounts/core/ledger.h"
 
@@ -52,9 +52,9 @@ class PurchaseScreenTest : public purchasetest::PurchaseScreen {
     b = addGoods({.name = "BRUFEN", .articl = purchasetest::kNonInsured, .barcodes = {"6260000000017"}});
     openScreen();
   }
-  // Waits for the pause after typing in the trade-name field.
+  // The search the pause after typing in the trade-name field makes, made now.
   void settle() {
-    testsupport::PumpUntil([&] { return !form->IdleTm->isActive(); }, 3000);
+    testsupport::TimeOutNow(form->IdleTm);
     QCoreApplication::processEvents();
   }
   // The reference number and the first listed supplier: the keyboard in the search.

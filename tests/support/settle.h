@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -99,6 +100,15 @@ bool SettleUntil(Condition shows, int maxMs) {
 
 inline bool Settle(int maxMs) {
   return SettleUntil([] { return true; }, maxMs);
+}
+
+// Runs a running timer's time-out now, as the event loop runs it once it is due (a search
+// after a pause in the typing), instead of waiting out its interval; nothing when the
+// timer is not running.
+inline void TimeOutNow(QTimer* timer) {
+  if (!timer || !timer->isActive()) return;
+  QTimerEvent due(timer->timerId());
+  QCoreApplication::sendEvent(timer, &due);
 }
 
 }  // namespace testsupport
