@@ -47,9 +47,13 @@ class TransferScreenTest : public transfertest::TransferDb, protected testsuppor
     delete form;
     common::Session() = {};
   }
-  // Past the trade-name field's pause and the search it starts, however long a loaded
-  // machine makes them take (a fixed 300 ms was too little under load).
-  void settle() { testsupport::Settle(3000); }
+  // Past the trade-name field's pause (its end run now, as its timer runs it) and the
+  // search it starts, however long a loaded machine makes that take (a fixed 300 ms was
+  // too little under load).
+  void settle() {
+    testsupport::TimeOutNow(form->IdleTm);
+    testsupport::Settle(3000);
+  }
   // One line: a name typed, its count, and (for the first line) the source picked.
   void line(const QString& name, const QString& count, bool first) {
     type(name);
