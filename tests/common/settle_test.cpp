@@ -84,4 +84,32 @@ TEST(SettleAfterKey, WaitsForTheScreenToShowWhatTheStepExpects) {
   EXPECT_FALSE(testsupport::SettleUntil([] { return false; }, 100));
 }
 
+// A pause's end run at once: its handler runs once, there and then, as when the pause is
+// over, and a single-shot pause stops; a repeating timer goes on, and a timer not running
+// is left alone.
+TEST(SettleAfterKey, APausesEndRunNowRunsItsHandlerAsWhenItIsDue) {
+  const struct {
+    const char* name;
+    bool singleShot, started;
+    int runs;
+    bool runningAfter;
+  } cases[] = {
+      {"a search field's pause", true, true, 1, false},
+      {"a repeating timer", false, true, 1, true},
+      {"a pause not running", true, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer timer;
+    timer.setSingleShot(c.singleShot);
+    timer.setInterval(60000);
+    int runs = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++runs; });
+    if (c.started) timer.start();
+    testsupport::TimeOutNow(&timer);
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(timer.isActive(), c.runningAfter);
+  }
+}
+
 }  // namespace
