@@ -61,6 +61,7 @@
 #include "tests/support/test_db.h"
 #include "tests/support/unpainted_places.h"
 #include "tests/support/pump.h"
+#include "tests/support/settle.h"
 
 namespace newprescription {
 
@@ -175,6 +176,11 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
     for (int round = 0; round < 5; ++round) QApplication::processEvents(QEventLoop::AllEvents, 5);
     testsupport::PumpFor(ms);
   }
+  // The trade name's search that the pause after typing starts, made now.
+  void pauseOver() {
+    testsupport::TimeOutNow(form->IdleTm);
+    settle();
+  }
   QWidget* focused() const {
     QWidget* w = QApplication::focusWidget();
     return w && w->window() == form ? w : form;
@@ -191,12 +197,12 @@ class NewPrescriptionScreen : public testsupport::DatabaseTest {
   void type(const QString& text) {
     for (QChar c : text) press(0, QString(c));
   }
-  // A goods item by its trade name, the pause of the typing waited for, and Enter: the
-  // keyboard in the count field.
+  // A goods item by its trade name, the pause of the typing over (its end run now, as its
+  // timer runs it), and Enter: the keyboard in the count field.
   void pick(const char* name) {
     ASSERT_EQ(focusName(), "Edit2");
     type(QLatin1String(name));
-    settle(150);
+    pauseOver();
     ASSERT_EQ(form->DBEdit2->text(), QLatin1String(name));
     enter();
     ASSERT_EQ(focusName(), "MaskEdit3");
@@ -410,7 +416,7 @@ TEST_P(NewPrescriptionScreen, TheSimilarDrugMarkStaysWithItsGoodsItem) {
   form->Edit2->setFocus();
   form->Edit2->selectAll();
   type(QStringLiteral("ZZ"));
-  settle(150);
+  pauseOver();
   ASSERT_TRUE(form->DBEdit2->text().isEmpty());
   EXPECT_EQ(form->ComboBox8->currentIndex(), 0) << "no goods item in hand, no mark";
   ASSERT_NO_FATAL_FAILURE(end(End::kRegistration));
