@@ -42,7 +42,7 @@
 #include "tests/support/registered_sales.h"
 #include "tests/support/long_names.h"
 #include "tests/support/test_db.h"
-#include "tests/support/pump.h"
+#include "tests/support/settle.h"
 
 namespace {
 
@@ -470,17 +470,16 @@ TEST_P(MainWindowEntriesTest, F2CalculatesAndThePriceLinkOpensThePriceUpdate) {
   EXPECT_TRUE(Form1->isEnabled());
 }
 
-// Every entry of the main window opens its screen in front of it, with the keyboard: some
-// 400 ms later (the keyboard's later tries to go back have passed) the active window is
-// another than the main window, also for a screen already open behind it.  The entries are
-// walked as the window lists them, so an entry added later is held to it too.
+// Every entry of the main window opens its screen in front of it, with the keyboard: once
+// the keyboard's later tries to go back have passed (those due within 400 ms), the active
+// window is another than the main window, also for a screen already open behind it.  The
+// entries are walked as the window lists them, so an entry added later is held to it too.
 TEST_P(MainWindowEntriesTest, EveryEntryOpensItsScreenInFrontWithTheKeyboard) {
   Form1->show();
   QApplication::processEvents();
   ASSERT_NO_FATAL_FAILURE(apptest::LogIn());
-  const auto pump = [](int ms) {
-    testsupport::PumpFor(ms);
-  };
+  // What the click started and is due within `ms` done, as soon as it is.
+  const auto pump = [](int ms) { testsupport::Settle(ms); };
   pump(400);
   int opened = 0;
   for (int i = 0; i < app::kMainEntryCount; ++i) {
