@@ -165,7 +165,7 @@ Acting::~Acting() {
 void EndSequence() {
   DropMessageWindows();
   // Each window closed (its close event runs).  A question a close asks (work still
-  // held) is taken away unanswered, and the window that asked it, still shown, is hidden:
+  // held) is taken away unanswered, and a window still shown after its close is hidden:
   // its sequence is over, and its Sut destroys it.
   QList<QPointer<QWidget>> shown;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -174,8 +174,9 @@ void EndSequence() {
     if (w && w->isVisible()) w->close();
     DropMessageWindows();
   }
-  for (const QPointer<QWidget>& w : shown)
-    if (w && w->isVisible()) w->hide();
+  // Hidden too: any window still shown, one a close opened included.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->hide();
   Drain();
   common::Session() = {};
 }
