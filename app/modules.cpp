@@ -344,14 +344,14 @@ void CreateHealthRecordWindow(db::Connection* conn) {
     window->activateWindow();
   };
   Form29->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
-    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
+    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5, f.nonInsured};
     if (!window->prepareSaleLine(sale)) return false;
     f.insuredShare = sale.insuredShare;
     f.orgShare = sale.orgShare;
     return true;
   };
   Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
-    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
+    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5, f.nonInsured});
   };
   Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
   QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {

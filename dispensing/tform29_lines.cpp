@@ -712,7 +712,7 @@ void TForm29::Button4Click() {
   // The health-record window: a line chosen there carries the shares it sets.
   SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text(),
                                   dispensing::IsPaidWithoutInsurer(Edit47->text().trimmed()), DBEdit1->text(),
-                                  DBEdit270->text()};
+                                  DBEdit270->text(), Edit66->text() == dispensing::kNonInsured};
   const bool forHealthRecord = chain.depth() == 1 && healthRecordLineChosen && healthRecordLineChosen(healthRecordLine);
   if (forHealthRecord) {
     Edit57->setText(healthRecordLine.insuredShare);
