@@ -667,32 +667,8 @@ class ClaimsSut {
   // ties them.
   void openRecord(int k) {
     TForm29* form = screens_[k];
-    auto* window = records_[k] = new hr::TForm143(ws_[k].conn.get(), &records_sim_);
-    window->dispensingScreen = [form] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
-    window->searchGoodsByCode = [form](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
-    window->searchGoodsByName = [form](const QString& name) { return form->searchHealthRecordDrugByName(name); };
-    window->onHandBack = [form](const hr::PatientForDispensing& p) {
-      form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
-    };
-    window->onInsuredNumber = [form](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
-    form->openHealthRecord = [window] {
-      window->show();
-      window->raise();
-    };
-    form->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
-      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
-      if (!window->prepareSaleLine(sale)) return false;
-      f.insuredShare = sale.insuredShare;
-      f.orgShare = sale.orgShare;
-      return true;
-    };
-    form->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
-      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
-    };
-    form->healthRecordLineDropped = [window] { window->saleLineDropped(); };
-    QObject::connect(form, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {
-      if (!afterRegistration) window->prescriptionGivenUp();
-    });
+    records_[k] = new hr::TForm143(ws_[k].conn.get(), &records_sim_);
+    app::ConnectHealthRecordToCounter(records_[k], form);
   }
 
   platform::FixedClock clock_{QDateTime(QDate(2026, 12, 11), QTime(10, 15))};  // 1405/09/20
