@@ -7,7 +7,8 @@
 // from the archive.  After every action, per confirmation, the lines of the one sale that
 // claims it: within what the insurer confirmed of each item (its own generic code), each
 // carrying the prescription whose confirmation priced it, and a line outside insurance
-// claiming nothing; then the books' audit.  Each counter has its dispensing screen: the
+// claiming nothing; on every stored sale, a line outside insurance claiming no organisation
+// share unless one was typed for it in the line-correction panel; then the books' audit.  Each counter has its dispensing screen: the
 // header, the lines, «پنهان» and «آشکار», the typed share, F9 and F1 go through its keys and
 // fields, and so do the archive's corrections and deletions; the insurers' windows hand back
 // to it as they do on closing, their calls made through the services the windows call.
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -167,6 +169,9 @@ struct ClaimsModel {
     // away (carrying no prescription's code); a line outside insurance or «آزاد» entered
     // while one is in hand.
     bool uncoded = false, free = false;
+    // Since its last F1: a drug of the health record's prescription entered outside
+    // insurance, whose line the window sets the shares of.
+    bool recordOutside = false;
     // A line entered on it, as `uncoded` and `free` count it.
     void entered(bool outside) {
       ++lines;
@@ -523,7 +528,36 @@ class ClaimsSut {
   void checkAfter(const ClaimsModel& model) {
     checkCodes();
     checkClaims(model);
+    checkOutsideLines();
     prop::Audit(db_);
+  }
+  // Where an organisation share was typed in the line-correction panel: the counters whose
+  // lines had one typed since their lines were last all gone, and the sales registered or
+  // corrected with one.  Such a share stands on an ordinary sale, even on a line outside
+  // insurance; nowhere else does anything give such a line an organisation share.
+  bool typedOnLines_[2] = {};
+  std::set<qint64> typedSales_;
+  void shareTyped(int k) { typedOnLines_[k] = true; }
+  void saleTyped(qint64 number) { typedSales_.insert(number); }
+  bool typedOnLines(int k) const { return typedOnLines_[k]; }
+  // Every stored sale: a line outside insurance claims no organisation share, unless one was
+  // typed for its sale.
+  void checkOutsideLines() {
+    for (int k = 0; k < 2; ++k)
+      if (typedOnLines_[k] && db::CountOperatorRows(conn(0), "C", owner(k).userId) == 0) typedOnLines_[k] = false;
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\", l.\"NAME1\", l.\"SAHMSA\", l.\"SALTOT\" FROM \"C22\" l "
+                                        "WHERE l.\"ARTICL\" = ? AND COALESCE(l.\"SAHMSA\", 0) <> 0 "
+                                        "ORDER BY l.\"NUMFA\", l.\"RADEF\""));
+    q.add(dispensing::kNonInsured).exec();
+    while (q.next()) {
+      const qint64 number = q.value(0).toLongLong();
+      if (typedSales_.count(number)) continue;
+      RC_FAIL(QStringLiteral("sale %1, line %2 «%3» outside insurance claims %4 of its %5 from the organisation, "
+                             "no share typed for it")
+                  .arg(number).arg(q.value(1).toInt()).arg(q.value(2).toString().trimmed())
+                  .arg(q.value(3).toLongLong()).arg(q.value(4).toLongLong())
+                  .toStdString());
+    }
   }
   // A counter's line carries the prescription whose confirmation priced it: once it carries
   // one, a later hand-back never gives it another's code.
@@ -1047,11 +1081,15 @@ struct ClaimsHealthRecordDrug : ClaimsCommand {
   // The brand typed in the window's search for an item named by its text alone.
   int typed = *rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {1, 3}});
   int count = *rc::gen::weightedElement<int>({{2, 1}, {1, 2}, {1, 3}});
-  AddBy by = *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}});
+  int saleType = *rc::gen::inRange(0, 4);  // typed first when the counter has none
+  AddBy by = *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
   bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   RecordLeft left = ArbitraryLeaving();
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].record.has_value()); }
-  void apply(ClaimsModel& m) const override { m.counters[k].entered(by == AddBy::kFree); }
+  void apply(ClaimsModel& m) const override {
+    m.counters[k].entered(by == AddBy::kFree);
+    if (by == AddBy::kFree) m.counters[k].recordOutside = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     namespace counter = testsupport::counter;
     TForm29* form = sut.screen(k);
@@ -1062,7 +1100,7 @@ struct ClaimsHealthRecordDrug : ClaimsCommand {
   }
   QStringList dispense(TForm29* form, hr::TForm143* window) const {
     namespace counter = testsupport::counter;
-    if (!counter::OpenLines(form, QLatin1String(kQuickCodes[0]), kCouncilNumber))
+    if (!counter::OpenLines(form, QLatin1String(kQuickCodes[saleType]), kCouncilNumber))
       return {QStringLiteral("the search row stays shut, the keyboard in ") + counter::Focused(form)->objectName()};
     form->Button120->click();
     counter::Settle();
@@ -1101,7 +1139,8 @@ struct ClaimsHealthRecordDrug : ClaimsCommand {
                    kGoodsNames[typed] + "» searched if it names no drug) to the counter " +
                    (byName ? "«ثبت با نام»" : "«ثبت با کد»") + ", the goods " + std::to_string(brand + 1) +
                    " where several, ×" + std::to_string(count) + ", " + how[int(by)] +
-                   (insure ? "" : ", «آزادحساب گردد» if asked") + kRecordLeft[int(left)]);
+                   (insure ? "" : ", «آزادحساب گردد» if asked") + kRecordLeft[int(left)] +
+                   " (the sale type of quick code " + kQuickCodes[saleType] + " if none)");
   }
 };
 
@@ -1235,6 +1274,7 @@ struct ClaimsTypeShare : ClaimsCommand {
     if (share > 0) m.counters[k].shareTyped = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    if (share > 0) sut.shareTyped(k);
     const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share, OutsideInsurance(outside));
     Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
@@ -1248,6 +1288,7 @@ struct ClaimsTypeShare : ClaimsCommand {
 // hand are on its screen, so that its lines meet at F1.
 bool Seldom(const ClaimsModel::Counter& c) {
   if (c.shareTyped) return AfterShare(c);
+  if (c.recordOutside) return *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   return c.inHand && c.lines > 0 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
 }
 
@@ -1272,7 +1313,8 @@ struct ClaimsRegister : ClaimsCommand {
   // screen refuses that F1), so that most come after.
   explicit ClaimsRegister(const ClaimsModel& m)
       : ClaimsCommand(m),
-        skipped(m.counters[k].inHand && !m.counters[k].taken && *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {}
+        skipped(m.counters[k].inHand && !m.counters[k].taken && !m.counters[k].recordOutside &&
+                *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {}
   bool skipped;
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0 && !skipped); }
   void apply(ClaimsModel& m) const override {
@@ -1280,13 +1322,18 @@ struct ClaimsRegister : ClaimsCommand {
     ClaimsModel::Counter& c = m.counters[k];
     c.shareTyped = false;
     if (c.inHand) m.lastSale = {true, c.uncoded, c.free, false};
-    c.uncoded = c.free = false;
+    c.uncoded = c.free = c.recordOutside = false;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const qint64 before = sut.sales().size();
+    const std::vector<qint64> registered = sut.sales();
+    const qint64 before = registered.size();
+    const bool typed = sut.typedOnLines(k);
     sut.screen(k)->pressKey(Qt::Key_F1);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
+    if (typed)
+      for (const qint64 number : sut.sales())
+        if (std::find(registered.begin(), registered.end(), number) == registered.end()) sut.saleTyped(number);
     Trace(QStringLiteral("F1: %1 sale(s) more; %2").arg(qint64(sut.sales().size()) - before).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "F1"); }
@@ -1404,6 +1451,8 @@ struct ClaimsCorrect : ClaimsCommand {
                                    kCouncilNumber);
           break;
         case Change::kTypeShare:
+          sut.shareTyped(k);
+          sut.saleTyped(number);
           said << counter::CorrectLine(form, line, share, OutsideInsurance(aimed));
           break;
       }
