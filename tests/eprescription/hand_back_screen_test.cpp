@@ -156,6 +156,26 @@ class HandBackScreens : public SocialSecurityDb {
     for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
     ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
   }
+  // Two brands of generic 10001 in stock (Acetaminophen at 125,000, Paracetamol Brand at
+  // 150,000), then the first patient's prescription registered and handed back: their codes
+  // and the organisation's share the insurer confirmed for its 10001 ×2.
+  struct TwoBrands {
+    qint64 first = 0, second = 0, organisation = 0;
+  };
+  TwoBrands twoBrandsHandedBack() {
+    storeFees();
+    TwoBrands b;
+    b.first = goods("Acetaminophen", "10001", 125000);
+    b.second = goods("Paracetamol Brand", "10001", 150000);
+    for (const auto& [cod1, price] : {std::pair{b.first, 125000}, std::pair{b.second, 150000}})
+      conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
+    for (qint64 cod1 : {b.first, b.second})
+      testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+    registerAndHandBack();
+    b.organisation =
+        field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+    return b;
+  }
   // The first patient's prescription registered with the service and handed back from the
   // result window; the header waits in the serial number.
   void registerAndHandBack() {
@@ -433,16 +453,7 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
 // shows, before F1, the share F1 stores for it (its part of the confirmed item at the
 // confirmed price), not its sale type's share of its own price; F1 stores it unchanged.
 TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
-  storeFees();
-  const qint64 first = goods("Acetaminophen", "10001", 125000);
-  const qint64 second = goods("Paracetamol Brand", "10001", 150000);
-  for (const auto& [cod1, price] : {std::pair{first, 125000}, std::pair{second, 150000}})
-    conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
-  for (qint64 cod1 : {first, second})
-    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
-  registerAndHandBack();
-  const qint64 organisation =
-      field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+  const auto [first, second, organisation] = twoBrandsHandedBack();
   ASSERT_GT(organisation, 0);
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
   enterLine("Acetaminophen", "1");
@@ -529,18 +540,9 @@ TEST_P(HandBackScreens, EveryChangeOfACorrectionShowsWhatItsF1Stores) {
        },
        "Paracetamol Brand"},
   };
-  storeFees();
-  const qint64 first = goods("Acetaminophen", "10001", 125000);
-  const qint64 second = goods("Paracetamol Brand", "10001", 150000);
-  for (const auto& [cod1, price] : {std::pair{first, 125000}, std::pair{second, 150000}})
-    conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
-  for (qint64 cod1 : {first, second})
-    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
-  // The confirmed item (10001 ×2) taken by two brands, one unit each.
-  registerAndHandBack();
-  const qint64 organisation =
-      field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+  const qint64 organisation = twoBrandsHandedBack().organisation;
   ASSERT_GT(organisation, 0);
+  // The confirmed item (10001 ×2) taken by two brands, one unit each.
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
   enterLine("Acetaminophen", "1");
   enterLine("Paracetamol Brand", "1");
