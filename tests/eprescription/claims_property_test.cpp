@@ -405,6 +405,7 @@ class ClaimsSut {
   // The insurer's window closing: the prescription handed back to the counter's screen, as
   // the window gives it (its quick code picks the sale type).
   void toScreen(int k, const dispensing::HandedBackPrescription& h) {
+    for (const Line& l : shownLines(k)) saleTypePriced_[k].insert({l.number, l.name});
     screen(k)->receiveHandBack(h);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
@@ -459,6 +460,9 @@ class ClaimsSut {
   QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
     return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
   }
+  // Counter k's lines that were on its screen before the prescription came, by line number
+  // and name: priced by the sale type, F1 reprices or refuses them.
+  std::set<std::pair<int, QString>> saleTypePriced_[2];
   RegistrationHeader header(int k, const QString& saleType) const {
     RegistrationHeader h;
     h.operatorId = owner(k).userId;
@@ -488,6 +492,7 @@ class ClaimsSut {
   // --- the oracle --------------------------------------------------------------------
   void checkAfter(const ClaimsModel& model) {
     checkCodes();
+    for (int k = 0; k < 2; ++k) checkCounter(model, k);
     checkClaims(model);
     prop::Audit(db_);
   }
@@ -581,6 +586,30 @@ class ClaimsSut {
     const QString id = dispensing::LineCodeOf(identifier.toString());
     checkLines(QStringLiteral("the correction of sale %1 on the screen").arg(number), id,
                confirmationOf(model, number, id), shownLines(k));
+  }
+  // The lines counter k's screen shows under a handed-back prescription's code: one of a
+  // generic its confirmation priced is priced from it, within the item; one marked outside
+  // insurance shows no organisation share.  Goods the confirmation does not hold are the sale
+  // type's to price (its F1 refuses to sell them so), and so are the lines the screen held
+  // before the prescription came.
+  void checkCounter(const ClaimsModel& model, int k) {
+    const std::vector<Line> shown = shownLines(k);
+    if (shown.empty()) saleTypePriced_[k].clear();
+    std::map<QString, std::vector<Line>> byCode;
+    for (const Line& l : shown)
+      if (trackingOf_.count(l.code) && !saleTypePriced_[k].count({l.number, l.name})) byCode[l.code].push_back(l);
+    for (const auto& [identifier, lines] : byCode) {
+      const auto known = model.confirmed.find(trackingOf_.at(identifier));
+      if (known == model.confirmed.end() || withdrawn_.count(identifier)) continue;
+      std::vector<Line> priced;
+      for (const Line& l : lines)
+        if (l.mark == dispensing::kNonInsured ||
+            std::any_of(known->second.begin(), known->second.end(),
+                        [&](const ConfirmedItem& i) { return i.generic == l.generic; }))
+          priced.push_back(l);
+      checkLines(QStringLiteral("counter %1's screen %2").arg(k).arg(QString::fromStdString(Show(shown))), identifier,
+                 known->second, priced);
+    }
   }
   // Sale `number` stores its lines as the screen showed them just before its F1.
   void checkStoredAsShown(qint64 number, std::vector<Line> shown) {
@@ -1356,6 +1385,58 @@ TEST_P(ClaimsProperty, TheInsurersConfirmTheDemonstrationPrescriptionsAsTheTable
         ADD_FAILURE() << tracking.toStdString() << " is not in the table: " << ::testing::PrintToString(confirmed);
       else EXPECT_EQ(confirmed, expected->second) << tracking.toStdString();
     }
+}
+
+// The health insurer's list names the catalogue's first goods on every line it views: goods
+// entered under a prescription handed back from it are its item's only when of the item's
+// generic code, whatever their own code; the others claim nothing of it and its F1 refuses
+// to sell them as the prescription's.
+TEST_P(ClaimsProperty, GoodsUnderAPrescriptionFromTheListAreItsItemsOnlyOfTheItemsGeneric) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  const Confirmation& confirmed = ExpectedConfirmations().at(QStringLiteral("HI1002"));
+  const struct {
+    const char* what;
+    std::optional<Goods> goods;  // none: the goods of the item's generic
+    bool ofItem;
+  } cases[] = {
+      {"goods of the item's generic", std::nullopt, true},
+      {"the goods whose code the list names, of another generic", Goods::kCatalogueFirst, false},
+      {"another brand of that other generic", Goods::kOtherBrand, false},
+      {"goods of a generic no one confirmed", Goods::kOtherGeneric, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    model.confirm(QStringLiteral("HI1002"));
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    // The item's generic and the other brands' are on the insurer's price list.
+    for (const QString& generic : {confirmed.front().generic, QStringLiteral("10001")})
+      db::InsertRow(sut.conn(0), "AA", {{"NAME3", generic}, {"SALTOT", "12000"}, {"FORM", ""}});
+    // Confirmed in its window, given up, then handed back from the list of delivered ones.
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    sut.screen(0)->pressKey(Qt::Key_F9);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    if (!sut.screen(0)->isVisible()) sut.reopen(0);
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kDeliveredList, Answer::kAccepted, false), QString());
+    const qint64 goods =
+        c.goods ? sut.goods(*c.goods)
+                : sut.conn(0).scalar(QStringLiteral("SELECT MIN(\"COD1\") FROM \"D\" WHERE \"COD5\" = ?"),
+                                     {confirmed.front().generic}).toLongLong();
+    counter::AddLine(sut.screen(0), goods, 1, counter::AddBy::kEnter, true, QString(), kCouncilNumber);
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 1u) << ClaimsSut::Show(shown);
+    EXPECT_EQ(shown[0].organisation == confirmed.front().organisation, c.ofItem) << ClaimsSut::Show(shown);
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    const QStringList said = counter::AnswerQuestions(true);
+    EXPECT_EQ(sut.sales().size(), c.ofItem ? 1u : 0u) << said.join(QLatin1Char('|')).toStdString();
+    sut.checkAfter(model);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);
