@@ -1439,6 +1439,44 @@ TEST_P(ClaimsProperty, GoodsUnderAPrescriptionFromTheListAreItsItemsOnlyOfTheIte
   }
 }
 
+// A line sold outside insurance («آزاد») stays so when its count changes by F11: no share of
+// the organisation, with a prescription in hand or none.
+TEST_P(ClaimsProperty, ALineSoldOutsideInsuranceClaimsNothingAfterItsCountChanges) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  for (const bool inHand : {false, true}) {
+    SCOPED_TRACE(inHand ? "a prescription in hand" : "no prescription");
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    if (inHand) {
+      model.confirm(ss::DemoPatients()[1].trackingCode);
+      ASSERT_EQ(sut.handBack(0, Insurer::kSocialSecurity, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    }
+    for (const Goods g : {Goods::kShampoo, Goods::kOtherGeneric})
+      sut.enterLine(0, g, 1, counter::AddBy::kFree, true, QLatin1String(kQuickCodes[3]));
+    for (int line = 0; line < 2; ++line) {
+      ASSERT_TRUE(counter::ChooseLine(sut.screen(0), line));
+      counter::ChangeCount(sut.screen(0), QStringLiteral("3"), line == 0);
+    }
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 2u) << ClaimsSut::Show(shown);
+    for (const ClaimsSut::Line& l : shown) {
+      EXPECT_EQ(l.count, Quantity::Whole(3)) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.mark, dispensing::kNonInsured) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(shown);
+    }
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    sut.checkAfter(model);
+    for (const qint64 sale : sut.sales())
+      for (const ClaimsSut::Line& l : sut.storedLines(sale)) EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(sut.storedLines(sale));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);
 
 }  // namespace claimsprop
