@@ -1157,6 +1157,8 @@ struct ClaimsAddLine : ClaimsCommand {
   void apply(ClaimsModel& m) const override {
     m.counters[k].entered(by == AddBy::kFree || goods == Goods::kOtherGeneric || goods == Goods::kShampoo ||
                           goods == Goods::kCatalogueFirst);
+    // The goods the health insurer's list names for its items: they stand for the items.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst && by != AddBy::kFree) m.counters[k].taken = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
