@@ -15,7 +15,9 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <map>
 #include <optional>
 #include <set>
@@ -39,6 +41,8 @@
 #include "dispensing/header/core/registration.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/hand_back.h"
+#include "eprescription/healthrecord/core/simulator.h"
+#include "eprescription/healthrecord/tform143.h"
 #include "common/message_window.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
@@ -68,6 +72,7 @@ namespace claimsprop {
 
 namespace prop = testsupport::prop;
 namespace hi = eprescription::insurer;
+namespace hr = eprescription::healthrecord;
 namespace ss = eprescription::social_security;
 namespace journal = eprescription::journal;
 using namespace dispensing::header;
@@ -130,6 +135,19 @@ const std::map<QString, Confirmation>& ExpectedConfirmations() {
   return table;
 }
 
+// The national health record's prescriptions by health id, as its simulator gives them:
+// the generic code of each prescribed item, in the order of its list, through the national
+// list's drug it names (none for an item named by its text alone, whose drug the
+// pharmacist looks up by brand).  A plain test below holds the simulator to it.
+const std::map<QString, std::vector<QString>>& ExpectedHealthRecordItems() {
+  static const std::map<QString, std::vector<QString>> table = {
+      {hr::kDemoHealthId, {"", "10038", "10075"}},
+      {hr::kDemoSecondHealthId, {"", "10149"}},
+  };
+  return table;
+}
+const QString kHealthIds[] = {hr::kDemoHealthId, hr::kDemoSecondHealthId};
+
 // What the commands chose and what the insurers confirmed by their generated answers; it
 // steers which action comes next and bounds what a sale may claim.
 struct ClaimsModel {
@@ -138,7 +156,29 @@ struct ClaimsModel {
     int lines = 0;
     bool hidden = false;  // its panel put away («پنهان») since it was handed back
     bool shareTyped = false;  // an organisation share typed since its last F1 or hand-back
+    // The health record's prescription fetched in its window (by the index of its health
+    // id), its items there until the counter gives the prescription up.
+    std::optional<int> record;
+    // In hand from the health insurer's list of delivered prescriptions.
+    bool listed = false;
+    // Its items taken into the lines, every one, since it was handed back: its F1 asks that.
+    bool taken = false;
+    // Since its last F1: a line entered with no prescription in hand or with its panel put
+    // away (carrying no prescription's code); a line outside insurance or «آزاد» entered
+    // while one is in hand.
+    bool uncoded = false, free = false;
+    // A line entered on it, as `uncoded` and `free` count it.
+    void entered(bool outside) {
+      ++lines;
+      if (!inHand || hidden) uncoded = true;
+      else if (outside) free = true;
+    }
   };
+  // What the last F1 over a prescription in hand registered: the corrections come mostly to
+  // that sale, the more so while it holds such lines.
+  struct {
+    bool claimed = false, uncoded = false, free = false, readded = false;
+  } lastSale;
   Counter counters[2];
   int registrations = 0;
   // The health insurer's two prescriptions confirmed in its window (at most): its list of
@@ -205,6 +245,7 @@ class ClaimsSut {
   }
   ~ClaimsSut() {
     prop::EndSequence();
+    for (hr::TForm143*& w : records_) delete std::exchange(w, nullptr);
     Form29 = screens_[1];
     delete screens_[0];
     DestroyDispensingWindows();
@@ -216,10 +257,24 @@ class ClaimsSut {
   qint64 goods(Goods g) const { return goods_[int(g)]; }
   // Counter k's dispensing screen, the one its questions answer to while it acts.
   TForm29* screen(int k) const { return screens_[k]; }
+  // Counter k's health-record window, beside its dispensing screen.
+  hr::TForm143* record(int k) const { return records_[k]; }
+  // «سلامت» at counter k, then the health record's prescription of the health id of `which`
+  // fetched in its window; what was said.
+  QStringList fetchRecord(int k, int which) {
+    screens_[k]->Button120->click();
+    testsupport::counter::Settle();
+    records_[k]->ComboBox1->setCurrentText(QStringLiteral("IHIO"));
+    records_[k]->Edit22->setText(kHealthIds[which]);
+    records_[k]->Button10->click();
+    testsupport::counter::Settle();
+    return testsupport::counter::AnswerQuestions(true);
+  }
   // The workstation's program started again: what it held in memory is gone, and its
   // dispensing screen opens as the main window's F1 opens it.
   void restart(int k) {
     if (Form29 == screens_[k]) Form29 = nullptr;
+    delete std::exchange(records_[k], nullptr);
     delete screens_[k];
     screens_[k] = nullptr;
     ws_[k].conn = db_.connect();
@@ -683,6 +738,21 @@ class ClaimsSut {
                                "COD1");
     // Goods of the other generic codes the insurers' prescriptions hold, under the names the
     // insurers give them, for their items to be taken into the lines.
+    // The national drug list the health record's items name their drugs by (two entries a
+    // generic code), under the brand names of the counter's goods: its search by name finds
+    // them.
+    for (const QString generic : {QStringLiteral("10001"), QStringLiteral("10038"), QStringLiteral("10075"),
+                                  QStringLiteral("10112"), QStringLiteral("10149")})
+      for (int n = 1; n <= 2; ++n)
+          db::InsertRow(c, "IRX",
+                        {{"IRC", QStringLiteral("IRC%1%2").arg(generic).arg(n)},
+                         {"RxCode", QStringLiteral("RX%1-%2").arg(generic).arg(n)},
+                         {"GenericCode", generic},
+                         {"FullEnBrandName", generic == QLatin1String(kGoodsGenerics[0])
+                                                 ? QLatin1String(kGoodsNames[n % 2])
+                                                 : goods::DemoDrugOf(generic).name},
+                         {"PackageCount", "30"},
+                         {"b4", "IRC"}});
     for (const char* generic : kPrescribedGenerics)
       testsupport::InsertGoods(c,
                                {{"NAME1", goods::DemoDrugOf(QLatin1String(generic)).name}, {"COD5", generic},
@@ -703,12 +773,22 @@ class ClaimsSut {
     screens_[k]->resize(1200, 760);
     reopen(k);
     Form29 = before ? before : screens_[k];
+    openRecord(k);
+  }
+  // The health-record window of counter k, tied to its dispensing screen as the program
+  // ties them.
+  void openRecord(int k) {
+    TForm29* form = screens_[k];
+    records_[k] = new hr::TForm143(ws_[k].conn.get(), &records_sim_);
+    app::ConnectHealthRecordToCounter(records_[k], form);
   }
 
   platform::FixedClock clock_{QDateTime(QDate(2026, 12, 11), QTime(10, 15))};  // 1405/09/20
   platform::ScopedClock scope_{&clock_};
   prop::SequenceDatabase db_;
   TForm29* screens_[2] = {};
+  hr::Simulator records_sim_;
+  hr::TForm143* records_[2] = {};
   prop::Workstation ws_[2];
   hi::Owner owner_[2];
   qint64 goods_[kGoodsKinds] = {};
@@ -788,10 +868,14 @@ struct ClaimsHandBack : ClaimsCommand {
         answer(a == Answer::kAccepted ? *rc::gen::weightedElement<Answer>({{9, Answer::kAccepted}, {1, Answer::kLost}})
                                       : a) {
     // Once the health insurer's window confirmed a prescription, half the hand-backs are of
-    // one it confirmed, from its list.
-    if ((m.healthConfirmed[0] || m.healthConfirmed[1]) && *rc::gen::arbitrary<bool>()) {
+    // one it confirmed, from its list; three in four once it confirmed the second.
+    if ((m.healthConfirmed[0] || m.healthConfirmed[1]) &&
+        *rc::gen::weightedElement<bool>({{std::size_t(m.healthConfirmed[1] ? 3 : 1), true}, {1, false}})) {
       insurer = Insurer::kHealth;
-      which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::inRange(0, 2) : m.healthConfirmed[0] ? 0 : 1;
+      // Mostly the second, whose item is of another generic than the goods its list names.
+      which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::weightedElement<int>({{1, 0}, {3, 1}})
+              : m.healthConfirmed[0]                       ? 0
+                                                           : 1;
       route = Route::kDeliveredList;
     }
     // After a withdrawal whose answer was lost, half the hand-backs are of its prescription.
@@ -800,6 +884,13 @@ struct ClaimsHandBack : ClaimsCommand {
       which = *m.lostWithdrawal == ss::DemoPatients()[1].trackingCode || *m.lostWithdrawal == hi::DemoPrescriptions()[1].trackingCode;
       route = Route::kWindow;
     }
+    // Mostly to a counter whose lines went in with no prescription in hand, for them to meet
+    // the prescription's at F1.
+    for (int c = 0; c < 2; ++c)
+      if (m.counters[c].uncoded && !m.counters[c].inHand && c != k && *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {
+        k = c;
+        skipped = AfterShare(m.counters[k]);
+      }
     // A slow fetch and an expired token are social security's.
     if (answer == Answer::kSlow || answer == Answer::kTokenExpired) {
       insurer = Insurer::kSocialSecurity;
@@ -830,6 +921,8 @@ struct ClaimsHandBack : ClaimsCommand {
     // The insurer confirms in its window; its list only gives back what it confirmed before.
     if (route == Route::kWindow) m.confirm(trackingCode());
     m.counters[k].inHand = insurer;  // at most; the program may refuse
+    m.counters[k].listed = insurer == Insurer::kHealth && route == Route::kDeliveredList;
+    m.counters[k].taken = false;
     m.counters[k].hidden = false;
     m.counters[k].shareTyped = false;
     if (insurer == Insurer::kHealth && route == Route::kWindow) m.healthConfirmed[which] = true;
@@ -1037,6 +1130,134 @@ struct ClaimsHealthRecordHandBack : ClaimsCommand {
   }
 };
 
+// How the health-record window is left after an action there: it stays beside the counter,
+// F9 puts its panels away one a press, or it is closed from outside (its title bar, Alt+F4).
+enum class RecordLeft { kStays, kF9, kClosed };
+void LeaveRecord(hr::TForm143* window, RecordLeft how) {
+  if (how == RecordLeft::kF9) {
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < 4; ++i) window->pressKey(Qt::Key_F9);
+  } else if (how == RecordLeft::kClosed && window->windowHandle()) {
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+  }
+  testsupport::counter::Settle();
+}
+const char* const kRecordLeft[] = {"", ", the window left by F9", ", the window closed by its title bar"};
+RecordLeft ArbitraryLeaving() {
+  return *rc::gen::weightedElement<RecordLeft>({{2, RecordLeft::kStays}, {1, RecordLeft::kF9}, {1, RecordLeft::kClosed}});
+}
+
+// The health record's prescription fetched in its window by the patient's health id
+// («سلامت», the service «IHIO», the id, «دريافت نسخه تجويزشده»); its header's patient
+// sometimes handed to the counter («انتقال سر نسخه»), the sale type's question answered
+// either way.
+struct ClaimsHealthRecordFetch : ClaimsCommand {
+  explicit ClaimsHealthRecordFetch(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int which = *rc::gen::inRange(0, 2);
+  bool handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+  bool giveUp = *rc::gen::arbitrary<bool>();
+  RecordLeft left = ArbitraryLeaving();
+  void apply(ClaimsModel& m) const override {
+    // The patient's sale type may give up a prescription in hand, and the items with it.
+    if (handOver && giveUp && m.counters[k].inHand) m.counters[k] = {};
+    else m.counters[k].record = which;
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    TForm29* form = sut.screen(k);
+    hr::TForm143* window = sut.record(k);
+    QStringList said = sut.fetchRecord(k, which);
+    if (handOver) {
+      window->Button62->click();
+      testsupport::counter::Settle();
+      said << AnswerGiveUp(giveUp);
+    }
+    LeaveRecord(window, left);
+    said << testsupport::counter::AnswerQuestions(true);
+    Trace(QStringLiteral("%1 item(s) in the window; the sale type %2; %3")
+              .arg(window->DBGrid2->dataset()->isOpen() ? window->DBGrid2->dataset()->recordCount() : 0)
+              .arg(form->Edit47->text(), said.join(QLatin1Char('|'))));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "the health record's prescription of " + kHealthIds[which].toStdString() + " fetched" +
+                   (handOver ? std::string(", its patient handed over") + (giveUp ? ", «بله» if asked" : ", «خير» if asked")
+                             : "") +
+                   kRecordLeft[int(left)]);
+  }
+};
+
+// A drug of the health record's prescription dispensed at the counter: its item chosen in
+// the window's list, the national list's drug of it handed to the counter's goods search
+// by its generic code («ثبت با کد») or by its brand name («ثبت با نام»), the goods chosen
+// where the search finds several, the count typed and the line entered by Enter, «بيمه» or
+// «آزاد»; the line takes the shares the window sets.
+struct ClaimsHealthRecordDrug : ClaimsCommand {
+  using AddBy = testsupport::counter::AddBy;
+  explicit ClaimsHealthRecordDrug(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int item = *rc::gen::inRange(0, 3);
+  bool byName = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+  int brand = *rc::gen::inRange(0, 3);
+  // The brand typed in the window's search for an item named by its text alone.
+  int typed = *rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {1, 3}});
+  int count = *rc::gen::weightedElement<int>({{2, 1}, {1, 2}, {1, 3}});
+  AddBy by = *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}});
+  bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+  RecordLeft left = ArbitraryLeaving();
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].record.has_value()); }
+  void apply(ClaimsModel& m) const override { m.counters[k].entered(by == AddBy::kFree); }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
+    TForm29* form = sut.screen(k);
+    hr::TForm143* window = sut.record(k);
+    const QStringList said = dispense(form, window);
+    LeaveRecord(window, left);
+    Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+  }
+  QStringList dispense(TForm29* form, hr::TForm143* window) const {
+    namespace counter = testsupport::counter;
+    if (!counter::OpenLines(form, QLatin1String(kQuickCodes[0]), kCouncilNumber))
+      return {QStringLiteral("the search row stays shut, the keyboard in ") + counter::Focused(form)->objectName()};
+    form->Button120->click();
+    counter::Settle();
+    db::Dataset* items = window->DBGrid2->dataset();
+    if (!items->isOpen() || items->isEmpty()) return {QStringLiteral("no items in the window")};
+    items->moveTo(item % items->recordCount());
+    counter::Settle();
+    db::Dataset* drugs = window->DBGrid3->dataset();
+    if (!drugs->isOpen() || drugs->isEmpty()) {
+      window->Edit88->clear();
+      counter::Type(window->Edit88, QLatin1String(kGoodsNames[typed]));
+    }
+    if (!drugs->isOpen() || drugs->isEmpty()) return {QStringLiteral("no drug of the item")};
+    (byName ? window->Button15 : window->Button14)->click();
+    counter::Settle();
+    // Several goods found: the one `brand` rows down chosen; else on to the count.
+    for (int step = 0; step < 2 && !form->MaskEdit3->hasFocus(); ++step) {
+      QWidget* at = counter::Focused(form);
+      if (at == form->DBGrid1)
+        for (int i = 0; i < brand % std::max(1, form->ADOQuery1->recordCount()); ++i) counter::Key(form->DBGrid1, Qt::Key_Down);
+      counter::Enter(at);
+    }
+    if (form->DBEdit1->text().trimmed().isEmpty()) return {QStringLiteral("no goods of the drug")};
+    if (!form->MaskEdit3->hasFocus())
+      return {QStringLiteral("the count not reached, the keyboard in ") + counter::Focused(form)->objectName()};
+    form->MaskEdit3->clear();
+    counter::Type(form->MaskEdit3, QString::number(count));
+    QStringList said = counter::EnterLine(form, by, insure);
+    form->Edit7->clear();
+    form->Edit2->clear();
+    return said;
+  }
+  void show(std::ostream& os) const override {
+    const char* how[] = {"Enter", "«بيمه»", "«آزاد»"};
+    showAt(os, "the health record's item " + std::to_string(item + 1) + " (by its prescription's order; «" +
+                   kGoodsNames[typed] + "» searched if it names no drug) to the counter " +
+                   (byName ? "«ثبت با نام»" : "«ثبت با کد»") + ", the goods " + std::to_string(brand + 1) +
+                   " where several, ×" + std::to_string(count) + ", " + how[int(by)] +
+                   (insure ? "" : ", «آزادحساب گردد» if asked") + kRecordLeft[int(left)]);
+  }
+};
+
 // A line of any goods at any count, entered at the counter's screen: its code typed in the
 // search row, the count, then Enter, «بيمه» or «آزاد»; the coverage question answered either
 // way.
@@ -1046,7 +1267,16 @@ struct ClaimsAddLine : ClaimsCommand {
       : ClaimsCommand(m),
         goods(GoodsFor(m.counters[k])),
         insure(m.counters[k].inHand ? *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
-                                    : *rc::gen::arbitrary<bool>()) {}
+                                    : *rc::gen::arbitrary<bool>()) {
+    // Goods no prescription holds, beside one in hand, go mostly by «آزاد»: insured, they
+    // keep the prescription's F1 refused until they go.
+    if (m.counters[k].inHand && !m.counters[k].hidden && (goods == Goods::kOtherGeneric || goods == Goods::kShampoo))
+      by = *rc::gen::weightedElement<AddBy>({{1, AddBy::kEnter}, {1, AddBy::kInsured}, {4, AddBy::kFree}});
+    // The goods the health insurer's list names, beside a prescription from that list,
+    // mostly one unit: its items are mostly of one.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst)
+      count = *rc::gen::weightedElement<int>({{4, 1}, {1, 2}});
+  }
   // While a prescription is in hand, mostly the brands of the generic both insurers confirm,
   // so that two brands of one confirmed item meet on one sale, each within its count; and,
   // with the health insurer's, the catalogue's first goods its list names on every line.
@@ -1063,7 +1293,8 @@ struct ClaimsAddLine : ClaimsCommand {
                                                {5, Goods::kOtherBrand},
                                                {2, Goods::kOtherGeneric},
                                                {2, Goods::kShampoo},
-                                               {std::size_t(*c.inHand == Insurer::kHealth ? 4 : 1), Goods::kCatalogueFirst}});
+                                               {std::size_t(c.listed ? 10 : *c.inHand == Insurer::kHealth ? 4 : 1),
+                                                Goods::kCatalogueFirst}});
     return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
                              Goods::kCatalogueFirst);
   }
@@ -1076,7 +1307,12 @@ struct ClaimsAddLine : ClaimsCommand {
                  ? *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}})
                  : *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
   bool insure;  // mostly, while a prescription is in hand
-  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void apply(ClaimsModel& m) const override {
+    m.counters[k].entered(by == AddBy::kFree || goods == Goods::kOtherGeneric || goods == Goods::kShampoo ||
+                          goods == Goods::kCatalogueFirst);
+    // The goods the health insurer's list names for its items: they stand for the items.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst && by != AddBy::kFree) m.counters[k].taken = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
     Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
@@ -1102,7 +1338,10 @@ struct ClaimsTakeItems : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override {
     RC_PRE(m.counters[k].inHand && !m.counters[k].hidden);
   }
-  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void apply(ClaimsModel& m) const override {
+    ++m.counters[k].lines;
+    if (every) m.counters[k].taken = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     TForm29* form = sut.screen(k);
     const int items = form->ADOQuery100->isOpen() ? form->ADOQuery100->recordCount() : 0;
@@ -1184,11 +1423,19 @@ struct ClaimsGiveUp : ClaimsCommand {
 };
 
 struct ClaimsRegister : ClaimsCommand {
-  explicit ClaimsRegister(const ClaimsModel& m) : ClaimsCommand(m) {}
-  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  // Over a prescription in hand, seldom before its items were taken into the lines (the
+  // screen refuses that F1), so that most come after.
+  explicit ClaimsRegister(const ClaimsModel& m)
+      : ClaimsCommand(m),
+        skipped(m.counters[k].inHand && !m.counters[k].taken && *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0 && !skipped); }
   void apply(ClaimsModel& m) const override {
     ++m.registrations;
-    m.counters[k].shareTyped = false;
+    ClaimsModel::Counter& c = m.counters[k];
+    c.shareTyped = false;
+    if (c.inHand) m.lastSale = {true, c.uncoded, c.free, false};
+    c.uncoded = c.free = false;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const std::vector<qint64> sales = sut.sales();
@@ -1210,14 +1457,37 @@ struct ClaimsRestart : ClaimsCommand {
   explicit ClaimsRestart(const ClaimsModel& m) : skipped(Seldom(m.counters[k])) {}
   bool skipped;
   void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
-  void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
+  void apply(ClaimsModel& m) const override {
+    // The health record's items are kept with the operator; the window reads them again.
+    m.counters[k] = {.record = m.counters[k].record};
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override { sut.restart(k); }
   void show(std::ostream& os) const override { showAt(os, "the workstation dropped and logged in again"); }
 };
 
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
 struct ClaimsCorrect : ClaimsCommand {
+  ClaimsCorrect() = default;
+  // Mostly the sale the last F1 over a prescription registered; while it holds lines without
+  // the prescription's code or outside insurance, mostly corrected unchanged or such a line
+  // entered again, mostly by «بيمه».
+  explicit ClaimsCorrect(const ClaimsModel& m) {
+    const auto& last = m.lastSale;
+    if (!last.claimed) return;
+    latest = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    if (!last.uncoded && !last.free) return;
+    change = *rc::gen::weightedElement<Change>({{std::size_t(last.readded ? 1 : 4), Change::kSame},
+                                                {1, Change::kCountDown},
+                                                {1, Change::kCountUp},
+                                                {1, Change::kDeleteLine},
+                                                {1, Change::kAddBrand},
+                                                {std::size_t(last.readded ? 12 : 6), Change::kReAdd},
+                                                {2, Change::kTypeShare}});
+    readdBy = *rc::gen::weightedElement<testsupport::counter::AddBy>(
+        {{3, testsupport::counter::AddBy::kInsured}, {1, testsupport::counter::AddBy::kEnter}});
+  }
   int sale = *rc::gen::inRange(0, 4);
+  bool latest = false;  // the last sale registered, whatever `sale` says
   Change change = *rc::gen::weightedElement<Change>({{2, Change::kSame},
                                                     {1, Change::kCountDown},
                                                     {1, Change::kCountUp},
@@ -1234,7 +1504,10 @@ struct ClaimsCorrect : ClaimsCommand {
     // Also over a prescription in hand: the archive's keys say what becomes of it.
     RC_PRE(m.registrations > 0);
   }
-  void apply(ClaimsModel&) const override {}
+  void apply(ClaimsModel& m) const override {
+    // A line of that sale entered again: the next correction mostly enters it again.
+    if (latest && change == Change::kReAdd) m.lastSale.readded = true;
+  }
   bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   // The line entered again by Enter or by «بيمه».
   testsupport::counter::AddBy readdBy = *rc::gen::element(testsupport::counter::AddBy::kEnter,
@@ -1243,7 +1516,7 @@ struct ClaimsCorrect : ClaimsCommand {
     namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
-    const qint64 number = sales[std::size_t(sale) % sales.size()];
+    const qint64 number = latest ? sales.back() : sales[std::size_t(sale) % sales.size()];
     TForm29* form = sut.screen(k);
     const auto stored = [&] {
       std::vector<std::string> rows;
@@ -1314,7 +1587,7 @@ struct ClaimsCorrect : ClaimsCommand {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
                           "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
     const bool aiming = aimed && (change == Change::kReAdd || change == Change::kTypeShare);
-    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", " +
+    showAt(os, "archive F7, " + (latest ? std::string("the last sale") : "sale " + std::to_string(sale + 1)) + ", " +
                    (aiming ? change == Change::kReAdd ? "the first line without a code, else " : "the first line outside insurance, else "
                            : "") +
                    "line " + std::to_string(line + 1) + ": " +
@@ -1356,9 +1629,10 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
                         rc::state::gen::execOneOfWithArgs<
                             ClaimsHandBack, ClaimsHandBack, ClaimsTakeItems, ClaimsTakeItems, ClaimsAddLine, ClaimsAddLine,
                             ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister, ClaimsRegister,
-                            ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
+                            ClaimsCorrect, ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
                             ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsChangeCount, ClaimsSaleType,
-                            ClaimsHealthRecordHandBack>());
+                            ClaimsHealthRecordHandBack, ClaimsHealthRecordFetch, ClaimsHealthRecordDrug,
+                            ClaimsHealthRecordDrug>());
       },
       // The screens and the audit after every action take about three times as long on
       // PostgreSQL: fewer sequences there keep each database's run within its time.
@@ -1474,6 +1748,26 @@ TEST_P(ClaimsProperty, ALineSoldOutsideInsuranceClaimsNothingAfterItsCountChange
     sut.checkAfter(model);
     for (const qint64 sale : sut.sales())
       for (const ClaimsSut::Line& l : sut.storedLines(sale)) EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(sut.storedLines(sale));
+  }
+}
+
+// The health record's simulator gives the prescriptions of the demonstration health ids as
+// the property's table says: the generic code of each item, through the national list.
+TEST_P(ClaimsProperty, TheHealthRecordGivesTheDemonstrationPrescriptionsAsTheTableSays) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  for (int which = 0; which < 2; ++which) {
+    ClaimsSut sut(GetParam());
+    {
+      prop::Acting as(sut.ws(0));
+      Form29 = sut.screen(0);
+      EXPECT_EQ(sut.fetchRecord(0, which), QStringList());
+    }
+    std::vector<QString> generics;
+    db::Query q(sut.conn(0), QStringLiteral("SELECT x.\"GenericCode\" FROM \"APRIN4\" i LEFT JOIN \"IRX\" x "
+                                           "ON x.\"RxCode\" = i.\"TARIKS\" WHERE i.\"OPRUID\" = ? ORDER BY i.\"PRIMAR\""));
+    q.add(sut.owner(0).userId).exec();
+    while (q.next()) generics.push_back(q.value(0).toString().trimmed());
+    EXPECT_EQ(generics, ExpectedHealthRecordItems().at(kHealthIds[which])) << kHealthIds[which].toStdString();
   }
 }
 

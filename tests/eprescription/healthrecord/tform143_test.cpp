@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/core/login.h"
+#include "app/modules.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/db_controls.h"
@@ -200,31 +201,8 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
     delete window;
     DestroyDispensingWindows();
   }
-  // As app/modules.cpp connects them.
-  void connectWindow() {
-    window->dispensingScreen = [this] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
-    window->searchGoodsByCode = [this](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
-    window->searchGoodsByName = [this](const QString& name) { return form->searchHealthRecordDrugByName(name); };
-    window->onHandBack = [this](const hr::PatientForDispensing& p) {
-      form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
-    };
-    window->onInsuredNumber = [this](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
-    form->openHealthRecord = [this] { window->show(); };
-    form->healthRecordLineChosen = [this](TForm29::SaleLineFields& f) {
-      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
-      if (!window->prepareSaleLine(sale)) return false;
-      f.insuredShare = sale.insuredShare;
-      f.orgShare = sale.orgShare;
-      return true;
-    };
-    form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
-      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
-    };
-    form->healthRecordLineDropped = [this] { window->saleLineDropped(); };
-    QObject::connect(form, &TForm29::prescriptionStarted, window, [this](bool afterRegistration) {
-      if (!afterRegistration) window->prescriptionGivenUp();
-    });
-  }
+  // As the program connects them.
+  void connectWindow() { app::ConnectHealthRecordToCounter(window, form); }
   void saleType(const QString& name) {
     form->Edit47->setText(name);
     form->Edit249->setText("103");
