@@ -191,6 +191,8 @@ struct ClaimsModel {
   bool healthConfirmed[2] = {};
   // What each insurer confirmed, by the prescription's tracking code.
   std::map<QString, Confirmation> confirmed;
+  // The prescription of the last withdrawal whose answer the insurer lost.
+  std::optional<QString> lostWithdrawal;
   void confirm(const QString& trackingCode) {
     const auto expected = ExpectedConfirmations().find(trackingCode);
     if (expected != ExpectedConfirmations().end()) confirmed.emplace(trackingCode, expected->second);
@@ -319,7 +321,8 @@ class ClaimsSut {
         const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head,
                                                        earlier->saved.requestId);
         if (!r.refusal.isEmpty()) return r.refusal;
-        keepConfirmed(r.requestId, patient.trackingCode);
+        // Not asked again: what it withdrew since stays withdrawn.
+        keepConfirmed(r.requestId, patient.trackingCode, false);
         toScreen(k, SocialSecurityHandBack(patient, r));
         return {};
       }
@@ -416,8 +419,10 @@ class ClaimsSut {
 
   // A confirmation withdrawn at the insurer, as its window offers it: social security's
   // registration of the patient's prescription removed, the health insurer's delivery
-  // withdrawn from its list.  What the program said; a withdrawal it made is kept.
-  QString withdraw(int k, Insurer insurer, int which) {
+  // withdrawn from its list; when `lost`, the insurer withdraws it but its answer never
+  // comes back (journal::AnswerLost, the withdrawal kept as the insurer's).  What the
+  // program said; a withdrawal it made is kept.
+  QString withdraw(int k, Insurer insurer, int which, bool lost) {
     db::Connection& cn = conn(k);
     if (insurer == Insurer::kSocialSecurity) {
       EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
@@ -425,7 +430,15 @@ class ClaimsSut {
       const std::optional<ss::AcceptedRegistration> registered = ss::ConfirmedRegistration(cn, patient.headId, QString());
       if (!registered) return QStringLiteral("nothing registered");
       const QString requestId = registered->saved.requestId;
-      const ss::RemovalResult r = ss::RemoveRegistration(cn, *ssim_, tokens_[k].token(), {}, requestId, std::nullopt, owner(k));
+      if (lost) ssim_->loseNextAnswer(ss::Operation::kRemove);
+      const ss::RemovalResult r = [&] {
+        try {
+          return ss::RemoveRegistration(cn, *ssim_, tokens_[k].token(), {}, requestId, std::nullopt, owner(k));
+        } catch (const journal::AnswerLost&) {
+          withdrawn_.insert(dispensing::LineCodeOf(requestId));
+          throw;
+        }
+      }();
       if (r.status.ok() && r.refusal.isEmpty() && r.unrecorded.isEmpty()) {
         withdrawn_.insert(dispensing::LineCodeOf(requestId));
         return ss::kRemoved;
@@ -436,7 +449,15 @@ class ClaimsSut {
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
     const Delivered listed = delivered(k, p.trackingCode, false);
     if (!listed.row) return listed.refusal;
-    const hi::WithdrawalResult r = hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row, listed.shown);
+    if (lost) hsim_->loseNextAnswer(hi::Operation::kDelete);
+    const hi::WithdrawalResult r = [&] {
+      try {
+        return hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row, listed.shown);
+      } catch (const journal::AnswerLost&) {
+        withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
+        throw;
+      }
+    }();
     if (r.withdrawn) withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
     return r.message.isEmpty() ? r.answer : r.message;
   }
@@ -444,6 +465,7 @@ class ClaimsSut {
   // The insurer's window closing: the prescription handed back to the counter's screen, as
   // the window gives it (its quick code picks the sale type).
   void toScreen(int k, const dispensing::HandedBackPrescription& h) {
+    for (const Line& l : shownLines(k)) saleTypePriced_[k].insert({l.number, l.name});
     screen(k)->receiveHandBack(h);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
@@ -477,9 +499,9 @@ class ClaimsSut {
   // identifiers whose confirmation the insurer withdrew since.
   std::map<QString, QString> trackingOf_;
   std::set<QString> withdrawn_;
-  void keepConfirmed(const QString& identifier, const QString& trackingCode) {
+  void keepConfirmed(const QString& identifier, const QString& trackingCode, bool confirmedAgain = true) {
     trackingOf_[dispensing::LineCodeOf(identifier)] = trackingCode;
-    withdrawn_.erase(dispensing::LineCodeOf(identifier));
+    if (confirmedAgain) withdrawn_.erase(dispensing::LineCodeOf(identifier));
   }
   // What the last hand-back to counter k recorded, item by item (the plain test's).
   Confirmation handedBack(int k) {
@@ -498,6 +520,9 @@ class ClaimsSut {
   QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
     return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
   }
+  // Counter k's lines that were on its screen before the prescription came, by line number
+  // and name: priced by the sale type, F1 reprices or refuses them.
+  std::set<std::pair<int, QString>> saleTypePriced_[2];
   RegistrationHeader header(int k, const QString& saleType) const {
     RegistrationHeader h;
     h.operatorId = owner(k).userId;
@@ -527,6 +552,7 @@ class ClaimsSut {
   // --- the oracle --------------------------------------------------------------------
   void checkAfter(const ClaimsModel& model) {
     checkCodes();
+    for (int k = 0; k < 2; ++k) checkCounter(model, k);
     checkClaims(model);
     checkOutsideLines();
     prop::Audit(db_);
@@ -581,61 +607,147 @@ class ClaimsSut {
     claims.add(dispensing::kTypedCodeService).exec();
     std::vector<std::pair<qint64, QString>> list;
     while (claims.next()) list.push_back({claims.value(0).toLongLong(), dispensing::LineCodeOf(claims.value(1).toString())});
-    for (const auto& [number, identifier] : list) {
-      const auto tracking = trackingOf_.find(identifier);
-      if (tracking == trackingOf_.end())
-        RC_FAIL(QStringLiteral("sale %1 claims %2, which no hand-back gave").arg(number).arg(identifier).toStdString());
-      const auto known = model.confirmed.find(tracking->second);
-      if (known == model.confirmed.end())
-        RC_FAIL(QStringLiteral("sale %1 claims %2 (%3), which the insurer never confirmed")
-                    .arg(number).arg(identifier, tracking->second).toStdString());
-      if (withdrawn_.count(identifier))
-        RC_FAIL(QStringLiteral("sale %1 claims %2, withdrawn at the insurer").arg(number).arg(identifier).toStdString());
-      struct Sum {
-        Quantity count;
-        Rials organisation = 0, total = 0;
-      };
-      std::map<QString, Sum> byGeneric;
-      db::Query q(c, QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", l.\"DOZ1\", "
-                                    "l.\"ARTICL\", d.\"COD5\" FROM \"C22\" l LEFT JOIN \"D\" d ON d.\"COD1\" = l.\"COD1\" "
-                                    "WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\""));
-      q.add(number).exec();
-      while (q.next()) {
-        const QString name = q.value(1).toString().trimmed();
-        const Rials organisation = q.value(3).toLongLong();
-        const bool claimsIt = dispensing::LineCodeOf(q.value(5).toString()) == identifier &&
-                              q.value(6).toString() != dispensing::kNonInsured;
-        if (!claimsIt) {
-          if (organisation != 0)
-            RC_FAIL(QStringLiteral("sale %1, line %2 «%3»: outside insurance yet claims %4 of %5")
-                        .arg(number).arg(q.value(0).toInt()).arg(name).arg(organisation).arg(identifier).toStdString());
-          continue;
+    for (const auto& [number, identifier] : list)
+      checkLines(QStringLiteral("sale %1").arg(number), identifier, confirmationOf(model, number, identifier),
+                 storedLines(number));
+  }
+  // What the insurer confirmed of the prescription of `identifier` that sale `number` claims.
+  const Confirmation& confirmationOf(const ClaimsModel& model, qint64 number, const QString& identifier) {
+    const auto tracking = trackingOf_.find(identifier);
+    if (tracking == trackingOf_.end())
+      RC_FAIL(QStringLiteral("sale %1 claims %2, which no hand-back gave").arg(number).arg(identifier).toStdString());
+    const auto known = model.confirmed.find(tracking->second);
+    if (known == model.confirmed.end())
+      RC_FAIL(QStringLiteral("sale %1 claims %2 (%3), which the insurer never confirmed")
+                  .arg(number).arg(identifier, tracking->second).toStdString());
+    if (withdrawn_.count(identifier))
+      RC_FAIL(QStringLiteral("sale %1 claims %2, withdrawn at the insurer").arg(number).arg(identifier).toStdString());
+    return known->second;
+  }
+  // A line of a sale, as stored or as a screen shows it.
+  struct Line {
+    int number = 0;
+    QString name;
+    Quantity count;
+    Rials organisation = 0, total = 0;
+    QString code, mark, generic;
+    bool operator==(const Line&) const = default;
+  };
+  static std::string Show(const std::vector<Line>& lines) {
+    std::string out;
+    for (const Line& l : lines)
+      out += QStringLiteral("{%1 ×%2 %3/%4 %5 %6}").arg(l.name, l.count.toString()).arg(l.organisation).arg(l.total)
+                 .arg(l.code, l.mark).toStdString();
+    return out;
+  }
+  static std::vector<Line> ReadLines(db::Query& q) {
+    std::vector<Line> lines;
+    while (q.next())
+      lines.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(),
+                       Quantity::FromVariant(q.value(2)).valueOr(Quantity()), q.value(3).toLongLong(),
+                       q.value(4).toLongLong(), dispensing::LineCodeOf(q.value(5).toString()), q.value(6).toString(),
+                       q.value(7).toString().trimmed()});
+    return lines;
+  }
+  std::vector<Line> storedLines(qint64 number) {
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", "
+                                        "l.\"DOZ1\", l.\"ARTICL\", d.\"COD5\" FROM \"C22\" l LEFT JOIN \"D\" d "
+                                        "ON d.\"COD1\" = l.\"COD1\" WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\""));
+    q.add(number).exec();
+    return ReadLines(q);
+  }
+  // The lines counter k's screen shows (its work rows), in their order.
+  std::vector<Line> shownLines(int k) {
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", "
+                                        "l.\"DOZ1\", l.\"ARTICL\", d.\"COD5\" FROM \"C\" l LEFT JOIN \"D\" d "
+                                        "ON d.\"COD1\" = l.\"COD1\" WHERE l.\"OPRUID\" = ? ORDER BY l.\"RADEF\", l.\"RID\""));
+    q.add(owner(k).userId).exec();
+    return ReadLines(q);
+  }
+  // The correction counter k's screen holds of a sale that claims a prescription: each line
+  // it shows priced as the sale's F1 stores it, from what the insurer confirmed, or outside
+  // insurance with no share.
+  void checkCorrection(const ClaimsModel& model, int k, qint64 number) {
+    const QVariant identifier = conn(0).scalar(
+        QStringLiteral("SELECT \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" <> ?"),
+        {number, dispensing::kTypedCodeService});
+    if (!identifier.isValid() || identifier.isNull()) return;
+    const QString id = dispensing::LineCodeOf(identifier.toString());
+    checkLines(QStringLiteral("the correction of sale %1 on the screen").arg(number), id,
+               confirmationOf(model, number, id), shownLines(k));
+  }
+  // The lines counter k's screen shows under a handed-back prescription's code: one of a
+  // generic its confirmation priced is priced from it, within the item; one marked outside
+  // insurance shows no organisation share.  Goods the confirmation does not hold are the sale
+  // type's to price (its F1 refuses to sell them so), and so are the lines the screen held
+  // before the prescription came.
+  void checkCounter(const ClaimsModel& model, int k) {
+    const std::vector<Line> shown = shownLines(k);
+    if (shown.empty()) saleTypePriced_[k].clear();
+    std::map<QString, std::vector<Line>> byCode;
+    for (const Line& l : shown)
+      if (trackingOf_.count(l.code) && !saleTypePriced_[k].count({l.number, l.name})) byCode[l.code].push_back(l);
+    for (const auto& [identifier, lines] : byCode) {
+      const auto known = model.confirmed.find(trackingOf_.at(identifier));
+      if (known == model.confirmed.end() || withdrawn_.count(identifier)) continue;
+      std::vector<Line> priced;
+      for (const Line& l : lines)
+        if (l.mark == dispensing::kNonInsured ||
+            std::any_of(known->second.begin(), known->second.end(),
+                        [&](const ConfirmedItem& i) { return i.generic == l.generic; }))
+          priced.push_back(l);
+      checkLines(QStringLiteral("counter %1's screen %2").arg(k).arg(QString::fromStdString(Show(shown))), identifier,
+                 known->second, priced);
+    }
+  }
+  // Sale `number` stores its lines as the screen showed them just before its F1.
+  void checkStoredAsShown(qint64 number, std::vector<Line> shown) {
+    std::vector<Line> stored = storedLines(number);
+    for (Line& l : shown) l.number = 0;
+    for (Line& l : stored) l.number = 0;
+    if (stored != shown)
+      RC_FAIL(QStringLiteral("sale %1 stored %2 while its screen showed %3")
+                  .arg(number).arg(QString::fromStdString(Show(stored)), QString::fromStdString(Show(shown))).toStdString());
+  }
+  // The lines of one sale that claims the prescription of `identifier` confirmed as `confirmed`.
+  void checkLines(const QString& where, const QString& identifier, const Confirmation& confirmed,
+                  const std::vector<Line>& lines) {
+    struct Sum {
+      Quantity count;
+      Rials organisation = 0, total = 0;
+    };
+    std::map<QString, Sum> byGeneric;
+    for (const Line& l : lines) {
+      const bool claimsIt = l.code == identifier && l.mark != dispensing::kNonInsured;
+      if (!claimsIt) {
+        if (l.organisation != 0)
+          RC_FAIL(QStringLiteral("%1, line %2 «%3»: outside insurance yet claims %4 of %5")
+                      .arg(where).arg(l.number).arg(l.name).arg(l.organisation).arg(identifier).toStdString());
+        continue;
+      }
+      bool ofItem = false;
+      for (const ConfirmedItem& i : confirmed) ofItem = ofItem || i.generic == l.generic;
+      if (!ofItem)
+        RC_FAIL(QStringLiteral("%1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
+                    .arg(where).arg(l.number).arg(l.name, l.generic, identifier).toStdString());
+      Sum& s = byGeneric[l.generic];
+      s.count += l.count;
+      s.organisation += l.organisation;
+      s.total += l.total;
+    }
+    for (const auto& [generic, s] : byGeneric) {
+      Sum item;
+      for (const ConfirmedItem& i : confirmed)
+        if (i.generic == generic) {
+          item.count += Quantity::Whole(i.count);
+          item.organisation += i.organisation;
+          item.total += i.total;
         }
-        const QString generic = q.value(7).toString().trimmed();
-        bool ofItem = false;
-        for (const ConfirmedItem& i : known->second) ofItem = ofItem || i.generic == generic;
-        if (!ofItem)
-          RC_FAIL(QStringLiteral("sale %1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
-                      .arg(number).arg(q.value(0).toInt()).arg(name, generic, identifier).toStdString());
-        Sum& s = byGeneric[generic];
-        s.count += Quantity::FromVariant(q.value(2)).valueOr(Quantity());
-        s.organisation += organisation;
-        s.total += q.value(4).toLongLong();
-      }
-      for (const auto& [generic, s] : byGeneric) {
-        Sum confirmed;
-        for (const ConfirmedItem& i : known->second)
-          if (i.generic == generic) {
-            confirmed.count += Quantity::Whole(i.count);
-            confirmed.organisation += i.organisation;
-            confirmed.total += i.total;
-          }
-        if (s.count > confirmed.count || s.organisation > confirmed.organisation || s.total > confirmed.total)
-          RC_FAIL(QStringLiteral("sale %1 claims generic %2 of %3 ×%4, %5 organisation, %6 total; confirmed ×%7, %8, %9")
-                      .arg(number).arg(generic, identifier, s.count.toString()).arg(s.organisation).arg(s.total)
-                      .arg(confirmed.count.toString()).arg(confirmed.organisation).arg(confirmed.total)
-                      .toStdString());
-      }
+      if (s.count > item.count || s.organisation > item.organisation || s.total > item.total)
+        RC_FAIL(QStringLiteral("%1 claims generic %2 of %3 ×%4, %5 organisation, %6 total; confirmed ×%7, %8, %9")
+                    .arg(where).arg(generic, identifier, s.count.toString()).arg(s.organisation).arg(s.total)
+                    .arg(item.count.toString()).arg(item.organisation).arg(item.total)
+                    .toStdString());
     }
   }
 
@@ -800,6 +912,12 @@ struct ClaimsHandBack : ClaimsCommand {
                                                            : 1;
       route = Route::kDeliveredList;
     }
+    // After a withdrawal whose answer was lost, half the hand-backs are of its prescription.
+    if (m.lostWithdrawal && *rc::gen::arbitrary<bool>()) {
+      insurer = m.lostWithdrawal->startsWith(QLatin1String("HI")) ? Insurer::kHealth : Insurer::kSocialSecurity;
+      which = *m.lostWithdrawal == ss::DemoPatients()[1].trackingCode || *m.lostWithdrawal == hi::DemoPrescriptions()[1].trackingCode;
+      route = Route::kWindow;
+    }
     // Mostly to a counter whose lines went in with no prescription in hand, for them to meet
     // the prescription's at F1.
     for (int c = 0; c < 2; ++c)
@@ -899,20 +1017,55 @@ struct ClaimsWithdraw : ClaimsCommand {
   }
   Insurer insurer = Insurer::kSocialSecurity;
   int which = 0;
+  // The insurer withdraws it, but its answer is lost on the way back: the counter's program
+  // is started again, the journal's row left as sent.
+  bool lost = *rc::gen::weightedElement<bool>({{1, true}, {2, false}});
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(!m.confirmed.empty()); }
-  void apply(ClaimsModel&) const override {}
+  void apply(ClaimsModel& m) const override {
+    if (!lost) return;
+    m.counters[k] = {};  // at most
+    m.lostWithdrawal = insurer == Insurer::kSocialSecurity ? ss::DemoPatients()[std::size_t(which) % 2].trackingCode
+                                                           : hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
-      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which));
+      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which, lost));
+    } catch (const journal::AnswerLost&) {
+      Trace(QStringLiteral("answer lost"));
+      sut.restart(k);
     } catch (const db::DbError& e) {
       Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
     }
   }
   void show(std::ostream& os) const override {
-    showAt(os, insurer == Insurer::kSocialSecurity
-                   ? "social security's registration of " + ss::DemoPatients()[std::size_t(which) % 2].trackingCode.toStdString() + " removed"
-                   : "the health insurer's delivery " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
-                         " withdrawn from its list");
+    showAt(os, (insurer == Insurer::kSocialSecurity
+                    ? "social security's registration of " + ss::DemoPatients()[std::size_t(which) % 2].trackingCode.toStdString() + " removed"
+                    : "the health insurer's delivery " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+                          " withdrawn from its list") +
+                   (lost ? " (the insurer's answer lost)" : ""));
+  }
+};
+
+// A line's count changed at the counter's screen: the line chosen in the list, F11, the
+// count one up or one down, Enter.
+struct ClaimsChangeCount : ClaimsCommand {
+  explicit ClaimsChangeCount(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int line = *rc::gen::inRange(0, 4);
+  bool up = *rc::gen::arbitrary<bool>();
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
+    TForm29* form = sut.screen(k);
+    if (!form->isEnabled() || !counter::ChooseLine(form, line)) return;
+    const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
+    if (!up && count <= Quantity::Whole(1)) return;
+    const QStringList said =
+        counter::ChangeCount(form, (up ? count + Quantity::Whole(1) : count - Quantity::Whole(1)).toString(), true);
+    Trace(said.isEmpty() ? QStringLiteral("changed") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "F11 on line " + std::to_string(line + 1) + ", its count one " + (up ? "up" : "down") + ", Enter");
   }
 };
 
@@ -1196,6 +1349,8 @@ struct ClaimsAddLine : ClaimsCommand {
   void apply(ClaimsModel& m) const override {
     m.counters[k].entered(by == AddBy::kFree || goods == Goods::kOtherGeneric || goods == Goods::kShampoo ||
                           goods == Goods::kCatalogueFirst);
+    // The goods the health insurer's list names for its items: they stand for the items.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst && by != AddBy::kFree) m.counters[k].taken = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
@@ -1325,15 +1480,19 @@ struct ClaimsRegister : ClaimsCommand {
     c.uncoded = c.free = c.recordOutside = false;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const std::vector<qint64> registered = sut.sales();
-    const qint64 before = registered.size();
+    const std::vector<qint64> sales = sut.sales();
+    const qint64 before = sales.size();
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(k);
     const bool typed = sut.typedOnLines(k);
     sut.screen(k)->pressKey(Qt::Key_F1);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
+    // A sale registered at once stores what the screen showed.
+    const std::vector<qint64> after = sut.sales();
+    if (after.size() == sales.size() + 1 && said.isEmpty()) sut.checkStoredAsShown(after.back(), shown);
     if (typed)
-      for (const qint64 number : sut.sales())
-        if (std::find(registered.begin(), registered.end(), number) == registered.end()) sut.saleTyped(number);
+      for (const qint64 number : after)
+        if (std::find(sales.begin(), sales.end(), number) == sales.end()) sut.saleTyped(number);
     Trace(QStringLiteral("F1: %1 sale(s) more; %2").arg(qint64(sut.sales().size()) - before).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "F1"); }
@@ -1399,7 +1558,7 @@ struct ClaimsCorrect : ClaimsCommand {
   // The line entered again by Enter or by «بيمه».
   testsupport::counter::AddBy readdBy = *rc::gen::element(testsupport::counter::AddBy::kEnter,
                                                            testsupport::counter::AddBy::kInsured);
-  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+  void actOn(const ClaimsModel& model, ClaimsSut& sut) const override {
     namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
@@ -1457,9 +1616,16 @@ struct ClaimsCorrect : ClaimsCommand {
           break;
       }
     }
+    // What the correction shows is what its F1 stores.
+    std::optional<std::vector<ClaimsSut::Line>> shown;
+    if (form->archiveMode() == TForm29::ArchiveMode::kEdit) {
+      sut.checkCorrection(model, k, number);
+      shown = sut.shownLines(k);
+    }
     said << counter::FinishCorrection(form);
     const bool done =
         sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt() != editNo;
+    if (done && shown) sut.checkStoredAsShown(number, *shown);
     Trace(QStringLiteral("correction of %1: %2; %3").arg(number).arg(done ? QStringLiteral("done") : QStringLiteral("not done"),
                                                                     said.join(QLatin1Char('|'))));
     // A correction that changes nothing rewrites nothing.
@@ -1512,7 +1678,7 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
                             ClaimsHandBack, ClaimsHandBack, ClaimsTakeItems, ClaimsTakeItems, ClaimsAddLine, ClaimsAddLine,
                             ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister, ClaimsRegister,
                             ClaimsCorrect, ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
-                            ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsSaleType,
+                            ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsChangeCount, ClaimsSaleType,
                             ClaimsHealthRecordHandBack, ClaimsHealthRecordFetch, ClaimsHealthRecordDrug,
                             ClaimsHealthRecordDrug>());
       },
@@ -1541,6 +1707,96 @@ TEST_P(ClaimsProperty, TheInsurersConfirmTheDemonstrationPrescriptionsAsTheTable
         ADD_FAILURE() << tracking.toStdString() << " is not in the table: " << ::testing::PrintToString(confirmed);
       else EXPECT_EQ(confirmed, expected->second) << tracking.toStdString();
     }
+}
+
+// The health insurer's list names the catalogue's first goods on every line it views: goods
+// entered under a prescription handed back from it are its item's only when of the item's
+// generic code, whatever their own code; the others claim nothing of it and its F1 refuses
+// to sell them as the prescription's.
+TEST_P(ClaimsProperty, GoodsUnderAPrescriptionFromTheListAreItsItemsOnlyOfTheItemsGeneric) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  const Confirmation& confirmed = ExpectedConfirmations().at(QStringLiteral("HI1002"));
+  const struct {
+    const char* what;
+    std::optional<Goods> goods;  // none: the goods of the item's generic
+    bool ofItem;
+  } cases[] = {
+      {"goods of the item's generic", std::nullopt, true},
+      {"the goods whose code the list names, of another generic", Goods::kCatalogueFirst, false},
+      {"another brand of that other generic", Goods::kOtherBrand, false},
+      {"goods of a generic no one confirmed", Goods::kOtherGeneric, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    model.confirm(QStringLiteral("HI1002"));
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    // The item's generic and the other brands' are on the insurer's price list.
+    for (const QString& generic : {confirmed.front().generic, QStringLiteral("10001")})
+      db::InsertRow(sut.conn(0), "AA", {{"NAME3", generic}, {"SALTOT", "12000"}, {"FORM", ""}});
+    // Confirmed in its window, given up, then handed back from the list of delivered ones.
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    sut.screen(0)->pressKey(Qt::Key_F9);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    if (!sut.screen(0)->isVisible()) sut.reopen(0);
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kDeliveredList, Answer::kAccepted, false), QString());
+    const qint64 goods =
+        c.goods ? sut.goods(*c.goods)
+                : sut.conn(0).scalar(QStringLiteral("SELECT MIN(\"COD1\") FROM \"D\" WHERE \"COD5\" = ?"),
+                                     {confirmed.front().generic}).toLongLong();
+    counter::AddLine(sut.screen(0), goods, 1, counter::AddBy::kEnter, true, QString(), kCouncilNumber);
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 1u) << ClaimsSut::Show(shown);
+    EXPECT_EQ(shown[0].organisation == confirmed.front().organisation, c.ofItem) << ClaimsSut::Show(shown);
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    const QStringList said = counter::AnswerQuestions(true);
+    EXPECT_EQ(sut.sales().size(), c.ofItem ? 1u : 0u) << said.join(QLatin1Char('|')).toStdString();
+    sut.checkAfter(model);
+  }
+}
+
+// A line sold outside insurance («آزاد») stays so when its count changes by F11: no share of
+// the organisation, with a prescription in hand or none.
+TEST_P(ClaimsProperty, ALineSoldOutsideInsuranceClaimsNothingAfterItsCountChanges) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  for (const bool inHand : {false, true}) {
+    SCOPED_TRACE(inHand ? "a prescription in hand" : "no prescription");
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    if (inHand) {
+      model.confirm(ss::DemoPatients()[1].trackingCode);
+      ASSERT_EQ(sut.handBack(0, Insurer::kSocialSecurity, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    }
+    for (const Goods g : {Goods::kShampoo, Goods::kOtherGeneric})
+      sut.enterLine(0, g, 1, counter::AddBy::kFree, true, QLatin1String(kQuickCodes[3]));
+    for (int line = 0; line < 2; ++line) {
+      ASSERT_TRUE(counter::ChooseLine(sut.screen(0), line));
+      counter::ChangeCount(sut.screen(0), QStringLiteral("3"), line == 0);
+    }
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 2u) << ClaimsSut::Show(shown);
+    for (const ClaimsSut::Line& l : shown) {
+      EXPECT_EQ(l.count, Quantity::Whole(3)) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.mark, dispensing::kNonInsured) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(shown);
+    }
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    sut.checkAfter(model);
+    for (const qint64 sale : sut.sales())
+      for (const ClaimsSut::Line& l : sut.storedLines(sale)) EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(sut.storedLines(sale));
+  }
 }
 
 // The health record's simulator gives the prescriptions of the demonstration health ids as
