@@ -329,35 +329,44 @@ void CreateHealthRecordWindow(db::Connection* conn) {
   namespace hr = eprescription::healthrecord;
   healthRecordService = hr::SiteClient(conn);
   auto* window = new hr::TForm143(conn, healthRecordService.get());
-  window->dispensingScreen = [] { return hr::DispensingScreenState{Form29->lineOwner(), Form29->Edit12->text()}; };
   window->clock = [] { return Form1->Edit4->text(); };
   window->facilityName = [] { return Form1->Edit1->text(); };
-  window->searchGoodsByCode = [](const QString& code) { return Form29->searchHealthRecordDrugByCode(code); };
-  window->searchGoodsByName = [](const QString& name) { return Form29->searchHealthRecordDrugByName(name); };
-  window->onHandBack = [](const hr::PatientForDispensing& p) {
-    Form29->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
+  ConnectHealthRecordToCounter(window, Form29);
+}
+
+}  // namespace
+
+void ConnectHealthRecordToCounter(eprescription::healthrecord::TForm143* window, TForm29* form) {
+  namespace hr = eprescription::healthrecord;
+  window->dispensingScreen = [form] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
+  window->searchGoodsByCode = [form](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
+  window->searchGoodsByName = [form](const QString& name) { return form->searchHealthRecordDrugByName(name); };
+  window->onHandBack = [form](const hr::PatientForDispensing& p) {
+    form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
   };
-  window->onInsuredNumber = [](const QString& n) { Form29->receiveHealthRecordInsuredNumber(n); };
-  Form29->openHealthRecord = [window] {
+  window->onInsuredNumber = [form](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
+  form->openHealthRecord = [window] {
     window->show();
     window->raise();
     window->activateWindow();
   };
-  Form29->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
-    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
+  form->healthRecordLineChosen = [window](TForm29::SaleLineFields& f) {
+    hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5, f.nonInsured};
     if (!window->prepareSaleLine(sale)) return false;
     f.insuredShare = sale.insuredShare;
     f.orgShare = sale.orgShare;
     return true;
   };
-  Form29->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
-    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
+  form->healthRecordLineWritten = [window](const TForm29::SaleLineFields& f) {
+    window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5, f.nonInsured});
   };
-  Form29->healthRecordLineDropped = [window] { window->saleLineDropped(); };
-  QObject::connect(Form29, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {
+  form->healthRecordLineDropped = [window] { window->saleLineDropped(); };
+  QObject::connect(form, &TForm29::prescriptionStarted, window, [window](bool afterRegistration) {
     if (!afterRegistration) window->prescriptionGivenUp();
   });
 }
+
+namespace {
 
 void DestroyHealthRecordWindow() {
   if (Form29) {

@@ -9,6 +9,10 @@
 namespace db {
 class Connection;
 }
+namespace eprescription::healthrecord {
+class TForm143;
+}
+class TForm29;
 
 // Everything the program is made of, in one place: the schema of every module, the
 // demonstration data, the windows and the main window's entries.
@@ -53,6 +57,11 @@ struct SiteSetupResult {
 QString CheckRealSite(const SiteSetup::RealSite& site);
 // Throws db::DbError when the database refuses; nothing is written then.
 SiteSetupResult SetUpSite(db::Connection& conn, const SiteSetup& setup);
+
+// The health-record window tied to a dispensing screen: the drug chosen there into its goods
+// search, the patient and the insured number handed to it, the lines it registers stored
+// with their shares, and its prescription given up with the screen's.
+void ConnectHealthRecordToCounter(eprescription::healthrecord::TForm143* window, TForm29* form);
 
 // Creates the windows of the modules (after the main window, before the login window).
 void CreateModuleWindows(db::Connection* conn);

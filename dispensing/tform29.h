@@ -241,6 +241,7 @@ class TForm29 : public QWidget, public goods::GoodsScreenCaller {
     bool freeSale = false; // the sale type (Edit47) is paid wholly by the customer (a free sale or its full return)
     QString cod1;          // DBEdit1: the goods item
     QString cod5;          // DBEdit270: its generic code
+    bool nonInsured = false;  // the line's mark (Edit66) is "غيربيمه اي"
   };
   std::function<bool(SaleLineFields&)> healthRecordLineChosen;
   std::function<void(const SaleLineFields&)> healthRecordLineWritten;

@@ -21,6 +21,7 @@
 #include "common/input_mask.h"
 #include "common/message_window.h"
 #include "common/screen_conventions.h"
+#include "dispensing/core/claimed_lines.h"
 #include "dispensing/core/line_ceilings.h"
 #include "dispensing/core/line_correction.h"
 #include "dispensing/core/line_checks.h"
@@ -359,12 +360,26 @@ void TForm29::Button163Click() {
   const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
   dispensing::LineCorrectionStatus status = dispensing::LineCorrectionStatus::kNoLine;
   common::Rials confirmedShare = 0;
+  QString beyond;  // the correction's refusal of a count beyond its confirmed item
   if (!common::Guarded(this, [&] {
-        status = dispensing::CorrectLine(*conn_, common::Session().userId, rid,
-                                         std::get<dispensing::LineCorrection>(parsed), &confirmedShare,
-                                         editingRegistered() ? editNumber_ : 0);
+        const auto correct = [&] {
+          status = dispensing::CorrectLine(*conn_, common::Session().userId, rid,
+                                           std::get<dispensing::LineCorrection>(parsed), &confirmedShare,
+                                           editingRegistered() ? editNumber_ : 0);
+          const bool made = status == dispensing::LineCorrectionStatus::kCorrected;
+          return dispensing::CorrectionChange{made, made ? rid : 0};
+        };
+        // In a correction of a claimed sale the lines are priced at once, as its F1 prices them.
+        if (editingRegistered())
+          beyond = dispensing::ChangeClaimedCorrection(*conn_, common::Session().userId, editNumber_, Edit47->text(),
+                                                       correct);
+        else correct();
       }))
     return;
+  if (!beyond.isEmpty()) {
+    common::ShowMessage(this, beyond);
+    return;
+  }
   switch (status) {
     case dispensing::LineCorrectionStatus::kConfirmedShare:
       common::ShowMessage(this, dispensing::kConfirmedShareKeptMessage.arg(common::FormatRials(confirmedShare)));

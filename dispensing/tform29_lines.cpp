@@ -712,7 +712,7 @@ void TForm29::Button4Click() {
   // The health-record window: a line chosen there carries the shares it sets.
   SaleLineFields healthRecordLine{MaskEdit3->text(), Edit19->text(), Edit57->text(), Edit46->text(),
                                   dispensing::IsPaidWithoutInsurer(Edit47->text().trimmed()), DBEdit1->text(),
-                                  DBEdit270->text()};
+                                  DBEdit270->text(), Edit66->text() == dispensing::kNonInsured};
   const bool forHealthRecord = chain.depth() == 1 && healthRecordLineChosen && healthRecordLineChosen(healthRecordLine);
   if (forHealthRecord) {
     Edit57->setText(healthRecordLine.insuredShare);
@@ -729,15 +729,25 @@ void TForm29::Button4Click() {
   if (!editing) options.replaces = merge;
 
   dispensing::AddLineResult r;
+  QString beyond;  // the correction's refusal of a line beyond its confirmed item
   const bool ok = common::Guarded(this, [&] {
     const dispensing::LineOwner owner = lineOwner();
-    if (editing) {
-      const qint64 rid = ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0 ? ADOQuery3->value(QStringLiteral("RID")).toLongLong() : 0;
-      r = dispensing::RewriteLine(*conn_, owner, rid, draft, options);
-    } else {
-      r = dispensing::AddLine(*conn_, owner, draft, options);
-    }
-    if (r.written()) {
+    const auto write = [&] {
+      if (editing) {
+        const qint64 rid =
+            ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0 ? ADOQuery3->value(QStringLiteral("RID")).toLongLong() : 0;
+        r = dispensing::RewriteLine(*conn_, owner, rid, draft, options);
+      } else {
+        r = dispensing::AddLine(*conn_, owner, draft, options);
+      }
+      return dispensing::CorrectionChange{r.written(), r.written() ? r.rid : 0};
+    };
+    // In a correction of a sale that claims an insurer's prescription, the lines show what
+    // its F1 will store: priced from what the insurer confirmed, or outside insurance.
+    if (editingRegistered())
+      beyond = dispensing::ChangeClaimedCorrection(*conn_, owner.userId, editNumber_, Edit47->text(), write);
+    else write();
+    if (r.written() && beyond.isEmpty()) {
       // The rial-ceiling dialog acts on the line just written, appended or rewritten.
       const std::optional<dispensing::StoredLine> line = dispensing::ReadLine(*conn_, owner.userId, r.rid);
       st.lastRid = r.rid;
@@ -746,8 +756,23 @@ void TForm29::Button4Click() {
       st.lastUnitPrice = line ? line->sale1 : draft.sale1;
     }
   });
-  st.lastStatus = ok ? r.status : dispensing::AddLineStatus::Incomplete;
+  st.lastStatus = ok && beyond.isEmpty() ? r.status : dispensing::AddLineStatus::Incomplete;
   if (!ok) return;
+  if (!beyond.isEmpty()) {
+    // Nothing was written: the count goes back to the line's (none for a new line), and the
+    // count edit stays open for another, as the counter refuses a count beyond its item.
+    if (line_) line_->dropMerge();
+    std::optional<dispensing::StoredLine> stored;
+    if (editing)
+      common::Guarded(this, [&] {
+        stored = dispensing::ReadLine(*conn_, lineOwner().userId, ADOQuery3->value(QStringLiteral("RID")).toLongLong());
+      });
+    MaskEdit3->setText(stored ? stored->count : QString());
+    reopenLines();
+    recomputeTotals();
+    refuseCount(beyond, editing ? static_cast<QWidget*>(Edit286) : nullptr);
+    return;
+  }
   if (r.status != dispensing::AddLineStatus::StockRefused) Edit339->setText(QStringLiteral("0"));
 
   switch (r.status) {
@@ -791,12 +816,6 @@ void TForm29::Button4Click() {
 
   Panel61->hide();
   ADOQuery3->close();
-  // In a correction of a sale that claims an insurer's prescription, the lines show what
-  // its F1 will store: priced from what the insurer confirmed, or outside insurance.
-  if (editingRegistered())
-    common::Guarded(this, [&] {
-      dispensing::PriceCorrectionFromClaim(*conn_, lineOwner().userId, editNumber_, Edit47->text());
-    });
   recomputeTotals();
   // The registration's button by the mode: the edit's own in a correction.
   if (editingRegistered()) Button12->setEnabled(true);

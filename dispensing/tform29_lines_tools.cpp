@@ -239,9 +239,21 @@ void TForm29::Button105Click() {
     DBEdit51->setText(*newPrice);
     DBEdit64Exit();
   }
+  // A line sold outside insurance stays so at its new count, as «آزاد» entered it: the
+  // goods' own mark and the sale type's share are not the line's.
+  const bool nonInsured = ADOQuery3->text(QStringLiteral("ARTICL")) == dispensing::kNonInsured;
+  if (nonInsured) {
+    Edit309->setText(QStringLiteral("A"));
+    line().setOverride(QStringLiteral("A"));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit52), Edit66, Edit335}) e->setText(dispensing::kNonInsured);
+  }
   enterCount();
   MaskEdit3->setText(Edit286->text());
   runShortChecks(dispensing::ShortEntry::CountEdit);
+  if (nonInsured) {
+    if (line_) line_->setOverride(QString());
+    Edit309->clear();
+  }
   Edit372->clear();
 }
 

@@ -11,6 +11,7 @@
 #include "common/message_window.h"
 #include "common/refused_digit.h"
 #include "common/screen_conventions.h"
+#include "dispensing/core/claimed_lines.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_texts.h"
 #include "dispensing/header/core/payable.h"
@@ -316,7 +317,16 @@ void TForm29::Button7Click() {
   Panel68->hide();
   if (!ADOQuery24->isOpen() || ADOQuery24->recNo() < 0) return;  // no line selected: stay in the mode
   const qint64 rid = ADOQuery24->value(QStringLiteral("RID")).toLongLong();
-  common::Guarded(this, [&] { DeleteOperatorLine(*conn_, common::Session().userId, rid); });
+  common::Guarded(this, [&] {
+    const auto remove = [&] {
+      DeleteOperatorLine(*conn_, common::Session().userId, rid);
+      return dispensing::CorrectionChange{true, 0};
+    };
+    // The lines left in a correction of a claimed sale priced at once, as its F1 prices them.
+    if (editingRegistered())
+      dispensing::ChangeClaimedCorrection(*conn_, common::Session().userId, editNumber_, Edit47->text(), remove);
+    else remove();
+  });
   recomputeTotals();
   for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit19, Edit26, Edit46, Edit57, Edit27, Edit10,
                        Edit217, Edit218, Edit307, Edit310, Edit309, Edit322, MaskEdit3})

@@ -99,7 +99,8 @@ std::vector<RegisteredLine> RegisteredLinesOf(db::Connection& conn, qint64 numbe
 }
 
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
-                            const std::vector<RegisteredLine>& registered) {
+                            const std::vector<RegisteredLine>& registered, bool* beyond, std::optional<qint64> changed) {
+  if (beyond) *beyond = false;
   if (!SaleTypeOfService(claim.service, saleType)) return kClaimedSaleTypeRefused.arg(saleType, claim.identifier);
   // The codes written here are the registered sale's; an insurer's prescription handed back
   // to this operator's counter meanwhile is not this sale's to carry.
@@ -181,6 +182,20 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
   }
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (placed[i].full) {
+      if (beyond) *beyond = true;
+      // The line just written, placed after the others, is the one refused when they leave
+      // it no room.
+      for (std::size_t c = 0; changed && c < lines.size(); ++c) {
+        if (insured[c]->rid != *changed) continue;
+        std::vector<ItemLine> last;
+        for (std::size_t j = 0; j < lines.size(); ++j)
+          if (j != c) last.push_back(lines[j]);
+        last.push_back(lines[c]);
+        const std::vector<ItemPlacement> again = PlaceOnConfirmedItems(items, last);
+        if (const std::optional<std::size_t> full = again.back().full)
+          return QStringLiteral("«%1»: ").arg(insured[c]->name) +
+                 ItemFullRefusal(items[*full].generic, items[*full].count, CountLeft(items, last, again, *full));
+      }
       const ConfirmedItem& full = items[*placed[i].full];
       return QStringLiteral("«%1»: ").arg(insured[i]->name) +
              ItemFullRefusal(full.generic, full.count, CountLeft(items, lines, placed, *placed[i].full));
@@ -234,13 +249,20 @@ QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSal
   return {};
 }
 
-bool PriceCorrectionFromClaim(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType) {
+QString ChangeClaimedCorrection(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType,
+                                const std::function<CorrectionChange()>& change) {
   db::Transaction tx(conn);
-  const std::optional<ClaimOfSale> claim = ReadClaimOfSale(conn, number);
-  if (!claim || !PriceLinesFromClaim(conn, owner, *claim, saleType, RegisteredLinesOf(conn, number)).isEmpty())
-    return false;  // rolled back: nothing half priced
+  const CorrectionChange made = change();
+  if (made.made)
+    if (const std::optional<ClaimOfSale> claim = ReadClaimOfSale(conn, number)) {
+      bool beyond = false;
+      const QString refusal =
+          PriceLinesFromClaim(conn, owner, *claim, saleType, RegisteredLinesOf(conn, number), &beyond,
+                              made.written > 0 ? std::optional(made.written) : std::nullopt);
+      if (beyond && made.written > 0) return refusal;  // rolled back: the change with it
+    }
   tx.commit();
-  return true;
+  return {};
 }
 
 }  // namespace dispensing

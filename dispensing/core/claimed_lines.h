@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/core/money.h"
@@ -48,14 +50,27 @@ std::vector<RegisteredLine> RegisteredLinesOf(db::Connection& conn, qint64 numbe
 // Prices the owner's work lines ("C") of the correction from the sale's claim, in the
 // caller's transaction; registered: the sale's lines as registered.  Returns the refusal
 // ("«goods»: ..." for a line no confirmed line of its goods has room for,
-// kClaimedSaleTypeRefused) with nothing written, or empty.
+// kClaimedSaleTypeRefused) with nothing written, or empty.  `beyond` (when given) says
+// whether it refused for such a line; `changed`, the work line just written, is the one a
+// refusal names when the others leave no room for it.
 QString PriceLinesFromClaim(db::Connection& conn, qint64 owner, const ClaimOfSale& claim, const QString& saleType,
-                            const std::vector<RegisteredLine>& registered);
+                            const std::vector<RegisteredLine>& registered, bool* beyond = nullptr,
+                            std::optional<qint64> changed = std::nullopt);
 
-// The owner's work lines of a correction of sale `number` priced as its registration will
-// price them (above), in a transaction of their own, so that the screen shows what F1 will
-// store.  Nothing is written when the sale claims no prescription or the pricing refuses
-// (the registration then says why).  Returns whether the lines were priced.
-bool PriceCorrectionFromClaim(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType);
+// What a change of the correction's lines did: whether it changed any, and the work line it
+// wrote (0 for none: a line deleted).
+struct CorrectionChange {
+  bool made = false;
+  qint64 written = 0;
+};
+// A change of the owner's work lines in the correction of sale `number` (a line entered or
+// rewritten, a count or share changed, a line deleted), made by `change` and priced at once
+// as the correction's F1 prices the lines, in one transaction, so that the screen shows
+// what F1 will store.  When the sale claims a prescription and the line written leaves no
+// confirmed line of its goods room for it (or for another), the change is undone and the
+// refusal returned, naming the line written.  Lines that cannot be priced for another
+// reason (the sale type, a prescription in hand) stay as the change left them: F1 says why.
+QString ChangeClaimedCorrection(db::Connection& conn, qint64 owner, qint64 number, const QString& saleType,
+                                const std::function<CorrectionChange()>& change);
 
 }  // namespace dispensing

@@ -334,7 +334,8 @@ bool TForm143::prepareSaleLine(SaleLineTexts& sale) {
     return false;
   }
   // The dispensing screen writes the sale line with these: an empty insured share is 0,
-  // and with the insured share 0 the whole line amount is the organisation's share.
+  // and on an insured line with the insured share 0 the whole line amount is the
+  // organisation's share.
   if (sale.insuredShare.trimmed().isEmpty()) sale.insuredShare = QStringLiteral("0");
   const LineShares shares = ComputeShares(sale);
   if (shares.ok && shares.orgShareForScreen) sale.orgShare = *shares.orgShareForScreen;

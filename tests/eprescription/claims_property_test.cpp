@@ -7,7 +7,8 @@
 // from the archive.  After every action, per confirmation, the lines of the one sale that
 // claims it: within what the insurer confirmed of each item (its own generic code), each
 // carrying the prescription whose confirmation priced it, and a line outside insurance
-// claiming nothing; then the books' audit.  Each counter has its dispensing screen: the
+// claiming nothing; on every stored sale, a line outside insurance claiming no organisation
+// share unless one was typed for it in the line-correction panel; then the books' audit.  Each counter has its dispensing screen: the
 // header, the lines, «پنهان» and «آشکار», the typed share, F9 and F1 go through its keys and
 // fields, and so do the archive's corrections and deletions; the insurers' windows hand back
 // to it as they do on closing, their calls made through the services the windows call.
@@ -15,7 +16,10 @@
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QWindow>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -39,6 +43,8 @@
 #include "dispensing/header/core/registration.h"
 #include "eprescription/core/service_journal.h"
 #include "eprescription/healthrecord/core/hand_back.h"
+#include "eprescription/healthrecord/core/simulator.h"
+#include "eprescription/healthrecord/tform143.h"
 #include "common/message_window.h"
 #include "eprescription/insurer/core/delivered.h"
 #include "eprescription/insurer/core/delivery.h"
@@ -68,6 +74,7 @@ namespace claimsprop {
 
 namespace prop = testsupport::prop;
 namespace hi = eprescription::insurer;
+namespace hr = eprescription::healthrecord;
 namespace ss = eprescription::social_security;
 namespace journal = eprescription::journal;
 using namespace dispensing::header;
@@ -130,6 +137,19 @@ const std::map<QString, Confirmation>& ExpectedConfirmations() {
   return table;
 }
 
+// The national health record's prescriptions by health id, as its simulator gives them:
+// the generic code of each prescribed item, in the order of its list, through the national
+// list's drug it names (none for an item named by its text alone, whose drug the
+// pharmacist looks up by brand).  A plain test below holds the simulator to it.
+const std::map<QString, std::vector<QString>>& ExpectedHealthRecordItems() {
+  static const std::map<QString, std::vector<QString>> table = {
+      {hr::kDemoHealthId, {"", "10038", "10075"}},
+      {hr::kDemoSecondHealthId, {"", "10149"}},
+  };
+  return table;
+}
+const QString kHealthIds[] = {hr::kDemoHealthId, hr::kDemoSecondHealthId};
+
 // What the commands chose and what the insurers confirmed by their generated answers; it
 // steers which action comes next and bounds what a sale may claim.
 struct ClaimsModel {
@@ -138,7 +158,32 @@ struct ClaimsModel {
     int lines = 0;
     bool hidden = false;  // its panel put away («پنهان») since it was handed back
     bool shareTyped = false;  // an organisation share typed since its last F1 or hand-back
+    // The health record's prescription fetched in its window (by the index of its health
+    // id), its items there until the counter gives the prescription up.
+    std::optional<int> record;
+    // In hand from the health insurer's list of delivered prescriptions.
+    bool listed = false;
+    // Its items taken into the lines, every one, since it was handed back: its F1 asks that.
+    bool taken = false;
+    // Since its last F1: a line entered with no prescription in hand or with its panel put
+    // away (carrying no prescription's code); a line outside insurance or «آزاد» entered
+    // while one is in hand.
+    bool uncoded = false, free = false;
+    // Since its last F1: a drug of the health record's prescription entered outside
+    // insurance, whose line the window sets the shares of.
+    bool recordOutside = false;
+    // A line entered on it, as `uncoded` and `free` count it.
+    void entered(bool outside) {
+      ++lines;
+      if (!inHand || hidden) uncoded = true;
+      else if (outside) free = true;
+    }
   };
+  // What the last F1 over a prescription in hand registered: the corrections come mostly to
+  // that sale, the more so while it holds such lines.
+  struct {
+    bool claimed = false, uncoded = false, free = false, readded = false;
+  } lastSale;
   Counter counters[2];
   int registrations = 0;
   // The health insurer's two prescriptions confirmed in its window (at most): its list of
@@ -146,6 +191,8 @@ struct ClaimsModel {
   bool healthConfirmed[2] = {};
   // What each insurer confirmed, by the prescription's tracking code.
   std::map<QString, Confirmation> confirmed;
+  // The prescription of the last withdrawal whose answer the insurer lost.
+  std::optional<QString> lostWithdrawal;
   void confirm(const QString& trackingCode) {
     const auto expected = ExpectedConfirmations().find(trackingCode);
     if (expected != ExpectedConfirmations().end()) confirmed.emplace(trackingCode, expected->second);
@@ -203,6 +250,7 @@ class ClaimsSut {
   }
   ~ClaimsSut() {
     prop::EndSequence();
+    for (hr::TForm143*& w : records_) delete std::exchange(w, nullptr);
     Form29 = screens_[1];
     delete screens_[0];
     DestroyDispensingWindows();
@@ -214,10 +262,24 @@ class ClaimsSut {
   qint64 goods(Goods g) const { return goods_[int(g)]; }
   // Counter k's dispensing screen, the one its questions answer to while it acts.
   TForm29* screen(int k) const { return screens_[k]; }
+  // Counter k's health-record window, beside its dispensing screen.
+  hr::TForm143* record(int k) const { return records_[k]; }
+  // «سلامت» at counter k, then the health record's prescription of the health id of `which`
+  // fetched in its window; what was said.
+  QStringList fetchRecord(int k, int which) {
+    screens_[k]->Button120->click();
+    testsupport::counter::Settle();
+    records_[k]->ComboBox1->setCurrentText(QStringLiteral("IHIO"));
+    records_[k]->Edit22->setText(kHealthIds[which]);
+    records_[k]->Button10->click();
+    testsupport::counter::Settle();
+    return testsupport::counter::AnswerQuestions(true);
+  }
   // The workstation's program started again: what it held in memory is gone, and its
   // dispensing screen opens as the main window's F1 opens it.
   void restart(int k) {
     if (Form29 == screens_[k]) Form29 = nullptr;
+    delete std::exchange(records_[k], nullptr);
     delete screens_[k];
     screens_[k] = nullptr;
     ws_[k].conn = db_.connect();
@@ -259,7 +321,8 @@ class ClaimsSut {
         const ss::HandBackResult r = ss::WriteHandBack(cn, owner(k), ss::HandBackFrom::kResultWindow, head,
                                                        earlier->saved.requestId);
         if (!r.refusal.isEmpty()) return r.refusal;
-        keepConfirmed(r.requestId, patient.trackingCode);
+        // Not asked again: what it withdrew since stays withdrawn.
+        keepConfirmed(r.requestId, patient.trackingCode, false);
         toScreen(k, SocialSecurityHandBack(patient, r));
         return {};
       }
@@ -356,8 +419,10 @@ class ClaimsSut {
 
   // A confirmation withdrawn at the insurer, as its window offers it: social security's
   // registration of the patient's prescription removed, the health insurer's delivery
-  // withdrawn from its list.  What the program said; a withdrawal it made is kept.
-  QString withdraw(int k, Insurer insurer, int which) {
+  // withdrawn from its list; when `lost`, the insurer withdraws it but its answer never
+  // comes back (journal::AnswerLost, the withdrawal kept as the insurer's).  What the
+  // program said; a withdrawal it made is kept.
+  QString withdraw(int k, Insurer insurer, int which, bool lost) {
     db::Connection& cn = conn(k);
     if (insurer == Insurer::kSocialSecurity) {
       EXPECT_EQ(tokens_[k].fetch(*ssim_, ss::ReadCredentials(cn), {}), QString());
@@ -365,7 +430,15 @@ class ClaimsSut {
       const std::optional<ss::AcceptedRegistration> registered = ss::ConfirmedRegistration(cn, patient.headId, QString());
       if (!registered) return QStringLiteral("nothing registered");
       const QString requestId = registered->saved.requestId;
-      const ss::RemovalResult r = ss::RemoveRegistration(cn, *ssim_, tokens_[k].token(), {}, requestId, std::nullopt, owner(k));
+      if (lost) ssim_->loseNextAnswer(ss::Operation::kRemove);
+      const ss::RemovalResult r = [&] {
+        try {
+          return ss::RemoveRegistration(cn, *ssim_, tokens_[k].token(), {}, requestId, std::nullopt, owner(k));
+        } catch (const journal::AnswerLost&) {
+          withdrawn_.insert(dispensing::LineCodeOf(requestId));
+          throw;
+        }
+      }();
       if (r.status.ok() && r.refusal.isEmpty() && r.unrecorded.isEmpty()) {
         withdrawn_.insert(dispensing::LineCodeOf(requestId));
         return ss::kRemoved;
@@ -376,7 +449,15 @@ class ClaimsSut {
     const hi::DemoPrescription& p = hi::DemoPrescriptions()[std::size_t(which) % 2];
     const Delivered listed = delivered(k, p.trackingCode, false);
     if (!listed.row) return listed.refusal;
-    const hi::WithdrawalResult r = hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row, listed.shown);
+    if (lost) hsim_->loseNextAnswer(hi::Operation::kDelete);
+    const hi::WithdrawalResult r = [&] {
+      try {
+        return hi::WithdrawDelivery(cn, *hsim_, {}, sessions_[k], owner(k), *listed.row, listed.shown);
+      } catch (const journal::AnswerLost&) {
+        withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
+        throw;
+      }
+    }();
     if (r.withdrawn) withdrawn_.insert(dispensing::LineCodeOf(p.trackingCode));
     return r.message.isEmpty() ? r.answer : r.message;
   }
@@ -384,6 +465,7 @@ class ClaimsSut {
   // The insurer's window closing: the prescription handed back to the counter's screen, as
   // the window gives it (its quick code picks the sale type).
   void toScreen(int k, const dispensing::HandedBackPrescription& h) {
+    for (const Line& l : shownLines(k)) saleTypePriced_[k].insert({l.number, l.name});
     screen(k)->receiveHandBack(h);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
@@ -417,9 +499,9 @@ class ClaimsSut {
   // identifiers whose confirmation the insurer withdrew since.
   std::map<QString, QString> trackingOf_;
   std::set<QString> withdrawn_;
-  void keepConfirmed(const QString& identifier, const QString& trackingCode) {
+  void keepConfirmed(const QString& identifier, const QString& trackingCode, bool confirmedAgain = true) {
     trackingOf_[dispensing::LineCodeOf(identifier)] = trackingCode;
-    withdrawn_.erase(dispensing::LineCodeOf(identifier));
+    if (confirmedAgain) withdrawn_.erase(dispensing::LineCodeOf(identifier));
   }
   // What the last hand-back to counter k recorded, item by item (the plain test's).
   Confirmation handedBack(int k) {
@@ -438,6 +520,9 @@ class ClaimsSut {
   QStringList enterLine(int k, Goods g, int count, testsupport::counter::AddBy by, bool insure, const QString& quickCode) {
     return testsupport::counter::AddLine(screen(k), goods(g), count, by, insure, quickCode, kCouncilNumber);
   }
+  // Counter k's lines that were on its screen before the prescription came, by line number
+  // and name: priced by the sale type, F1 reprices or refuses them.
+  std::set<std::pair<int, QString>> saleTypePriced_[2];
   RegistrationHeader header(int k, const QString& saleType) const {
     RegistrationHeader h;
     h.operatorId = owner(k).userId;
@@ -467,8 +552,38 @@ class ClaimsSut {
   // --- the oracle --------------------------------------------------------------------
   void checkAfter(const ClaimsModel& model) {
     checkCodes();
+    for (int k = 0; k < 2; ++k) checkCounter(model, k);
     checkClaims(model);
+    checkOutsideLines();
     prop::Audit(db_);
+  }
+  // Where an organisation share was typed in the line-correction panel: the counters whose
+  // lines had one typed since their lines were last all gone, and the sales registered or
+  // corrected with one.  Such a share stands on an ordinary sale, even on a line outside
+  // insurance; nowhere else does anything give such a line an organisation share.
+  bool typedOnLines_[2] = {};
+  std::set<qint64> typedSales_;
+  void shareTyped(int k) { typedOnLines_[k] = true; }
+  void saleTyped(qint64 number) { typedSales_.insert(number); }
+  bool typedOnLines(int k) const { return typedOnLines_[k]; }
+  // Every stored sale: a line outside insurance claims no organisation share, unless one was
+  // typed for its sale.
+  void checkOutsideLines() {
+    for (int k = 0; k < 2; ++k)
+      if (typedOnLines_[k] && db::CountOperatorRows(conn(0), "C", owner(k).userId) == 0) typedOnLines_[k] = false;
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"NUMFA\", l.\"RADEF\", l.\"NAME1\", l.\"SAHMSA\", l.\"SALTOT\" FROM \"C22\" l "
+                                        "WHERE l.\"ARTICL\" = ? AND COALESCE(l.\"SAHMSA\", 0) <> 0 "
+                                        "ORDER BY l.\"NUMFA\", l.\"RADEF\""));
+    q.add(dispensing::kNonInsured).exec();
+    while (q.next()) {
+      const qint64 number = q.value(0).toLongLong();
+      if (typedSales_.count(number)) continue;
+      RC_FAIL(QStringLiteral("sale %1, line %2 «%3» outside insurance claims %4 of its %5 from the organisation, "
+                             "no share typed for it")
+                  .arg(number).arg(q.value(1).toInt()).arg(q.value(2).toString().trimmed())
+                  .arg(q.value(3).toLongLong()).arg(q.value(4).toLongLong())
+                  .toStdString());
+    }
   }
   // A counter's line carries the prescription whose confirmation priced it: once it carries
   // one, a later hand-back never gives it another's code.
@@ -492,61 +607,147 @@ class ClaimsSut {
     claims.add(dispensing::kTypedCodeService).exec();
     std::vector<std::pair<qint64, QString>> list;
     while (claims.next()) list.push_back({claims.value(0).toLongLong(), dispensing::LineCodeOf(claims.value(1).toString())});
-    for (const auto& [number, identifier] : list) {
-      const auto tracking = trackingOf_.find(identifier);
-      if (tracking == trackingOf_.end())
-        RC_FAIL(QStringLiteral("sale %1 claims %2, which no hand-back gave").arg(number).arg(identifier).toStdString());
-      const auto known = model.confirmed.find(tracking->second);
-      if (known == model.confirmed.end())
-        RC_FAIL(QStringLiteral("sale %1 claims %2 (%3), which the insurer never confirmed")
-                    .arg(number).arg(identifier, tracking->second).toStdString());
-      if (withdrawn_.count(identifier))
-        RC_FAIL(QStringLiteral("sale %1 claims %2, withdrawn at the insurer").arg(number).arg(identifier).toStdString());
-      struct Sum {
-        Quantity count;
-        Rials organisation = 0, total = 0;
-      };
-      std::map<QString, Sum> byGeneric;
-      db::Query q(c, QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", l.\"DOZ1\", "
-                                    "l.\"ARTICL\", d.\"COD5\" FROM \"C22\" l LEFT JOIN \"D\" d ON d.\"COD1\" = l.\"COD1\" "
-                                    "WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\""));
-      q.add(number).exec();
-      while (q.next()) {
-        const QString name = q.value(1).toString().trimmed();
-        const Rials organisation = q.value(3).toLongLong();
-        const bool claimsIt = dispensing::LineCodeOf(q.value(5).toString()) == identifier &&
-                              q.value(6).toString() != dispensing::kNonInsured;
-        if (!claimsIt) {
-          if (organisation != 0)
-            RC_FAIL(QStringLiteral("sale %1, line %2 «%3»: outside insurance yet claims %4 of %5")
-                        .arg(number).arg(q.value(0).toInt()).arg(name).arg(organisation).arg(identifier).toStdString());
-          continue;
+    for (const auto& [number, identifier] : list)
+      checkLines(QStringLiteral("sale %1").arg(number), identifier, confirmationOf(model, number, identifier),
+                 storedLines(number));
+  }
+  // What the insurer confirmed of the prescription of `identifier` that sale `number` claims.
+  const Confirmation& confirmationOf(const ClaimsModel& model, qint64 number, const QString& identifier) {
+    const auto tracking = trackingOf_.find(identifier);
+    if (tracking == trackingOf_.end())
+      RC_FAIL(QStringLiteral("sale %1 claims %2, which no hand-back gave").arg(number).arg(identifier).toStdString());
+    const auto known = model.confirmed.find(tracking->second);
+    if (known == model.confirmed.end())
+      RC_FAIL(QStringLiteral("sale %1 claims %2 (%3), which the insurer never confirmed")
+                  .arg(number).arg(identifier, tracking->second).toStdString());
+    if (withdrawn_.count(identifier))
+      RC_FAIL(QStringLiteral("sale %1 claims %2, withdrawn at the insurer").arg(number).arg(identifier).toStdString());
+    return known->second;
+  }
+  // A line of a sale, as stored or as a screen shows it.
+  struct Line {
+    int number = 0;
+    QString name;
+    Quantity count;
+    Rials organisation = 0, total = 0;
+    QString code, mark, generic;
+    bool operator==(const Line&) const = default;
+  };
+  static std::string Show(const std::vector<Line>& lines) {
+    std::string out;
+    for (const Line& l : lines)
+      out += QStringLiteral("{%1 ×%2 %3/%4 %5 %6}").arg(l.name, l.count.toString()).arg(l.organisation).arg(l.total)
+                 .arg(l.code, l.mark).toStdString();
+    return out;
+  }
+  static std::vector<Line> ReadLines(db::Query& q) {
+    std::vector<Line> lines;
+    while (q.next())
+      lines.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(),
+                       Quantity::FromVariant(q.value(2)).valueOr(Quantity()), q.value(3).toLongLong(),
+                       q.value(4).toLongLong(), dispensing::LineCodeOf(q.value(5).toString()), q.value(6).toString(),
+                       q.value(7).toString().trimmed()});
+    return lines;
+  }
+  std::vector<Line> storedLines(qint64 number) {
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", "
+                                        "l.\"DOZ1\", l.\"ARTICL\", d.\"COD5\" FROM \"C22\" l LEFT JOIN \"D\" d "
+                                        "ON d.\"COD1\" = l.\"COD1\" WHERE l.\"NUMFA\" = ? ORDER BY l.\"RADEF\""));
+    q.add(number).exec();
+    return ReadLines(q);
+  }
+  // The lines counter k's screen shows (its work rows), in their order.
+  std::vector<Line> shownLines(int k) {
+    db::Query q(conn(0), QStringLiteral("SELECT l.\"RADEF\", l.\"NAME1\", l.\"NAMBER\", l.\"SAHMSA\", l.\"SALTOT\", "
+                                        "l.\"DOZ1\", l.\"ARTICL\", d.\"COD5\" FROM \"C\" l LEFT JOIN \"D\" d "
+                                        "ON d.\"COD1\" = l.\"COD1\" WHERE l.\"OPRUID\" = ? ORDER BY l.\"RADEF\", l.\"RID\""));
+    q.add(owner(k).userId).exec();
+    return ReadLines(q);
+  }
+  // The correction counter k's screen holds of a sale that claims a prescription: each line
+  // it shows priced as the sale's F1 stores it, from what the insurer confirmed, or outside
+  // insurance with no share.
+  void checkCorrection(const ClaimsModel& model, int k, qint64 number) {
+    const QVariant identifier = conn(0).scalar(
+        QStringLiteral("SELECT \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ? AND \"SERVICE\" <> ?"),
+        {number, dispensing::kTypedCodeService});
+    if (!identifier.isValid() || identifier.isNull()) return;
+    const QString id = dispensing::LineCodeOf(identifier.toString());
+    checkLines(QStringLiteral("the correction of sale %1 on the screen").arg(number), id,
+               confirmationOf(model, number, id), shownLines(k));
+  }
+  // The lines counter k's screen shows under a handed-back prescription's code: one of a
+  // generic its confirmation priced is priced from it, within the item; one marked outside
+  // insurance shows no organisation share.  Goods the confirmation does not hold are the sale
+  // type's to price (its F1 refuses to sell them so), and so are the lines the screen held
+  // before the prescription came.
+  void checkCounter(const ClaimsModel& model, int k) {
+    const std::vector<Line> shown = shownLines(k);
+    if (shown.empty()) saleTypePriced_[k].clear();
+    std::map<QString, std::vector<Line>> byCode;
+    for (const Line& l : shown)
+      if (trackingOf_.count(l.code) && !saleTypePriced_[k].count({l.number, l.name})) byCode[l.code].push_back(l);
+    for (const auto& [identifier, lines] : byCode) {
+      const auto known = model.confirmed.find(trackingOf_.at(identifier));
+      if (known == model.confirmed.end() || withdrawn_.count(identifier)) continue;
+      std::vector<Line> priced;
+      for (const Line& l : lines)
+        if (l.mark == dispensing::kNonInsured ||
+            std::any_of(known->second.begin(), known->second.end(),
+                        [&](const ConfirmedItem& i) { return i.generic == l.generic; }))
+          priced.push_back(l);
+      checkLines(QStringLiteral("counter %1's screen %2").arg(k).arg(QString::fromStdString(Show(shown))), identifier,
+                 known->second, priced);
+    }
+  }
+  // Sale `number` stores its lines as the screen showed them just before its F1.
+  void checkStoredAsShown(qint64 number, std::vector<Line> shown) {
+    std::vector<Line> stored = storedLines(number);
+    for (Line& l : shown) l.number = 0;
+    for (Line& l : stored) l.number = 0;
+    if (stored != shown)
+      RC_FAIL(QStringLiteral("sale %1 stored %2 while its screen showed %3")
+                  .arg(number).arg(QString::fromStdString(Show(stored)), QString::fromStdString(Show(shown))).toStdString());
+  }
+  // The lines of one sale that claims the prescription of `identifier` confirmed as `confirmed`.
+  void checkLines(const QString& where, const QString& identifier, const Confirmation& confirmed,
+                  const std::vector<Line>& lines) {
+    struct Sum {
+      Quantity count;
+      Rials organisation = 0, total = 0;
+    };
+    std::map<QString, Sum> byGeneric;
+    for (const Line& l : lines) {
+      const bool claimsIt = l.code == identifier && l.mark != dispensing::kNonInsured;
+      if (!claimsIt) {
+        if (l.organisation != 0)
+          RC_FAIL(QStringLiteral("%1, line %2 «%3»: outside insurance yet claims %4 of %5")
+                      .arg(where).arg(l.number).arg(l.name).arg(l.organisation).arg(identifier).toStdString());
+        continue;
+      }
+      bool ofItem = false;
+      for (const ConfirmedItem& i : confirmed) ofItem = ofItem || i.generic == l.generic;
+      if (!ofItem)
+        RC_FAIL(QStringLiteral("%1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
+                    .arg(where).arg(l.number).arg(l.name, l.generic, identifier).toStdString());
+      Sum& s = byGeneric[l.generic];
+      s.count += l.count;
+      s.organisation += l.organisation;
+      s.total += l.total;
+    }
+    for (const auto& [generic, s] : byGeneric) {
+      Sum item;
+      for (const ConfirmedItem& i : confirmed)
+        if (i.generic == generic) {
+          item.count += Quantity::Whole(i.count);
+          item.organisation += i.organisation;
+          item.total += i.total;
         }
-        const QString generic = q.value(7).toString().trimmed();
-        bool ofItem = false;
-        for (const ConfirmedItem& i : known->second) ofItem = ofItem || i.generic == generic;
-        if (!ofItem)
-          RC_FAIL(QStringLiteral("sale %1, line %2 «%3» (generic %4) claims under %5, whose confirmation did not price it")
-                      .arg(number).arg(q.value(0).toInt()).arg(name, generic, identifier).toStdString());
-        Sum& s = byGeneric[generic];
-        s.count += Quantity::FromVariant(q.value(2)).valueOr(Quantity());
-        s.organisation += organisation;
-        s.total += q.value(4).toLongLong();
-      }
-      for (const auto& [generic, s] : byGeneric) {
-        Sum confirmed;
-        for (const ConfirmedItem& i : known->second)
-          if (i.generic == generic) {
-            confirmed.count += Quantity::Whole(i.count);
-            confirmed.organisation += i.organisation;
-            confirmed.total += i.total;
-          }
-        if (s.count > confirmed.count || s.organisation > confirmed.organisation || s.total > confirmed.total)
-          RC_FAIL(QStringLiteral("sale %1 claims generic %2 of %3 ×%4, %5 organisation, %6 total; confirmed ×%7, %8, %9")
-                      .arg(number).arg(generic, identifier, s.count.toString()).arg(s.organisation).arg(s.total)
-                      .arg(confirmed.count.toString()).arg(confirmed.organisation).arg(confirmed.total)
-                      .toStdString());
-      }
+      if (s.count > item.count || s.organisation > item.organisation || s.total > item.total)
+        RC_FAIL(QStringLiteral("%1 claims generic %2 of %3 ×%4, %5 organisation, %6 total; confirmed ×%7, %8, %9")
+                    .arg(where).arg(generic, identifier, s.count.toString()).arg(s.organisation).arg(s.total)
+                    .arg(item.count.toString()).arg(item.organisation).arg(item.total)
+                    .toStdString());
     }
   }
 
@@ -571,6 +772,21 @@ class ClaimsSut {
                                "COD1");
     // Goods of the other generic codes the insurers' prescriptions hold, under the names the
     // insurers give them, for their items to be taken into the lines.
+    // The national drug list the health record's items name their drugs by (two entries a
+    // generic code), under the brand names of the counter's goods: its search by name finds
+    // them.
+    for (const QString generic : {QStringLiteral("10001"), QStringLiteral("10038"), QStringLiteral("10075"),
+                                  QStringLiteral("10112"), QStringLiteral("10149")})
+      for (int n = 1; n <= 2; ++n)
+          db::InsertRow(c, "IRX",
+                        {{"IRC", QStringLiteral("IRC%1%2").arg(generic).arg(n)},
+                         {"RxCode", QStringLiteral("RX%1-%2").arg(generic).arg(n)},
+                         {"GenericCode", generic},
+                         {"FullEnBrandName", generic == QLatin1String(kGoodsGenerics[0])
+                                                 ? QLatin1String(kGoodsNames[n % 2])
+                                                 : goods::DemoDrugOf(generic).name},
+                         {"PackageCount", "30"},
+                         {"b4", "IRC"}});
     for (const char* generic : kPrescribedGenerics)
       testsupport::InsertGoods(c,
                                {{"NAME1", goods::DemoDrugOf(QLatin1String(generic)).name}, {"COD5", generic},
@@ -591,12 +807,22 @@ class ClaimsSut {
     screens_[k]->resize(1200, 760);
     reopen(k);
     Form29 = before ? before : screens_[k];
+    openRecord(k);
+  }
+  // The health-record window of counter k, tied to its dispensing screen as the program
+  // ties them.
+  void openRecord(int k) {
+    TForm29* form = screens_[k];
+    records_[k] = new hr::TForm143(ws_[k].conn.get(), &records_sim_);
+    app::ConnectHealthRecordToCounter(records_[k], form);
   }
 
   platform::FixedClock clock_{QDateTime(QDate(2026, 12, 11), QTime(10, 15))};  // 1405/09/20
   platform::ScopedClock scope_{&clock_};
   prop::SequenceDatabase db_;
   TForm29* screens_[2] = {};
+  hr::Simulator records_sim_;
+  hr::TForm143* records_[2] = {};
   prop::Workstation ws_[2];
   hi::Owner owner_[2];
   qint64 goods_[kGoodsKinds] = {};
@@ -676,12 +902,29 @@ struct ClaimsHandBack : ClaimsCommand {
         answer(a == Answer::kAccepted ? *rc::gen::weightedElement<Answer>({{9, Answer::kAccepted}, {1, Answer::kLost}})
                                       : a) {
     // Once the health insurer's window confirmed a prescription, half the hand-backs are of
-    // one it confirmed, from its list.
-    if ((m.healthConfirmed[0] || m.healthConfirmed[1]) && *rc::gen::arbitrary<bool>()) {
+    // one it confirmed, from its list; three in four once it confirmed the second.
+    if ((m.healthConfirmed[0] || m.healthConfirmed[1]) &&
+        *rc::gen::weightedElement<bool>({{std::size_t(m.healthConfirmed[1] ? 3 : 1), true}, {1, false}})) {
       insurer = Insurer::kHealth;
-      which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::inRange(0, 2) : m.healthConfirmed[0] ? 0 : 1;
+      // Mostly the second, whose item is of another generic than the goods its list names.
+      which = m.healthConfirmed[0] && m.healthConfirmed[1] ? *rc::gen::weightedElement<int>({{1, 0}, {3, 1}})
+              : m.healthConfirmed[0]                       ? 0
+                                                           : 1;
       route = Route::kDeliveredList;
     }
+    // After a withdrawal whose answer was lost, half the hand-backs are of its prescription.
+    if (m.lostWithdrawal && *rc::gen::arbitrary<bool>()) {
+      insurer = m.lostWithdrawal->startsWith(QLatin1String("HI")) ? Insurer::kHealth : Insurer::kSocialSecurity;
+      which = *m.lostWithdrawal == ss::DemoPatients()[1].trackingCode || *m.lostWithdrawal == hi::DemoPrescriptions()[1].trackingCode;
+      route = Route::kWindow;
+    }
+    // Mostly to a counter whose lines went in with no prescription in hand, for them to meet
+    // the prescription's at F1.
+    for (int c = 0; c < 2; ++c)
+      if (m.counters[c].uncoded && !m.counters[c].inHand && c != k && *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {
+        k = c;
+        skipped = AfterShare(m.counters[k]);
+      }
     // A slow fetch and an expired token are social security's.
     if (answer == Answer::kSlow || answer == Answer::kTokenExpired) {
       insurer = Insurer::kSocialSecurity;
@@ -712,6 +955,8 @@ struct ClaimsHandBack : ClaimsCommand {
     // The insurer confirms in its window; its list only gives back what it confirmed before.
     if (route == Route::kWindow) m.confirm(trackingCode());
     m.counters[k].inHand = insurer;  // at most; the program may refuse
+    m.counters[k].listed = insurer == Insurer::kHealth && route == Route::kDeliveredList;
+    m.counters[k].taken = false;
     m.counters[k].hidden = false;
     m.counters[k].shareTyped = false;
     if (insurer == Insurer::kHealth && route == Route::kWindow) m.healthConfirmed[which] = true;
@@ -772,20 +1017,55 @@ struct ClaimsWithdraw : ClaimsCommand {
   }
   Insurer insurer = Insurer::kSocialSecurity;
   int which = 0;
+  // The insurer withdraws it, but its answer is lost on the way back: the counter's program
+  // is started again, the journal's row left as sent.
+  bool lost = *rc::gen::weightedElement<bool>({{1, true}, {2, false}});
   void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(!m.confirmed.empty()); }
-  void apply(ClaimsModel&) const override {}
+  void apply(ClaimsModel& m) const override {
+    if (!lost) return;
+    m.counters[k] = {};  // at most
+    m.lostWithdrawal = insurer == Insurer::kSocialSecurity ? ss::DemoPatients()[std::size_t(which) % 2].trackingCode
+                                                           : hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     try {
-      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which));
+      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which, lost));
+    } catch (const journal::AnswerLost&) {
+      Trace(QStringLiteral("answer lost"));
+      sut.restart(k);
     } catch (const db::DbError& e) {
       Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
     }
   }
   void show(std::ostream& os) const override {
-    showAt(os, insurer == Insurer::kSocialSecurity
-                   ? "social security's registration of " + ss::DemoPatients()[std::size_t(which) % 2].trackingCode.toStdString() + " removed"
-                   : "the health insurer's delivery " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
-                         " withdrawn from its list");
+    showAt(os, (insurer == Insurer::kSocialSecurity
+                    ? "social security's registration of " + ss::DemoPatients()[std::size_t(which) % 2].trackingCode.toStdString() + " removed"
+                    : "the health insurer's delivery " + hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode.toStdString() +
+                          " withdrawn from its list") +
+                   (lost ? " (the insurer's answer lost)" : ""));
+  }
+};
+
+// A line's count changed at the counter's screen: the line chosen in the list, F11, the
+// count one up or one down, Enter.
+struct ClaimsChangeCount : ClaimsCommand {
+  explicit ClaimsChangeCount(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int line = *rc::gen::inRange(0, 4);
+  bool up = *rc::gen::arbitrary<bool>();
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  void apply(ClaimsModel&) const override {}
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
+    TForm29* form = sut.screen(k);
+    if (!form->isEnabled() || !counter::ChooseLine(form, line)) return;
+    const Quantity count = Quantity::FromVariant(form->ADOQuery24->value(QStringLiteral("NAMBER"))).valueOr(Quantity());
+    if (!up && count <= Quantity::Whole(1)) return;
+    const QStringList said =
+        counter::ChangeCount(form, (up ? count + Quantity::Whole(1) : count - Quantity::Whole(1)).toString(), true);
+    Trace(said.isEmpty() ? QStringLiteral("changed") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "F11 on line " + std::to_string(line + 1) + ", its count one " + (up ? "up" : "down") + ", Enter");
   }
 };
 
@@ -884,6 +1164,139 @@ struct ClaimsHealthRecordHandBack : ClaimsCommand {
   }
 };
 
+// How the health-record window is left after an action there: it stays beside the counter,
+// F9 puts its panels away one a press, or it is closed from outside (its title bar, Alt+F4).
+enum class RecordLeft { kStays, kF9, kClosed };
+void LeaveRecord(hr::TForm143* window, RecordLeft how) {
+  if (how == RecordLeft::kF9) {
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < 4; ++i) window->pressKey(Qt::Key_F9);
+  } else if (how == RecordLeft::kClosed && window->windowHandle()) {
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+  }
+  testsupport::counter::Settle();
+}
+const char* const kRecordLeft[] = {"", ", the window left by F9", ", the window closed by its title bar"};
+RecordLeft ArbitraryLeaving() {
+  return *rc::gen::weightedElement<RecordLeft>({{2, RecordLeft::kStays}, {1, RecordLeft::kF9}, {1, RecordLeft::kClosed}});
+}
+
+// The health record's prescription fetched in its window by the patient's health id
+// («سلامت», the service «IHIO», the id, «دريافت نسخه تجويزشده»); its header's patient
+// sometimes handed to the counter («انتقال سر نسخه»), the sale type's question answered
+// either way.
+struct ClaimsHealthRecordFetch : ClaimsCommand {
+  explicit ClaimsHealthRecordFetch(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int which = *rc::gen::inRange(0, 2);
+  bool handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+  bool giveUp = *rc::gen::arbitrary<bool>();
+  RecordLeft left = ArbitraryLeaving();
+  void apply(ClaimsModel& m) const override {
+    // The patient's sale type may give up a prescription in hand, and the items with it.
+    if (handOver && giveUp && m.counters[k].inHand) m.counters[k] = {};
+    else m.counters[k].record = which;
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    TForm29* form = sut.screen(k);
+    hr::TForm143* window = sut.record(k);
+    QStringList said = sut.fetchRecord(k, which);
+    if (handOver) {
+      window->Button62->click();
+      testsupport::counter::Settle();
+      said << AnswerGiveUp(giveUp);
+    }
+    LeaveRecord(window, left);
+    said << testsupport::counter::AnswerQuestions(true);
+    Trace(QStringLiteral("%1 item(s) in the window; the sale type %2; %3")
+              .arg(window->DBGrid2->dataset()->isOpen() ? window->DBGrid2->dataset()->recordCount() : 0)
+              .arg(form->Edit47->text(), said.join(QLatin1Char('|'))));
+  }
+  void show(std::ostream& os) const override {
+    showAt(os, "the health record's prescription of " + kHealthIds[which].toStdString() + " fetched" +
+                   (handOver ? std::string(", its patient handed over") + (giveUp ? ", «بله» if asked" : ", «خير» if asked")
+                             : "") +
+                   kRecordLeft[int(left)]);
+  }
+};
+
+// A drug of the health record's prescription dispensed at the counter: its item chosen in
+// the window's list, the national list's drug of it handed to the counter's goods search
+// by its generic code («ثبت با کد») or by its brand name («ثبت با نام»), the goods chosen
+// where the search finds several, the count typed and the line entered by Enter, «بيمه» or
+// «آزاد»; the line takes the shares the window sets.
+struct ClaimsHealthRecordDrug : ClaimsCommand {
+  using AddBy = testsupport::counter::AddBy;
+  explicit ClaimsHealthRecordDrug(const ClaimsModel& m) : ClaimsCommand(m) {}
+  int item = *rc::gen::inRange(0, 3);
+  bool byName = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+  int brand = *rc::gen::inRange(0, 3);
+  // The brand typed in the window's search for an item named by its text alone.
+  int typed = *rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {1, 2}, {1, 3}});
+  int count = *rc::gen::weightedElement<int>({{2, 1}, {1, 2}, {1, 3}});
+  int saleType = *rc::gen::inRange(0, 4);  // typed first when the counter has none
+  AddBy by = *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
+  bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+  RecordLeft left = ArbitraryLeaving();
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].record.has_value()); }
+  void apply(ClaimsModel& m) const override {
+    m.counters[k].entered(by == AddBy::kFree);
+    if (by == AddBy::kFree) m.counters[k].recordOutside = true;
+  }
+  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    namespace counter = testsupport::counter;
+    TForm29* form = sut.screen(k);
+    hr::TForm143* window = sut.record(k);
+    const QStringList said = dispense(form, window);
+    LeaveRecord(window, left);
+    Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
+  }
+  QStringList dispense(TForm29* form, hr::TForm143* window) const {
+    namespace counter = testsupport::counter;
+    if (!counter::OpenLines(form, QLatin1String(kQuickCodes[saleType]), kCouncilNumber))
+      return {QStringLiteral("the search row stays shut, the keyboard in ") + counter::Focused(form)->objectName()};
+    form->Button120->click();
+    counter::Settle();
+    db::Dataset* items = window->DBGrid2->dataset();
+    if (!items->isOpen() || items->isEmpty()) return {QStringLiteral("no items in the window")};
+    items->moveTo(item % items->recordCount());
+    counter::Settle();
+    db::Dataset* drugs = window->DBGrid3->dataset();
+    if (!drugs->isOpen() || drugs->isEmpty()) {
+      window->Edit88->clear();
+      counter::Type(window->Edit88, QLatin1String(kGoodsNames[typed]));
+    }
+    if (!drugs->isOpen() || drugs->isEmpty()) return {QStringLiteral("no drug of the item")};
+    (byName ? window->Button15 : window->Button14)->click();
+    counter::Settle();
+    // Several goods found: the one `brand` rows down chosen; else on to the count.
+    for (int step = 0; step < 2 && !form->MaskEdit3->hasFocus(); ++step) {
+      QWidget* at = counter::Focused(form);
+      if (at == form->DBGrid1)
+        for (int i = 0; i < brand % std::max(1, form->ADOQuery1->recordCount()); ++i) counter::Key(form->DBGrid1, Qt::Key_Down);
+      counter::Enter(at);
+    }
+    if (form->DBEdit1->text().trimmed().isEmpty()) return {QStringLiteral("no goods of the drug")};
+    if (!form->MaskEdit3->hasFocus())
+      return {QStringLiteral("the count not reached, the keyboard in ") + counter::Focused(form)->objectName()};
+    form->MaskEdit3->clear();
+    counter::Type(form->MaskEdit3, QString::number(count));
+    QStringList said = counter::EnterLine(form, by, insure);
+    form->Edit7->clear();
+    form->Edit2->clear();
+    return said;
+  }
+  void show(std::ostream& os) const override {
+    const char* how[] = {"Enter", "«بيمه»", "«آزاد»"};
+    showAt(os, "the health record's item " + std::to_string(item + 1) + " (by its prescription's order; «" +
+                   kGoodsNames[typed] + "» searched if it names no drug) to the counter " +
+                   (byName ? "«ثبت با نام»" : "«ثبت با کد»") + ", the goods " + std::to_string(brand + 1) +
+                   " where several, ×" + std::to_string(count) + ", " + how[int(by)] +
+                   (insure ? "" : ", «آزادحساب گردد» if asked") + kRecordLeft[int(left)] +
+                   " (the sale type of quick code " + kQuickCodes[saleType] + " if none)");
+  }
+};
+
 // A line of any goods at any count, entered at the counter's screen: its code typed in the
 // search row, the count, then Enter, «بيمه» or «آزاد»; the coverage question answered either
 // way.
@@ -893,7 +1306,16 @@ struct ClaimsAddLine : ClaimsCommand {
       : ClaimsCommand(m),
         goods(GoodsFor(m.counters[k])),
         insure(m.counters[k].inHand ? *rc::gen::weightedElement<bool>({{3, true}, {1, false}})
-                                    : *rc::gen::arbitrary<bool>()) {}
+                                    : *rc::gen::arbitrary<bool>()) {
+    // Goods no prescription holds, beside one in hand, go mostly by «آزاد»: insured, they
+    // keep the prescription's F1 refused until they go.
+    if (m.counters[k].inHand && !m.counters[k].hidden && (goods == Goods::kOtherGeneric || goods == Goods::kShampoo))
+      by = *rc::gen::weightedElement<AddBy>({{1, AddBy::kEnter}, {1, AddBy::kInsured}, {4, AddBy::kFree}});
+    // The goods the health insurer's list names, beside a prescription from that list,
+    // mostly one unit: its items are mostly of one.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst)
+      count = *rc::gen::weightedElement<int>({{4, 1}, {1, 2}});
+  }
   // While a prescription is in hand, mostly the brands of the generic both insurers confirm,
   // so that two brands of one confirmed item meet on one sale, each within its count; and,
   // with the health insurer's, the catalogue's first goods its list names on every line.
@@ -910,7 +1332,8 @@ struct ClaimsAddLine : ClaimsCommand {
                                                {5, Goods::kOtherBrand},
                                                {2, Goods::kOtherGeneric},
                                                {2, Goods::kShampoo},
-                                               {std::size_t(*c.inHand == Insurer::kHealth ? 4 : 1), Goods::kCatalogueFirst}});
+                                               {std::size_t(c.listed ? 10 : *c.inHand == Insurer::kHealth ? 4 : 1),
+                                                Goods::kCatalogueFirst}});
     return *rc::gen::element(Goods::kBrand, Goods::kOtherBrand, Goods::kOtherGeneric, Goods::kShampoo,
                              Goods::kCatalogueFirst);
   }
@@ -923,7 +1346,12 @@ struct ClaimsAddLine : ClaimsCommand {
                  ? *rc::gen::weightedElement<AddBy>({{3, AddBy::kEnter}, {2, AddBy::kInsured}, {1, AddBy::kFree}})
                  : *rc::gen::weightedElement<AddBy>({{2, AddBy::kEnter}, {1, AddBy::kInsured}, {2, AddBy::kFree}});
   bool insure;  // mostly, while a prescription is in hand
-  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void apply(ClaimsModel& m) const override {
+    m.counters[k].entered(by == AddBy::kFree || goods == Goods::kOtherGeneric || goods == Goods::kShampoo ||
+                          goods == Goods::kCatalogueFirst);
+    // The goods the health insurer's list names for its items: they stand for the items.
+    if (m.counters[k].listed && goods == Goods::kCatalogueFirst && by != AddBy::kFree) m.counters[k].taken = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     const QStringList said = sut.enterLine(k, goods, count, by, insure, QLatin1String(kQuickCodes[saleType]));
     Trace(said.isEmpty() ? QStringLiteral("entered") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
@@ -949,7 +1377,10 @@ struct ClaimsTakeItems : ClaimsCommand {
   void checkPreconditions(const ClaimsModel& m) const override {
     RC_PRE(m.counters[k].inHand && !m.counters[k].hidden);
   }
-  void apply(ClaimsModel& m) const override { ++m.counters[k].lines; }
+  void apply(ClaimsModel& m) const override {
+    ++m.counters[k].lines;
+    if (every) m.counters[k].taken = true;
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
     TForm29* form = sut.screen(k);
     const int items = form->ADOQuery100->isOpen() ? form->ADOQuery100->recordCount() : 0;
@@ -998,6 +1429,7 @@ struct ClaimsTypeShare : ClaimsCommand {
     if (share > 0) m.counters[k].shareTyped = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+    if (share > 0) sut.shareTyped(k);
     const QStringList said = testsupport::counter::CorrectLine(sut.screen(k), line, share, OutsideInsurance(outside));
     Trace(said.isEmpty() ? QStringLiteral("written") : QStringLiteral("said: ") + said.join(QLatin1Char('|')));
   }
@@ -1011,6 +1443,7 @@ struct ClaimsTypeShare : ClaimsCommand {
 // hand are on its screen, so that its lines meet at F1.
 bool Seldom(const ClaimsModel::Counter& c) {
   if (c.shareTyped) return AfterShare(c);
+  if (c.recordOutside) return *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   return c.inHand && c.lines > 0 && *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
 }
 
@@ -1031,17 +1464,35 @@ struct ClaimsGiveUp : ClaimsCommand {
 };
 
 struct ClaimsRegister : ClaimsCommand {
-  explicit ClaimsRegister(const ClaimsModel& m) : ClaimsCommand(m) {}
-  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0); }
+  // Over a prescription in hand, seldom before its items were taken into the lines (the
+  // screen refuses that F1), so that most come after.
+  explicit ClaimsRegister(const ClaimsModel& m)
+      : ClaimsCommand(m),
+        skipped(m.counters[k].inHand && !m.counters[k].taken && !m.counters[k].recordOutside &&
+                *rc::gen::weightedElement<bool>({{2, true}, {1, false}})) {}
+  bool skipped;
+  void checkPreconditions(const ClaimsModel& m) const override { RC_PRE(m.counters[k].lines > 0 && !skipped); }
   void apply(ClaimsModel& m) const override {
     ++m.registrations;
-    m.counters[k].shareTyped = false;
+    ClaimsModel::Counter& c = m.counters[k];
+    c.shareTyped = false;
+    if (c.inHand) m.lastSale = {true, c.uncoded, c.free, false};
+    c.uncoded = c.free = c.recordOutside = false;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    const qint64 before = sut.sales().size();
+    const std::vector<qint64> sales = sut.sales();
+    const qint64 before = sales.size();
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(k);
+    const bool typed = sut.typedOnLines(k);
     sut.screen(k)->pressKey(Qt::Key_F1);
     testsupport::counter::Settle();
     const QStringList said = testsupport::counter::AnswerQuestions(true);
+    // A sale registered at once stores what the screen showed.
+    const std::vector<qint64> after = sut.sales();
+    if (after.size() == sales.size() + 1 && said.isEmpty()) sut.checkStoredAsShown(after.back(), shown);
+    if (typed)
+      for (const qint64 number : after)
+        if (std::find(sales.begin(), sales.end(), number) == sales.end()) sut.saleTyped(number);
     Trace(QStringLiteral("F1: %1 sale(s) more; %2").arg(qint64(sut.sales().size()) - before).arg(said.join(QLatin1Char('|'))));
   }
   void show(std::ostream& os) const override { showAt(os, "F1"); }
@@ -1052,14 +1503,37 @@ struct ClaimsRestart : ClaimsCommand {
   explicit ClaimsRestart(const ClaimsModel& m) : skipped(Seldom(m.counters[k])) {}
   bool skipped;
   void checkPreconditions(const ClaimsModel&) const override { RC_PRE(!skipped); }
-  void apply(ClaimsModel& m) const override { m.counters[k] = {}; }
+  void apply(ClaimsModel& m) const override {
+    // The health record's items are kept with the operator; the window reads them again.
+    m.counters[k] = {.record = m.counters[k].record};
+  }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override { sut.restart(k); }
   void show(std::ostream& os) const override { showAt(os, "the workstation dropped and logged in again"); }
 };
 
 // A registered sale corrected in the archive (F7): loaded, changed, registered again.
 struct ClaimsCorrect : ClaimsCommand {
+  ClaimsCorrect() = default;
+  // Mostly the sale the last F1 over a prescription registered; while it holds lines without
+  // the prescription's code or outside insurance, mostly corrected unchanged or such a line
+  // entered again, mostly by «بيمه».
+  explicit ClaimsCorrect(const ClaimsModel& m) {
+    const auto& last = m.lastSale;
+    if (!last.claimed) return;
+    latest = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+    if (!last.uncoded && !last.free) return;
+    change = *rc::gen::weightedElement<Change>({{std::size_t(last.readded ? 1 : 4), Change::kSame},
+                                                {1, Change::kCountDown},
+                                                {1, Change::kCountUp},
+                                                {1, Change::kDeleteLine},
+                                                {1, Change::kAddBrand},
+                                                {std::size_t(last.readded ? 12 : 6), Change::kReAdd},
+                                                {2, Change::kTypeShare}});
+    readdBy = *rc::gen::weightedElement<testsupport::counter::AddBy>(
+        {{3, testsupport::counter::AddBy::kInsured}, {1, testsupport::counter::AddBy::kEnter}});
+  }
   int sale = *rc::gen::inRange(0, 4);
+  bool latest = false;  // the last sale registered, whatever `sale` says
   Change change = *rc::gen::weightedElement<Change>({{2, Change::kSame},
                                                     {1, Change::kCountDown},
                                                     {1, Change::kCountUp},
@@ -1076,16 +1550,19 @@ struct ClaimsCorrect : ClaimsCommand {
     // Also over a prescription in hand: the archive's keys say what becomes of it.
     RC_PRE(m.registrations > 0);
   }
-  void apply(ClaimsModel&) const override {}
+  void apply(ClaimsModel& m) const override {
+    // A line of that sale entered again: the next correction mostly enters it again.
+    if (latest && change == Change::kReAdd) m.lastSale.readded = true;
+  }
   bool insure = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
   // The line entered again by Enter or by «بيمه».
   testsupport::counter::AddBy readdBy = *rc::gen::element(testsupport::counter::AddBy::kEnter,
                                                            testsupport::counter::AddBy::kInsured);
-  void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
+  void actOn(const ClaimsModel& model, ClaimsSut& sut) const override {
     namespace counter = testsupport::counter;
     const std::vector<qint64> sales = sut.sales();
     if (sales.empty()) return;
-    const qint64 number = sales[std::size_t(sale) % sales.size()];
+    const qint64 number = latest ? sales.back() : sales[std::size_t(sale) % sales.size()];
     TForm29* form = sut.screen(k);
     const auto stored = [&] {
       std::vector<std::string> rows;
@@ -1133,13 +1610,22 @@ struct ClaimsCorrect : ClaimsCommand {
                                    kCouncilNumber);
           break;
         case Change::kTypeShare:
+          sut.shareTyped(k);
+          sut.saleTyped(number);
           said << counter::CorrectLine(form, line, share, OutsideInsurance(aimed));
           break;
       }
     }
+    // What the correction shows is what its F1 stores.
+    std::optional<std::vector<ClaimsSut::Line>> shown;
+    if (form->archiveMode() == TForm29::ArchiveMode::kEdit) {
+      sut.checkCorrection(model, k, number);
+      shown = sut.shownLines(k);
+    }
     said << counter::FinishCorrection(form);
     const bool done =
         sut.conn(k).scalar(QStringLiteral("SELECT \"EDITNO\" FROM \"C2\" WHERE \"NUMFA\" = ?"), {number}).toInt() != editNo;
+    if (done && shown) sut.checkStoredAsShown(number, *shown);
     Trace(QStringLiteral("correction of %1: %2; %3").arg(number).arg(done ? QStringLiteral("done") : QStringLiteral("not done"),
                                                                     said.join(QLatin1Char('|'))));
     // A correction that changes nothing rewrites nothing.
@@ -1149,7 +1635,7 @@ struct ClaimsCorrect : ClaimsCommand {
     const char* what[] = {"nothing changed", "a count down", "a count up", "a line deleted", "another brand ×1 added",
                           "a line deleted and entered again", "«پرداختي سازمان» typed on it"};
     const bool aiming = aimed && (change == Change::kReAdd || change == Change::kTypeShare);
-    showAt(os, "archive F7, sale " + std::to_string(sale + 1) + ", " +
+    showAt(os, "archive F7, " + (latest ? std::string("the last sale") : "sale " + std::to_string(sale + 1)) + ", " +
                    (aiming ? change == Change::kReAdd ? "the first line without a code, else " : "the first line outside insurance, else "
                            : "") +
                    "line " + std::to_string(line + 1) + ": " +
@@ -1191,9 +1677,10 @@ TEST_P(ClaimsProperty, WhatTheInsurerConfirmedIsClaimedOnceWithinItsItems) {
                         rc::state::gen::execOneOfWithArgs<
                             ClaimsHandBack, ClaimsHandBack, ClaimsTakeItems, ClaimsTakeItems, ClaimsAddLine, ClaimsAddLine,
                             ClaimsAddLine, ClaimsHide, ClaimsTypeShare, ClaimsGiveUp, ClaimsRegister, ClaimsRegister,
-                            ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
-                            ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsSaleType,
-                            ClaimsHealthRecordHandBack>());
+                            ClaimsCorrect, ClaimsCorrect, ClaimsCorrect, ClaimsDelete, ClaimsRestart, ClaimsRefusedHandBack,
+                            ClaimsExpiredToken, ClaimsSlowFetch, ClaimsWithdraw, ClaimsChangeCount, ClaimsSaleType,
+                            ClaimsHealthRecordHandBack, ClaimsHealthRecordFetch, ClaimsHealthRecordDrug,
+                            ClaimsHealthRecordDrug>());
       },
       // The screens and the audit after every action take about three times as long on
       // PostgreSQL: fewer sequences there keep each database's run within its time.
@@ -1220,6 +1707,116 @@ TEST_P(ClaimsProperty, TheInsurersConfirmTheDemonstrationPrescriptionsAsTheTable
         ADD_FAILURE() << tracking.toStdString() << " is not in the table: " << ::testing::PrintToString(confirmed);
       else EXPECT_EQ(confirmed, expected->second) << tracking.toStdString();
     }
+}
+
+// The health insurer's list names the catalogue's first goods on every line it views: goods
+// entered under a prescription handed back from it are its item's only when of the item's
+// generic code, whatever their own code; the others claim nothing of it and its F1 refuses
+// to sell them as the prescription's.
+TEST_P(ClaimsProperty, GoodsUnderAPrescriptionFromTheListAreItsItemsOnlyOfTheItemsGeneric) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  const Confirmation& confirmed = ExpectedConfirmations().at(QStringLiteral("HI1002"));
+  const struct {
+    const char* what;
+    std::optional<Goods> goods;  // none: the goods of the item's generic
+    bool ofItem;
+  } cases[] = {
+      {"goods of the item's generic", std::nullopt, true},
+      {"the goods whose code the list names, of another generic", Goods::kCatalogueFirst, false},
+      {"another brand of that other generic", Goods::kOtherBrand, false},
+      {"goods of a generic no one confirmed", Goods::kOtherGeneric, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    model.confirm(QStringLiteral("HI1002"));
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    // The item's generic and the other brands' are on the insurer's price list.
+    for (const QString& generic : {confirmed.front().generic, QStringLiteral("10001")})
+      db::InsertRow(sut.conn(0), "AA", {{"NAME3", generic}, {"SALTOT", "12000"}, {"FORM", ""}});
+    // Confirmed in its window, given up, then handed back from the list of delivered ones.
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    sut.screen(0)->pressKey(Qt::Key_F9);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    if (!sut.screen(0)->isVisible()) sut.reopen(0);
+    ASSERT_EQ(sut.handBack(0, Insurer::kHealth, 1, Route::kDeliveredList, Answer::kAccepted, false), QString());
+    const qint64 goods =
+        c.goods ? sut.goods(*c.goods)
+                : sut.conn(0).scalar(QStringLiteral("SELECT MIN(\"COD1\") FROM \"D\" WHERE \"COD5\" = ?"),
+                                     {confirmed.front().generic}).toLongLong();
+    counter::AddLine(sut.screen(0), goods, 1, counter::AddBy::kEnter, true, QString(), kCouncilNumber);
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 1u) << ClaimsSut::Show(shown);
+    EXPECT_EQ(shown[0].organisation == confirmed.front().organisation, c.ofItem) << ClaimsSut::Show(shown);
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    const QStringList said = counter::AnswerQuestions(true);
+    EXPECT_EQ(sut.sales().size(), c.ofItem ? 1u : 0u) << said.join(QLatin1Char('|')).toStdString();
+    sut.checkAfter(model);
+  }
+}
+
+// A line sold outside insurance («آزاد») stays so when its count changes by F11: no share of
+// the organisation, with a prescription in hand or none.
+TEST_P(ClaimsProperty, ALineSoldOutsideInsuranceClaimsNothingAfterItsCountChanges) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  for (const bool inHand : {false, true}) {
+    SCOPED_TRACE(inHand ? "a prescription in hand" : "no prescription");
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    if (inHand) {
+      model.confirm(ss::DemoPatients()[1].trackingCode);
+      ASSERT_EQ(sut.handBack(0, Insurer::kSocialSecurity, 1, Route::kWindow, Answer::kAccepted, false), QString());
+    }
+    for (const Goods g : {Goods::kShampoo, Goods::kOtherGeneric})
+      sut.enterLine(0, g, 1, counter::AddBy::kFree, true, QLatin1String(kQuickCodes[3]));
+    for (int line = 0; line < 2; ++line) {
+      ASSERT_TRUE(counter::ChooseLine(sut.screen(0), line));
+      counter::ChangeCount(sut.screen(0), QStringLiteral("3"), line == 0);
+    }
+    const std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    ASSERT_EQ(shown.size(), 2u) << ClaimsSut::Show(shown);
+    for (const ClaimsSut::Line& l : shown) {
+      EXPECT_EQ(l.count, Quantity::Whole(3)) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.mark, dispensing::kNonInsured) << ClaimsSut::Show(shown);
+      EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(shown);
+    }
+    sut.checkAfter(model);
+    sut.screen(0)->pressKey(Qt::Key_F1);
+    counter::Settle();
+    counter::AnswerQuestions(true);
+    sut.checkAfter(model);
+    for (const qint64 sale : sut.sales())
+      for (const ClaimsSut::Line& l : sut.storedLines(sale)) EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(sut.storedLines(sale));
+  }
+}
+
+// The health record's simulator gives the prescriptions of the demonstration health ids as
+// the property's table says: the generic code of each item, through the national list.
+TEST_P(ClaimsProperty, TheHealthRecordGivesTheDemonstrationPrescriptionsAsTheTableSays) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  for (int which = 0; which < 2; ++which) {
+    ClaimsSut sut(GetParam());
+    {
+      prop::Acting as(sut.ws(0));
+      Form29 = sut.screen(0);
+      EXPECT_EQ(sut.fetchRecord(0, which), QStringList());
+    }
+    std::vector<QString> generics;
+    db::Query q(sut.conn(0), QStringLiteral("SELECT x.\"GenericCode\" FROM \"APRIN4\" i LEFT JOIN \"IRX\" x "
+                                           "ON x.\"RxCode\" = i.\"TARIKS\" WHERE i.\"OPRUID\" = ? ORDER BY i.\"PRIMAR\""));
+    q.add(sut.owner(0).userId).exec();
+    while (q.next()) generics.push_back(q.value(0).toString().trimmed());
+    EXPECT_EQ(generics, ExpectedHealthRecordItems().at(kHealthIds[which])) << kHealthIds[which].toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ClaimsProperty, testsupport::AllBackends(), testsupport::BackendName);

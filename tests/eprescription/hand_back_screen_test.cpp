@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <tuple>
 
 #include "tests/support/goods_rows.h"
 #include "app/core/app_schema.h"
@@ -17,6 +19,7 @@
 #include "dispensing/dispensing_windows.h"
 #include "dispensing/header/core/fee_settings.h"
 #include "dispensing/header/core/header_schema.h"
+#include "dispensing/header/core/header_texts.h"
 #include "dispensing/tform29.h"
 #include "eprescription/social_security/core/hand_back.h"
 #include "eprescription/social_security/core/removal_eligibility.h"
@@ -152,6 +155,26 @@ class HandBackScreens : public SocialSecurityDb {
         {FeeSetting::kB3, "30000"},      {FeeSetting::kB6, "40000"},   {FeeSetting::kB9, "50000"}};
     for (const auto& [k, v] : values) fees.set(k, QString::fromLatin1(v));
     ASSERT_EQ(StoreFeeSettings(conn(), fees), QString());
+  }
+  // Two brands of generic 10001 in stock (Acetaminophen at 125,000, Paracetamol Brand at
+  // 150,000), then the first patient's prescription registered and handed back: their codes
+  // and the organisation's share the insurer confirmed for its 10001 ×2.
+  struct TwoBrands {
+    qint64 first = 0, second = 0, organisation = 0;
+  };
+  TwoBrands twoBrandsHandedBack() {
+    storeFees();
+    TwoBrands b;
+    b.first = goods("Acetaminophen", "10001", 125000);
+    b.second = goods("Paracetamol Brand", "10001", 150000);
+    for (const auto& [cod1, price] : {std::pair{b.first, 125000}, std::pair{b.second, 150000}})
+      conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
+    for (qint64 cod1 : {b.first, b.second})
+      testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
+    registerAndHandBack();
+    b.organisation =
+        field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+    return b;
   }
   // The first patient's prescription registered with the service and handed back from the
   // result window; the header waits in the serial number.
@@ -430,16 +453,7 @@ TEST_P(HandBackScreens, ASecondBrandBeyondTheConfirmedItemIsRefusedAtItsCount) {
 // shows, before F1, the share F1 stores for it (its part of the confirmed item at the
 // confirmed price), not its sale type's share of its own price; F1 stores it unchanged.
 TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
-  storeFees();
-  const qint64 first = goods("Acetaminophen", "10001", 125000);
-  const qint64 second = goods("Paracetamol Brand", "10001", 150000);
-  for (const auto& [cod1, price] : {std::pair{first, 125000}, std::pair{second, 150000}})
-    conn().exec("UPDATE \"D\" SET \"SALE\" = ? WHERE \"COD1\" = ?", {price, cod1});
-  for (qint64 cod1 : {first, second})
-    testsupport::StageStock(conn(), cod1, goods::StockMove::Set(goods::Location::kPharmacy, goods::Quantity::Whole(10)));
-  registerAndHandBack();
-  const qint64 organisation =
-      field("SELECT \"DRTOTA\" FROM \"taminc2\" WHERE \"COD5\" = '10001' ORDER BY \"PRIMAR\"").toLongLong();
+  const auto [first, second, organisation] = twoBrandsHandedBack();
   ASSERT_GT(organisation, 0);
   for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
   enterLine("Acetaminophen", "1");
@@ -470,6 +484,112 @@ TEST_P(HandBackScreens, ABrandAddedInACorrectionShowsTheShareItWillClaim) {
   EXPECT_EQ(field("SELECT \"SAHMSA\" FROM \"C22\" WHERE \"NUMFA\" = ? AND \"COD1\" = ?", {number, second}).toLongLong(),
             *shown);
   EXPECT_EQ(field("SELECT SUM(\"SAHMSA\") FROM \"C22\" WHERE \"NUMFA\" = ?", {number}).toLongLong(), organisation);
+}
+
+// The correction of a sale that claims an insurer's prescription prices a line at once
+// whichever path changes it, as its F1 prices it: a count raised beyond the confirmed item
+// (F11) or a line added beyond it is refused at once, naming the line, and the lines stay
+// as they were; a count raised once another line gave its units back (F3), or a total typed
+// on a confirmed line, shows the confirmed figures.  After each path every line the screen
+// shows carries the prescription with its part of the item, or no share; F1 stores what the
+// screen showed, never saying that the payable changed.
+TEST_P(HandBackScreens, EveryChangeOfACorrectionShowsWhatItsF1Stores) {
+  namespace counter = testsupport::counter;
+  struct Path {
+    const char* name;
+    std::function<QStringList()> act;
+    const char* refused;  // the goods the refusal names; empty: none
+  };
+  const auto chooseAndCount = [](int row, const char* count) {
+    return [row, count] {
+      counter::ChooseLine(Form29, row);
+      return counter::ChangeCount(Form29, count, true);
+    };
+  };
+  const Path paths[] = {
+      {"F11 beyond the item", chooseAndCount(0, "2"), "Acetaminophen"},
+      {"F3, then F11 into the units it freed",
+       [&] {
+         QStringList said = counter::DeleteLine(form, 1);
+         return said + chooseAndCount(0, "2")();
+       },
+       ""},
+      {"a total typed on a confirmed line",
+       [this] {
+         TForm29* f = form;
+         counter::Enter(f->Edit245);
+         f->ADOQuery24->moveTo(0);
+         const qint64 organisation = f->ADOQuery24->value(QStringLiteral("SAHMSA")).toLongLong();
+         const qint64 total = f->ADOQuery24->value(QStringLiteral("SALTOT")).toLongLong() + 10000;
+         f->Edit386->setText(QString::number(total));
+         f->Edit389->setText(QString::number(organisation));
+         f->Edit387->setText(QString::number(total - organisation));
+         f->Button163->click();
+         settle();
+         QStringList said = answerMessages();
+         f->Button160->click();
+         settle();
+         return said;
+       },
+       ""},
+      {"a line added beyond the item",
+       [this] {
+         for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+         enterLine("Paracetamol Brand", "1");
+         return answerMessages();
+       },
+       "Paracetamol Brand"},
+  };
+  const qint64 organisation = twoBrandsHandedBack().organisation;
+  ASSERT_GT(organisation, 0);
+  // The confirmed item (10001 ×2) taken by two brands, one unit each.
+  for (QWidget* p : {form->Panel1, form->Panel3}) p->setEnabled(true);
+  enterLine("Acetaminophen", "1");
+  enterLine("Paracetamol Brand", "1");
+  ASSERT_TRUE(registerByF1().isEmpty());
+  const qint64 number = field("SELECT \"NUMFA\" FROM \"C2\"").toLongLong();
+  ASSERT_GT(number, 0);
+  const QString identifier = field("SELECT \"IDENTIFIER\" FROM \"SALE_CLAIM\" WHERE \"NUMFA\" = ?", {number}).toString().trimmed();
+  ASSERT_FALSE(identifier.isEmpty());
+  const auto lines = [&](const QString& sql, const QVariant& key) {
+    std::vector<std::tuple<qint64, QString, qint64, qint64, QString>> out;
+    db::Query q(conn(), sql);
+    q.add(key).exec();
+    while (q.next())
+      out.emplace_back(q.value(0).toLongLong(), common::Quantity::FromVariant(q.value(1)).valueOr(common::Quantity()).toString(),
+                       q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toString().trimmed());
+    return out;
+  };
+  const QString shownSql = "SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C\" WHERE \"OPRUID\" = ? "
+                           "ORDER BY \"RADEF\", \"RID\"";
+  const QString storedSql = "SELECT \"COD1\", \"NAMBER\", \"SAHMSA\", \"SALTOT\", \"DOZ1\" FROM \"C22\" WHERE \"NUMFA\" = ? "
+                            "ORDER BY \"RADEF\"";
+  // The paths one after another on the sale, each from what the one before stored.
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    const auto registered = lines(storedSql, number);
+    QStringList said;
+    ASSERT_TRUE(counter::OpenCorrection(form, number, &said)) << said.join('|').toStdString();
+    said = path.act();
+    if (*path.refused) {
+      EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
+      EXPECT_TRUE(!said.isEmpty() && said[0].startsWith(QStringLiteral("«%1»").arg(path.refused)))
+          << said.join('|').toStdString();
+      EXPECT_EQ(lines(shownSql, alice.userId), registered);
+    } else {
+      EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    }
+    const auto shown = lines(shownSql, alice.userId);
+    qint64 claimed = 0;
+    for (const auto& [cod1, count, share, total, code] : shown) {
+      if (code != identifier) EXPECT_EQ(share, 0) << cod1 << " without the prescription's code";
+      claimed += share;
+    }
+    EXPECT_EQ(claimed, organisation);
+    said = counter::FinishCorrection(form);
+    EXPECT_FALSE(said.contains(dispensing::header::kPayableChangedMessage)) << said.join('|').toStdString();
+    EXPECT_EQ(lines(storedSql, number), shown);
+  }
 }
 
 // Registered, then the program stops before the hand-back.  The screen opened again

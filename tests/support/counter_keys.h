@@ -278,10 +278,15 @@ inline bool ChooseLine(TForm29* form, int row) {
   return true;
 }
 
-// The chosen line's count changed: Enter on the line opens the count edit, the count typed
-// and Enter.
-inline QStringList ChangeCount(TForm29* form, const QString& count) {
-  Enter(form->DBGrid2);
+// The chosen line's count changed: Enter on the line (or F11) opens the count edit, the count
+// typed and Enter.
+inline QStringList ChangeCount(TForm29* form, const QString& count, bool byF11 = false) {
+  if (byF11) {
+    form->pressKey(Qt::Key_F11);
+    Settle();
+  } else {
+    Enter(form->DBGrid2);
+  }
   if (!form->Panel61->isVisible()) return {QStringLiteral("no count edit")};
   form->Edit286->clear();
   Type(form->Edit286, count);

@@ -122,7 +122,7 @@ LineShares ComputeShares(const SaleLineTexts& sale) {
     s.message = kNotWhole.arg(field);
     return s;
   };
-  if (sale.freeSale) {
+  if (sale.freeSale || sale.nonInsured) {
     const auto amount = common::ParseRials(orZero(sale.lineAmount));
     if (!amount) return refuse(QStringLiteral("مبلغ"));
     s.insured = s.total = *amount;
@@ -134,7 +134,8 @@ LineShares ComputeShares(const SaleLineTexts& sale) {
   if (!insured) return refuse(QStringLiteral("سهم بيمه شده"));
   QString orgText = sale.orgShare;
   if (*insured == 0) {
-    // The whole line amount is the organisation's share, on the dispensing screen too.
+    // An insured line the insured person pays nothing of: the whole line amount is the
+    // organisation's share, on the dispensing screen too.
     orgText = orZero(sale.lineAmount);
     if (!common::ParseRials(orgText)) return refuse(QStringLiteral("مبلغ"));
     s.orgShareForScreen = orgText;

@@ -34,6 +34,9 @@ struct SaleLineTexts {
   bool freeSale = false;
   QString cod1;  // [DBEdit1] the goods item registered
   QString cod5;  // [DBEdit270] its generic code
+  // A line outside insurance (its mark "غيربيمه اي") claims nothing from the insurer
+  // either, whatever the sale type: the patient pays it, as on a free sale.
+  bool nonInsured = false;
 };
 
 // The drug chosen in the window, as it went to the dispensing screen's goods search.
@@ -65,7 +68,8 @@ struct StoreLineResult {
   bool stored = false;
   QString message;  // why nothing was stored
   qint64 key = 0;   // the new line's "PRIMAR"
-  // With the insured share 0 the whole line amount is the organisation's share; the
+  // On an insured line with the insured share 0 the whole line amount is the
+  // organisation's share; the
   // dispensing screen shows this text in its organisation-share field and registers the
   // sale line with it.
   std::optional<QString> orgShareForScreen;

@@ -128,6 +128,7 @@ TEST(HealthRecordShares, SharesAsTheDispensingScreenHoldsThem) {
     const char* screen;  // the organisation share written back, or nullptr
     const char* named;   // the field a refusal names
     bool freeSale = false;
+    bool nonInsured = false;
   } cases[] = {
       {"30000", "70000", "100000", true, 30000, 70000, 100000, nullptr, ""},
       {"0", "40000", "150000", true, 0, 150000, 150000, "150000", ""},  // the whole amount is the organisation's
@@ -142,11 +143,15 @@ TEST(HealthRecordShares, SharesAsTheDispensingScreenHoldsThem) {
       {"0", "0", "120000", true, 120000, 0, 120000, nullptr, "", true},
       {"", "", "", true, 0, 0, 0, nullptr, "", true},
       {"0", "0", "12x", false, 0, 0, 0, nullptr, "مبلغ", true},
+      // A line outside insurance on any sale type likewise: nothing for the organisation.
+      {"0", "0", "120000", true, 120000, 0, 120000, nullptr, "", false, true},
+      {"0", "40000", "120000", true, 120000, 0, 120000, nullptr, "", false, true},
+      {"0", "0", "12x", false, 0, 0, 0, nullptr, "مبلغ", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.insured) + " / " + c.org + " / " + c.amount);
     const hr::LineShares s = hr::ComputeShares({"2", QString::fromUtf8(c.amount), QString::fromUtf8(c.insured),
-                                                QString::fromUtf8(c.org), c.freeSale});
+                                                QString::fromUtf8(c.org), c.freeSale, {}, {}, c.nonInsured});
     EXPECT_EQ(s.ok, c.ok);
     if (!c.ok) {
       EXPECT_TRUE(s.message.contains(QString::fromUtf8(c.named))) << s.message.toStdString();

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/core/login.h"
+#include "app/modules.h"
 #include "common/core/money.h"
 #include "common/core/session.h"
 #include "common/db_controls.h"
@@ -36,6 +37,7 @@
 #include "goods/core/upkeep_schema.h"
 #include "tests/dispensing/dispensing_fixture.h"
 #include "tests/support/control_snapshot.h"
+#include "tests/support/counter_keys.h"
 #include "tests/support/persian_headings.h"
 
 namespace {
@@ -200,31 +202,8 @@ class HealthRecordWindow : public dispensingtest::DispensingDb {
     delete window;
     DestroyDispensingWindows();
   }
-  // As app/modules.cpp connects them.
-  void connectWindow() {
-    window->dispensingScreen = [this] { return hr::DispensingScreenState{form->lineOwner(), form->Edit12->text()}; };
-    window->searchGoodsByCode = [this](const QString& code) { return form->searchHealthRecordDrugByCode(code); };
-    window->searchGoodsByName = [this](const QString& name) { return form->searchHealthRecordDrugByName(name); };
-    window->onHandBack = [this](const hr::PatientForDispensing& p) {
-      form->receiveHealthRecordPatient(p.quickCode, p.insuredNumber);
-    };
-    window->onInsuredNumber = [this](const QString& n) { form->receiveHealthRecordInsuredNumber(n); };
-    form->openHealthRecord = [this] { window->show(); };
-    form->healthRecordLineChosen = [this](TForm29::SaleLineFields& f) {
-      hr::SaleLineTexts sale{f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5};
-      if (!window->prepareSaleLine(sale)) return false;
-      f.insuredShare = sale.insuredShare;
-      f.orgShare = sale.orgShare;
-      return true;
-    };
-    form->healthRecordLineWritten = [this](const TForm29::SaleLineFields& f) {
-      window->saleLineWritten({f.count, f.lineAmount, f.insuredShare, f.orgShare, f.freeSale, f.cod1, f.cod5});
-    };
-    form->healthRecordLineDropped = [this] { window->saleLineDropped(); };
-    QObject::connect(form, &TForm29::prescriptionStarted, window, [this](bool afterRegistration) {
-      if (!afterRegistration) window->prescriptionGivenUp();
-    });
-  }
+  // As the program connects them.
+  void connectWindow() { app::ConnectHealthRecordToCounter(window, form); }
   void saleType(const QString& name) {
     form->Edit47->setText(name);
     form->Edit249->setText("103");
@@ -773,6 +752,63 @@ TEST_P(HealthRecordWindow, OnAFreeSaleNothingIsClaimedFromAnInsurerAndThePatient
   EXPECT_EQ(healthLine("B").toLongLong(), 20000);
   EXPECT_EQ(healthLine("B1").toLongLong(), 0);
   EXPECT_EQ(healthLine("SHOMARHDOVOM").toLongLong(), 20000);
+}
+
+// On a sale type whose organisation pays all, a line the insurer covers carries the whole
+// line amount as the organisation's share; a line outside insurance (its goods so, or put
+// there by «آزاد») claims nothing from it: the patient pays the line, on the dispensing
+// screen, in the sale line and in the health record's line alike.
+TEST_P(HealthRecordWindow, ALineOutsideInsuranceClaimsNothingFromTheOrganisation) {
+  const QString wholly = QStringLiteral("بانک ملي ايران-کارکنان شاغل و بازنشسته و افراد تحت تکفل آنان");
+  db::InsertRow(conn(), "CNOEFR", {{"NOF", wholly}, {"S", "100"}, {"S1", "0"}, {"PRDAHK", "سازمان"},
+                                   {"CODBET", "103"}, {"CODAKH", 7}});
+  using testsupport::counter::AddBy;
+  const struct {
+    const char* what;
+    const char* articl;  // the goods' insurance condition
+    AddBy by;
+    const char* mark;    // the sale line's mark
+    qint64 organisation, patient;
+  } cases[] = {
+      {"«بيمه»", "-", AddBy::kEnter, "-", 20000, 0},
+      {"goods «غيربيمه اي»", "غيربيمه اي", AddBy::kEnter, "غيربيمه اي", 0, 20000},
+      {"«آزاد»", "-", AddBy::kFree, "غيربيمه اي", 0, 20000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each on a prescription of its own, with one line.
+    form->Action13Execute();
+    Settle();
+    AnswerMessages();
+    for (QWidget* p : {form->Panel1, form->Panel3, form->Panel19}) p->setEnabled(true);
+    conn().exec("UPDATE \"D\" SET \"ARTICL\" = ? WHERE \"COD1\" = ?", {QString::fromUtf8(c.articl), amoxicillin});
+    saleType(wholly);
+    form->Edit63->setText(QStringLiteral("سازمان"));  // as the header's choice of the sale type leaves it
+    const int stored = healthLines(alice);
+    fetch();
+    AnswerMessages();
+    chooseByCode(1);
+    ASSERT_EQ(form->DBEdit1->text().toLongLong(), amoxicillin);
+    form->MaskEdit3->setFocus();
+    form->MaskEdit3Enter();
+    form->MaskEdit3->setText("2");
+    EXPECT_EQ(testsupport::counter::EnterLine(form, c.by, true) + AnswerMessages(), QStringList());
+    ASSERT_EQ(saleLines(), 1);
+    ASSERT_EQ(healthLines(alice), stored + 1);
+    const auto sale = [&](const char* column) {
+      return conn().scalar(QStringLiteral("SELECT \"%1\" FROM \"C\" WHERE \"OPRUID\" = ?").arg(QLatin1String(column)),
+                           {alice.userId});
+    };
+    EXPECT_EQ(sale("ARTICL").toString(), QString::fromUtf8(c.mark));
+    EXPECT_EQ(sale("SALTOT").toLongLong(), 20000);
+    EXPECT_EQ(sale("SAHMSA").toLongLong(), c.organisation);
+    EXPECT_EQ(sale("SAHMBE").toLongLong(), 0);
+    EXPECT_EQ(form->MaskEdit1->text(), QString::number(c.organisation));
+    EXPECT_EQ(form->MaskEdit13->text(), QString::number(c.patient));
+    EXPECT_EQ(healthLine("B1").toLongLong(), c.organisation);
+    EXPECT_EQ(healthLine("B").toLongLong(), c.patient);
+    EXPECT_EQ(healthLine("SHOMARHDOVOM").toLongLong(), 20000);
+  }
 }
 
 TEST_P(HealthRecordWindow, ADrugWhoseGenericCodeFindsNoGoodsIsSearchedByItsTradeName) {
