@@ -58,7 +58,9 @@ constexpr int kPollMs = 500;
 
 // Whether the program has work waiting on a timer that is due before `deadline`: a
 // single-shot timer (a window's, or one of QTimer::singleShot) due by then, or a repeating
-// one that polls.
+// one that polls.  A timer of an object with neither the application nor a window above it
+// (a simulator made on its own, such as the card terminal's) is not seen: a test that
+// waits for such an answer waits for the answer itself.
 inline bool TimerDueBefore(const QDeadlineTimer& deadline) {
   const qint64 left = deadline.remainingTime();
   const auto due = [&](const QTimer* t) {
