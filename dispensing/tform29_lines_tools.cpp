@@ -264,8 +264,13 @@ void TForm29::Button114Click() {
 }
 
 void TForm29::Button107Click() {
+  // The count edit given up takes with it the line it loaded into the entry (a count refused
+  // leaves it there to be typed again): nothing of it is added by a later key.
+  const bool loaded = hasRow(ADOQuery3) && !Edit1->text().trimmed().isEmpty() &&
+                      Edit1->text().trimmed() == DBEdit330->text().trimmed();
   Panel61->hide();
   ADOQuery3->close();
+  if (loaded) resetLineFields();
   Edit2->setFocus();
 }
 

@@ -207,7 +207,8 @@ bool TForm29::MaskEdit3Exit() {
   const bool counting = Panel61->isVisible() && ADOQuery3->isOpen() && ADOQuery3->recNo() >= 0;
   const bool ok = common::Guarded(this, [&] {
     std::optional<dispensing::HandBackLinePrice> pooled;
-    if (item && !f.count.isEmpty() && f.mark != dispensing::kNonInsured && !dispensing::IsPaidWithoutInsurer(Edit47->text()))
+    if (item && !f.count.isEmpty() && !dispensing::StoredOutsideInsurance(DBEdit52->text(), f.mark) &&
+        !dispensing::IsPaidWithoutInsurer(Edit47->text()))
       pooled = dispensing::PriceFromHandBack(
           *conn_, lineOwner().userId, DBEdit1->text().trimmed().toLongLong(), DBEdit270->text(),
           *dispensing::ParseLineCount(f.count),

@@ -139,6 +139,10 @@ Quantity CountLeft(const std::vector<ConfirmedItem>& items, const std::vector<It
   return left.isNegative() ? Quantity() : left;
 }
 
+bool StoredOutsideInsurance(const QString& goodsMark, const QString& lineMark) {
+  return !goodsMark.isEmpty() && lineMark == kNonInsured;
+}
+
 QString ItemFullRefusal(const QString& item, Quantity confirmed, Quantity left) {
   return QStringLiteral("بيمه «%1» را براي %2 عدد تاييد کرده است و از آن %3 عدد براي رديف هاي اين نسخه مانده است؛ "
                         "تعداد بيش از آن با سهم بيمه ثبت نمي شود.\n"

@@ -88,6 +88,12 @@ std::optional<HandBackLinePrice> PriceFromHandBack(db::Connection& conn, qint64 
                                                    const QString& generic, common::Quantity count,
                                                    std::optional<qint64> replacing = std::nullopt);
 
+// Whether a line is stored outside insurance: marked «غيربيمه اي» where its goods carry a
+// mark of their own.  A line of goods without one is stored unmarked whatever its pricing
+// said (a generic missing from the insurer's price list), and so counts against the items
+// of the prescription it carries as any insured line: the counter prices it against them.
+bool StoredOutsideInsurance(const QString& goodsMark, const QString& lineMark);
+
 // The owner's work lines that carry the prescription in hand, as the registration claims
 // them: the first refusal of a line the insurer did not price that claims an organisation
 // share (typed before the hand-back), of a line beyond its item, or of an item whose

@@ -33,6 +33,7 @@
 #include "db/query.h"
 #include "db/tables.h"
 #include "dispensing/archive/core/prescription_edit.h"
+#include "dispensing/core/confirmed_items.h"
 #include "dispensing/core/dispensing_demo.h"
 #include "dispensing/core/line_correction.h"
 #include "dispensing/core/rule_values.h"
@@ -1796,6 +1797,88 @@ TEST_P(ClaimsProperty, ALineSoldOutsideInsuranceClaimsNothingAfterItsCountChange
     sut.checkAfter(model);
     for (const qint64 sale : sut.sales())
       for (const ClaimsSut::Line& l : sut.storedLines(sale)) EXPECT_EQ(l.organisation, 0) << ClaimsSut::Show(sut.storedLines(sale));
+  }
+}
+
+// A line's count changed by F11 at the counter, a prescription in hand, is priced against the
+// confirmed items as a line entered there: a count beyond its item is refused at once with
+// the entry's sentence naming the item, the line staying as it was, and the count edit given
+// up leaves nothing in the entry for F1; a count within them is priced from the item.  The
+// health insurer's generic is not on its price list here: its lines claim no organisation
+// share, yet carry the prescription and count against its items.
+TEST_P(ClaimsProperty, ACountChangedAtTheCounterStaysWithinTheConfirmedItems) {
+  PHARMACY_REQUIRE_PROPERTY_DB(GetParam());
+  namespace counter = testsupport::counter;
+  const struct {
+    const char* what;
+    Insurer insurer;
+    std::vector<std::pair<Goods, int>> lines;  // entered in turn by Enter
+    int changed;                               // the line whose count F11 changes
+    int count;                                 // to this count
+    bool refused;
+    Rials organisation;                        // the changed line's share afterwards
+  } cases[] = {
+      {"social security, up beyond the item", Insurer::kSocialSecurity, {{Goods::kBrand, 2}}, 0, 3, true, 175000},
+      {"social security, down", Insurer::kSocialSecurity, {{Goods::kBrand, 2}}, 0, 1, false, 87500},
+      {"health insurer, up beyond the item", Insurer::kHealth, {{Goods::kBrand, 20}}, 0, 21, true, 0},
+      {"health insurer, up within the thirty of its generic, twenty taken", Insurer::kHealth,
+       {{Goods::kBrand, 20}, {Goods::kOtherBrand, 5}}, 1, 10, false, 0},
+      {"health insurer, down", Insurer::kHealth, {{Goods::kBrand, 20}}, 0, 19, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClaimsSut sut(GetParam());
+    ClaimsModel model;
+    model.confirm(c.insurer == Insurer::kSocialSecurity ? ss::DemoPatients()[0].trackingCode
+                                                        : hi::DemoPrescriptions()[0].trackingCode);
+    prop::Acting as(sut.ws(0));
+    Form29 = sut.screen(0);
+    TForm29* form = sut.screen(0);
+    ASSERT_EQ(sut.handBack(0, c.insurer, 0, Route::kWindow, Answer::kAccepted, false), QString());
+    for (const auto& [goods, count] : c.lines)
+      sut.enterLine(0, goods, count, counter::AddBy::kEnter, true, QLatin1String(kQuickCodes[0]));
+    const std::vector<ClaimsSut::Line> before = sut.shownLines(0);
+    ASSERT_EQ(before.size(), c.lines.size()) << ClaimsSut::Show(before);
+    const std::vector<dispensing::ConfirmedItem> items = dispensing::HandedBackItems(sut.conn(0), sut.owner(0).userId);
+    ASSERT_FALSE(items.empty());
+
+    ASSERT_TRUE(counter::ChooseLine(form, c.changed));
+    form->pressKey(Qt::Key_F11);
+    counter::Settle();
+    ASSERT_TRUE(form->Panel61->isVisible());
+    form->Edit286->clear();
+    counter::Type(form->Edit286, QString::number(c.count));
+    counter::Enter(form->Edit286);
+    const QStringList said = counter::AnswerQuestions(true);
+    std::vector<ClaimsSut::Line> shown = sut.shownLines(0);
+    if (c.refused) {
+      // The first item of the generic has the most room: all of it is left.
+      const dispensing::ConfirmedItem& item = items.front();
+      EXPECT_EQ(said.join(QLatin1Char('|')), dispensing::ItemFullRefusal(item.name, item.count, item.count));
+      EXPECT_EQ(shown, before) << ClaimsSut::Show(shown);
+      // Its F9 gives the count edit up.
+      if (form->Panel61->isVisible()) {
+        form->pressKey(Qt::Key_F9);
+        counter::AnswerQuestions(false);
+      }
+      EXPECT_EQ(form->MaskEdit3->text(), QString());
+    } else {
+      EXPECT_EQ(said.join(QLatin1Char('|')), QString());
+      ASSERT_EQ(shown.size(), before.size()) << ClaimsSut::Show(shown);
+      EXPECT_EQ(shown[std::size_t(c.changed)].count, Quantity::Whole(c.count)) << ClaimsSut::Show(shown);
+      EXPECT_EQ(shown[std::size_t(c.changed)].code, before[std::size_t(c.changed)].code) << ClaimsSut::Show(shown);
+    }
+    EXPECT_EQ(shown[std::size_t(c.changed)].organisation, c.organisation) << ClaimsSut::Show(shown);
+    sut.checkAfter(model);
+
+    shown = sut.shownLines(0);
+    form->pressKey(Qt::Key_F1);
+    counter::Settle();
+    const QStringList registered = counter::AnswerQuestions(true);
+    const std::vector<qint64> sales = sut.sales();
+    ASSERT_EQ(sales.size(), 1u) << registered.join(QLatin1Char('|')).toStdString();
+    sut.checkStoredAsShown(sales.front(), shown);
+    sut.checkAfter(model);
   }
 }
 
