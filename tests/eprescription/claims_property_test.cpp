@@ -868,6 +868,19 @@ struct ClaimsCommand : prop::Command<ClaimsModel, ClaimsSut> {
   }
   virtual void actOn(const ClaimsModel& model, ClaimsSut& sut) const = 0;
   void showAt(std::ostream& os, const std::string& what) const { os << "counter " << k << ": " << what; }
+  // A call to an insurer, traced with `what` and what the program said.  An answer lost
+  // starts this counter's program again; a refusal (a request whose outcome is not known
+  // yet, or another counter's) is traced with its word.
+  void callInsurer(ClaimsSut& sut, const QString& what, const std::function<QString()>& call) const {
+    try {
+      Trace(what + QStringLiteral(": ") + call());
+    } catch (const journal::AnswerLost&) {
+      Trace(QStringLiteral("answer lost"));
+      sut.restart(k);
+    } catch (const db::DbError& e) {
+      Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
+    }
+  }
 };
 
 // The lines a pharmacist picks out on the screen's list: the first sold outside insurance
@@ -963,15 +976,7 @@ struct ClaimsHandBack : ClaimsCommand {
     if (insurer == Insurer::kHealth && route == Route::kWindow) m.healthConfirmed[which] = true;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    try {
-      Trace(QStringLiteral("hand-back: ") + sut.handBack(k, insurer, which, route, answer, early));
-    } catch (const journal::AnswerLost&) {
-      Trace(QStringLiteral("answer lost"));
-      sut.restart(k);
-    } catch (const db::DbError& e) {
-      Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
-      // A request whose outcome is not known yet, or another counter's: refused, with its word.
-    }
+    callInsurer(sut, QStringLiteral("hand-back"), [&] { return sut.handBack(k, insurer, which, route, answer, early); });
   }
   void show(std::ostream& os) const override {
     const std::string what =
@@ -1029,14 +1034,7 @@ struct ClaimsWithdraw : ClaimsCommand {
                                                            : hi::DemoPrescriptions()[std::size_t(which) % 2].trackingCode;
   }
   void actOn(const ClaimsModel&, ClaimsSut& sut) const override {
-    try {
-      Trace(QStringLiteral("withdrawal: ") + sut.withdraw(k, insurer, which, lost));
-    } catch (const journal::AnswerLost&) {
-      Trace(QStringLiteral("answer lost"));
-      sut.restart(k);
-    } catch (const db::DbError& e) {
-      Trace(QStringLiteral("refused: ") + QString::fromUtf8(e.what()));
-    }
+    callInsurer(sut, QStringLiteral("withdrawal"), [&] { return sut.withdraw(k, insurer, which, lost); });
   }
   void show(std::ostream& os) const override {
     showAt(os, (insurer == Insurer::kSocialSecurity
